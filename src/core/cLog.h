@@ -1,0 +1,42 @@
+// The program's log: log.txt with four levels, the debugger output (standard error) and a listener.
+#pragma once
+
+#include <string>
+
+#include "core/Types.h"
+#include "core/cSharedPtr.h"
+
+class cLog {
+public:
+    // Sets level (0 plain, 1 with location, 2 error, 3 fatal), source file and line of this
+    // thread's next print.
+    static void setContext(u32 level, const char* sourceFile, int line);
+    // Formats and writes one entry with this thread's context. Level 3 ends the process.
+    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    // Logs a system error code (errno) with its text at level 1; code 0 logs nothing.
+    static void win32Error(u32 code, const char* message, const char* sourceFile, int line);
+
+    // Places log.txt in the current folder, or in the application-data folder when the current
+    // folder is not writable, and empties it.
+    static void init();
+    static bool isInAppDataFolder();
+    static void moveToFolder(const std::string& folder);
+    static std::string getFolder();
+    static std::string getPath();
+    static void setFolder(const std::string& folder);
+    static void clear();
+    static bool clearAndConfirm();
+    static void useAppDataFolder();
+    // The listener's invoke receives each entry as void(const std::string&).
+    static void setListener(const cSharedPtr<cDelegateBase>& listener);
+    // Whether entries are also written to standard error (on by default).
+    static void setEchoToStderr(bool echo);
+};
+
+// Sets the context and prints in one statement.
+#define VLOG(level, ...)                                  \
+    do {                                                  \
+        ::cLog::setContext((level), __FILE__, __LINE__);  \
+        ::cLog::print(__VA_ARGS__);                       \
+    } while (0)

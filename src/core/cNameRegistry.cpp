@@ -1,0 +1,135 @@
+// Interning and reverse lookup of names, and the parsing of name paths.
+#include "core/cNameRegistry.h"
+
+cNameRegistry* g_nameRegistry = nullptr;
+
+namespace {
+const std::string& emptyText() {
+    static const std::string* empty = new std::string();  // lives until the process ends
+    return *empty;
+}
+
+u32 hashText(std::string_view text) {
+    return static_cast<u32>(std::hash<std::string_view>{}(text));
+}
+
+NameId defaultId() {
+    static const NameId id("default");
+    return id;
+}
+}  // namespace
+
+cNameRegistry::cNameRegistry() : m_slots(1024, Slot{nullptr, 0, 0}) {}
+
+cNameRegistry* cNameRegistry::instance() {
+    if (!g_nameRegistry) {
+        // Built at the first interning, during static initialisation; never destroyed, so names
+        // stay valid for every exit-time destructor.
+        g_nameRegistry = new cNameRegistry();
+        emptyText();
+    }
+    return g_nameRegistry;
+}
+
+void cNameRegistry::grow() {
+    std::vector<Slot> bigger(m_slots.size() * 2, Slot{nullptr, 0, 0});
+    const size_t mask = bigger.size() - 1;
+    for (const Slot& s : m_slots) {
+        if (!s.text) continue;
+        size_t i = s.hash & mask;
+        while (bigger[i].text) i = (i + 1) & mask;
+        bigger[i] = s;
+    }
+    m_slots.swap(bigger);
+}
+
+u32 cNameRegistry::intern(std::string_view text) {
+    const u32 h = hashText(text);
+    std::lock_guard<std::mutex> guard(m_lock);
+    size_t mask = m_slots.size() - 1;
+    size_t i = h & mask;
+    while (const std::string* t = m_slots[i].text) {
+        if (m_slots[i].hash == h && *t == text) return m_slots[i].id;
+        i = (i + 1) & mask;
+    }
+    m_texts.emplace_back(text);
+    const u32 id = static_cast<u32>(m_texts.size());
+    m_slots[i] = Slot{&m_texts.back(), h, id};
+    if (m_texts.size() * 2 > m_slots.size()) grow();
+    return id;
+}
+
+std::optional<NameId> cNameRegistry::findEntry(std::string_view text) {
+    const u32 h = hashText(text);
+    std::lock_guard<std::mutex> guard(m_lock);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = h & mask; const std::string* t = m_slots[i].text; i = (i + 1) & mask) {
+        if (m_slots[i].hash == h && *t == text) return NameId::fromValue(m_slots[i].id);
+    }
+    return std::nullopt;
+}
+
+const std::string& cNameRegistry::findText(u32 id) const {
+    if (id == 0 || id > m_texts.size()) return emptyText();
+    return m_texts[id - 1];
+}
+
+NameId& NameId::assign(std::string_view text) {
+    cNameRegistry* reg = g_nameRegistry ? g_nameRegistry : cNameRegistry::instance();
+    m_id = reg->intern(text);
+    return *this;
+}
+
+const std::string& NameId::toString() const {
+    cNameRegistry* reg = g_nameRegistry ? g_nameRegistry : cNameRegistry::instance();
+    std::lock_guard<std::mutex> guard(reg->lock());
+    return reg->findText(m_id);
+}
+
+void NamePath::parse(const std::string& text) {
+    const size_t last = text.rfind('\\');
+    if (last == std::string::npos) {
+        key.assign(text);
+        group = section = defaultId();
+        return;
+    }
+    key.assign(std::string_view(text).substr(last + 1));
+    const std::string_view before = std::string_view(text).substr(0, last);
+    const size_t prev = before.rfind('\\');
+    if (prev == std::string_view::npos) {
+        group.assign(before);
+        section = defaultId();
+    } else {
+        group.assign(before.substr(prev + 1));
+        section.assign(before.substr(0, prev));
+    }
+}
+
+void NamePath::toString(const NamePath& path, std::string& out) {
+    out = path.section.toString();
+    out += '\\';
+    out += path.group.toString();
+    out += '\\';
+    out += path.key.toString();
+}
+
+void ObjectPath::assign(const std::string& path) {
+    const size_t slash = path.find('\\');
+    if (slash == std::string::npos) {
+        head.assign(path);
+        rest.clear();
+    } else {
+        head.assign(std::string_view(path).substr(0, slash));
+        rest = path.substr(slash + 1);
+    }
+}
+
+ObjectPath ObjectPath::tail() const {
+    if (rest.empty()) return ObjectPath();
+    return ObjectPath(rest);
+}
+
+NameId objectTypeId() {
+    static const NameId id("object");
+    return id;
+}
