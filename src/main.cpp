@@ -1,9 +1,15 @@
-// The velmor executable: starts the engine's entry.
-#include "core/FileSystem.h"
+// The velmor executable: runs the engine's entry with the game's main function.
+#include "core/Entry.h"
 #include "core/cLog.h"
 
-int main(int, char**) {
-    cLog::init();
-    VLOG(0, "velmor started\n");
+namespace {
+
+// The game's main function. The game itself is not built yet: it logs its build time and ends.
+int gameMain(const WinMainArgs& /*args*/) {
+    VLOG(0, "Build time: %s\n", __DATE__ " " __TIME__);
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return runEntry(argc, argv, &gameMain); }

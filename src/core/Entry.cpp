@@ -1,0 +1,55 @@
+// The program's entry: application-data folder, log start, random seed, the game's main function.
+#include "core/Entry.h"
+
+#include <ctime>
+
+#include "core/FileSystem.h"
+#include "core/NameConstants.h"
+#include "core/Random.h"
+#include "core/cLog.h"
+#include "platform/PlatformShell.h"
+
+std::string findAppDataFolder() {
+    std::string folder = platform::environmentVariable("XDG_DATA_HOME");
+    if (folder.empty() || folder[0] != '/') {
+        const std::string home = platform::homeFolder();
+        if (home.empty()) return std::string();
+        folder = home;
+        if (folder.back() != '/') folder += '/';
+        folder += ".local/share";
+    }
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!platform::makeFolders(folder, 0700)) return std::string();
+    return folder;
+}
+
+int WinMain(void* instance, void* /*previous*/, char* commandLine, int showCommand, GameMainFunction gameMain) {
+    // The fixed names were interned before any other initializer; referring to them here also
+    // keeps their object file in the program.
+    (void)startup::fixedNameCount();
+
+    std::string appData = findAppDataFolder();
+    if (appData.empty()) appData = getCurrentDirectory();
+    setAppDataFolder(appData);
+    cLog::init();
+    if (appData.empty() || (appData.back() != '/' && appData.back() != '\\')) appData += '/';
+    setAppDataFolder(appData);
+
+    WinMainArgs args;
+    args.instance = instance;
+    args.showCommand = showCommand;
+    args.commandLine = commandLine;
+    args.hostWindow = nullptr;
+
+    randomSeed(static_cast<u32>(std::time(nullptr)));
+    return gameMain ? gameMain(args) : 0;
+}
+
+int runEntry(int argc, char** argv, GameMainFunction gameMain) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return WinMain(nullptr, nullptr, commandLine.data(), kShowDefault, gameMain);
+}
