@@ -1,7 +1,9 @@
 // Interning and reverse lookup of names, and the parsing of name paths.
 #include "core/cNameRegistry.h"
 
-cNameRegistry* g_nameRegistry = nullptr;
+#include <stdexcept>
+
+std::atomic<cNameRegistry*> g_nameRegistry{nullptr};
 
 namespace {
 const std::string& emptyText() {
@@ -22,13 +24,15 @@ NameId defaultId() {
 cNameRegistry::cNameRegistry() : m_slots(1024, Slot{nullptr, 0, 0}) {}
 
 cNameRegistry* cNameRegistry::instance() {
-    if (!g_nameRegistry) {
-        // Built at the first interning, during static initialisation; never destroyed, so names
-        // stay valid for every exit-time destructor.
-        g_nameRegistry = new cNameRegistry();
+    // Built at the first interning (during static initialisation, or safely by whichever thread
+    // comes first); never destroyed, so names stay valid for every exit-time destructor.
+    static cNameRegistry* const registry = [] {
         emptyText();
-    }
-    return g_nameRegistry;
+        auto* r = new cNameRegistry();
+        g_nameRegistry.store(r, std::memory_order_release);
+        return r;
+    }();
+    return registry;
 }
 
 void cNameRegistry::grow() {
@@ -43,25 +47,39 @@ void cNameRegistry::grow() {
     m_slots.swap(bigger);
 }
 
+std::string& cNameRegistry::slotFor(u32 index) {
+    const u32 block = index >> kBlockBits;
+    if (block >= kMaxBlocks) throw std::length_error("name registry full");
+    std::string* texts = m_blocks[block].load(std::memory_order_relaxed);
+    if (!texts) {
+        texts = new std::string[kBlockSize];
+        m_blocks[block].store(texts, std::memory_order_release);
+    }
+    return texts[index & (kBlockSize - 1)];
+}
+
 u32 cNameRegistry::intern(std::string_view text) {
     const u32 h = hashText(text);
-    std::lock_guard<std::mutex> guard(m_lock);
-    size_t mask = m_slots.size() - 1;
+    std::lock_guard<cSpinLock> guard(m_lock);
+    const size_t mask = m_slots.size() - 1;
     size_t i = h & mask;
     while (const std::string* t = m_slots[i].text) {
         if (m_slots[i].hash == h && *t == text) return m_slots[i].id;
         i = (i + 1) & mask;
     }
-    m_texts.emplace_back(text);
-    const u32 id = static_cast<u32>(m_texts.size());
-    m_slots[i] = Slot{&m_texts.back(), h, id};
-    if (m_texts.size() * 2 > m_slots.size()) grow();
+    const u32 count = m_count.load(std::memory_order_relaxed);
+    std::string& stored = slotFor(count);
+    stored.assign(text);
+    const u32 id = count + 1;
+    m_slots[i] = Slot{&stored, h, id};
+    m_count.store(id, std::memory_order_release);
+    if (size_t(id) * 2 > m_slots.size()) grow();
     return id;
 }
 
 std::optional<NameId> cNameRegistry::findEntry(std::string_view text) {
     const u32 h = hashText(text);
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<cSpinLock> guard(m_lock);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = h & mask; const std::string* t = m_slots[i].text; i = (i + 1) & mask) {
         if (m_slots[i].hash == h && *t == text) return NameId::fromValue(m_slots[i].id);
@@ -70,19 +88,21 @@ std::optional<NameId> cNameRegistry::findEntry(std::string_view text) {
 }
 
 const std::string& cNameRegistry::findText(u32 id) const {
-    if (id == 0 || id > m_texts.size()) return emptyText();
-    return m_texts[id - 1];
+    if (id == 0 || id > count()) return emptyText();
+    const u32 index = id - 1;
+    return m_blocks[index >> kBlockBits].load(std::memory_order_acquire)[index & (kBlockSize - 1)];
 }
 
 NameId& NameId::assign(std::string_view text) {
-    cNameRegistry* reg = g_nameRegistry ? g_nameRegistry : cNameRegistry::instance();
+    cNameRegistry* reg = g_nameRegistry.load(std::memory_order_acquire);
+    if (!reg) reg = cNameRegistry::instance();
     m_id = reg->intern(text);
     return *this;
 }
 
 const std::string& NameId::toString() const {
-    cNameRegistry* reg = g_nameRegistry ? g_nameRegistry : cNameRegistry::instance();
-    std::lock_guard<std::mutex> guard(reg->lock());
+    cNameRegistry* reg = g_nameRegistry.load(std::memory_order_acquire);
+    if (!reg) reg = cNameRegistry::instance();
     return reg->findText(m_id);
 }
 

@@ -1,9 +1,10 @@
 // Interned names: NameId, the process-wide cNameRegistry, and the NamePath / ObjectPath value types.
 #pragma once
 
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,21 @@ struct std::hash<NameId> {
     size_t operator()(NameId n) const noexcept { return n.value(); }
 };
 
+// A short lock for single map operations: an atomic flag, spinning (and yielding) when taken.
+class cSpinLock {
+public:
+    void lock() {
+        while (m_flag.exchange(true, std::memory_order_acquire)) {
+            while (m_flag.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    bool try_lock() { return !m_flag.exchange(true, std::memory_order_acquire); }
+    void unlock() { m_flag.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_flag{false};
+};
+
 // The one registry of interned texts. Its lock is the innermost lock of the program.
 class cNameRegistry {
 public:
@@ -57,12 +73,13 @@ public:
     u32 intern(std::string_view text);
     // Looks text up without interning it.
     std::optional<NameId> findEntry(std::string_view text);
-    // Text of an id; the caller holds the lock. Unknown ids give a shared empty string.
+    // Text of an id. Unknown ids give a shared empty string. Texts live in blocks that never move
+    // and an id is published only once its text is complete, so this needs no lock.
     const std::string& findText(u32 id) const;
     // Number of entries, which is also the last id handed out.
-    u32 count() const { return static_cast<u32>(m_texts.size()); }
+    u32 count() const { return m_count.load(std::memory_order_acquire); }
 
-    std::mutex& lock() { return m_lock; }
+    cSpinLock& lock() { return m_lock; }
 
 private:
     cNameRegistry();
@@ -71,15 +88,21 @@ private:
         u32 hash;
         u32 id;
     };
+    static constexpr u32 kBlockBits = 12;
+    static constexpr u32 kBlockSize = 1u << kBlockBits;
+    static constexpr u32 kMaxBlocks = 1u << 14;
     void grow();
+    std::string& slotFor(u32 index);
 
-    std::mutex m_lock;
-    std::vector<Slot> m_slots;      // open addressing, power-of-two size, at most half full
-    std::deque<std::string> m_texts;  // index id - 1; references stay valid as it grows
+    cSpinLock m_lock;
+    std::vector<Slot> m_slots;  // open addressing, power-of-two size, at most half full
+    // Texts by id - 1, in blocks of kBlockSize that are allocated once and never freed or moved.
+    std::atomic<std::string*> m_blocks[kMaxBlocks] = {};
+    std::atomic<u32> m_count{0};
 };
 
 // Cached registry pointer; interning sites test it before calling cNameRegistry::instance.
-extern cNameRegistry* g_nameRegistry;
+extern std::atomic<cNameRegistry*> g_nameRegistry;
 
 // A three-part name {section, group, key}, written as the three texts joined by backslashes.
 struct NamePath {

@@ -17,6 +17,12 @@ public:
 
 // Reference-counted pointer {object, separately allocated count}. Counts are plain integers:
 // all copies of one pointer are used by one thread at a time.
+// GCC 12 cannot see that a count is freed only after its last holder and warns about uses of it
+// along paths that never happen.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 template <class T>
 class cSharedPtr {
 public:
@@ -91,6 +97,7 @@ private:
     T* m_object = nullptr;
     int* m_count = nullptr;
 };
+#pragma GCC diagnostic pop
 
 // A callable heap object remembering which function to call on which object. Every kind of use
 // calls invoke with its own argument list; the arguments and the result pass through unchanged.

@@ -1,0 +1,186 @@
+// The log's entry layouts, its file placement, listeners, fatal entries and logging from many threads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "core/FileSystem.h"
+#include "core/cLog.h"
+
+namespace {
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Points the log at a fresh folder for one test and restores the current folder afterwards.
+struct LogFixture : ::testing::Test {
+    TempFolder dir;
+    std::string oldCwd = getCurrentDirectory();
+    void SetUp() override {
+        cLog::setEchoToStderr(false);
+        cLog::setFolder(dir.str() + "/");
+        cLog::clear();
+    }
+    void TearDown() override {
+        cLog::setListener(cSharedPtr<cDelegateBase>());
+        if (::chdir(oldCwd.c_str()) != 0) FAIL();
+    }
+    std::string logText() { return readAll(dir / "log.txt"); }
+};
+
+struct Collector {
+    std::vector<std::string> entries;
+    void onEntry(const std::string& entry) { entries.push_back(entry); }
+};
+}  // namespace
+
+TEST_F(LogFixture, EntryLayoutsByLevel) {
+    struct Case {
+        u32 level;
+        const char* file;
+        int line;
+        const char* message;
+        const char* inFile;
+    } cases[] = {
+        {0, "x", 1, "abc", "abc"},
+        {1, "x", 12, "abc", "x(12):abc\n \n"},
+        {2, "src/a.cpp", 7, "bad %s", "Error: \nsrc/a.cpp(7):Error!bad thing\n"},
+    };
+    for (const Case& c : cases) {
+        cLog::clear();
+        cLog::setContext(c.level, c.file, c.line);
+        cLog::print(c.message, "thing");
+        EXPECT_EQ(logText(), c.inFile) << c.level;
+    }
+}
+
+TEST_F(LogFixture, LongEntriesAreCutAt999Characters) {
+    const std::string longText(3000, 'y');
+    cLog::setContext(0, "x", 1);
+    cLog::print("%s", longText.c_str());
+    EXPECT_EQ(logText(), std::string(999, 'y'));
+
+    cLog::clear();
+    cLog::setContext(1, "file", 3);
+    cLog::print("%s", longText.c_str());
+    const std::string text = logText();
+    EXPECT_EQ(text.size(), 999u + 2u);  // the entry, then " \n"
+    EXPECT_EQ(text.substr(0, 8), "file(3):");
+}
+
+TEST_F(LogFixture, ListenerGetsTheEntryAsWritten) {
+    Collector collector;
+    cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(&collector, &Collector::onEntry)));
+    VLOG(0, "plain");
+    cLog::setContext(1, "f", 2);
+    cLog::print("one");
+    cLog::setContext(2, "f", 3);
+    cLog::print("two");
+    ASSERT_EQ(collector.entries.size(), 3u);
+    EXPECT_EQ(collector.entries[0], "plain");
+    EXPECT_EQ(collector.entries[1], "f(2):one\n \n");
+    EXPECT_EQ(collector.entries[2], "Error: \nf(3):Error!two\n");
+}
+
+TEST_F(LogFixture, SystemErrorsAreLoggedWithTheirText) {
+    cLog::win32Error(0, "nothing", "f", 1);
+    EXPECT_EQ(logText(), "");
+    cLog::win32Error(2, "while opening", "f", 9);
+    const std::string text = logText();
+    EXPECT_EQ(text.rfind("f(9):Win32Error( 0x2) No such file or directory", 0), 0u) << text;
+    EXPECT_NE(text.find("while opening"), std::string::npos);
+}
+
+TEST_F(LogFixture, InitEmptiesTheLogInAWritableCurrentFolder) {
+    std::ofstream(dir / "log.txt") << "from the last run";
+    ASSERT_EQ(::chdir(dir.str().c_str()), 0);
+    cLog::init();
+    EXPECT_FALSE(cLog::isInAppDataFolder());
+    EXPECT_EQ(logText(), "");
+    VLOG(0, "fresh");
+    EXPECT_EQ(logText(), "fresh");
+
+    // With the log in the current folder, moving only changes the reported folder.
+    TempFolder settings;
+    cLog::moveToFolder(settings.str() + "/");
+    EXPECT_EQ(cLog::getFolder(), settings.str() + "/");
+    VLOG(0, " more");
+    EXPECT_EQ(logText(), "fresh more");
+}
+
+TEST_F(LogFixture, UnwritableCurrentFolderMovesTheLogToAppData) {
+    TempFolder appData, settings;
+    setAppDataFolder(appData.str() + "/");
+    ASSERT_EQ(::chdir("/proc"), 0);  // no file can be created there, not even by root
+    cLog::init();
+    EXPECT_TRUE(cLog::isInAppDataFolder());
+    VLOG(0, "in app data");
+    EXPECT_EQ(readAll(appData / "log.txt"), "in app data");
+
+    std::ofstream(settings / "log.txt") << "stale";
+    cLog::moveToFolder(settings.str() + "/");
+    EXPECT_EQ(readAll(settings / "log.txt"), "");
+    VLOG(0, "next to the settings");
+    EXPECT_EQ(readAll(settings / "log.txt"), "next to the settings");
+}
+
+TEST_F(LogFixture, ThreadsNeitherLoseNorMixEntries) {
+    constexpr int kThreads = 8, kEntries = 200;
+    std::vector<std::thread> threads;
+    static const char* files[kThreads] = {"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7"};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEntries; ++i) {
+                cLog::setContext(1, files[t], t);
+                std::this_thread::yield();
+                cLog::print("entry %d of %d", i, t);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    std::istringstream in(logText());
+    std::string line;
+    std::set<std::string> seen;
+    int count = 0;
+    while (std::getline(in, line)) {
+        if (line == " ") continue;
+        int file = -1, lineNo = -1, i = -1, of = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "t%d(%d):entry %d of %d", &file, &lineNo, &i, &of), 4) << line;
+        EXPECT_EQ(file, lineNo);
+        EXPECT_EQ(file, of);
+        seen.insert(line);
+        ++count;
+    }
+    EXPECT_EQ(count, kThreads * kEntries);
+    EXPECT_EQ(seen.size(), size_t(kThreads * kEntries));
+}
+
+TEST(LogDeathTest, FatalEntryEndsTheProcessWithAFailureCode) {
+    EXPECT_EXIT(
+        {
+            cLog::setFolder("");
+            cLog::setContext(3, "f", 1);
+            cLog::print("Direct3D creation failed\n");
+        },
+        ::testing::ExitedWithCode(1), "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed");
+}
+
+TEST(LogDeathTest, FatalEntryOnAWorkerThreadEndsTheProcessToo) {
+    EXPECT_EXIT(
+        {
+            std::thread worker([] {
+                cLog::setContext(3, "w", 2);
+                cLog::print("Location: %s not found\n", "loc_99");
+            });
+            worker.join();
+            std::abort();  // never reached
+        },
+        ::testing::ExitedWithCode(1), "Location: loc_99 not found");
+}
