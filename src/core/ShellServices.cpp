@@ -27,9 +27,11 @@ int runProgram(const std::vector<std::string>& argv, bool wait) {
     return status == 0 ? 0 : -1;
 }
 
-// Control characters become '?', so a refused text cannot break the log's lines.
+// Control characters become '?', so a refused text cannot break the log's lines; a long text is
+// cut short, so the rest of its message still fits the log's entry.
 std::string printable(const std::string& text) {
-    std::string out = text.substr(0, kMaxUrlLength);
+    constexpr size_t kShown = 256;
+    std::string out = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
     for (char& c : out) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) c = '?';

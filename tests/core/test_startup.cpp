@@ -1,0 +1,182 @@
+// Start-up: the fixed names and their ids, the text constants and identity matrices, the random
+// generator, and the velmor program run end to end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/NameConstants.h"
+#include "core/Random.h"
+#include "core/cNameRegistry.h"
+
+namespace fs = std::filesystem;
+
+TEST(StartupNames, FixedNamesHoldTheFirstIdsInTableOrder) {
+    // Ids follow the first appearance of each text in the start-up table, whatever interned later.
+    struct Expected {
+        NameId constant;
+        const char* text;
+        u32 id;
+    };
+    const Expected cases[] = {
+        {names::achievements_screen::kUnknown, "?", 1},
+        {names::achievements_screen::kAchivements, "achivements", 2},
+        {names::achievements_screen::kImage, "image", 3},
+        {names::achievement_popup::kCaption, "caption", 8},
+        {names::fader::kBlack, "black", 13},
+        {names::location_cursor::kCursor, "cursor", 16},
+        {names::shuffle::kItems[0], "keys", 53},
+        {names::shuffle::kItems[23], "candle", 76},
+        {names::boat::kMg03bLevel, "mg03b_level", 77},
+        {names::maze::kShowUi, "show_ui", 127},
+        {names::game_effects::kEffIspy, "eff_ispy", 154},
+        {names::engine::kDefault, "default", 159},
+        {names::engine::kOnClick, "on_click", 166},
+        {names::text_tables::kChapter, "chapter", 171},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.constant.value(), c.id);
+        EXPECT_EQ(c.constant.toString(), c.text);
+        EXPECT_EQ(NameId(c.text).value(), c.id);
+    }
+    // The table's distinct texts are exactly the first ids: nothing interned before or between them.
+    EXPECT_EQ(startup::fixedNameCount(), 171u);
+}
+
+TEST(StartupNames, SameTextInSeveralModulesHasOneId) {
+    EXPECT_EQ(names::ispy_search::kIspy, names::ispy_strategy1::kIspy);
+    EXPECT_EQ(names::ispy_strategy2::kIspy, names::ispy_strategy3::kIspy);
+    EXPECT_EQ(names::ispy_search::kIspy, names::ispy_strategy3::kIspy);
+    EXPECT_EQ(names::achievement_popup_copy::kCaption, names::achievement_popup::kCaption);
+    EXPECT_EQ(names::game_effects::kAppear, names::engine::kAppear);
+    EXPECT_EQ(names::hint_actor::kMouseOver, names::diary_button::kMouseOver);
+    EXPECT_EQ(names::units_links::kLightOn, names::hands_head::kLightOn);
+    // A module's second constant of a text.
+    EXPECT_EQ(names::boat::kVortex, names::boat::kVortex2);
+    EXPECT_EQ(names::boat::kInit, names::boat::kInit2);
+    EXPECT_EQ(names::shuffle::kKeys, names::shuffle::kItems[0]);
+}
+
+TEST(StartupNames, ShuffleItemsKeepTheirOrder) {
+    const char* expected[] = {"keys",   "flag",    "paper",  "choco",   "ruler", "fan",     "photo", "calc",
+                              "clock",  "glass",   "shell",  "scissors", "feather", "leaf_1", "leaf_2", "comb",
+                              "candy",  "chalk_y", "leaf_3", "chalk_r", "stone", "chalk_g", "frog",  "candle"};
+    ASSERT_EQ(std::size(expected), names::shuffle::kItemCount);
+    for (u32 i = 0; i < names::shuffle::kItemCount; ++i) {
+        EXPECT_EQ(names::shuffle::kItems[i].toString(), expected[i]) << i;
+        // Consecutive items are new texts, so their ids are consecutive too.
+        EXPECT_EQ(names::shuffle::kItems[i].value(), 53 + i);
+    }
+}
+
+TEST(StartupNames, NamePathUsesTheDefaultConstant) {
+    const NamePath path("caption");
+    EXPECT_EQ(path.section, names::engine::kDefault);
+    EXPECT_EQ(path.group, names::engine::kDefault);
+    EXPECT_EQ(path.key, names::achievement_popup::kCaption);
+}
+
+TEST(StartupTexts, TextConstantsAndIdentityMatrices) {
+    EXPECT_EQ(texts::kApplicationId, "Velmor_survey");
+    EXPECT_EQ(texts::kCompanyId, "zorvi-games");
+    const std::vector<std::string> cursors = {texts::kCurLeft,     texts::kCurUp,       texts::kCurDown,
+                                              texts::kCurRight,    texts::kCurLeftUp,   texts::kCurLeftDown,
+                                              texts::kCurRightUp, texts::kCurRightDown};
+    EXPECT_EQ(cursors, (std::vector<std::string>{"cur_left", "cur_up", "cur_down", "cur_right", "cur_left_up",
+                                                 "cur_left_down", "cur_right_up", "cur_right_down"}));
+    const std::vector<std::string> colours(texts::kBridgeColours, texts::kBridgeColours + texts::kBridgeColourCount);
+    EXPECT_EQ(colours, (std::vector<std::string>{"red", "yellow", "white", "blue", "green", "brown", "orange", "gray",
+                                                 ""}));
+    EXPECT_EQ(texts::kButton, "button");
+    for (u32 i = 0; i < startup::kIdentityMatrixCount; ++i) EXPECT_TRUE(startup::kIdentityMatrices[i] == cMatrix::identity) << i;
+}
+
+TEST(Random, FifteenBitSequenceThatASeedRepeats) {
+    randomSeed(1);
+    const int first[] = {41, 18467, 6334, 26500, 19169};
+    for (int expected : first) EXPECT_EQ(randomNext(), expected);
+
+    randomSeed(12345);
+    std::vector<int> a;
+    for (int i = 0; i < 1000; ++i) a.push_back(randomNext());
+    randomSeed(12345);
+    std::set<int> distinct;
+    for (int i = 0; i < 1000; ++i) {
+        const int v = randomNext();
+        EXPECT_EQ(v, a[i]);
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, kRandomMax);
+        distinct.insert(v);
+    }
+    EXPECT_GT(distinct.size(), 900u);
+    EXPECT_EQ(kRandomMax, 32767);
+}
+
+// Runs the velmor program in folder with XDG_DATA_HOME set to dataHome; returns its wait status.
+static int runVelmor(const fs::path& folder, const fs::path& dataHome) {
+    const std::string binary = VELMOR_BINARY_DIR "/velmor";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+static std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class VelmorProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmor_entry_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        m_work = m_root / "work";
+        m_data = m_root / "data" / "share";  // missing: the entry creates it
+        fs::create_directories(m_work);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path m_root, m_work, m_data;
+};
+
+TEST_F(VelmorProgram, StartsLogsInTheCurrentFolderAndExitsZero) {
+    // A stale log from an earlier run is emptied at start.
+    std::ofstream(m_work / "log.txt") << "old entries\n";
+    const int status = runVelmor(m_work, m_data);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = readText(m_work / "log.txt");
+    EXPECT_EQ(log.find("old entries"), std::string::npos);
+    EXPECT_EQ(log.rfind("Build time: ", 0), 0u) << log;
+    EXPECT_TRUE(fs::is_directory(m_data));
+    EXPECT_FALSE(fs::exists(m_data / "log.txt"));
+}
+
+TEST_F(VelmorProgram, LogGoesToTheDataFolderWhenTheCurrentFolderCannotTakeIt) {
+    // A folder named log.txt cannot be opened as the log, so the log moves to the data folder.
+    fs::create_directories(m_work / "log.txt");
+    const int status = runVelmor(m_work, m_data);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readText(m_data / "log.txt").rfind("Build time: ", 0), 0u);
+}
