@@ -1,18 +1,91 @@
-// File-system services: application-data folder, current folder, deletion.
+// File-system services: path parts, listing with masks, the file primitives, the folder stack, the
+// folder archive reader and the constant platform queries. The system calls live in the platform layer.
 #include "core/FileSystem.h"
 
+#include <mutex>
+
+#include "core/StringUtils.h"
 #include "core/cLog.h"
+#include "core/cStream.h"
 #include "platform/PlatformFiles.h"
 
 namespace {
 std::string g_appDataFolder;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool endsWithSeparator(const std::string& text) { return !text.empty() && isSeparator(text.back()); }
+
+// Only the list itself is guarded; the current folder it saves and restores is process-wide anyway.
+std::mutex g_folderStackLock;
+std::vector<std::string> g_folderStack;
 }  // namespace
+
+// ---- Path parts ----
+
+cPathParts::cPathParts(const std::string& path) : fullPath(path) { split("\\/", true); }
+
+cPathParts::cPathParts(const std::string& path, const std::string& separator) : fullPath(path) {
+    split(separator, false);
+}
+
+cPathParts::cPathParts(const std::string& path, const std::string& separator, const std::string& oldSeparator)
+    : fullPath(path) {
+    replaceAll(fullPath, oldSeparator, separator);
+    split(separator, false);
+}
+
+void cPathParts::split(const std::string& separators, bool anyOf) {
+    size_t at = std::string::npos;
+    size_t width = 0;
+    if (anyOf) {
+        at = fullPath.find_last_of(separators);
+        width = 1;
+    } else if (!separators.empty()) {
+        at = fullPath.rfind(separators);
+        width = separators.size();
+    }
+    std::string name;
+    if (at == std::string::npos) {
+        name = fullPath;
+    } else {
+        folder = fullPath.substr(0, at);
+        name = fullPath.substr(at + width);
+    }
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        baseName = name;
+    } else {
+        baseName = name.substr(0, dot);
+        extension = toLower(name.substr(dot + 1));
+    }
+}
+
+std::string cPathParts::fileName() const { return extension.empty() ? baseName : baseName + "." + extension; }
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    if (what.empty()) return;
+    size_t at = 0;
+    while ((at = text.find(what, at)) != std::string::npos) {
+        text.replace(at, what.size(), with);
+        at += with.size();
+    }
+}
+
+// ---- Primitives ----
 
 std::string getAppDataFolder() { return g_appDataFolder; }
 
 void setAppDataFolder(const std::string& folder) { g_appDataFolder = folder; }
 
 std::string getCurrentDirectory() { return platform::currentFolder(); }
+
+void createDirectory(const std::string& path) { platform::makeFolder(path); }
+
+void setCurrentDirectory(const std::string& path) { platform::setCurrentFolder(path); }
+
+void copyFile(const std::string& from, const std::string& to) { platform::copyFile(from, to); }
+
+void moveFile(const std::string& from, const std::string& to) { platform::moveFile(from, to); }
 
 void deleteFile(const std::string& path) {
     int code = 0;
@@ -37,3 +110,274 @@ void deleteFile(const std::string& path) {
             return;
     }
 }
+
+void findFiles(std::vector<std::string>* folders, std::vector<cPathParts>* files, const std::string& mask,
+               bool fullPaths) {
+    if (!folders && !files) return;
+    std::vector<platform::FolderEntry> entries;
+    if (!platform::listMatchingEntries(mask, entries)) return;
+
+    std::string prefix;
+    if (fullPaths) {
+        const std::string folder = cPathParts(mask).folder;
+        // An absolute folder starts with a separator here, or with a drive on the original platform.
+        const bool rooted = !mask.empty() && isSeparator(mask[0]);
+        if (rooted) {
+            prefix = folder.empty() ? std::string("/") : folder;
+        } else if (folder.size() >= 2 && folder[1] == ':') {
+            prefix = folder;
+        } else {
+            prefix = getCurrentDirectory();
+            if (!folder.empty()) {
+                if (!endsWithSeparator(prefix)) prefix += '\\';
+                prefix += folder;
+            }
+        }
+        if (!endsWithSeparator(prefix)) prefix += '\\';
+    }
+
+    for (const platform::FolderEntry& entry : entries) {
+        if (entry.name == "." || entry.name == "..") continue;
+        if (entry.isFolder && folders) {
+            folders->push_back(prefix + entry.name);
+        } else if (files) {
+            files->emplace_back(prefix + entry.name);
+        }
+    }
+}
+
+// ---- Services ----
+
+bool directoryExists(const std::string& path) {
+    std::vector<std::string> folders;
+    findFiles(&folders, nullptr, path, false);
+    return !folders.empty();
+}
+
+bool fileExists(const std::string& path) {
+    std::vector<std::string> folders;
+    std::vector<cPathParts> files;
+    findFiles(&folders, &files, path, false);
+    return !files.empty();
+}
+
+void createDirectories(const std::string& path) {
+    const std::string folder = cPathParts(path).folder;
+    if (!folder.empty() && !directoryExists(folder)) createDirectories(folder);
+    createDirectory(path);
+}
+
+void deleteFiles(const std::string& mask) {
+    std::vector<cPathParts> files;
+    findFiles(nullptr, &files, mask, true);
+    for (const cPathParts& file : files) deleteFile(file.fullPath);
+}
+
+void copyFiles(const std::string& mask, const std::string& target) {
+    std::vector<cPathParts> files;
+    findFiles(nullptr, &files, mask, true);
+    if (files.size() == 1) {
+        copyFile(files[0].fullPath, target);
+        return;
+    }
+    const std::string folder = cPathParts(target).folder;
+    for (const cPathParts& file : files) copyFile(file.fullPath, folder + "\\" + file.fileName());
+}
+
+void pushDirectory(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> guard(g_folderStackLock);
+        g_folderStack.push_back(getCurrentDirectory());
+    }
+    setCurrentDirectory(path);
+}
+
+void popDirectory() {
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> guard(g_folderStackLock);
+        if (g_folderStack.empty()) return;
+        folder = std::move(g_folderStack.back());
+        g_folderStack.pop_back();
+    }
+    setCurrentDirectory(folder);
+}
+
+// ---- Folder archives ----
+
+namespace {
+// Deeper nesting than this is taken for a damaged archive.
+constexpr u32 kMaxArchiveDepth = 256;
+// Longer names cannot be paths on any file system we write to; such records are skipped.
+constexpr u32 kMaxArchiveName = 4096;
+// The smallest file record (name length, data size), folder record (name length, two counts).
+constexpr u64 kMinFileRecord = 8;
+constexpr u64 kMinFolderRecord = 12;
+
+// Whether an archive name stays inside the folder being filled: not empty, not absolute, no ".." part,
+// no wildcard (the listing calls would read it as a mask), no zero byte.
+bool isSafeArchiveName(const std::string& name) {
+    if (name.empty() || isSeparator(name[0]) || (name.size() >= 2 && name[1] == ':')) return false;
+    if (name.find_first_of(std::string("*?\0", 3)) != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !isSeparator(name[end])) ++end;
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return endsWithSeparator(folder) ? folder + name : folder + "\\" + name;
+}
+
+// Reads folder archives, checking every count and length against the bytes left in the stream.
+// Records that must not be written are still read through, so the records after them are found.
+class cFolderArchiveReader {
+public:
+    explicit cFolderArchiveReader(cStream& source) : m_source(source) {}
+
+    // Reads one level into folder (the current folder when empty), or only reads through it when
+    // write is false. False when the reading must stop.
+    bool readLevel(const std::string& folder, bool write, u32 depth) {
+        if (depth > kMaxArchiveDepth) {
+            VLOG(1, "Archive is nested deeper than %u folders; reading stopped", kMaxArchiveDepth);
+            return false;
+        }
+        u32 fileCount = 0;
+        if (!readCount(fileCount, kMinFileRecord, "file count")) return false;
+        for (u32 i = 0; i < fileCount; ++i) {
+            if (!readFile(folder, write)) return false;
+        }
+        u32 folderCount = 0;
+        if (!readCount(folderCount, kMinFolderRecord, "folder count")) return false;
+        for (u32 i = 0; i < folderCount; ++i) {
+            if (!readFolder(folder, write, depth)) return false;
+        }
+        return true;
+    }
+
+private:
+    u64 bytesLeft() {
+        const u64 size = m_source.size();
+        const u64 position = m_source.tell();
+        return size > position ? size - position : 0;
+    }
+
+    bool endsEarly(const char* what) {
+        VLOG(1, "Archive ends early: %s missing; reading stopped", what);
+        return false;
+    }
+
+    bool readU32(u32& value, const char* what) {
+        u8 bytes[4];
+        if (bytesLeft() < 4 || m_source.read(bytes, 4) != 4) return endsEarly(what);
+        value = u32(bytes[0]) | u32(bytes[1]) << 8 | u32(bytes[2]) << 16 | u32(bytes[3]) << 24;
+        return true;
+    }
+
+    // A record count that the bytes left could not hold means the stream was cut short.
+    bool readCount(u32& count, u64 minRecord, const char* what) {
+        if (!readU32(count, what)) return false;
+        if (u64(count) * minRecord > bytesLeft()) return endsEarly("records of the counted length");
+        return true;
+    }
+
+    bool skip(u64 count, const char* what) {
+        if (count > bytesLeft()) return endsEarly(what);
+        // Relative seeks of at most 1 GB, since memory streams take 32-bit signed offsets.
+        while (count) {
+            const u64 step = count < (u64(1) << 30) ? count : (u64(1) << 30);
+            const u64 before = m_source.tell();
+            if (m_source.seek(static_cast<i64>(step), cStream::kCurrent) != before + step) return endsEarly(what);
+            count -= step;
+        }
+        return true;
+    }
+
+    // Reads a name record; usable is false (and the rejection logged) for a name to skip.
+    bool readName(std::string& name, bool& usable) {
+        u32 length = 0;
+        if (!readU32(length, "name length")) return false;
+        if (length > bytesLeft()) return endsEarly("name");
+        if (length > kMaxArchiveName) {
+            VLOG(1, "Archive entry skipped: its name of %u bytes is too long", length);
+            usable = false;
+            return skip(length, "name");
+        }
+        name.resize(length);
+        if (length && m_source.read(name.data(), length) != length) return endsEarly("name");
+        usable = isSafeArchiveName(name);
+        if (!usable) VLOG(1, "Archive entry '%s' skipped: the name is not a path inside the folder", name.c_str());
+        return true;
+    }
+
+    bool readFile(const std::string& folder, bool write) {
+        std::string name;
+        bool usable = true;
+        if (!readName(name, usable)) return false;
+        u32 size = 0;
+        if (!readU32(size, "file size")) return false;
+        if (size > bytesLeft()) return endsEarly("file data");
+        if (!write || !usable) return skip(size, "file data");
+        const std::string path = joinPath(folder, name);
+        cFileStream file(path, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
+        if (!file.isOpen()) {
+            VLOG(1, "Archive file '%s' can not be written", path.c_str());
+            return skip(size, "file data");
+        }
+        const u64 start = m_source.tell();
+        file.copyFrom(m_source, size);
+        if (m_source.tell() != start + size) return endsEarly("file data");
+        return true;
+    }
+
+    bool readFolder(const std::string& folder, bool write, u32 depth) {
+        std::string name;
+        bool usable = true;
+        if (!readName(name, usable)) return false;
+        bool fill = write && usable;
+        std::string path;
+        if (fill) {
+            path = joinPath(folder, name);
+            createDirectories(path);
+            if (!directoryExists(path)) {
+                VLOG(1, "Archive folder '%s' can not be created; its contents are skipped", path.c_str());
+                fill = false;
+            }
+        }
+        return readLevel(path, fill, depth + 1);
+    }
+
+    cStream& m_source;
+};
+}  // namespace
+
+void unpackFolder(const std::string& folder, cStream& source) {
+    createDirectories(folder);
+    if (!directoryExists(folder)) {
+        VLOG(1, "Archive folder '%s' can not be created", folder.c_str());
+        return;
+    }
+    cFolderArchiveReader(source).readLevel(folder, true, 0);
+}
+
+void readFolderArchive(cStream& source) { cFolderArchiveReader(source).readLevel(std::string(), true, 0); }
+
+// ---- Platform queries ----
+
+bool hasMouseCursor() { return true; }
+bool isCursorOptionAvailable() { return true; }
+bool isWidescreenOptionAvailable() { return true; }
+bool isLowQualityOptionAvailable() { return true; }
+bool hasVirtualKeyboard() { return false; }
+bool canShowVirtualKeyboard() { return false; }
+void showVirtualKeyboard(const std::u16string& /*text*/) {}
+void readVirtualKeyboardText(std::u16string& /*text*/) {}
+void hideVirtualKeyboard() {}
+void listPlatformPacks(std::vector<std::string>& /*out*/) {}
+void sleepMs(u32 ms) { platform::sleepMs(ms); }
+u64 availableMemory() { return platform::availableMemory(); }

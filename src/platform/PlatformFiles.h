@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,37 @@ FileError removeFile(const std::string& path, int* code);
 
 std::string toNativePath(const std::string& path);
 std::string resolveExistingPath(const std::string& path);
+// The path to create a new entry at: the existing entry when one matches (in any case), otherwise
+// the resolved folder followed by the last part as written.
+std::string resolvePathForCreate(const std::string& path);
+
+// Whether name matches pattern: '*' stands for any run of characters, '?' for one; letters A to Z
+// match in either case. As on the original platform, a pattern ending in ".*" also matches a name
+// without a dot that matches the rest ("*.*" matches every name).
+bool matchWildcard(const std::string& pattern, const std::string& name);
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+// Lists the entries of the mask's folder (the text before its last separator, the current folder
+// when it has none) whose names match the mask's last part. Wildcards count only in the last part;
+// a last part without wildcards names one entry, matched case-insensitively when the exact name is
+// missing. Entries come sorted by name, ignoring case; "." and ".." are reported when they match.
+// False (and out unchanged) when the folder cannot be read or nothing matches.
+bool listMatchingEntries(const std::string& mask, std::vector<FolderEntry>& out);
+
+// One folder (parents must exist), mode 0755; false when it cannot be made or already exists.
+bool makeFolder(const std::string& path);
+// Copies a regular file's bytes and permissions over to (replacing it). Copying a file onto
+// itself fails and leaves it intact.
+bool copyFile(const std::string& from, const std::string& to);
+// Renames a file or folder; fails when to exists. A file moves across file systems by copying.
+bool moveFile(const std::string& from, const std::string& to);
+
+// Physical memory available to programs plus the address space left to this process, in bytes.
+uint64_t availableMemory();
+void sleepMs(uint32_t ms);
 
 // Writes bytes to a temporary file in the folder of path, flushes it to disk and renames it over path.
 // On failure the old file is left as it was, the temporary file is removed, and false is returned.
