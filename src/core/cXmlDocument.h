@@ -1,0 +1,103 @@
+// XML documents: cXmlDocument (a root element read from and written to streams) and cXmlLoader,
+// the reader of the small XML subset that the game's data files and config.xml use.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Types.h"
+#include "core/cNameRegistry.h"
+#include "core/cStream.h"
+#include "core/cXmlNode.h"
+
+// One XML tree with its top-level element held by value in root.
+class cXmlDocument {
+public:
+    cXmlNode root;
+
+    // Root "default", empty tree.
+    cXmlDocument();
+    // Root "default", then load(source); a parse error is only logged and leaves the root empty.
+    explicit cXmlDocument(cStream& source);
+    // An empty tree whose root is named rootName, to be filled and saved.
+    explicit cXmlDocument(const std::string& rootName);
+    virtual ~cXmlDocument() = default;
+
+    cXmlDocument(const cXmlDocument&) = delete;
+    cXmlDocument& operator=(const cXmlDocument&) = delete;
+
+    // Copies the whole source into memory and parses it.
+    bool load(cStream& source);
+    // Reads a file whole and parses it; false when the file cannot be read or does not parse.
+    bool loadFromFile(const std::string& path);
+    // Parses source from its position to its end. On success the root takes the parsed top-level
+    // element's tag, value, attributes and children; on failure the root keeps its tag and value
+    // and its lists are empty.
+    bool parse(cStream& source);
+    void reset(const std::string& rootName);
+
+    // Replaces out's contents with the declaration line and the tree. False when a write fell
+    // short.
+    bool save(cStream& out) const;
+    // Writes the document to path through a temporary file renamed over the old one; false (and
+    // the old file kept) when the write fails.
+    bool saveToFile(const std::string& path) const;
+    // Writes one element with its attributes and children, each level indented by one more tab.
+    static bool writeNode(cStream& out, const cXmlNode& node, const std::string& indent);
+
+    // The texts as the writer puts them between quotes, and as element text.
+    static std::string escapeAttributeValue(std::string_view value);
+    static std::string escapeText(std::string_view value);
+};
+
+// The reader: a tokenizer and a state machine over the bytes of one document. One per parse.
+class cXmlLoader {
+public:
+    explicit cXmlLoader(cStream& source);
+    cXmlLoader(const cXmlLoader&) = delete;
+    cXmlLoader& operator=(const cXmlLoader&) = delete;
+
+    // The top-level element of a new tree (owned by the caller), or null after a logged error.
+    // The end of the input is never an error: the tree read so far is returned.
+    cXmlNode* parse();
+
+    // The markup keywords, interned at static initialisation in this order.
+    static const NameId kCDataName;        // "![CDATA["
+    static const NameId kCommentName;      // "!--"
+    static const NameId kDeclarationName;  // "?xml"
+    static const NameId kDocTypeName;      // "!DOCTYPE"
+
+private:
+    bool read();
+    bool skipWhitespace();
+    bool nextToken();
+    bool skipTokensUntil(char c);
+    bool skipTokensUntil(std::string_view text);
+    void readText(std::string& out);
+    void readQuotedValue(std::string& out);
+    void readCData(std::string& out, bool& closed);
+    cXmlNode* run();
+    NameId tokenName();
+    bool tokenMatches(const NameId& name) const;
+    bool tokenIs(char c) const { return m_token.size() == 1 && m_token[0] == c; }
+    void logError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Names seen in this parse, so that a repeated tag is interned without the registry's lock.
+    struct CachedName {
+        std::string text;
+        u32 hash = 0;
+        u32 id = 0;
+        bool used = false;
+    };
+    static constexpr u32 kCacheSize = 256;
+
+    cStream* m_stream;
+    std::vector<u8> m_copy;         // the bytes, when the source is not a memory stream
+    const u8* m_pos = nullptr;      // next byte to read
+    const u8* m_stop = nullptr;     // reading the byte here (the input's last) ends the input
+    u8 m_current = 0;               // the last byte read
+    std::string_view m_token;       // the current token, a range of the input
+    std::vector<CachedName> m_names;
+    u32 m_namesUsed = 0;
+};

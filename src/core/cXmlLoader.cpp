@@ -1,0 +1,418 @@
+// The XML reader: the tokenizer and the state machine of the subset that the game's files use
+// (names end at a space or markup character, element text is literal, few entities).
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/cLog.h"
+#include "core/cXmlDocument.h"
+
+const NameId cXmlLoader::kCDataName("![CDATA[");
+const NameId cXmlLoader::kCommentName("!--");
+const NameId cXmlLoader::kDeclarationName("?xml");
+const NameId cXmlLoader::kDocTypeName("!DOCTYPE");
+
+namespace {
+
+enum : u8 { kWhitespace = 1, kDelimiter = 2, kValueSpecial = 4 };
+
+constexpr struct CharClasses {
+    u8 bits[256] = {};
+    constexpr CharClasses() {
+        for (const u8 c : {u8(0), u8(' '), u8('\n'), u8('\r'), u8('\t')}) bits[c] |= kWhitespace;
+        for (const u8 c : {'<', '"', '>', ' ', '=', '/'}) bits[c] |= kDelimiter;
+        for (const u8 c : {'"', '&', '[', ']'}) bits[c] |= kValueSpecial;
+    }
+} kClasses;
+
+inline bool isWhitespace(u8 c) { return kClasses.bits[c] & kWhitespace; }
+inline bool isDelimiter(u8 c) { return kClasses.bits[c] & kDelimiter; }
+inline bool isValueSpecial(u8 c) { return kClasses.bits[c] & kValueSpecial; }
+
+u32 hashName(std::string_view text) {
+    u32 h = 2166136261u;
+    for (const char c : text) h = (h ^ u8(c)) * 16777619u;
+    return h;
+}
+
+// The entities of attribute values: a name and its ';', and the character it stands for.
+struct Entity {
+    std::string_view text;
+    char character;
+};
+constexpr Entity kEntities[] = {
+    {"amp;", '&'}, {"quot;", '"'}, {"lt;", '<'}, {"gt;", '>'}, {"apos;", '\''}, {"#xD;", '\r'}, {"#xd;", '\r'},
+};
+
+// Length of the known entity (after its '&') that starts at p and ends before stop, or 0.
+size_t matchEntity(const u8* p, const u8* stop, char& character) {
+    const size_t available = static_cast<size_t>(stop - p);
+    for (const Entity& e : kEntities) {
+        if (e.text.size() <= available && std::memcmp(p, e.text.data(), e.text.size()) == 0) {
+            character = e.character;
+            return e.text.size();
+        }
+    }
+    return 0;
+}
+
+cXmlNode* lastInList(cXmlNode* head) {
+    if (!head) return nullptr;
+    while (head->next) head = head->next;
+    return head;
+}
+
+const u8 kNoBytes[1] = {0};
+
+}  // namespace
+
+cXmlLoader::cXmlLoader(cStream& source) : m_stream(&source) {}
+
+// The input is read one byte at a time into m_current. Reading the input's last byte ends the
+// input: that byte is never processed, and every step that was reading stops there. The bytes that
+// can be read are therefore those before m_stop.
+inline bool cXmlLoader::read() {
+    if (m_pos >= m_stop) return false;
+    m_current = *m_pos++;
+    return true;
+}
+
+bool cXmlLoader::skipWhitespace() {
+    while (isWhitespace(m_current))
+        if (!read()) return false;
+    return true;
+}
+
+bool cXmlLoader::nextToken() {
+    // Once the last readable byte has been read, the next token can only run into the end.
+    if (m_pos >= m_stop || !skipWhitespace()) return false;
+    // m_current is always the byte just before m_pos here: it came from a read.
+    const u8* start = m_pos - 1;
+    if (isDelimiter(m_current)) {
+        m_token = std::string_view(reinterpret_cast<const char*>(start), 1);
+        return read();
+    }
+    const u8* q = m_pos;
+    while (q < m_stop && !isDelimiter(*q)) ++q;
+    if (q >= m_stop) {
+        m_pos = m_stop;
+        return false;
+    }
+    m_token = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
+    m_current = *q;
+    m_pos = q + 1;
+    return true;
+}
+
+bool cXmlLoader::skipTokensUntil(char c) {
+    while (nextToken())
+        if (tokenIs(c)) return true;
+    return false;
+}
+
+bool cXmlLoader::skipTokensUntil(std::string_view text) {
+    while (nextToken())
+        if (m_token == text) return true;
+    return false;
+}
+
+void cXmlLoader::readText(std::string& out) {
+    out.clear();
+    if (!skipWhitespace()) return;
+    const u8* start = m_pos - 1;
+    const u8* end = static_cast<const u8*>(std::memchr(start, '<', static_cast<size_t>(m_stop - start)));
+    if (end) {
+        m_current = '<';
+        m_pos = end + 1;
+    } else {
+        end = m_stop;
+        m_pos = m_stop;
+    }
+    while (start < end && *start <= 0x20) ++start;
+    while (end > start && end[-1] <= 0x20) --end;
+    out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
+}
+
+void cXmlLoader::readQuotedValue(std::string& out) {
+    out.clear();
+    bool ok = skipWhitespace();
+    if (ok && m_current != '"') {
+        const u8* quote = static_cast<const u8*>(std::memchr(m_pos, '"', static_cast<size_t>(m_stop - m_pos)));
+        if (quote) {
+            m_current = '"';
+            m_pos = quote + 1;
+        } else {
+            m_pos = m_stop;
+            ok = false;
+        }
+    }
+    ok = ok && read();
+    bool raw = false;
+    while (ok) {
+        u8 c = m_current;
+        if (!isValueSpecial(c)) {
+            const u8* start = m_pos - 1;
+            const u8* q = m_pos;
+            while (q < m_stop && !isValueSpecial(*q)) ++q;
+            out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
+            if (q >= m_stop) {
+                m_pos = m_stop;
+                break;
+            }
+            m_current = *q;
+            m_pos = q + 1;
+            continue;
+        }
+        if (!raw && c == '[') {
+            // Two opening brackets start a run in which quotes do not end the value.
+            if (!read()) break;
+            if (m_current == '[') {
+                raw = true;
+                ok = read();
+                continue;
+            }
+            out += '[';
+            c = m_current;
+        } else if (raw && c == ']') {
+            if (!read()) break;
+            if (m_current == ']') {
+                raw = false;
+                ok = read();
+                continue;
+            }
+            out += ']';
+            c = m_current;
+        }
+        if (c == '"' && !raw) break;
+        char decoded;
+        if (c == '&' && m_pos < m_stop) {
+            if (const size_t length = matchEntity(m_pos, m_stop, decoded)) {
+                out += decoded;
+                m_pos += length;
+                m_current = m_pos[-1];
+            } else {
+                out += '&';
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+        ok = read();
+    }
+    m_current = 0;
+}
+
+void cXmlLoader::readCData(std::string& out, bool& closed) {
+    out.clear();
+    closed = false;
+    for (;;) {
+        if (m_current == ']') {
+            if (!read()) return;
+            if (m_current == ']') {
+                closed = true;
+                return;
+            }
+            out += ']';
+            continue;
+        }
+        const u8* start = m_pos - 1;
+        const u8* q = static_cast<const u8*>(std::memchr(m_pos, ']', static_cast<size_t>(m_stop - m_pos)));
+        if (!q) {
+            out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(m_stop - start));
+            m_pos = m_stop;
+            return;
+        }
+        out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
+        m_current = ']';
+        m_pos = q + 1;
+    }
+}
+
+NameId cXmlLoader::tokenName() {
+    const u32 h = hashName(m_token);
+    if (m_names.empty()) m_names.resize(kCacheSize);
+    for (u32 i = h & (kCacheSize - 1);; i = (i + 1) & (kCacheSize - 1)) {
+        CachedName& entry = m_names[i];
+        if (!entry.used) {
+            const NameId id(m_token);
+            if (m_namesUsed < kCacheSize / 4 * 3) {  // keeps free slots, so every probe ends
+                entry.text.assign(m_token);
+                entry.hash = h;
+                entry.id = id.value();
+                entry.used = true;
+                ++m_namesUsed;
+            }
+            return id;
+        }
+        if (entry.hash == h && entry.text == m_token) return NameId::fromValue(entry.id);
+    }
+}
+
+bool cXmlLoader::tokenMatches(const NameId& name) const {
+    if (!m_names.empty()) {
+        const u32 h = hashName(m_token);
+        for (u32 i = h & (kCacheSize - 1); m_names[i].used; i = (i + 1) & (kCacheSize - 1)) {
+            const CachedName& entry = m_names[i];
+            if (entry.hash == h && entry.text == m_token) return entry.id == name.value();
+        }
+    }
+    // Not seen in this parse as a name, or not kept in the cache: compare the texts.
+    return name.isValid() && name.toString() == m_token;
+}
+
+void cXmlLoader::logError(const char* format, ...) {
+    thread_local char message[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    VLOG(0, "%s\n", message);
+}
+
+cXmlNode* cXmlLoader::parse() {
+    const u8* begin = kNoBytes;
+    size_t size = 0;
+    cMemoryStream* memory = dynamic_cast<cMemoryStream*>(m_stream);
+    if (memory) {
+        if (memory->data() && memory->size() > memory->position()) {
+            begin = memory->data() + memory->position();
+            size = memory->size() - memory->position();
+        }
+    } else {
+        // Other streams are read whole first; a stream that never reports its end stops at the
+        // first empty read.
+        u8 chunk[65536];
+        while (!m_stream->eof()) {
+            const u32 got = m_stream->read(chunk, sizeof(chunk));
+            if (got == 0) break;
+            m_copy.insert(m_copy.end(), chunk, chunk + got);
+        }
+        if (!m_copy.empty()) {
+            begin = m_copy.data();
+            size = m_copy.size();
+        }
+    }
+    m_pos = begin;
+    m_stop = size ? begin + size - 1 : begin;
+    m_current = 0;
+
+    cXmlNode* result = run();
+    if (memory) {
+        const size_t used = m_pos >= m_stop ? size : static_cast<size_t>(m_pos - begin);
+        memory->seek(static_cast<i64>(memory->position() + used), cStream::kBegin);
+    }
+    return result;
+}
+
+cXmlNode* cXmlLoader::run() {
+    enum class State { kBetween, kTagOpened, kInTag, kEndTag };
+    std::unique_ptr<cXmlNode> top(new cXmlNode(NameId()));
+    cXmlNode* element = nullptr;        // the open element that new children and attributes join
+    cXmlNode* lastClosed = nullptr;     // the element closed last: the last child of its parent
+    cXmlNode* lastAttribute = nullptr;  // the last attribute of element
+    State state = State::kBetween;
+
+    while (nextToken()) {
+        switch (state) {
+            case State::kBetween:
+                if (tokenIs('<')) {
+                    state = State::kTagOpened;
+                } else if (!(m_token.size() >= 3 && std::memcmp(m_token.data(), "\xEF\xBB\xBF", 3) == 0)) {
+                    logError("XmlError::Open tag waiting, but found :%s\n", std::string(m_token).c_str());
+                    return nullptr;
+                }
+                break;
+
+            case State::kTagOpened: {
+                if (tokenIs('/')) {
+                    state = State::kEndTag;
+                    break;
+                }
+                const NameId name = tokenName();
+                if (name == kDeclarationName || name == kDocTypeName) {
+                    if (!skipTokensUntil('>')) return top.release();
+                    state = State::kBetween;
+                    break;
+                }
+                if (name == kCommentName) {
+                    if (!skipTokensUntil(std::string_view("--")) || !skipTokensUntil('>')) return top.release();
+                    state = State::kBetween;
+                    break;
+                }
+                if (name == kCDataName) {
+                    // The delimiter that ended the keyword is the first byte of the text.
+                    std::string text;
+                    bool closed;
+                    readCData(text, closed);
+                    if (element) element->value = std::move(text);
+                    if (!closed || !skipTokensUntil('>')) return top.release();
+                    state = State::kBetween;
+                    break;
+                }
+                if (element) {
+                    cXmlNode* node = new cXmlNode(name);
+                    cXmlNode* last = lastClosed && lastClosed->parent == element ? lastClosed
+                                                                                 : lastInList(element->firstChild);
+                    node->parent = element;
+                    node->previous = last;
+                    if (last) last->next = node;
+                    else element->firstChild = node;
+                    element = node;
+                } else {
+                    // A second top-level element is read into the same node again.
+                    top->tag = name;
+                    element = top.get();
+                }
+                lastAttribute = lastInList(element->firstAttribute);
+                state = State::kInTag;
+                break;
+            }
+
+            case State::kInTag:
+                if (tokenIs('/')) {
+                    if (!nextToken()) return top.release();
+                    if (!tokenIs('>')) {
+                        logError("Xml::Missed close branch in node %s\n", element->tag.toString().c_str());
+                        return nullptr;
+                    }
+                    lastClosed = element;
+                    element = element->parent;
+                    state = State::kBetween;
+                } else if (tokenIs('>')) {
+                    readText(element->value);
+                    state = State::kBetween;
+                } else {
+                    cXmlNode* attribute = new cXmlNode(tokenName());
+                    attribute->parent = element;
+                    attribute->previous = lastAttribute;
+                    if (lastAttribute) lastAttribute->next = attribute;
+                    else element->firstAttribute = attribute;
+                    lastAttribute = attribute;
+                    if (!nextToken()) return top.release();
+                    if (!tokenIs('=')) {
+                        logError("Xml::Expected '=' but found %s\n", std::string(m_token).c_str());
+                        return nullptr;
+                    }
+                    readQuotedValue(attribute->value);
+                }
+                break;
+
+            case State::kEndTag:
+                if (!element) {
+                    // An end tag after the top-level element has closed has nothing to close.
+                    if (!skipTokensUntil('>')) return top.release();
+                } else if (tokenMatches(element->tag)) {
+                    lastClosed = element;
+                    element = element->parent;
+                    if (!skipTokensUntil('>')) return top.release();
+                } else {
+                    logError("Xml::Close tag of node %s expected, but found %s\n", element->tag.toString().c_str(),
+                             std::string(m_token).c_str());
+                    return nullptr;
+                }
+                state = State::kBetween;
+                break;
+        }
+    }
+    return top.release();
+}

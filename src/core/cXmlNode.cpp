@@ -1,0 +1,177 @@
+// The XML data tree: node lookups, backslash paths, and the linked-list operations behind them.
+#include "core/cXmlNode.h"
+
+#include <string_view>
+#include <utility>
+
+cXmlNode::cXmlNode(const NameId& tag) : tag(tag) {}
+
+cXmlNode::~cXmlNode() {
+    cXmlNode* children = firstChild;
+    cXmlNode* attributes = firstAttribute;
+    firstChild = nullptr;
+    firstAttribute = nullptr;
+    destroyList(children);
+    destroyList(attributes);
+}
+
+void cXmlNode::destroyList(cXmlNode* head) {
+    // Each node's own lists are spliced in front of the pending chain before it is deleted, so the
+    // destructor of every deleted node finds empty lists and the depth of the tree costs no stack.
+    while (head) {
+        cXmlNode* node = head;
+        head = node->next;
+        for (cXmlNode** list : {&node->firstAttribute, &node->firstChild}) {
+            cXmlNode* first = *list;
+            if (!first) continue;
+            cXmlNode* last = first;
+            while (last->next) last = last->next;
+            last->next = head;
+            head = first;
+            *list = nullptr;
+        }
+        node->next = nullptr;
+        node->previous = nullptr;
+        node->parent = nullptr;
+        delete node;
+    }
+}
+
+cXmlNode* cXmlNode::findChild(const NameId& name) const {
+    for (cXmlNode* n = firstChild; n; n = n->next)
+        if (n->tag == name) return n;
+    return nullptr;
+}
+
+cXmlNode* cXmlNode::findAttribute(const NameId& name) const {
+    for (cXmlNode* n = firstAttribute; n; n = n->next)
+        if (n->tag == name) return n;
+    return nullptr;
+}
+
+u32 cXmlNode::childCount() const {
+    u32 count = 0;
+    for (const cXmlNode* n = firstChild; n; n = n->next) ++count;
+    return count;
+}
+
+cXmlNode* cXmlNode::findByPath(const ObjectPath& path) const {
+    if (!path.head.isValid()) return firstChild;
+    const cXmlNode* node = this;
+    ObjectPath part = path;
+    for (;;) {
+        cXmlNode* child = node->findChild(part.head);
+        if (!child || part.rest.empty()) return child;
+        node = child;
+        part.assign(std::string(part.rest));
+    }
+}
+
+cXmlNode* cXmlNode::addChild(const NameId& name) {
+    cXmlNode* node = new cXmlNode(name);
+    appendToList(this, firstChild, node);
+    return node;
+}
+
+cXmlNode* cXmlNode::addAttribute(const NameId& name) {
+    cXmlNode* node = new cXmlNode(name);
+    appendToList(this, firstAttribute, node);
+    return node;
+}
+
+cXmlNode* cXmlNode::addByPath(const std::string& path) {
+    cXmlNode* node = this;
+    std::string_view rest(path);
+    for (;;) {
+        const size_t slash = rest.find('\\');
+        const std::string_view first = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        const NameId id(first);
+        if (!rest.empty()) {
+            if (cXmlNode* existing = node->findChild(id)) {
+                node = existing;
+                continue;
+            }
+        }
+        node = node->addChild(id);
+        if (rest.empty()) return node;
+    }
+}
+
+void cXmlNode::adoptChild(cXmlNode* node) {
+    if (!node) return;
+    for (const cXmlNode* n = this; n; n = n->parent)
+        if (n == node) return;  // would make the tree a cycle
+    if (node->parent) unlinkFromList(node->parent->firstChild, node);
+    appendToList(this, firstChild, node);
+}
+
+bool cXmlNode::removeChild(cXmlNode* node) {
+    if (!node || !unlinkFromList(firstChild, node)) return false;
+    delete node;
+    return true;
+}
+
+void cXmlNode::clear() {
+    while (cXmlNode* n = firstChild) {
+        unlinkFromList(firstChild, n);
+        delete n;
+    }
+    while (cXmlNode* n = firstAttribute) {
+        unlinkFromList(firstAttribute, n);
+        delete n;
+    }
+}
+
+void cXmlNode::swap(cXmlNode& other) {
+    if (&other == this) return;
+    reparentChildren(&other);
+    reparentAttributes(&other);
+    other.reparentChildren(this);
+    other.reparentAttributes(this);
+    std::swap(firstChild, other.firstChild);
+    std::swap(firstAttribute, other.firstAttribute);
+    std::swap(tag, other.tag);
+    value.swap(other.value);
+}
+
+void cXmlNode::appendToList(cXmlNode* owner, cXmlNode*& head, cXmlNode* node) {
+    node->parent = owner;
+    node->next = nullptr;
+    if (!head) {
+        node->previous = nullptr;
+        head = node;
+        return;
+    }
+    cXmlNode* last = head;
+    while (last->next) last = last->next;
+    last->next = node;
+    node->previous = last;
+}
+
+bool cXmlNode::unlinkFromList(cXmlNode*& head, cXmlNode* node) {
+    cXmlNode* n = head;
+    while (n && n != node) n = n->next;
+    if (!n) return false;
+    if (node == head) head = node->next;
+    if (node->previous) node->previous->next = node->next;
+    if (node->next) node->next->previous = node->previous;
+    node->next = nullptr;
+    node->previous = nullptr;
+    node->parent = nullptr;
+    return true;
+}
+
+void cXmlNode::reparentChildren(cXmlNode* owner) {
+    for (cXmlNode* n = firstChild; n; n = n->next) n->parent = owner;
+}
+
+void cXmlNode::reparentAttributes(cXmlNode* owner) {
+    for (cXmlNode* n = firstAttribute; n; n = n->next) n->parent = owner;
+}
+
+std::string getXmlAttribute(const cXmlNode* node, const NameId& name, const std::string& fallback) {
+    if (node)
+        if (const cXmlNode* attribute = node->findAttribute(name)) return attribute->value;
+    return fallback;
+}

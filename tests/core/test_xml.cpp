@@ -1,0 +1,443 @@
+// Tests of the XML tree (cXmlNode), the reader's subset and quirks, and the writer's layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "core/cLog.h"
+#include "core/cSharedPtr.h"
+#include "core/cStream.h"
+#include "core/cXmlDocument.h"
+#include "core/cXmlNode.h"
+
+namespace {
+
+NameId N(const char* text) { return NameId(text); }
+
+// A compact picture of a tree: tag[attr=value,...](text){child;child}.
+std::string dump(const cXmlNode& node) {
+    std::string out = node.tag.isValid() ? node.tag.toString() : std::string("<none>");
+    if (node.firstAttribute) {
+        out += '[';
+        for (const cXmlNode* a = node.firstAttribute; a; a = a->next) {
+            out += a->tag.toString() + "=" + a->value;
+            if (a->next) out += ',';
+        }
+        out += ']';
+    }
+    if (!node.value.empty()) out += "(" + node.value + ")";
+    if (node.firstChild) {
+        out += '{';
+        for (const cXmlNode* c = node.firstChild; c; c = c->next) {
+            out += dump(*c);
+            if (c->next) out += ';';
+        }
+        out += '}';
+    }
+    return out;
+}
+
+// Checks that every link of the tree agrees with the lists that hold it.
+void expectConsistent(const cXmlNode& node) {
+    for (cXmlNode* const* head : {&node.firstChild, &node.firstAttribute}) {
+        const cXmlNode* previous = nullptr;
+        for (const cXmlNode* n = *head; n; n = n->next) {
+            EXPECT_EQ(n->parent, &node);
+            EXPECT_EQ(n->previous, previous);
+            previous = n;
+            expectConsistent(*n);
+        }
+    }
+}
+
+struct LogCapture {
+    std::vector<std::string> entries;
+    void onEntry(const std::string& entry) { entries.push_back(entry); }
+    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
+    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
+    std::string all() const {
+        std::string text;
+        for (const std::string& e : entries) text += e;
+        return text;
+    }
+};
+
+cMemoryStream bytesOf(const std::string& text) {
+    cMemoryStream stream;
+    if (!text.empty()) stream.write(text.data(), static_cast<u32>(text.size()));
+    stream.seek(0, cStream::kBegin);
+    return stream;
+}
+
+bool parseText(cXmlDocument& doc, const std::string& text) {
+    cMemoryStream stream = bytesOf(text);
+    return doc.parse(stream);
+}
+
+std::string saved(const cXmlDocument& doc) {
+    cMemoryStream out;
+    EXPECT_TRUE(doc.save(out));
+    return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+// A stream that accepts only its first `room` bytes.
+class ShortStream : public cMemoryStream {
+public:
+    explicit ShortStream(u32 room) : m_room(room) {}
+    u32 write(const void* buffer, u32 count) override {
+        const u32 n = std::min(count, m_room);
+        m_room -= n;
+        return n ? cMemoryStream::write(buffer, n) : 0;
+    }
+
+private:
+    u32 m_room;
+};
+
+}  // namespace
+
+// ---- the tree ----
+
+TEST(XmlNode, LookupsTakeTheFirstMatchInDocumentOrder) {
+    cXmlNode root(N("root"));
+    cXmlNode* first = root.addChild(N("item"));
+    root.addChild(N("other"));
+    root.addChild(N("item"));
+    root.addAttribute(N("b"))->value = "1";
+    root.addAttribute(N("b"))->value = "2";
+    root.addAttribute(N("empty"));
+
+    EXPECT_EQ(root.findChild(N("item")), first);
+    EXPECT_EQ(root.findChild(N("missing")), nullptr);
+    EXPECT_EQ(root.childCount(), 3u);
+    EXPECT_EQ(root.findAttribute(N("b"))->value, "1");
+    EXPECT_EQ(root.findChild(N("b")), nullptr) << "attributes are not children";
+    expectConsistent(root);
+
+    struct Case {
+        const cXmlNode* node;
+        const char* name;
+        const char* fallback;
+        const char* expected;
+    } cases[] = {
+        {&root, "b", "x", "1"},       {&root, "empty", "x", ""},  {&root, "missing", "x", "x"},
+        {&root, "missing", "", ""},   {nullptr, "b", "fb", "fb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(getXmlAttribute(c.node, N(c.name), c.fallback), c.expected) << c.name;
+}
+
+TEST(XmlNode, AddByPathReusesOnlyIntermediateParts) {
+    cXmlNode root(N("root"));
+    cXmlNode* b1 = root.addByPath("a\\b");
+    cXmlNode* b2 = root.addByPath("a\\b");
+    EXPECT_NE(b1, b2);
+    EXPECT_EQ(dump(root), "root{a{b;b}}");
+    root.addByPath("a");
+    root.addByPath("x\\\\y");  // an empty part names the empty text
+    EXPECT_EQ(dump(root), "root{a{b;b};a;x{{y}}}");
+    expectConsistent(root);
+}
+
+TEST(XmlNode, FindByPathWalksFirstMatches) {
+    cXmlNode root(N("root"));
+    EXPECT_EQ(root.findByPath(ObjectPath()), nullptr);
+    cXmlNode* a = root.addChild(N("a"));
+    cXmlNode* c = a->addByPath("b\\c");
+    root.addChild(N("a"))->addByPath("b\\d");  // a second a: paths only see the first
+    EXPECT_EQ(root.findByPath(ObjectPath()), a);
+    EXPECT_EQ(root.findByPath(ObjectPath("a")), a);
+    EXPECT_EQ(root.findByPath(ObjectPath("a\\b\\c")), c);
+    EXPECT_EQ(root.findByPath(ObjectPath("a\\b\\d")), nullptr);
+    EXPECT_EQ(root.findByPath(ObjectPath("zz")), nullptr);
+    EXPECT_EQ(root.findByPath(ObjectPath("a\\zz\\c")), nullptr);
+}
+
+TEST(XmlNode, AdoptRemoveAndClearKeepListsConsistent) {
+    cXmlNode one(N("one"));
+    cXmlNode two(N("two"));
+    cXmlNode* a = one.addChild(N("a"));
+    cXmlNode* b = one.addChild(N("b"));
+    one.addChild(N("c"));
+    b->addChild(N("inner"));
+
+    two.adoptChild(b);  // moves with its subtree
+    EXPECT_EQ(dump(one), "one{a;c}");
+    EXPECT_EQ(dump(two), "two{b{inner}}");
+    expectConsistent(one);
+    expectConsistent(two);
+
+    // A node cannot adopt itself or one of its ancestors.
+    b->adoptChild(b);
+    b->findChild(N("inner"))->adoptChild(b);
+    EXPECT_EQ(dump(two), "two{b{inner}}");
+
+    EXPECT_FALSE(two.removeChild(a)) << "a belongs to another node";
+    EXPECT_EQ(dump(one), "one{a;c}");
+    EXPECT_TRUE(one.removeChild(a));
+    EXPECT_FALSE(one.removeChild(nullptr));
+    EXPECT_EQ(dump(one), "one{c}");
+    expectConsistent(one);
+
+    one.value = "text";
+    one.addAttribute(N("k"))->value = "v";
+    one.clear();
+    EXPECT_EQ(one.firstChild, nullptr);
+    EXPECT_EQ(one.firstAttribute, nullptr);
+    EXPECT_EQ(dump(one), "one(text)");
+}
+
+TEST(XmlNode, SwapExchangesContentsButNotPlaceInTree) {
+    cXmlNode holder(N("holder"));
+    cXmlNode* full = holder.addChild(N("full"));
+    holder.addChild(N("after"));
+    full->value = "v";
+    full->addChild(N("c1"));
+    full->addChild(N("c2"));
+    full->addAttribute(N("k"))->value = "1";
+    cXmlNode empty(N("empty"));
+
+    full->swap(empty);
+    EXPECT_EQ(dump(empty), "full[k=1](v){c1;c2}");
+    EXPECT_EQ(dump(*full), "empty");
+    expectConsistent(empty);
+    EXPECT_EQ(full->parent, &holder);
+    EXPECT_EQ(full->next, holder.findChild(N("after")));
+    EXPECT_EQ(empty.parent, nullptr);
+}
+
+TEST(XmlNode, DestroysVeryDeepTreesWithoutRecursion) {
+    auto* root = new cXmlNode(N("deep"));
+    cXmlNode* n = root;
+    for (int i = 0; i < 200000; ++i) {
+        n->addAttribute(N("k"))->value = "v";
+        n = n->addChild(N("deep"));
+    }
+    delete root;  // a recursive destructor would overflow the stack here
+    SUCCEED();
+}
+
+// ---- the reader ----
+
+TEST(XmlReader, ReadsTheSubset) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string tree;
+    } cases[] = {
+        {"empty input", "", "<none>"},
+        {"whitespace only", " \r\n\t ", "<none>"},
+        {"empty element", "<a/>", "a"},
+        {"empty element and line feed", "<a/>\n", "a"},
+        {"byte order mark", "\xEF\xBB\xBF<a/>", "a"},
+        {"declaration comment doctype",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- note: <b/> -->\n<!DOCTYPE a>\n"
+         "<a k=\"1\">\n\t<b/>\n\t<!-- inside -->\n\t<c x = \"2\" y=\"3\"/>\n</a>\n",
+         "a[k=1]{b;c[x=2,y=3]}"},
+        {"duplicate attributes", "<a b=\"1\" b=\"2\"/>\n", "a[b=1,b=2]"},
+        {"entities in values", "<a v=\"x &amp; y &quot;q&quot;\" w=\"&lt;&gt;&apos;\"/>\n",
+         "a[v=x & y \"q\",w=<>']"},
+        {"carriage return entity", "<a v=\"1&#xD;2&#xd;\"/>\n", "a[v=1\r2\r]"},
+        {"bare ampersands stay", "<a v=\"a & b; c&d\" w=\"&amp\" x=\"&unknown;z\" y=\"&\"/>\n",
+         "a[v=a & b; c&d,w=&amp,x=&unknown;z,y=&]"},
+        {"value spans lines", "<a v=\"one\ntwo\"/>\n", "a[v=one\ntwo]"},
+        {"bracket runs hold quotes", "<a v=\"[[say \"hi\"]]\"/>\n", "a[v=say \"hi\"]"},
+        {"single brackets stay", "<a v=\"x[y]z[\" w=\"]\"/>\n", "a[v=x[y]z[,w=]]"},
+        {"entities inside bracket runs", "<a v=\"[[&amp;\"]]\"/>\n", "a[v=&\"]"},
+        {"text is trimmed", "<a>  hello world  </a>\n", "a(hello world)"},
+        {"text is literal", "<a>x &amp; y</a>\n", "a(x &amp; y)"},
+        {"cdata section", "<a>old<![CDATA[ <raw> & \"q\"]]></a>\n", "a( <raw> & \"q\")"},
+        {"slash and space close", "<a><b / ><c/></a>\n", "a{b;c}"},
+        {"marker without spaces is a name", "<!--comment-->\n", "!--comment--"},
+        {"space before attribute", "<a b=\"1\"/>\n", "a[b=1]"},
+        {"second top-level element", "<a x=\"1\"><c/></a><b y=\"2\"><d/></b>\n", "b[x=1,y=2]{c;d}"},
+        {"end tag with no open element", "<a/></a>\n", "a"},
+        {"cdata before the top-level element", "<![CDATA[ x]]><a/>\n", "a"},
+        {"cut inside an element", "<a><b x=\"1\"><c>te", "a{b[x=1]{c(t)}}"},
+        {"cut inside a value", "<a><b x=\"12345", "a{b[x=1234]}"},
+        {"cut inside a comment", "<a><b/><!-- unfinished", "a{b}"},
+    };
+    for (const Case& c : cases) {
+        cXmlDocument doc;
+        EXPECT_TRUE(parseText(doc, c.input)) << c.name;
+        EXPECT_EQ(dump(doc.root), c.tree) << c.name;
+        expectConsistent(doc.root);
+    }
+}
+
+TEST(XmlReader, ErrorsAreLoggedAndLeaveAnEmptyRoot) {
+    struct Case {
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {"<a><b/>tail</a>", "XmlError::Open tag waiting, but found :tail\n\n"},
+        {"<a/> x <b/>", "XmlError::Open tag waiting, but found :x\n\n"},
+        {"<a b></a>", "Xml::Expected '=' but found >\n\n"},
+        {"<a/b></a>", "Xml::Missed close branch in node a\n\n"},
+        {"<a><b></a></b>", "Xml::Close tag of node b expected, but found a\n\n"},
+        {"<a><bb></b></a>", "Xml::Close tag of node bb expected, but found b\n\n"},
+        // A line feed does not end a name: "a\nb" is the element's name and '=' an attribute's.
+        {"<a\nb=\"1\"/>\n", "Xml::Expected '=' but found \"\n\n"},
+    };
+    for (const Case& c : cases) {
+        cXmlDocument doc("config");
+        doc.root.value = "kept";
+        doc.root.addChild(N("old"));
+        doc.root.addAttribute(N("old"));
+        LogCapture log;
+        EXPECT_FALSE(parseText(doc, c.input)) << c.input;
+        EXPECT_EQ(log.all(), c.message) << c.input;
+        EXPECT_EQ(dump(doc.root), "config(kept)") << c.input;
+    }
+}
+
+TEST(XmlReader, EveryPrefixOfADocumentReadsWithoutError) {
+    // The end of the input is never an error, wherever it falls; under the sanitizers this also
+    // shows that no step reads past the bytes given.
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><root a=\"1\" b=\"[[x\"y]]&amp;&#xD;\">"
+        "<child name=\"c1\"><leaf/></child><child><![CDATA[ raw ] ]]></child>"
+        "<open><deeper k=\"v\">text</deeper></root>";
+    for (size_t n = 0; n <= text.size(); ++n) {
+        const std::string prefix = text.substr(0, n);
+        // Exactly sized heap copy, so a read past the end is caught.
+        cMemoryStream stream(prefix.size());
+        if (n) std::memcpy(stream.data(), prefix.data(), n);
+        cXmlDocument doc;
+        LogCapture log;
+        EXPECT_TRUE(doc.parse(stream)) << n;
+        EXPECT_TRUE(log.entries.empty()) << n << ": " << log.all();
+    }
+}
+
+TEST(XmlReader, UnbalancedAndMalformedInputFailsSafely) {
+    const std::string inputs[] = {
+        "</a>",          "<a></a></a></a>", "<<<<",   ">>>>",       "<a b=>",   "<a b=\"",
+        "<a b=\"[[\"/>", "<a><![CDATA[",    "<a b c d e>", "<a/ b>", "=\"\"=",   std::string("<a \0 b/>", 8),
+        "</>\n",        "<a></>\n",
+    };
+    for (const std::string& input : inputs) {
+        cXmlDocument doc;
+        LogCapture log;
+        const bool ok = parseText(doc, input);
+        if (!ok) {
+            EXPECT_EQ(log.entries.size(), 1u) << input;
+            EXPECT_EQ(doc.root.firstChild, nullptr) << input;
+        }
+        expectConsistent(doc.root);
+    }
+}
+
+TEST(XmlReader, ReadsFromStreamsThatNeverReportTheirEnd) {
+    TempFolder dir;
+    const std::string path = dir / "doc.xml";
+    {
+        cFileStream file(path, cFile::kCreateAlways, cFile::kWrite, 0);
+        const std::string text = "<a k=\"v\"><b/></a>\n";
+        file.write(text.data(), static_cast<u32>(text.size()));
+    }
+    cFileStream file(path, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+    cXmlDocument fromStream(file);
+    EXPECT_EQ(dump(fromStream.root), "a[k=v]{b}");
+
+    cFileStream again(path, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+    cXmlDocument direct;
+    EXPECT_TRUE(direct.parse(again));  // read until the first empty read, not forever
+    EXPECT_EQ(dump(direct.root), "a[k=v]{b}");
+
+    cXmlDocument fromFile;
+    EXPECT_TRUE(fromFile.loadFromFile(path));
+    EXPECT_EQ(dump(fromFile.root), "a[k=v]{b}");
+    EXPECT_FALSE(fromFile.loadFromFile(dir / "missing.xml"));
+}
+
+TEST(XmlReader, DocumentRootNamesAndReset) {
+    cXmlDocument plain;
+    EXPECT_EQ(plain.root.tag.toString(), "default");
+    cMemoryStream bad = bytesOf("<a/b></a>");
+    LogCapture log;
+    cXmlDocument failed(bad);
+    EXPECT_EQ(dump(failed.root), "default");
+    failed.reset("config");
+    EXPECT_EQ(dump(failed.root), "config");
+}
+
+// ---- the writer ----
+
+TEST(XmlWriter, WritesTheFixedLayout) {
+    cXmlDocument doc("config");
+    doc.root.addChild(N("lang"))->addAttribute(N("value"))->value = "en";
+    doc.root.addChild(N("video.width"))->addAttribute(N("value"))->value = "1024";
+    cXmlNode* text = doc.root.addChild(N("note"));
+    text->value = "x";
+    cXmlNode* nested = doc.root.addChild(N("group"));
+    nested->addChild(N("item"))->addAttribute(N("n"))->value = "1";
+    EXPECT_EQ(saved(doc),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<config>\n"
+              "\t<lang value=\"en\"/>\n"
+              "\t<video.width value=\"1024\"/>\n"
+              "\t<note>x</note>\n"
+              "\t<group>\n"
+              "\t\t<item n=\"1\"/>\n"
+              "\t</group>\n"
+              "</config>");
+
+    cXmlDocument empty("root");
+    EXPECT_EQ(saved(empty), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>");
+}
+
+TEST(XmlWriter, AwkwardValuesSurviveARoundTrip) {
+    const std::vector<std::string> values = {
+        "plain",  "a\"b",      "x & y",   "<tag>",   "&amp;",  "&#xD;",   "[[q]]", "[[[", "a]]b",
+        "[x]",    "[",         "]",       "]]",      "[[]",    "a[[b]]c", "C:\\Games\\Save", "line\r\nnext",
+        "\"[[\"", "&quot;[[&", "[[ ]] [[", "",
+    };
+    cXmlDocument doc("config");
+    for (const std::string& v : values) doc.root.addChild(N("key"))->addAttribute(N("value"))->value = v;
+    cXmlNode* text = doc.root.addChild(N("text"));
+    text->value = "a<b";
+
+    cMemoryStream out;
+    ASSERT_TRUE(doc.save(out));
+    out.seek(0, cStream::kBegin);
+    cXmlDocument back;
+    LogCapture log;
+    ASSERT_TRUE(back.parse(out)) << log.all();
+    size_t i = 0;
+    for (const cXmlNode* n = back.root.firstChild; n && i < values.size(); n = n->next, ++i)
+        EXPECT_EQ(getXmlAttribute(n, N("value"), "<missing>"), values[i]);
+    EXPECT_EQ(i, values.size());
+    // Element text is read literally, so its '<' comes back as the entity's characters.
+    EXPECT_EQ(back.root.findChild(N("text"))->value, "a&lt;b");
+}
+
+TEST(XmlWriter, ReportsFailedWrites) {
+    cXmlDocument doc("config");
+    doc.root.addChild(N("lang"))->addAttribute(N("value"))->value = "en";
+    for (u32 room : {0u, 10u, 45u, 60u}) {
+        ShortStream out(room);
+        EXPECT_FALSE(doc.save(out)) << room;
+    }
+
+    TempFolder dir;
+    const std::string path = dir / "config.xml";
+    EXPECT_TRUE(doc.saveToFile(path));
+    cXmlDocument back;
+    ASSERT_TRUE(back.loadFromFile(path));
+    EXPECT_EQ(dump(back.root), "config{lang[value=en]}");
+    EXPECT_FALSE(doc.saveToFile(dir / "no-such-folder/config.xml"));
+    EXPECT_TRUE(back.loadFromFile(path)) << "a failed save leaves the old file";
+}
+
+TEST(XmlWriter, SaveReplacesWhatTheStreamHeld) {
+    cMemoryStream out = bytesOf(std::string(500, 'z'));
+    out.seek(0, cStream::kEnd);
+    cXmlDocument doc("r");
+    ASSERT_TRUE(doc.save(out));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.size()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>");
+}
