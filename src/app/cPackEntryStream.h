@@ -1,0 +1,33 @@
+// cPackEntryStream: a read-only stream over one entry of a pack file shared by all its entries.
+#pragma once
+
+#include <mutex>
+
+#include "core/cStream.h"
+
+// Each read seeks the shared pack stream and reads from it in one step under the container's lock,
+// so readers on several threads never interleave on the shared file position.
+class cPackEntryStream : public cStream {
+public:
+    cPackEntryStream(cStream* packFile, std::recursive_mutex* lock, u32 offset, u32 size)
+        : m_packFile(packFile), m_lock(lock), m_offset(offset), m_size(size) {}
+
+    bool eof() const override { return m_position >= static_cast<i64>(m_size); }
+    u64 size() const override { return m_size; }
+    void setSize(u64) override {}
+    u32 read(void* buffer, u32 count) override;
+    u32 write(const void*, u32) override { return 0; }
+    // Origin 0, 1 or 2 (another origin keeps the position), clamped to [0, size]. Only the low
+    // 32 bits of offset count.
+    u64 seek(i64 offset, u32 origin) override;
+
+    std::recursive_mutex* lock() const { return m_lock; }
+    u32 offset() const { return m_offset; }
+
+private:
+    cStream* m_packFile;
+    std::recursive_mutex* m_lock;
+    u32 m_offset;
+    u32 m_size;
+    i64 m_position = 0;  // kept in [0, size]
+};
