@@ -117,7 +117,8 @@ void copyPath(char* out, const std::string& in) {
 
 void writeText(int fd, const char* text) { platform::writeCrashFile(fd, text, std::strlen(text)); }
 
-// ", name " or ", name()+0012 byte(s)" for address; nothing when the symbol is unknown.
+// ", name " or ", name()+0012 byte(s)" (", name(int)+0012 byte(s)" for a demangled C++ name) for
+// address; nothing when the symbol is unknown.
 void appendSymbol(CrashText& text, const CrashContext& context, uintptr_t address, bool exact) {
     const platform::CrashModule* module = moduleOf(address);
     if (!module) return;
@@ -130,7 +131,9 @@ void appendSymbol(CrashText& text, const CrashContext& context, uintptr_t addres
     if (displacement == 0) {
         text.text(name).text(" ");
     } else {
-        text.text(name).text("()+").dec(displacement, 4).text(" byte(s)");
+        // A demangled C++ name already ends in its parameter list.
+        const size_t length = std::strlen(name);
+        text.text(name).text(length && name[length - 1] == ')' ? "+" : "()+").dec(displacement, 4).text(" byte(s)");
     }
 }
 

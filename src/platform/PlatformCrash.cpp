@@ -91,7 +91,8 @@ const CrashModule* findModule(const CrashModule* modules, int count, uintptr_t a
     return nullptr;
 }
 
-void captureFrames(CrashContext& context, uint32_t skip) {
+// skip: frames of the handler itself, this function included.
+__attribute__((noinline)) void captureFrames(CrashContext& context, uint32_t skip) {
     void* raw[kCrashMaxFrames];
     const int n = backtrace(raw, static_cast<int>(kCrashMaxFrames));
     uint32_t first = skip;
@@ -163,7 +164,7 @@ void onCrashSignal(int signal, siginfo_t* info, void* machineContext) {
         context.stackPointer = static_cast<uintptr_t>(uc->uc_mcontext.sp);
 #endif
     }
-    captureFrames(context, 1);
+    captureFrames(context, 2);
     context.heapUnsafe = crashedInAllocator(context);
 
     const CrashHandler handler = g_handler.load();
@@ -213,7 +214,7 @@ void onCrashSignal(int signal, siginfo_t* info, void* machineContext) {
     CrashContext& context = g_context;
     context = CrashContext();
     context.exceptionText = g_exceptionText;
-    captureFrames(context, 1);
+    captureFrames(context, 2);
 
     const CrashHandler handler = g_handler.load();
     const int handled = handler ? handler(context) : 0;

@@ -194,9 +194,10 @@ TEST_F(CrashTest, FaultReasonNamesTheProgramModuleAndFunction) {
         ::testing::KilledBySignal(SIGSEGV), "");
     const std::string report = readText(m_dir + "/" + reportName());
     const std::string program = exePath().substr(exePath().rfind('/') + 1);
-    // "<program> caused an SIGSEGV (...) accessing 0x... in module <program> at 0033:<rip>, <function>()+0012 byte(s)"
+    // "<program> caused an SIGSEGV (...) accessing 0x... in module <program> at 0033:<rip>, <function>()+0012 byte(s)",
+    // where the demangled function name brings its own parameter list.
     const std::regex reason("\n" + program + " caused an SIGSEGV \\([^)]*\\) accessing 0x0+ in module " + program +
-                            " at [0-9A-F]{4}:[0-9A-F]{16}, [^\n]*crashBySegv\\(\\)(\\(\\)\\+\\d{4} byte\\(s\\)| )\n\n");
+                            " at [0-9A-F]{4}:[0-9A-F]{16}, [^\n]*crashBySegv\\(\\)(\\+\\d{4} byte\\(s\\)| )\n\n");
     EXPECT_TRUE(std::regex_search(report, reason)) << report;
     EXPECT_TRUE(std::regex_search(report, std::regex("\nRAX=[0-9A-F]{16}  RBX=[0-9A-F]{16}  RCX=[0-9A-F]{16}  "
                                                      "RDX=[0-9A-F]{16}\n[^\n]*\n[^\n]*\n[^\n]*\nRIP=[0-9A-F]{16}  "
@@ -221,6 +222,8 @@ TEST_F(CrashTest, UncaughtExceptionWritesTheReportAndAborts) {
     checkReport(report, "caused an uncaught exception (std::runtime_error: disk on fire)\n", "runWithoutHandler");
     // abort() after the report must not replace it with a SIGABRT report.
     EXPECT_EQ(report.find("SIGABRT"), std::string::npos);
+    // The trace starts below the handler's own frames.
+    EXPECT_EQ(report.find("onTerminate"), std::string::npos);
 }
 
 TEST_F(CrashTest, ReportFallsBackToTheApplicationDataFolder) {
