@@ -28,7 +28,9 @@ std::string toString(u64 value);         // "%llu"
 // The signed 32-bit form is intToString (core/StringUtils.h), "%i".
 
 // printf-style formatting into a caller's 256-byte buffer; longer output is cut at 255 characters
-// and the text is always terminated. Returns buffer.
+// and the text is always terminated. Returns buffer. This is the C library's formatting, so numbers
+// in it depend on LC_NUMERIC, which the program never changes from "C"; the toString forms above
+// never depend on it.
 char* formatBuffer(char (&buffer)[256], const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- Text to value ---------------------------------------------------------------------------
