@@ -1,14 +1,11 @@
 // cResourceManager: the type and extension tables, the mounted containers, pack writing to files.
 #include "app/cResourceManager.h"
 
-#include <cstdio>
-
 #include "app/cResourcesContainer.h"
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
-#include "platform/PlatformFiles.h"
 
 namespace {
 
@@ -107,22 +104,7 @@ bool cResourceManager::writePack(const std::string& path, cStream& out) {
 
 bool cResourceManager::writePackFile(const std::string& path, const std::string& packPath) {
     cResourcesContainer* container = findContainer(path);
-    if (!container) return false;
-    const std::string target = platform::toNativePath(platform::resolvePathForCreate(packPath));
-    const std::string temporary = target + ".partial";
-    bool written = false;
-    {
-        cFileStream out(temporary, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, 0);
-        if (!out.isOpen()) {
-            VLOG(2, "Pack %s cannot be created\n", packPath.c_str());
-            return false;
-        }
-        written = container->writePack(out) && out.sync();
-    }
-    if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    if (written) VLOG(2, "Pack %s cannot be written\n", packPath.c_str());
-    std::remove(temporary.c_str());
-    return false;
+    return container && container->writePackFile(packPath);
 }
 
 void cResourceManager::removeAllContainers() {

@@ -3,6 +3,7 @@
 #include "app/cResourcesContainer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -13,10 +14,9 @@
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
 #include "core/cXmlNode.h"
+#include "platform/PlatformFiles.h"
 
 namespace {
-
-constexpr u64 kPackLimit = 0xFFFFFFFFull;  // offsets and sizes are 32-bit
 
 bool isFolderPath(const std::string& path) {
     std::vector<std::string> folders;
@@ -254,7 +254,25 @@ bool cResourcesContainer::readPack(const std::string& path) {
     return true;
 }
 
-bool cResourcesContainer::writePack(cStream& out) {
+bool cResourcesContainer::writePackFile(const std::string& packPath, u64 sizeLimit) {
+    const std::string target = platform::toNativePath(platform::resolvePathForCreate(packPath));
+    const std::string temporary = target + ".partial";
+    bool written = false;
+    {
+        cFileStream out(temporary, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, 0);
+        if (!out.isOpen()) {
+            VLOG(2, "Pack %s cannot be created\n", packPath.c_str());
+            return false;
+        }
+        written = writePack(out, sizeLimit) && out.sync();
+    }
+    if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    VLOG(2, "Pack %s is not written\n", packPath.c_str());
+    std::remove(temporary.c_str());
+    return false;
+}
+
+bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
     out.setSize(0);
     out.seek(0, cStream::kBegin);
     u64 expected = 0;
@@ -300,8 +318,8 @@ bool cResourcesContainer::writePack(cStream& out) {
         bytes.seek(0, cStream::kBegin);
         m_resources[i]->readInto(bytes);
         const u64 size = bytes.size();
-        if (expected + size > kPackLimit) {
-            VLOG(2, "Pack is larger than 4 GiB at resource %s\n", m_resources[i]->name().toString().c_str());
+        if (expected + size > std::min(sizeLimit, kMaxPackSize)) {
+            VLOG(2, "Pack would pass its size limit at resource %s\n", m_resources[i]->name().toString().c_str());
             return false;
         }
         u8* record = records.data() + i * kEntryRecordSize;

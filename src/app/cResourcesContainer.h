@@ -48,6 +48,8 @@ public:
     // The magic of a pack file, and the size of one entry record.
     static constexpr char kPackMagic[4] = {'r', 'p', 'f', 'e'};
     static constexpr u32 kEntryRecordSize = 16;
+    // Offsets and sizes are 32-bit: a pack ends at 4 GiB - 1 at most.
+    static constexpr u64 kMaxPackSize = 0xFFFFFFFFull;
 
     // Opens path at once: a folder is scanned, anything else is read as a pack.
     explicit cResourcesContainer(const std::string& path);
@@ -64,8 +66,12 @@ public:
     // Creates the resource of one file of the current folder (or of a ".resource" descriptor).
     void addFile(const cPathParts& file);
     // Writes every resource as an "rpfe" pack into out (from its start; out must allow seeking back
-    // and overwriting). False, with the failure logged, when the pack would pass 4 GiB.
-    bool writePack(cStream& out);
+    // and overwriting). False, with the failure logged, when the pack would pass sizeLimit bytes
+    // or out does not take every byte.
+    bool writePack(cStream& out, u64 sizeLimit = kMaxPackSize);
+    // Writes the pack to a temporary file next to packPath, flushes it and renames it over packPath;
+    // a failure removes the temporary file, leaves packPath as it was and gives false.
+    bool writePackFile(const std::string& packPath, u64 sizeLimit = kMaxPackSize);
 
     // Whether open found a folder or a well-formed pack.
     bool isValid() const { return m_valid; }
