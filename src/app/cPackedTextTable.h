@@ -1,0 +1,228 @@
+// Text records of the localized text tables, their XML source form, and cPackedTextTable: the
+// packed form's writer and a reader that checks every count, length and index against its bytes.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/StringUtils.h"
+#include "core/Types.h"
+#include "core/cNameRegistry.h"
+#include "core/cStream.h"
+#include "core/cXmlNode.h"
+
+// One text of a table under its id {section, group, key}.
+struct cTextRecord {
+    NameId section;
+    NameId group;
+    NameId key;
+    std::u16string text;
+
+    friend bool operator==(const cTextRecord& a, const cTextRecord& b) {
+        return a.section == b.section && a.group == b.group && a.key == b.key && a.text == b.text;
+    }
+};
+
+// Replaces records with the entries of a descriptor's "resource" element: its "chapter" children
+// give the section, their "section" children the group, and every child of those one record
+// (key from "name", text from "text"). Other tags at the first two levels are skipped; a missing
+// "name" gives "default", a missing "text" gives "def".
+inline void readTextRecords(const cXmlNode& resourceElement, std::vector<cTextRecord>& records) {
+    static const NameId chapterTag("chapter");
+    static const NameId sectionTag("section");
+    static const NameId nameAttribute("name");
+    static const NameId textAttribute("text");
+    static const NameId defaultName("default");
+
+    auto nameOf = [](const cXmlNode* node) {
+        const cXmlNode* attribute = node->findAttribute(nameAttribute);
+        return attribute ? NameId(attribute->value) : defaultName;
+    };
+
+    records.clear();
+    for (const cXmlNode* chapter = resourceElement.firstChild; chapter; chapter = chapter->next) {
+        if (chapter->tag != chapterTag) continue;
+        const NameId section = nameOf(chapter);
+        for (const cXmlNode* group = chapter->firstChild; group; group = group->next) {
+            if (group->tag != sectionTag) continue;
+            const NameId groupId = nameOf(group);
+            for (const cXmlNode* phrase = group->firstChild; phrase; phrase = phrase->next) {
+                const cXmlNode* text = phrase->findAttribute(textAttribute);
+                records.push_back({section, groupId, nameOf(phrase), utf8ToWide(text ? text->value : std::string("def"))});
+            }
+        }
+    }
+}
+
+// The packed form of a text table, little-endian, three parts one after the other:
+//   names   u32 count, then per name a u32 byte length and the bytes (no terminator)
+//   texts   u32 count, then per text a u32 length in UTF-16 units and the units
+//   records u32 count, then per record u32 section, group and key indices into the names and a
+//           u32 index into the texts
+// Both tables hold each distinct entry once, in order of first use by the records. The form has
+// no magic or checksum of its own, so the reader trusts none of its numbers.
+class cPackedTextTable {
+public:
+    struct Entry {
+        u32 section = 0;
+        u32 group = 0;
+        u32 key = 0;
+        u32 text = 0;
+    };
+
+    std::vector<std::string> names;
+    std::vector<std::u16string> texts;
+    std::vector<Entry> entries;
+    // Bytes after the records that the last read left unread (none in what write produces).
+    u64 trailingBytes = 0;
+
+    // The tables of records: each distinct name (by its text; an id without text gives the empty
+    // text) and each distinct text stored once.
+    static cPackedTextTable fromRecords(const std::vector<cTextRecord>& records) {
+        cPackedTextTable table;
+        std::unordered_map<std::string, u32> nameIndex;
+        std::unordered_map<std::u16string, u32> textIndex;
+        auto nameAt = [&](const NameId& id) {
+            const std::string& text = id.toString();
+            auto [it, added] = nameIndex.emplace(text, static_cast<u32>(table.names.size()));
+            if (added) table.names.push_back(text);
+            return it->second;
+        };
+        table.entries.reserve(records.size());
+        for (const cTextRecord& record : records) {
+            Entry entry;
+            entry.section = nameAt(record.section);
+            entry.group = nameAt(record.group);
+            entry.key = nameAt(record.key);
+            auto [it, added] = textIndex.emplace(record.text, static_cast<u32>(table.texts.size()));
+            if (added) table.texts.push_back(record.text);
+            entry.text = it->second;
+            table.entries.push_back(entry);
+        }
+        return table;
+    }
+
+    // Writes the three parts at the stream's position; false when the stream did not take every
+    // byte or a length does not fit in 32 bits.
+    bool write(cStream& out) const {
+        std::vector<u8> bytes;
+        bool fits = true;
+        auto putU32 = [&](u64 value) {
+            if (value > 0xFFFFFFFFull) fits = false;
+            for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<u8>(value >> shift));
+        };
+        putU32(names.size());
+        for (const std::string& name : names) {
+            putU32(name.size());
+            bytes.insert(bytes.end(), name.begin(), name.end());
+        }
+        putU32(texts.size());
+        for (const std::u16string& text : texts) {
+            putU32(text.size());
+            for (char16_t unit : text) {
+                bytes.push_back(static_cast<u8>(unit & 0xFF));
+                bytes.push_back(static_cast<u8>(unit >> 8));
+            }
+        }
+        putU32(entries.size());
+        for (const Entry& entry : entries) {
+            putU32(entry.section);
+            putU32(entry.group);
+            putU32(entry.key);
+            putU32(entry.text);
+        }
+        if (!fits || bytes.size() > 0xFFFFFFFFull) return false;
+        return out.write(bytes.data(), static_cast<u32>(bytes.size())) == bytes.size();
+    }
+
+    // Reads the three parts from the size bytes at data, replacing this table. False, with the
+    // reason in error and the table emptied, when a count or a length runs past the bytes. Entries
+    // whose indices lie outside the tables are kept here; toRecords skips them.
+    bool read(const u8* data, u64 size, std::string& error) {
+        names.clear();
+        texts.clear();
+        entries.clear();
+        trailingBytes = 0;
+        u64 position = 0;
+        auto remaining = [&] { return size - position; };
+        auto getU32 = [&](u32& value) {
+            if (remaining() < 4) return false;
+            const u8* p = data + position;
+            value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+            position += 4;
+            return true;
+        };
+        auto fail = [&](std::string reason) {
+            names.clear();
+            texts.clear();
+            entries.clear();
+            error = std::move(reason);
+            return false;
+        };
+
+        u32 count = 0;
+        // Every name takes at least its 4-byte length, so a count above remaining / 4 cannot be true.
+        if (!getU32(count)) return fail("no name count");
+        if (count > remaining() / 4) return fail(formatString("name count %u runs past the end", count));
+        names.reserve(count);
+        for (u32 i = 0; i < count; ++i) {
+            u32 length = 0;
+            if (!getU32(length) || length > remaining())
+                return fail(formatString("name %u of %u runs past the end", i, count));
+            names.emplace_back(reinterpret_cast<const char*>(data + position), length);
+            position += length;
+        }
+
+        if (!getU32(count)) return fail("no text count");
+        if (count > remaining() / 4) return fail(formatString("text count %u runs past the end", count));
+        texts.reserve(count);
+        for (u32 i = 0; i < count; ++i) {
+            u32 length = 0;
+            if (!getU32(length) || u64(length) * 2 > remaining())
+                return fail(formatString("text %u of %u runs past the end", i, count));
+            std::u16string text(length, u'\0');
+            const u8* p = data + position;
+            for (u32 unit = 0; unit < length; ++unit) text[unit] = static_cast<char16_t>(p[2 * unit] | p[2 * unit + 1] << 8);
+            texts.push_back(std::move(text));
+            position += u64(length) * 2;
+        }
+
+        if (!getU32(count)) return fail("no record count");
+        if (count > remaining() / 16) return fail(formatString("record count %u runs past the end", count));
+        entries.resize(count);
+        for (Entry& entry : entries) {
+            getU32(entry.section);
+            getU32(entry.group);
+            getU32(entry.key);
+            getU32(entry.text);
+        }
+        trailingBytes = remaining();
+        return true;
+    }
+
+    // Whether all four indices of entry lie inside the tables.
+    bool isInside(const Entry& entry) const {
+        return entry.section < names.size() && entry.group < names.size() && entry.key < names.size() &&
+               entry.text < texts.size();
+    }
+
+    // Replaces records with one record per entry that lies inside the tables, in order, each name
+    // interned once. Returns the number of entries skipped for pointing outside the tables.
+    u32 toRecords(std::vector<cTextRecord>& records) const {
+        std::vector<NameId> ids;
+        ids.reserve(names.size());
+        for (const std::string& name : names) ids.emplace_back(name);
+        records.clear();
+        records.reserve(entries.size());
+        u32 skipped = 0;
+        for (const Entry& entry : entries) {
+            if (!isInside(entry)) {
+                ++skipped;
+                continue;
+            }
+            records.push_back({ids[entry.section], ids[entry.group], ids[entry.key], texts[entry.text]});
+        }
+        return skipped;
+    }
+};
