@@ -9,17 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/FileSystem.h"
 #include "core/cCrashHandler.h"
@@ -44,6 +45,29 @@ std::string readText(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// Whether text has the shape of pattern: '#' a decimal digit, 'H' an upper-case hex digit, any
+// other character itself.
+bool hasShape(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i], p = pattern[i];
+        if (p == '#' ? !std::isdigit(static_cast<unsigned char>(c))
+                     : p == 'H' ? !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) : c != p)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string kAddress = "0xHHHHHHHHHHHHHHHH";
+const std::string kHex16 = "HHHHHHHHHHHHHHHH";
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -125,28 +149,38 @@ protected:
     // The common layout: date, module list with the executable, reason, registers, trace naming function.
     static void checkReport(const std::string& report, const std::string& reason, const std::string& function) {
         SCOPED_TRACE(report);
-        std::smatch m;
-        static const std::regex kDate("^Date: (\\d\\d)-(\\d\\d)-(\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d)\n\n");
-        ASSERT_TRUE(std::regex_search(report, m, kDate));
+        const std::vector<std::string> lines = linesOf(report);
+        ASSERT_GE(lines.size(), 3u);
+        ASSERT_TRUE(hasShape(lines[0], "Date: ##-##-## ##:##:##"));
+        EXPECT_EQ(lines[1], "");
         struct tm written = {};
-        written.tm_mon = std::stoi(m[1]) - 1;
-        written.tm_mday = std::stoi(m[2]);
-        written.tm_year = 100 + std::stoi(m[3]);
-        written.tm_hour = std::stoi(m[4]);
-        written.tm_min = std::stoi(m[5]);
-        written.tm_sec = std::stoi(m[6]);
+        written.tm_mon = std::stoi(lines[0].substr(6, 2)) - 1;
+        written.tm_mday = std::stoi(lines[0].substr(9, 2));
+        written.tm_year = 100 + std::stoi(lines[0].substr(12, 2));
+        written.tm_hour = std::stoi(lines[0].substr(15, 2));
+        written.tm_min = std::stoi(lines[0].substr(18, 2));
+        written.tm_sec = std::stoi(lines[0].substr(21, 2));
         written.tm_isdst = -1;
         EXPECT_LT(std::abs(std::difftime(std::time(nullptr), std::mktime(&written))), 600.0);
 
-        EXPECT_NE(report.find("\n   0x"), std::string::npos);
-        EXPECT_TRUE(std::regex_search(report, std::regex("\n   0x[0-9A-F]{16} - " + exePath() + "\n")));
-        EXPECT_NE(report.find("\nNo minidump"), std::string::npos);
+        // The module list follows at once and names the executable.
+        EXPECT_TRUE(hasShape(lines[2].substr(0, 21), "   " + kAddress));
+        const std::string exeLine = " - " + exePath();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() == 21 + exeLine.size() && hasShape(line.substr(0, 21), "   " + kAddress) &&
+                   line.substr(21) == exeLine;
+        }));
+        EXPECT_NE(report.find("\n\nNo minidump"), std::string::npos);
         EXPECT_NE(report.find(reason), std::string::npos);
 
-        const size_t trace = report.find("\nStack trace (backtrace):\n");
-        ASSERT_NE(trace, std::string::npos);
-        const std::regex frame("\n[0-9A-F]{4}:[0-9A-F]{16} [^,\n]+, [^\n]*" + function + "[^\n]*\n");
-        EXPECT_TRUE(std::regex_search(report.begin() + static_cast<long>(trace), report.end(), frame));
+        // "CCCC:<address> <module>, <symbol>" naming the function.
+        const auto trace = std::find(lines.begin(), lines.end(), "Stack trace (backtrace):");
+        ASSERT_NE(trace, lines.end());
+        EXPECT_TRUE(std::any_of(trace + 1, lines.end(), [&](const std::string& line) {
+            return line.size() > 22 && hasShape(line.substr(0, 22), "HHHH:" + kHex16 + " ") &&
+                   line.find(", ") != std::string::npos && line.find(function) > line.find(", ") &&
+                   line.find(function) != std::string::npos;
+        }));
     }
 
     std::string m_dir;
@@ -196,14 +230,31 @@ TEST_F(CrashTest, FaultReasonNamesTheProgramModuleAndFunction) {
     const std::string program = exePath().substr(exePath().rfind('/') + 1);
     // "<program> caused an SIGSEGV (...) accessing 0x... in module <program> at 0033:<rip>, <function>()+0012 byte(s)",
     // where the demangled function name brings its own parameter list.
-    const std::regex reason("\n" + program + " caused an SIGSEGV \\([^)]*\\) accessing 0x0+ in module " + program +
-                            " at [0-9A-F]{4}:[0-9A-F]{16}, [^\n]*crashBySegv\\(\\)(\\+\\d{4} byte\\(s\\)| )\n\n");
-    EXPECT_TRUE(std::regex_search(report, reason)) << report;
-    EXPECT_TRUE(std::regex_search(report, std::regex("\nRAX=[0-9A-F]{16}  RBX=[0-9A-F]{16}  RCX=[0-9A-F]{16}  "
-                                                     "RDX=[0-9A-F]{16}\n[^\n]*\n[^\n]*\n[^\n]*\nRIP=[0-9A-F]{16}  "
-                                                     "FLG=[0-9A-F]{16}\nCS=[0-9A-F]{4}  GS=[0-9A-F]{4}  "
-                                                     "FS=[0-9A-F]{4}\n")))
-        << report;
+    const std::vector<std::string> lines = linesOf(report);
+    const auto reason = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind(program + " caused an SIGSEGV (", 0) == 0;
+    });
+    ASSERT_NE(reason, lines.end()) << report;
+    const std::string middle = ") accessing 0x0000000000000000 in module " + program + " at ";
+    const size_t at = reason->find(middle);
+    ASSERT_NE(at, std::string::npos) << *reason;
+    EXPECT_TRUE(hasShape(reason->substr(at + middle.size(), 23), "HHHH:" + kHex16 + ", ")) << *reason;
+    const std::string symbol = reason->substr(at + middle.size() + 23);
+    const size_t name = symbol.find("crashBySegv()");
+    ASSERT_NE(name, std::string::npos) << *reason;
+    const std::string after = symbol.substr(name + 13);
+    EXPECT_TRUE(after == " " || hasShape(after, "+#### byte(s)")) << *reason;
+    EXPECT_EQ(*(reason + 1), "");
+
+    // The register dump: four 64-bit registers a line, then the segment registers.
+    const auto rax = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.rfind("RAX=", 0) == 0; });
+    ASSERT_NE(rax, lines.end());
+    ASSERT_LT(rax + 6, lines.end());
+    EXPECT_TRUE(hasShape(*rax, "RAX=" + kHex16 + "  RBX=" + kHex16 + "  RCX=" + kHex16 + "  RDX=" + kHex16));
+    EXPECT_TRUE(hasShape(*(rax + 4), "RIP=" + kHex16 + "  FLG=" + kHex16));
+    EXPECT_TRUE(hasShape(*(rax + 5), "CS=HHHH  GS=HHHH  FS=HHHH"));
+    EXPECT_EQ(*(rax + 6), "");
     // The first frame is the faulting function itself, not the handler.
     const size_t trace = report.find("Stack trace (backtrace):\n");
     ASSERT_NE(trace, std::string::npos);
