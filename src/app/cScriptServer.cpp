@@ -1,0 +1,106 @@
+// The script server: binding registration, installation into states, the dispatcher and "log".
+#include "app/cScriptServer.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/cResourceManager.h"
+#include "app/cScriptResource.h"
+#include "app/cScriptState.h"
+#include "core/cLog.h"
+
+cScriptServer::cScriptServer() {
+    cResourceManager* manager = cResourceManager::instance();
+    manager->registerCreator(cScriptResource::type(), &createResource<cScriptResource>);
+    manager->registerExtension("lua", cScriptResource::type());
+    registerFunctionByText("log", cSharedPtr<cDelegate>(makeDelegate(this, &cScriptServer::log)));
+}
+
+cScriptServer::~cScriptServer() = default;
+
+void cScriptServer::registerFunction(const NameId& name, const cSharedPtr<cDelegate>& fn) {
+    m_bindings[NameId(name.toString())] = fn;
+}
+
+void cScriptServer::registerFunctionByText(const char* name, const cSharedPtr<cDelegate>& fn) {
+    registerFunction(NameId(name), fn);
+}
+
+i32 cScriptServer::invoke(const NameId& name, cScriptCall& call) {
+    auto it = m_bindings.find(name);
+    if (it == m_bindings.end() || !it->second) return call.resultCount;
+    // A copy keeps the delegate alive should the binding replace its own registration.
+    const cSharedPtr<cDelegate> fn = it->second;
+    fn->invoke<Signature>(&call);
+    return call.resultCount;
+}
+
+void cScriptServer::installFunctions(cScriptState& state) {
+    lua_State* L = state.m_lua;
+    for (const auto& entry : m_bindings) {
+        const std::string& text = entry.first.toString();
+        state.m_bindings.push_back(cScriptBinding{&state, entry.first});
+        lua_pushstring(L, text.c_str());
+        lua_pushlightuserdata(L, &state.m_bindings.back());
+        lua_pushcclosure(L, &cScriptServer::dispatch, 1);
+        lua_settable(L, LUA_GLOBALSINDEX);
+    }
+}
+
+namespace {
+// Runs the binding of record on L's stack. False, with the reason in failure, when it threw.
+bool runBinding(lua_State* L, const cScriptBinding* record, std::map<NameId, cSharedPtr<cDelegate>>& bindings,
+                int& results, char (&failure)[256]) {
+    results = 0;
+    auto it = bindings.find(record->name);
+    if (it == bindings.end() || !it->second) return true;
+    // A copy keeps the delegate alive should the binding replace its own registration.
+    const cSharedPtr<cDelegate> fn = it->second;
+    cScriptCall call{record->state, 0};
+    bool ok = true;
+    try {
+        fn->invoke<cScriptServer::Signature>(&call);
+    } catch (const std::exception& e) {
+        std::snprintf(failure, sizeof failure, "binding '%s' failed: %s", record->name.toString().c_str(), e.what());
+        ok = false;
+    } catch (...) {
+        std::snprintf(failure, sizeof failure, "binding '%s' failed", record->name.toString().c_str());
+        ok = false;
+    }
+    // Lua takes that many values from the top: never more than the stack holds.
+    const int top = lua_gettop(L);
+    results = call.resultCount < 0 ? 0 : (call.resultCount > top ? top : call.resultCount);
+    return ok;
+}
+}  // namespace
+
+int cScriptServer::dispatch(lua_State* L) {
+    const auto* record = static_cast<const cScriptBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
+    cScriptState* state = record->state;
+    // The binding works on the calling thread's stack: a coroutine's arguments and results live
+    // there, not on the state's main stack.
+    lua_State* previous = state->m_active;
+    state->m_active = L;
+    int results = 0;
+    char failure[256];
+    const bool ok = runBinding(L, record, instance()->m_bindings, results, failure);
+    state->m_active = previous;
+    // A C++ exception must not unwind through Lua's frames: it becomes a Lua error of the caller
+    // (raised here, where nothing needs destroying).
+    if (!ok) {
+        lua_pushstring(L, failure);
+        return lua_error(L);
+    }
+    return results;
+}
+
+void cScriptServer::log(cScriptCall* call) {
+    std::string text;
+    for (int i = 1; i <= call->state->getArgCount(); ++i) {
+        call->state->getString(i, text);
+        VLOG(0, "%s", text.c_str());
+    }
+}

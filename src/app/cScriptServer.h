@@ -1,0 +1,48 @@
+// The script server: the process-wide table of bindings (native functions that scripts call by
+// global name), their installation into script states and the dispatcher of their closures.
+#pragma once
+
+#include <map>
+
+#include "core/Types.h"
+#include "core/cNameRegistry.h"
+#include "core/cSharedPtr.h"
+#include "core/cSingleton.h"
+
+struct lua_State;
+class cScriptState;
+struct cScriptCall;
+
+// A binding is a cDelegate bound as void(cScriptCall*): it reads its arguments through
+// call->state by position, pushes its results there and counts them in call->resultCount.
+class cScriptServer : public cSingleton<cScriptServer> {
+public:
+    using Signature = void(cScriptCall*);
+
+    const char* className() const override { return "cScriptServer"; }
+
+    // Stores fn under name, dropping the delegate stored there before. States built afterwards
+    // get a global closure of that name; existing closures of the name call fn from now on.
+    void registerFunction(const NameId& name, const cSharedPtr<cDelegate>& fn);
+    void registerFunctionByText(const char* name, const cSharedPtr<cDelegate>& fn);
+    // Calls the delegate stored under name with call and returns call.resultCount; a name without
+    // a delegate leaves call unchanged.
+    i32 invoke(const NameId& name, cScriptCall& call);
+
+    // Sets one global closure of dispatch per stored binding in state, in ascending id order.
+    void installFunctions(cScriptState& state);
+    // The closure of every binding: finds the delegate by the record's name and calls it on the
+    // stack of the Lua thread that called it (a coroutine's included).
+    static int dispatch(lua_State* L);
+
+    // The built-in "log": each argument as text, one level-0 entry each, nothing added.
+    void log(cScriptCall* call);
+
+    ~cScriptServer() override;
+
+private:
+    friend class cSingleton<cScriptServer>;
+    cScriptServer();
+
+    std::map<NameId, cSharedPtr<cDelegate>> m_bindings;
+};

@@ -1,0 +1,130 @@
+// Script states: one Lua state per loaded script, the argument queue of calls into it, the stack
+// accessors that bindings and callers use, and the integer reading shared by all script code.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "core/Types.h"
+#include "core/cNameRegistry.h"
+
+struct lua_State;
+class cMemoryStream;
+class cScriptState;
+class cScriptServer;
+
+// Reads the value at index as an i32 the way the engine has always seen script integers: a number
+// or a numeric text rounded to the nearest integer (halves to the even neighbour), anything else 0.
+// A value outside the i32 range (or NaN) gives INT32_MIN, the x87 "integer indefinite". Every read
+// of an integer from a script goes through here.
+int scriptToInteger(lua_State* L, int index);
+
+// An argument waiting for the next cScriptState::call.
+class cScriptArg {
+public:
+    virtual ~cScriptArg() = default;
+    // Pushes the value onto the state's stack.
+    virtual void push(cScriptState& state) const = 0;
+};
+
+class cScriptIntArg : public cScriptArg {
+public:
+    explicit cScriptIntArg(i32 value) : m_value(value) {}
+    void push(cScriptState& state) const override;
+
+private:
+    i32 m_value;
+};
+
+class cScriptStringArg : public cScriptArg {
+public:
+    explicit cScriptStringArg(const std::string& value) : m_value(value) {}
+    void push(cScriptState& state) const override;
+
+private:
+    std::string m_value;
+};
+
+class cScriptBoolArg : public cScriptArg {
+public:
+    explicit cScriptBoolArg(bool value) : m_value(value) {}
+    void push(cScriptState& state) const override;
+
+private:
+    bool m_value;
+};
+
+// One installed binding: the state its closure lives in and the name its delegate is stored under.
+// The closure points at the record, so records never move while the state lives.
+struct cScriptBinding {
+    cScriptState* state;
+    NameId name;
+};
+
+// What a binding receives: the state the calling script runs in, and the number of results the
+// binding has pushed (it adds 1 for every value it pushes).
+struct cScriptCall {
+    cScriptState* state = nullptr;
+    i32 resultCount = 0;
+};
+
+class cScriptState {
+public:
+    // Builds the Lua state with its libraries, "using" and the bindings registered so far, then
+    // compiles and runs source. Failures are logged; the state stays usable.
+    cScriptState(const NameId& name, cMemoryStream& source);
+    ~cScriptState();
+    cScriptState(const cScriptState&) = delete;
+    cScriptState& operator=(const cScriptState&) = delete;
+
+    // Calls the global function of that name with the queued arguments; its results stay on the
+    // stack (getArgCount, then the accessors from index 1). A name that is no function is skipped
+    // silently; an error is logged and leaves no results. The queue is empty afterwards.
+    void call(const std::string& function);
+    // Whether the global of that name is a function (Lua or native); empties the stack.
+    bool hasFunction(const std::string& name);
+
+    void queueIntArg(const int& value);
+    void queueStringArg(const std::string& value);
+    void queueBoolArg(const bool& value);
+
+    // Stack accessors. Inside a binding they work on the stack of the Lua thread (the main one or a
+    // coroutine) that called it; elsewhere on the state's main stack. Index 1 is the first argument
+    // of a binding, or the first result after call; negative indices count from the top.
+    void pushBool(bool value);  // the number 1 or 0, never a Lua boolean
+    void pushInt(int value);
+    void pushFloat(float value);
+    void pushDouble(double value);
+    void pushString(const std::string& value);  // up to the first zero byte
+    void getBool(int index, bool& out);         // false only for nil, false and beyond the stack
+    int getInt(int index, int& out);            // scriptToInteger; also returned
+    void getFloat(int index, float& out);
+    void getDouble(int index, double& out);
+    void getString(int index, std::string& out);  // numbers as text; other values empty
+    int getArgCount();
+    void clearStack();
+
+    const NameId& name() const { return m_name; }
+    // The state's main Lua thread.
+    lua_State* luaState() const { return m_lua; }
+    // The Lua thread the accessors work on now.
+    lua_State* activeStack() const { return m_active; }
+
+    // Logs "\nScript['%s'] error: %s\n" at level 2 with the state's name and message.
+    void logError(const char* message) const;
+
+private:
+    friend class cScriptServer;
+
+    // Pushes the global of that name onto L; a failing __index of the globals table is logged
+    // and gives nil.
+    void pushGlobal(lua_State* L, const char* name);
+    void removeUnsafeFunctions();
+
+    NameId m_name;
+    lua_State* m_lua = nullptr;
+    std::deque<cScriptBinding> m_bindings;
+    std::deque<std::unique_ptr<cScriptArg>> m_args;
+    lua_State* m_active = nullptr;
+};
