@@ -6,6 +6,7 @@
 #include "core/FileSystem.h"
 #include "core/NameConstants.h"
 #include "core/Random.h"
+#include "core/cCrashHandler.h"
 #include "core/cLog.h"
 #include "platform/PlatformShell.h"
 
@@ -34,6 +35,8 @@ int WinMain(void* instance, void* /*previous*/, char* commandLine, int showComma
     cLog::init();
     if (appData.empty() || (appData.back() != '/' && appData.back() != '\\')) appData += '/';
     setAppDataFolder(appData);
+    // A crash report from here on goes where the log went.
+    refreshCrashReportFolders();
 
     WinMainArgs args;
     args.instance = instance;

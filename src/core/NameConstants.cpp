@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/cCrashHandler.h"
+
 // Everything in this file is built by the first initializers of the program (priority 101, before
 // every initializer without a priority), in the order of definition below. Because ids are handed
 // out in order of first interning and nothing interns earlier, the texts below receive the ids
@@ -19,15 +21,10 @@ struct StartupStep {
     explicit StartupStep(void (*step)()) { step(); }
 };
 
-void registerCrashHandlerExit() {
-    // CRASH HANDLER: register the crash handler's exit function here, before anything else, so
-    // that it runs last at exit: std::atexit(<crash handler exit function>) from
-    // "core/cCrashHandler.h" once that header exists.
-}
+// Registered before anything else, so the crash handler is restored last at exit.
+void registerCrashHandlerExit() { std::atexit(&crashHandlerExit); }
 
-void installCrashHandlerStep() {
-    // CRASH HANDLER: call installCrashHandler() from "core/cCrashHandler.h" here once it exists.
-}
+void installCrashHandlerStep() { installCrashHandler(); }
 
 u32 g_fixedNameCount = 0;
 

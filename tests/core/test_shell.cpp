@@ -348,23 +348,23 @@ namespace {
 struct Callee {
     int calls = 0;
     void* received = reinterpret_cast<void*>(1);
-    void run(void* arg) {
-        ++calls;
-        received = arg;
-    }
-    void fail(void*) { throw std::runtime_error("short read"); }
-    void failWithPointer(void*) { throw ""; }
 };
+void runCallee(Callee* c, void* arg) {
+    ++c->calls;
+    c->received = arg;
+}
+void failWithException(Callee*, void*) { throw std::runtime_error("short read"); }
+void failWithPointer(Callee*, void*) { throw ""; }
 }  // namespace
 
 TEST(InvokeGuarded, ReportsWhetherAnExceptionLeftTheCall) {
     Callee c;
     EXPECT_TRUE(invokeGuarded(cSharedPtr<cDelegateBase>()));
-    EXPECT_TRUE(invokeGuarded(cSharedPtr<cDelegateBase>(new cDelegate(&c, &Callee::run))));
+    EXPECT_TRUE(invokeGuarded(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&runCallee, &c))));
     EXPECT_EQ(c.calls, 1);
     EXPECT_EQ(c.received, nullptr);
-    EXPECT_FALSE(invokeGuarded(cSharedPtr<cDelegateBase>(new cDelegate(&c, &Callee::fail))));
-    EXPECT_FALSE(invokeGuarded(cSharedPtr<cDelegateBase>(new cDelegate(&c, &Callee::failWithPointer))));
+    EXPECT_FALSE(invokeGuarded(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&failWithException, &c))));
+    EXPECT_FALSE(invokeGuarded(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&failWithPointer, &c))));
 }
 
 TEST(PlatformShell, StartsProgramsWithoutAShell) {
