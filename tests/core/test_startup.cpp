@@ -17,6 +17,7 @@
 #include "core/NameConstants.h"
 #include "core/Random.h"
 #include "core/cNameRegistry.h"
+#include "core/cSingleton.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,44 @@ TEST(Random, FifteenBitSequenceThatASeedRepeats) {
     }
     EXPECT_GT(distinct.size(), 900u);
     EXPECT_EQ(kRandomMax, 32767);
+}
+
+namespace {
+int g_exitReportFd = -1;
+
+// A manager that reports, from its destructor at exit, what it can still read.
+class cExitProbe : public cSingleton<cExitProbe> {
+public:
+    const char* className() const override { return "cExitProbe"; }
+    ~cExitProbe() override {
+        const std::string seen = texts::kApplicationId + " " + texts::kCurRightDown + " " +
+                                 names::engine::kDefault.toString() + " " + std::to_string(NameId("late").value());
+        [[maybe_unused]] const ssize_t n = write(g_exitReportFd, seen.data(), seen.size());
+    }
+};
+}  // namespace
+
+TEST(StartupExit, ManagersAreDestroyedWhileNamesAndTextsStillExist) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        g_exitReportFd = fds[1];
+        cExitProbe::instance();
+        std::exit(0);  // the exit processing deletes the manager
+    }
+    close(fds[1]);
+    std::string seen;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The manager could read the text constants and look up and intern names in its destructor.
+    EXPECT_EQ(seen.rfind("Velmor_survey cur_right_down default ", 0), 0u) << seen;
+    EXPECT_GT(seen.size(), std::string("Velmor_survey cur_right_down default ").size());
 }
 
 // Runs the velmor program in folder with XDG_DATA_HOME set to dataHome; returns its wait status.
