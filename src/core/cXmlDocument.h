@@ -85,10 +85,9 @@ private:
 
     // Names seen in this parse, so that a repeated tag is interned without the registry's lock.
     struct CachedName {
-        std::string text;
-        u32 hash = 0;
-        u32 id = 0;
-        bool used = false;
+        u64 first, last, length;  // the name's key (see nameKey in the source)
+        const std::string* text;  // the registry's own copy, which lives as long as the process
+        u32 id;
     };
     static constexpr u32 kCacheSize = 256;
 
@@ -98,6 +97,6 @@ private:
     const u8* m_stop = nullptr;     // reading the byte here (the input's last) ends the input
     u8 m_current = 0;               // the last byte read
     std::string_view m_token;       // the current token, a range of the input
-    std::vector<CachedName> m_names;
+    CachedName m_names[kCacheSize] = {};
     u32 m_namesUsed = 0;
 };

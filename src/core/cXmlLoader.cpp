@@ -30,10 +30,42 @@ inline bool isWhitespace(u8 c) { return kClasses.bits[c] & kWhitespace; }
 inline bool isDelimiter(u8 c) { return kClasses.bits[c] & kDelimiter; }
 inline bool isValueSpecial(u8 c) { return kClasses.bits[c] & kValueSpecial; }
 
-u32 hashName(std::string_view text) {
-    u32 h = 2166136261u;
-    for (const char c : text) h = (h ^ u8(c)) * 16777619u;
-    return h;
+// A name's length and two words that, up to 16 bytes, hold every byte of the name, so that equal
+// keys of short names mean equal names.
+struct NameKey {
+    u64 first;
+    u64 last;
+    u64 length;
+};
+
+inline __attribute__((always_inline)) NameKey nameKey(std::string_view text) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    u64 first = 0;
+    u64 last = 0;
+    if (n >= 8) {
+        std::memcpy(&first, p, 8);
+        std::memcpy(&last, p + n - 8, 8);
+    } else if (n >= 4) {
+        u32 a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        first = a;
+        last = b;
+    } else if (n > 0) {
+        first = u64(u8(p[0])) | u64(u8(p[n / 2])) << 8 | u64(u8(p[n - 1])) << 16;
+    }
+    return {first, last, n};
+}
+
+inline u32 hashKey(const NameKey& key) {
+    const u64 h = (key.first * 0x9E3779B97F4A7C15ull) ^ (key.last * 0xC2B2AE3D27D4EB4Full) ^ key.length;
+    return static_cast<u32>(h >> 40);
+}
+
+template <class Entry>
+bool sameKey(const Entry& a, const NameKey& b) {
+    return a.first == b.first && a.last == b.last && a.length == b.length;
 }
 
 // The entities of attribute values: a name and its ';', and the character it stands for.
@@ -85,23 +117,41 @@ bool cXmlLoader::skipWhitespace() {
 }
 
 bool cXmlLoader::nextToken() {
+    // Works on locals: the members are written back once per token.
+    const u8* p = m_pos;
+    const u8* const stop = m_stop;
     // Once the last readable byte has been read, the next token can only run into the end.
-    if (m_pos >= m_stop || !skipWhitespace()) return false;
-    // m_current is always the byte just before m_pos here: it came from a read.
-    const u8* start = m_pos - 1;
-    if (isDelimiter(m_current)) {
-        m_token = std::string_view(reinterpret_cast<const char*>(start), 1);
-        return read();
+    if (p >= stop) return false;
+    u8 c = m_current;
+    while (isWhitespace(c)) {
+        if (p >= stop) {
+            m_pos = p;
+            return false;
+        }
+        c = *p++;
     }
-    const u8* q = m_pos;
-    while (q < m_stop && !isDelimiter(*q)) ++q;
-    if (q >= m_stop) {
-        m_pos = m_stop;
+    // c is the byte just before p here: it came from a read.
+    const u8* start = p - 1;
+    if (isDelimiter(c)) {
+        m_token = std::string_view(reinterpret_cast<const char*>(start), 1);
+        if (p >= stop) {
+            m_pos = p;
+            m_current = c;
+            return false;
+        }
+        m_current = *p++;
+        m_pos = p;
+        return true;
+    }
+    while (p < stop && !isDelimiter(*p)) ++p;
+    if (p >= stop) {
+        m_pos = stop;
+        m_current = c;
         return false;
     }
-    m_token = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
-    m_current = *q;
-    m_pos = q + 1;
+    m_token = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+    m_current = *p;
+    m_pos = p + 1;
     return true;
 }
 
@@ -148,6 +198,18 @@ void cXmlLoader::readQuotedValue(std::string& out) {
         }
     }
     ok = ok && read();
+    if (ok && !isValueSpecial(m_current)) {
+        // The common value: plain bytes up to the closing quote.
+        const u8* start = m_pos - 1;
+        const u8* q = m_pos;
+        while (q < m_stop && !isValueSpecial(*q)) ++q;
+        if (q < m_stop && *q == '"') {
+            out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
+            m_pos = q + 1;
+            m_current = 0;
+            return;
+        }
+    }
     bool raw = false;
     while (ok) {
         u8 c = m_current;
@@ -229,32 +291,30 @@ void cXmlLoader::readCData(std::string& out, bool& closed) {
 }
 
 NameId cXmlLoader::tokenName() {
-    const u32 h = hashName(m_token);
-    if (m_names.empty()) m_names.resize(kCacheSize);
-    for (u32 i = h & (kCacheSize - 1);; i = (i + 1) & (kCacheSize - 1)) {
+    const NameKey key = nameKey(m_token);
+    for (u32 i = hashKey(key) & (kCacheSize - 1);; i = (i + 1) & (kCacheSize - 1)) {
         CachedName& entry = m_names[i];
-        if (!entry.used) {
+        if (!entry.text) {
             const NameId id(m_token);
             if (m_namesUsed < kCacheSize / 4 * 3) {  // keeps free slots, so every probe ends
-                entry.text.assign(m_token);
-                entry.hash = h;
+                entry.first = key.first;
+                entry.last = key.last;
+                entry.length = key.length;
+                entry.text = &id.toString();
                 entry.id = id.value();
-                entry.used = true;
                 ++m_namesUsed;
             }
             return id;
         }
-        if (entry.hash == h && entry.text == m_token) return NameId::fromValue(entry.id);
+        if (sameKey(entry, key) && (key.length <= 16 || *entry.text == m_token)) return NameId::fromValue(entry.id);
     }
 }
 
 bool cXmlLoader::tokenMatches(const NameId& name) const {
-    if (!m_names.empty()) {
-        const u32 h = hashName(m_token);
-        for (u32 i = h & (kCacheSize - 1); m_names[i].used; i = (i + 1) & (kCacheSize - 1)) {
-            const CachedName& entry = m_names[i];
-            if (entry.hash == h && entry.text == m_token) return entry.id == name.value();
-        }
+    const NameKey key = nameKey(m_token);
+    for (u32 i = hashKey(key) & (kCacheSize - 1); m_names[i].text; i = (i + 1) & (kCacheSize - 1)) {
+        const CachedName& entry = m_names[i];
+        if (sameKey(entry, key) && (key.length <= 16 || *entry.text == m_token)) return entry.id == name.value();
     }
     // Not seen in this parse as a name, or not kept in the cache: compare the texts.
     return name.isValid() && name.toString() == m_token;

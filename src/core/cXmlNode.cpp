@@ -1,8 +1,118 @@
 // The XML data tree: node lookups, backslash paths, and the linked-list operations behind them.
 #include "core/cXmlNode.h"
 
+#include <cstddef>
+#include <mutex>
+#include <new>
 #include <string_view>
 #include <utility>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMOR_XML_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMOR_XML_NODE_POOL 0
+#endif
+#endif
+#ifndef VELMOR_XML_NODE_POOL
+#define VELMOR_XML_NODE_POOL 1
+#endif
+
+#if VELMOR_XML_NODE_POOL
+// Blocks of one node each, carved from chunks that are never given back; free blocks are kept on
+// the freeing thread's list, and a thread's list joins the shared one when the thread ends.
+struct FreeBlock {
+    FreeBlock* next;
+};
+constexpr size_t kBlockSize = (sizeof(cXmlNode) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                              alignof(std::max_align_t);
+constexpr size_t kBlocksPerChunk = 512;
+
+struct SharedPool {
+    std::mutex lock;
+    FreeBlock* free = nullptr;
+};
+SharedPool& sharedPool() {
+    static SharedPool* pool = new SharedPool();  // lives until the process ends, like its blocks
+    return *pool;
+}
+
+thread_local FreeBlock* t_free = nullptr;
+thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared list
+
+void pushShared(FreeBlock* first, FreeBlock* last) {
+    SharedPool& pool = sharedPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    last->next = pool.free;
+    pool.free = first;
+}
+
+struct ThreadExit {
+    ~ThreadExit() {
+        t_ended = true;
+        if (!t_free) return;
+        FreeBlock* last = t_free;
+        while (last->next) last = last->next;
+        pushShared(t_free, last);
+        t_free = nullptr;
+    }
+};
+
+void refill() {
+    static thread_local ThreadExit onExit;
+    (void)onExit;
+    {
+        SharedPool& pool = sharedPool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        if (pool.free) {
+            t_free = pool.free;
+            pool.free = nullptr;
+            return;
+        }
+    }
+    char* chunk = static_cast<char*>(::operator new(kBlockSize * kBlocksPerChunk));
+    FreeBlock* head = nullptr;
+    for (size_t i = kBlocksPerChunk; i-- > 0;) {
+        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * kBlockSize);
+        block->next = head;
+        head = block;
+    }
+    t_free = head;
+}
+#endif
+
+}  // namespace
+
+void* cXmlNode::operator new(size_t size) {
+#if VELMOR_XML_NODE_POOL
+    if (size == sizeof(cXmlNode) && !t_ended) {
+        if (!t_free) refill();
+        FreeBlock* block = t_free;
+        t_free = block->next;
+        return block;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void cXmlNode::operator delete(void* block, size_t size) {
+    if (!block) return;
+#if VELMOR_XML_NODE_POOL
+    if (size == sizeof(cXmlNode)) {
+        auto* b = static_cast<FreeBlock*>(block);
+        if (t_ended) {
+            pushShared(b, b);
+        } else {
+            b->next = t_free;
+            t_free = b;
+        }
+        return;
+    }
+#endif
+    ::operator delete(block, size);
+}
 
 cXmlNode::cXmlNode(const NameId& tag) : tag(tag) {}
 
@@ -18,10 +128,12 @@ cXmlNode::~cXmlNode() {
 void cXmlNode::destroyList(cXmlNode* head) {
     // Each node's own lists are spliced in front of the pending chain before it is deleted, so the
     // destructor of every deleted node finds empty lists and the depth of the tree costs no stack.
+    // Children go in front of the chain, then attributes in front of them: nodes are deleted in
+    // the order the reader made them, which keeps this walk cache-friendly.
     while (head) {
         cXmlNode* node = head;
         head = node->next;
-        for (cXmlNode** list : {&node->firstAttribute, &node->firstChild}) {
+        for (cXmlNode** list : {&node->firstChild, &node->firstAttribute}) {
             cXmlNode* first = *list;
             if (!first) continue;
             cXmlNode* last = first;

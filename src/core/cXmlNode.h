@@ -2,6 +2,7 @@
 // and the list operations that build and change a tree.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/Types.h"
@@ -27,6 +28,11 @@ public:
 
     cXmlNode(const cXmlNode&) = delete;
     cXmlNode& operator=(const cXmlNode&) = delete;
+
+    // Nodes come from per-thread free lists of equal blocks: a parse makes and frees them by the
+    // ten thousand. Any thread may free a node that another made.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     // First child (attribute) with this tag, in list order, or null.
     cXmlNode* findChild(const NameId& name) const;
