@@ -1,12 +1,30 @@
 // The velmor executable: runs the engine's entry with the game's main function.
+#include "app/cApplication.h"
+#include "app/cWin32Data.h"
 #include "core/Entry.h"
+#include "core/NameConstants.h"
 #include "core/cLog.h"
+#include "platform/PlatformWindow.h"
 
 namespace {
 
-// The game's main function. The game itself is not built yet: it logs its build time and ends.
-int gameMain(const WinMainArgs& /*args*/) {
+// Until the game object exists: an application that shows black frames until the window closes.
+class cBlankApplication : public cApplication {
+public:
+    bool update(float /*dt*/) override { return true; }
+    void updateInactive(float /*dt*/) override {}
+    void render() override { platform::presentBlackFrame(); }
+};
+
+// The game's main function: the window (one instance only), the build time, the frame loop.
+int gameMain(const WinMainArgs& args) {
+    cWin32Data* window = cWin32Data::instance();
+    if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
     VLOG(0, "Build time: %s\n", __DATE__ " " __TIME__);
+    // The design size, windowed, as the graphics device will ask for it.
+    window->setWindowMode(0, 0, 1024, 768, false);
+    cBlankApplication application;
+    if (application.start({})) window->run(application);
     return 0;
 }
 

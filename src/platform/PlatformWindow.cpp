@@ -1,0 +1,329 @@
+// The program's window on SDL2 with its OpenGL context, the event pump and quit signals, cursors,
+// the single-instance lock (flock) and the steady clock.
+#include "platform/PlatformWindow.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#if __has_include("platform/PlatformInput.h")
+#include "platform/PlatformInput.h"
+#define VELMOR_PLATFORM_INPUT 1
+#endif
+
+namespace platform {
+
+namespace {
+
+bool g_videoStarted = false;
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+
+// The arrow's handle is the address of this token until SDL can make the real cursor.
+char g_arrowToken = 0;
+SDL_Cursor* g_arrow = nullptr;
+
+// Quit signals: the handler writes a byte into a pipe; a watcher thread turns it into a queued
+// SDL_QUIT, which also wakes a waiting event loop (pushing events is not allowed in the handler).
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void onQuitSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (g_signalPipe[1] >= 0) {
+        ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+        (void)written;
+    }
+    errno = saved;
+}
+
+void watchQuitSignals() {
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        if (got == 1) {
+            postCloseRequest();
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+void installQuitSignals() {
+    if (g_signalPipe[0] >= 0) return;
+    if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) {
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        return;
+    }
+    std::thread(&watchQuitSignals).detach();
+    struct sigaction action = {};
+    action.sa_handler = &onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void reportSdlError(const char* what) { std::fprintf(stderr, "%s: %s\n", what, SDL_GetError()); }
+
+bool isInputEvent(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+WindowEvent sortEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return WindowEvent::kClose;
+        case SDL_KEYDOWN:
+            // Without a window manager nobody else turns Alt+F4 into a close request.
+            if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat)
+                return WindowEvent::kClose;
+            return WindowEvent::kOther;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return WindowEvent::kActivate;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    return WindowEvent::kDeactivate;
+                case SDL_WINDOWEVENT_CLOSE:
+                    return WindowEvent::kClose;
+                case SDL_WINDOWEVENT_ENTER:
+                    return WindowEvent::kSetCursor;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    return WindowEvent::kPaint;
+                default:
+                    return WindowEvent::kOther;
+            }
+        default:
+            return WindowEvent::kOther;
+    }
+}
+
+}  // namespace
+
+// ---- Single instance -------------------------------------------------------------------------
+
+InstanceLock acquireInstanceLock(const std::string& path, int* fd) {
+    if (fd) *fd = -1;
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handle < 0) return InstanceLock::kUnavailable;
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        ::close(handle);
+        return code == EWOULDBLOCK ? InstanceLock::kHeldElsewhere : InstanceLock::kUnavailable;
+    }
+    if (fd) *fd = handle;
+    return InstanceLock::kAcquired;
+}
+
+void releaseInstanceLock(int fd) {
+    if (fd < 0) return;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+// ---- Clock --------------------------------------------------------------------------------------
+
+int64_t clockFrequency() { return 1000000000; }
+
+int64_t clockCounter() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// ---- Window ---------------------------------------------------------------------------------------
+
+bool initWindowSystem(const std::string& appName) {
+    if (g_videoStarted) return true;
+    // Quit signals and closing the last window are ours to handle, not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, appName.c_str());
+    // The X11 window class; an explicit setting in the environment wins.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", appName.c_str(), 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        reportSdlError("SDL video start failed");
+        return false;
+    }
+    g_videoStarted = true;
+    installQuitSignals();
+    return true;
+}
+
+bool createMainWindow(const std::string& title, int width, int height) {
+    if (!g_videoStarted) return false;
+    if (g_window) return true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!g_window) {
+        reportSdlError("SDL window creation failed");
+        return false;
+    }
+    g_context = SDL_GL_CreateContext(g_window);
+    if (!g_context) {
+        std::fprintf(stderr, "OpenGL 3.3 core context not available: %s\n", SDL_GetError());
+    } else {
+        SDL_GL_MakeCurrent(g_window, g_context);
+    }
+    return true;
+}
+
+bool hasMainWindow() { return g_window != nullptr; }
+void* mainWindowHandle() { return g_window; }
+void* mainGlContext() { return g_context; }
+
+void screenSize(int* width, int* height) {
+    int w = 0, h = 0;
+    SDL_DisplayMode mode;
+    if (g_videoStarted && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        w = mode.w;
+        h = mode.h;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+void workAreaSize(int* width, int* height) {
+    SDL_Rect area = {0, 0, 0, 0};
+    if (!g_videoStarted || SDL_GetDisplayUsableBounds(0, &area) != 0) {
+        screenSize(width, height);
+        return;
+    }
+    if (width) *width = area.w;
+    if (height) *height = area.h;
+}
+
+void windowBorders(int* top, int* left, int* bottom, int* right) {
+    int t = 0, l = 0, b = 0, r = 0;
+    if (!g_window || SDL_GetWindowBordersSize(g_window, &t, &l, &b, &r) != 0) t = l = b = r = 0;
+    if (top) *top = t;
+    if (left) *left = l;
+    if (bottom) *bottom = b;
+    if (right) *right = r;
+}
+
+void setWindowFullscreen(int width, int height) {
+    if (!g_window) return;
+    SDL_DisplayMode wanted = {};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest;
+    if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(g_window, &closest);
+    SDL_SetWindowSize(g_window, width, height);
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN);
+    SDL_ShowWindow(g_window);
+}
+
+void setWindowWindowed(int x, int y, int width, int height) {
+    if (!g_window) return;
+    SDL_SetWindowFullscreen(g_window, 0);
+    SDL_SetWindowBordered(g_window, SDL_TRUE);
+    SDL_SetWindowSize(g_window, width, height);
+    SDL_SetWindowPosition(g_window, x, y);
+    SDL_ShowWindow(g_window);
+}
+
+void showMainWindow() {
+    if (g_window) SDL_ShowWindow(g_window);
+}
+
+void setMainWindowTitle(const std::string& utf8Title) {
+    if (g_window) SDL_SetWindowTitle(g_window, utf8Title.c_str());
+}
+
+void presentBlackFrame() {
+    if (!g_window || !g_context) return;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(g_window);
+}
+
+// ---- Events ---------------------------------------------------------------------------------------
+
+bool hasPendingEvent() {
+    if (!g_videoStarted) return false;
+    return SDL_PollEvent(nullptr) != 0;
+}
+
+bool takeEvent(WindowEvent* out) {
+    if (!g_videoStarted) return false;
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return false;
+#ifdef VELMOR_PLATFORM_INPUT
+    if (isInputEvent(event.type)) onInputEvent(event);
+#else
+    (void)&isInputEvent;
+#endif
+    if (out) *out = sortEvent(event);
+    return true;
+}
+
+void waitForEvent() {
+    if (!g_videoStarted) return;
+    SDL_WaitEvent(nullptr);
+}
+
+void postCloseRequest() {
+    if (!g_videoStarted) return;
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+// ---- Cursors --------------------------------------------------------------------------------------
+
+void* arrowCursor() { return &g_arrowToken; }
+
+void applyCursor(void* cursor) {
+    if (!g_videoStarted) return;
+    if (!cursor) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_Cursor* shown = static_cast<SDL_Cursor*>(cursor);
+    if (cursor == &g_arrowToken) {
+        if (!g_arrow) g_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        shown = g_arrow ? g_arrow : SDL_GetDefaultCursor();
+    }
+    if (shown) SDL_SetCursor(shown);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void freeCursor(void* cursor) {
+    if (!cursor || cursor == &g_arrowToken) return;
+    if (SDL_GetCursor() == cursor) {
+        if (!g_arrow && g_videoStarted) g_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (g_arrow) SDL_SetCursor(g_arrow);
+    }
+    SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
+}
+
+}  // namespace platform
