@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The game's window under Xvfb: one instance only, black frames, and a clean end with code 0 on
+# Alt+F4, on SIGTERM and on SIGINT, with log.txt written.
+set -u
+
+: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
+
+if [ -z "${VELMOR_IN_XVFB:-}" ]; then
+    export VELMOR_IN_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export SDL_AUDIODRIVER=dummy
+mkdir -p "$work/run" "$work/second" "$XDG_DATA_HOME"
+
+passed=0
+failed=0
+fail() {
+    echo "FAIL: $*"
+    failed=$((failed + 1))
+}
+ok() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+
+# Waits up to 20 s for the game's window; prints its id.
+wait_window() {
+    local id=""
+    for _ in $(seq 1 200); do
+        id=$(xdotool search --class Velmor_survey 2>/dev/null | head -1)
+        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 20 s for process $1 to end; sets exit_code to its code, or "running".
+wait_exit() {
+    local pid=$1
+    for _ in $(seq 1 200); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            exit_code=$?
+            return
+        fi
+        sleep 0.1
+    done
+    exit_code=running
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+# Starts the game in the run folder; sets game_pid and window_id.
+start_game() {
+    rm -f "$work/run/log.txt"
+    (cd "$work/run" && exec "$VELMOR_BIN") >"$work/stdout.txt" 2>&1 &
+    game_pid=$!
+    window_id=$(wait_window) || window_id=""
+}
+
+check_end() {
+    local how=$1
+    wait_exit "$game_pid"
+    if [ "$exit_code" = 0 ]; then ok "$how: exit code 0"; else fail "$how: exit code $exit_code"; fi
+    if grep -q "^Build time: " "$work/run/log.txt" 2>/dev/null; then
+        ok "$how: log.txt written"
+    else
+        fail "$how: log.txt lacks the build time"
+    fi
+}
+
+# 1. The window, a second instance, the frames, then Alt+F4.
+start_game
+if [ -z "$window_id" ]; then
+    fail "no window appeared"
+    cat "$work/stdout.txt"
+    kill -KILL "$game_pid" 2>/dev/null
+else
+    ok "window appeared"
+    size=$(xwininfo -id "$window_id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    if [ "$size" = 1024x768 ]; then ok "window is 1024x768"; else fail "window is $size"; fi
+
+    # Another working folder, so the second start's fresh log cannot touch the first one's.
+    start=$(date +%s%N)
+    (cd "$work/second" && timeout 20 "$VELMOR_BIN") >/dev/null 2>&1
+    code=$?
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    if [ "$code" = 0 ]; then ok "second instance ended with code 0"; else fail "second instance: code $code"; fi
+    if [ "$elapsed_ms" -lt 5000 ]; then ok "second instance ended at once"; else fail "second instance took ${elapsed_ms} ms"; fi
+    count=$(xdotool search --class Velmor_survey 2>/dev/null | wc -l)
+    if [ "$count" = 1 ]; then ok "one window only"; else fail "$count windows"; fi
+    if kill -0 "$game_pid" 2>/dev/null; then ok "first instance still runs"; else fail "first instance ended"; fi
+
+    import -window "$window_id" "$work/frame.png" 2>/dev/null
+    brightest=$(convert "$work/frame.png" -format "%[fx:maxima]" info: 2>/dev/null)
+    if [ "$brightest" = 0 ]; then ok "frame is black"; else fail "frame's brightest value is '$brightest'"; fi
+
+    xdotool mousemove --window "$window_id" 100 100
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.3
+    xdotool key alt+F4
+    check_end "Alt+F4"
+fi
+
+# 2. Quit signals end the game like closing its window.
+for signal in TERM INT; do
+    start_game
+    if [ -z "$window_id" ]; then
+        fail "SIG$signal: no window appeared"
+        kill -KILL "$game_pid" 2>/dev/null
+        continue
+    fi
+    kill -"$signal" "$game_pid"
+    check_end "SIG$signal"
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
