@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempFolder.h"
@@ -55,8 +56,8 @@ void expectConsistent(const cXmlNode& node) {
 
 struct LogCapture {
     std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
+    static void onEntry(LogCapture* self, const std::string& entry) { self->entries.push_back(entry); }
+    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&LogCapture::onEntry, this))); }
     ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
     std::string all() const {
         std::string text;
@@ -440,4 +441,29 @@ TEST(XmlWriter, SaveReplacesWhatTheStreamHeld) {
     ASSERT_TRUE(doc.save(out));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.size()),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>");
+}
+
+TEST(XmlNode, NodesMayBeFreedOnAnotherThreadThanTheirMaker) {
+    // Loader threads build trees that the main thread destroys, and the reverse.
+    for (int round = 0; round < 4; ++round) {
+        std::vector<cXmlDocument*> made;
+        std::thread maker([&made] {
+            for (int i = 0; i < 8; ++i) {
+                auto* doc = new cXmlDocument("doc");
+                for (int j = 0; j < 500; ++j) doc->root.addByPath("a\\b")->addAttribute(N("k"))->value = "v";
+                made.push_back(doc);
+            }
+        });
+        maker.join();
+        auto* local = new cXmlDocument("local");
+        for (int j = 0; j < 700; ++j) local->root.addChild(N("c"));
+        std::thread freer([&made, local] {
+            for (cXmlDocument* doc : made) delete doc;
+            delete local;
+        });
+        freer.join();
+        cXmlDocument after("after");
+        for (int j = 0; j < 2000; ++j) after.root.addChild(N("d"))->value = "x";
+        EXPECT_EQ(after.root.childCount(), 2000u);
+    }
 }
