@@ -2,6 +2,7 @@
 // packed form's writer and a reader that checks every count, length and index against its bytes.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,25 +105,30 @@ public:
     }
 
     // Writes the three parts at the stream's position; false when the stream did not take every
-    // byte or a length does not fit in 32 bits.
+    // byte or the form would pass 4 GiB.
     bool write(cStream& out) const {
-        std::vector<u8> bytes;
-        bool fits = true;
+        // Every count and length is below the total, so all of them fit once the total does.
+        u64 total = 12 + u64(entries.size()) * 16;
+        for (const std::string& name : names) total += 4 + name.size();
+        for (const std::u16string& text : texts) total += 4 + u64(text.size()) * 2;
+        if (total > 0xFFFFFFFFull) return false;
+        std::vector<u8> bytes(total);
+        u8* p = bytes.data();
         auto putU32 = [&](u64 value) {
-            if (value > 0xFFFFFFFFull) fits = false;
-            for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<u8>(value >> shift));
+            for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<u8>(value >> shift);
         };
         putU32(names.size());
         for (const std::string& name : names) {
             putU32(name.size());
-            bytes.insert(bytes.end(), name.begin(), name.end());
+            if (!name.empty()) std::memcpy(p, name.data(), name.size());
+            p += name.size();
         }
         putU32(texts.size());
         for (const std::u16string& text : texts) {
             putU32(text.size());
             for (char16_t unit : text) {
-                bytes.push_back(static_cast<u8>(unit & 0xFF));
-                bytes.push_back(static_cast<u8>(unit >> 8));
+                *p++ = static_cast<u8>(unit & 0xFF);
+                *p++ = static_cast<u8>(unit >> 8);
             }
         }
         putU32(entries.size());
@@ -132,8 +138,7 @@ public:
             putU32(entry.key);
             putU32(entry.text);
         }
-        if (!fits || bytes.size() > 0xFFFFFFFFull) return false;
-        return out.write(bytes.data(), static_cast<u32>(bytes.size())) == bytes.size();
+        return out.write(bytes.data(), static_cast<u32>(total)) == total;
     }
 
     // Reads the three parts from the size bytes at data, replacing this table. False, with the
