@@ -91,25 +91,26 @@ const CrashModule* findModule(const CrashModule* modules, int count, uintptr_t a
     return nullptr;
 }
 
-// skip: frames of the handler itself, this function included.
-__attribute__((noinline)) void captureFrames(CrashContext& context, uint32_t skip) {
+// The trace starts at the frame whose address is first (the faulting instruction, or the caller of
+// the terminate handler); when the unwinder did not pass it, first comes before the frames that
+// remain after skipping the handler's own.
+__attribute__((noinline)) void captureFrames(CrashContext& context, uintptr_t first, uint32_t skip) {
     void* raw[kCrashMaxFrames];
     const int n = backtrace(raw, static_cast<int>(kCrashMaxFrames));
-    uint32_t first = skip;
+    int start = static_cast<int>(skip);
     context.frameCount = 0;
-    if (context.instructionAddress != 0) {
-        // A signal frame: start at the faulting instruction when the unwinder went through it.
+    if (first != 0) {
         bool found = false;
         for (int i = 0; i < n; ++i) {
-            if (reinterpret_cast<uintptr_t>(raw[i]) == context.instructionAddress) {
-                first = static_cast<uint32_t>(i);
+            if (reinterpret_cast<uintptr_t>(raw[i]) == first) {
+                start = i;
                 found = true;
                 break;
             }
         }
-        if (!found) context.frames[context.frameCount++] = context.instructionAddress;
+        if (!found) context.frames[context.frameCount++] = first;
     }
-    for (int i = static_cast<int>(first); i < n && context.frameCount < kCrashMaxFrames; ++i)
+    for (int i = start; i < n && context.frameCount < kCrashMaxFrames; ++i)
         context.frames[context.frameCount++] = reinterpret_cast<uintptr_t>(raw[i]);
 }
 
@@ -164,7 +165,7 @@ void onCrashSignal(int signal, siginfo_t* info, void* machineContext) {
         context.stackPointer = static_cast<uintptr_t>(uc->uc_mcontext.sp);
 #endif
     }
-    captureFrames(context, 2);
+    captureFrames(context, context.instructionAddress, 3);
     context.heapUnsafe = crashedInAllocator(context);
 
     const CrashHandler handler = g_handler.load();
@@ -214,7 +215,7 @@ void onCrashSignal(int signal, siginfo_t* info, void* machineContext) {
     CrashContext& context = g_context;
     context = CrashContext();
     context.exceptionText = g_exceptionText;
-    captureFrames(context, 2);
+    captureFrames(context, reinterpret_cast<uintptr_t>(__builtin_return_address(0)), 2);
 
     const CrashHandler handler = g_handler.load();
     const int handled = handler ? handler(context) : 0;

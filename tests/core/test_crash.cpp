@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,9 +83,9 @@ void writeScript(const std::string& path, const std::string& body) {
 // ---- what the children do ----
 
 volatile uintptr_t g_badAddress = 0;
-__attribute__((noinline)) void crashBySegv() { *reinterpret_cast<volatile int*>(g_badAddress) = 42; }
+__attribute__((noinline, no_sanitize("undefined"))) void crashBySegv() { *reinterpret_cast<volatile int*>(g_badAddress) = 42; }
 
-__attribute__((noinline)) void crashByFpe() {
+__attribute__((noinline, no_sanitize("undefined"))) void crashByFpe() {
     volatile int zero = 0;
     volatile int result = 1000 / zero;
     (void)result;
@@ -360,7 +361,8 @@ TEST_F(CrashTest, CrashOutsideTheLimitModulesIsNotReported) {
             addCrashLimitModule(0x1000);  // no module starts there
             crashBySegv();
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        // The crash goes to the action that was there before: the default one, or a sanitizer's.
+        [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }, "");
     EXPECT_FALSE(exists(m_dir + "/" + reportName()));
 }
 
