@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/cLog.h"
 #include "core/cXmlDocument.h"
@@ -29,6 +32,41 @@ constexpr struct CharClasses {
 inline bool isWhitespace(u8 c) { return kClasses.bits[c] & kWhitespace; }
 inline bool isDelimiter(u8 c) { return kClasses.bits[c] & kDelimiter; }
 inline bool isValueSpecial(u8 c) { return kClasses.bits[c] & kValueSpecial; }
+
+// The first byte in [p, stop) that is one of the delimiters (one of the value's special bytes), or
+// stop. Sixteen bytes at a time while sixteen remain; never reads at or past stop.
+inline const u8* findDelimiter(const u8* p, const u8* stop) {
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi8('<'), quote = _mm_set1_epi8('"'), gt = _mm_set1_epi8('>');
+    const __m128i space = _mm_set1_epi8(' '), equals = _mm_set1_epi8('='), slash = _mm_set1_epi8('/');
+    while (stop - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, quote)), _mm_cmpeq_epi8(v, gt)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, equals)), _mm_cmpeq_epi8(v, slash)));
+        if (const int bits = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(bits));
+        p += 16;
+    }
+#endif
+    while (p < stop && !isDelimiter(*p)) ++p;
+    return p;
+}
+
+inline const u8* findValueSpecial(const u8* p, const u8* stop) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"'), amp = _mm_set1_epi8('&');
+    const __m128i open = _mm_set1_epi8('['), close = _mm_set1_epi8(']');
+    while (stop - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, amp)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+        if (const int bits = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(bits));
+        p += 16;
+    }
+#endif
+    while (p < stop && !isValueSpecial(*p)) ++p;
+    return p;
+}
 
 // A name's length and two words that, up to 16 bytes, hold every byte of the name, so that equal
 // keys of short names mean equal names.
@@ -143,7 +181,7 @@ bool cXmlLoader::nextToken() {
         m_pos = p;
         return true;
     }
-    while (p < stop && !isDelimiter(*p)) ++p;
+    p = findDelimiter(p, stop);
     if (p >= stop) {
         m_pos = stop;
         m_current = c;
@@ -201,8 +239,7 @@ void cXmlLoader::readQuotedValue(std::string& out) {
     if (ok && !isValueSpecial(m_current)) {
         // The common value: plain bytes up to the closing quote.
         const u8* start = m_pos - 1;
-        const u8* q = m_pos;
-        while (q < m_stop && !isValueSpecial(*q)) ++q;
+        const u8* q = findValueSpecial(m_pos, m_stop);
         if (q < m_stop && *q == '"') {
             out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
             m_pos = q + 1;
@@ -215,8 +252,7 @@ void cXmlLoader::readQuotedValue(std::string& out) {
         u8 c = m_current;
         if (!isValueSpecial(c)) {
             const u8* start = m_pos - 1;
-            const u8* q = m_pos;
-            while (q < m_stop && !isValueSpecial(*q)) ++q;
+            const u8* q = findValueSpecial(m_pos, m_stop);
             out.append(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
             if (q >= m_stop) {
                 m_pos = m_stop;

@@ -111,7 +111,8 @@ void cXmlNode::operator delete(void* block, size_t size) {
         return;
     }
 #endif
-    ::operator delete(block, size);
+    (void)size;
+    ::operator delete(block);
 }
 
 cXmlNode::cXmlNode(const NameId& tag) : tag(tag) {}
