@@ -20,11 +20,9 @@ const char* errorText(lua_State* L) {
     return message ? message : "(error object is not a string)";
 }
 
-// Whether index names a value on L's stack (pseudo-indices and indices beyond the top do not).
-bool onStack(lua_State* L, int index) {
-    const int top = lua_gettop(L);
-    return index > 0 ? index <= top : (index < 0 && -index <= top);
-}
+// Whether index may be read on L: Lua itself gives nil for a positive index beyond the top, but a
+// negative one beyond the bottom (or a pseudo-index) would read outside the stack.
+bool onStack(lua_State* L, int index) { return index > 0 || (index < 0 && -index <= lua_gettop(L)); }
 
 // Reads the global named by argument 1 (the globals table may have an __index that raises).
 int readGlobal(lua_State* L) {
@@ -64,9 +62,12 @@ int scriptUsing(lua_State* L) {
 }  // namespace
 
 int scriptToInteger(lua_State* L, int index) {
-    const double rounded = std::nearbyint(static_cast<double>(lua_tonumber(L, index)));
-    if (!(rounded >= static_cast<double>(INT32_MIN) && rounded <= static_cast<double>(INT32_MAX))) return INT32_MIN;
-    return static_cast<int>(rounded);
+    const double value = static_cast<double>(lua_tonumber(L, index));
+    // NaN fails the range test too.
+    if (!(value >= static_cast<double>(INT32_MIN) - 0.5 && value < static_cast<double>(INT32_MAX) + 0.5)) return INT32_MIN;
+    const int whole = static_cast<int>(value);
+    if (static_cast<double>(whole) == value) return whole;  // the usual case: already an integer
+    return static_cast<int>(std::nearbyint(value));
 }
 
 void cScriptIntArg::push(cScriptState& state) const { state.pushInt(m_value); }

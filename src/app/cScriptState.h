@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 #include "core/cNameRegistry.h"
@@ -125,6 +126,6 @@ private:
     NameId m_name;
     lua_State* m_lua = nullptr;
     std::deque<cScriptBinding> m_bindings;
-    std::deque<std::unique_ptr<cScriptArg>> m_args;
+    std::vector<std::unique_ptr<cScriptArg>> m_args;  // keeps its capacity between calls
     lua_State* m_active = nullptr;
 };

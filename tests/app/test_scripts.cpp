@@ -205,18 +205,20 @@ TEST_F(ScriptTest, EventsReceiveQueuedArgumentsInOrder) {
 TEST_F(ScriptTest, AccessorsConvertLikeTheEngineAlwaysDid) {
     auto state = makeState("accessors", R"(
         function values()
-            return 2.5, 3.5, -2.5, -0.5, "12", " 7.5 ", "abc", {}, 1e10, 0, nil, false, "false", 12, "a\0b"
+            return 2.5, 3.5, -2.5, -0.5, "12", " 7.5 ", "abc", {}, 1e10, 0, nil, false, "false", 12, "a\0b",
+                   2147483647.4, 2147483647.5, -2147483648.5, -2147483648.6, 0/0
         end
     )");
     state->call("values");
-    ASSERT_EQ(state->getArgCount(), 15);
+    ASSERT_EQ(state->getArgCount(), 20);
 
     struct IntCase {
         int index;
         int expected;
     };
     const IntCase ints[] = {{1, 2},  {2, 4}, {3, -2}, {4, 0},  {5, 12},      {6, 8},  {7, 0},
-                            {8, 0},  {9, INT_MIN},     {10, 0}, {11, 0},     {16, 0}, {-1, 0}, {-100, 0}};
+                            {8, 0},  {9, INT_MIN},     {10, 0}, {11, 0},     {25, 0}, {-6, 0}, {-100, 0},
+                            {16, INT_MAX}, {17, INT_MIN}, {18, INT_MIN}, {19, INT_MIN}, {20, INT_MIN}};
     for (const IntCase& c : ints) {
         int out = 12345;
         EXPECT_EQ(state->getInt(c.index, out), c.expected) << "index " << c.index;
@@ -227,7 +229,7 @@ TEST_F(ScriptTest, AccessorsConvertLikeTheEngineAlwaysDid) {
         int index;
         bool expected;
     };
-    const BoolCase bools[] = {{10, true}, {11, false}, {12, false}, {13, true}, {8, true}, {16, false}, {-100, false}};
+    const BoolCase bools[] = {{10, true}, {11, false}, {12, false}, {13, true}, {8, true}, {25, false}, {-100, false}};
     for (const BoolCase& c : bools) {
         bool out = !c.expected;
         state->getBool(c.index, out);
@@ -244,7 +246,7 @@ TEST_F(ScriptTest, AccessorsConvertLikeTheEngineAlwaysDid) {
     EXPECT_EQ(stringAt(*state, 14), "12");
     EXPECT_EQ(stringAt(*state, 8), "");
     EXPECT_EQ(stringAt(*state, 15), "a");
-    EXPECT_EQ(stringAt(*state, 20), "");
+    EXPECT_EQ(stringAt(*state, 25), "");
 
     state->clearStack();
     EXPECT_EQ(state->getArgCount(), 0);
