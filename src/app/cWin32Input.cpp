@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "core/StringUtils.h"
 #include "platform/PlatformInput.h"
 
 namespace {
@@ -17,6 +16,43 @@ constexpr int kCodeLeftCtrl = 0x1D;
 constexpr int kCodeRightCtrl = 0x9D;
 constexpr int kCodeLeftShift = 0x2A;
 constexpr int kCodeRightShift = 0x36;
+
+// Typed text arrives as UTF-8 and is kept as UTF-16 units, as the system's keyboard translation
+// gives them: a character beyond U+FFFF becomes a surrogate pair; a malformed sequence gives U+FFFD.
+void appendUtf16(const std::string& text, std::u16string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        const unsigned lead = *p;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x06 ? 2
+                           : (lead >> 4) == 0x0E ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        static const unsigned kLeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        char32_t c = lead & kLeadBits[length];
+        bool valid = length > 0 && end - p >= length;
+        for (int i = 1; valid && i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) valid = false;
+            else c = (c << 6) | (p[i] & 0x3F);
+        }
+        static const char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+        if (!valid) {
+            out += u'\uFFFD';
+            ++p;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        p += length;
+    }
+}
 }  // namespace
 
 // ---- Devices ---------------------------------------------------------------------------------------
@@ -27,7 +63,7 @@ void cKeyboardDevice::update(float) {
     if (!platform::readKeyboard(m_state.current)) std::memcpy(m_state.current, m_state.previous, 256);
     m_unboundText.clear();
     const std::string text = platform::takeUnboundText();
-    if (!text.empty()) utf8ToWide(text, m_unboundText);
+    appendUtf16(text, m_unboundText);
 }
 
 void cModifierKeysDevice::update(float) {
@@ -183,7 +219,7 @@ bool cWin32Input::getTypedText(std::u16string& out) const {
         for (int code = 0; code < 256; ++code) {
             if (!keys[code]) continue;
             const std::string text = platform::keyText(code);
-            if (!text.empty()) out += utf8ToWide(text);
+            appendUtf16(text, out);
         }
         if (const auto* keyboard = dynamic_cast<const cKeyboardDevice*>(m_devices[0]))
             out += keyboard->unboundText();

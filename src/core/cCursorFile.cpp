@@ -37,7 +37,8 @@ struct Failure {
 // One bitmap image (info header, palette, colour rows, mask rows) into out.
 void decodeBitmap(Span image, platform::CursorImage& out) {
     static const u8 kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (image.size >= 8 && std::memcmp(image.data, kPng, 8) == 0) fail("PNG-compressed images are not supported");
+    if (image.size >= 8 && std::memcmp(image.data, kPng, 8) == 0)
+        fail("PNG-compressed images are not supported");
     if (image.size < 40) fail("image header truncated");
     const u32 headerSize = le32(image.data);
     if (headerSize < 40 || headerSize > image.size) fail("bad image header size");
@@ -47,12 +48,14 @@ void decodeBitmap(Span image, platform::CursorImage& out) {
     const u32 compression = le32(image.data + 16);
     const u32 colorsUsed = le32(image.data + 32);
     if (width <= 0 || width > static_cast<i32>(cCursorFile::kMaxSize)) fail("bad image width");
-    if (doubleHeight <= 0 || doubleHeight % 2 != 0 || doubleHeight / 2 > static_cast<i32>(cCursorFile::kMaxSize))
+    if (doubleHeight <= 0 || doubleHeight % 2 != 0 ||
+        doubleHeight / 2 > static_cast<i32>(cCursorFile::kMaxSize))
         fail("bad image height");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         fail("unsupported bit count");
     // Uncompressed only; 32-bit bitfields are the usual BGRA layout.
-    if (compression != 0 && !(compression == 3 && bitCount == 32)) fail("compressed images are not supported");
+    if (compression != 0 && !(compression == 3 && bitCount == 32))
+        fail("compressed images are not supported");
     const int height = doubleHeight / 2;
 
     u32 paletteCount = 0;

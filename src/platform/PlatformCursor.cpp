@@ -48,8 +48,8 @@ SDL_Cursor* sdlCursorOf(ColourCursor& cursor, uint32_t image) {
     if (cursor.made[image]) return cursor.made[image];
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
     CursorImage& source = cursor.data.images[image];
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(source.pixels.data(), source.width, source.height,
-                                                              32, source.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        source.pixels.data(), source.width, source.height, 32, source.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     cursor.made[image] = SDL_CreateColorCursor(surface, source.hotX, source.hotY);
     SDL_FreeSurface(surface);
