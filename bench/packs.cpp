@@ -16,6 +16,7 @@
 #include "core/cStream.h"
 
 // The benchmark build links velmor_core only; the resource sources are compiled in here.
+#include "app/cDataResource.cpp"
 #include "app/cPackEntryStream.cpp"
 #include "app/cResource.cpp"
 #include "app/cResourceManager.cpp"

@@ -14,6 +14,7 @@
 #include "core/cStream.h"
 
 // The fuzz build links velmor_core only; the pack reader's sources are compiled in here.
+#include "app/cDataResource.cpp"
 #include "app/cPackEntryStream.cpp"
 #include "app/cResource.cpp"
 #include "app/cResourceManager.cpp"

@@ -1,6 +1,7 @@
 // cResourceManager: the type and extension tables, the mounted containers, pack writing to files.
 #include "app/cResourceManager.h"
 
+#include "app/cDataResource.h"
 #include "app/cResourcesContainer.h"
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
@@ -28,6 +29,8 @@ constexpr ExtensionType kExtensionTable[] = {
 
 cResourceManager::cResourceManager() {
     for (const ExtensionType& entry : kExtensionTable) registerExtension(entry.extension, NameId(entry.type));
+    // The plain data types ("xml", "ini", "data_accessor") are the manager's own.
+    registerDataResourceCreators(*this);
 }
 
 cResourceManager::~cResourceManager() {
