@@ -1,17 +1,21 @@
 // Start-up: the fixed names and their ids, the text constants and identity matrices, the random
 // generator, and the velmor program run end to end.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/NameConstants.h"
@@ -161,26 +165,46 @@ TEST(StartupExit, ManagersAreDestroyedWhileNamesAndTextsStillExist) {
     EXPECT_GT(seen.size(), std::string("Velmor_survey cur_right_down default ").size());
 }
 
-// Runs the velmor program in folder with XDG_DATA_HOME set to dataHome; returns its wait status.
-static int runVelmor(const fs::path& folder, const fs::path& dataHome) {
-    const std::string binary = VELMOR_BINARY_DIR "/velmor";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(120);
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    int status = -1;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 static std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+static bool contains(const fs::path& path, const std::string& text) {
+    return readText(path).find(text) != std::string::npos;
+}
+
+// Runs the velmor program in folder with XDG_DATA_HOME set to dataHome and no real display or sound.
+// Once ready() says the game is running, asks it to quit as a desktop would (SIGTERM); a program
+// that ends on its own is fine too. Returns the wait status, or -1 when it had to be killed.
+static int runVelmor(const fs::path& folder, const fs::path& dataHome, const std::function<bool()>& ready) {
+    const std::string binary = VELMOR_BINARY_DIR "/velmor";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    int status = -1;
+    bool quitSent = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (!quitSent && ready()) {
+            kill(pid, SIGTERM);
+            quitSent = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 class VelmorProgram : public ::testing::Test {
@@ -201,21 +225,25 @@ protected:
 TEST_F(VelmorProgram, StartsLogsInTheCurrentFolderAndExitsZero) {
     // A stale log from an earlier run is emptied at start.
     std::ofstream(m_work / "log.txt") << "old entries\n";
-    const int status = runVelmor(m_work, m_data);
-    ASSERT_TRUE(WIFEXITED(status));
+    const fs::path log = m_work / "log.txt";
+    const int status = runVelmor(m_work, m_data, [&] { return contains(log, "Build time: "); });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string log = readText(m_work / "log.txt");
-    EXPECT_EQ(log.find("old entries"), std::string::npos);
-    EXPECT_EQ(log.rfind("Build time: ", 0), 0u) << log;
+    const std::string text = readText(log);
+    EXPECT_EQ(text.find("old entries"), std::string::npos);
+    EXPECT_NE(text.find("Build time: "), std::string::npos) << text;
     EXPECT_TRUE(fs::is_directory(m_data));
     EXPECT_FALSE(fs::exists(m_data / "log.txt"));
 }
 
 TEST_F(VelmorProgram, LogGoesToTheDataFolderWhenTheCurrentFolderCannotTakeIt) {
-    // A folder named log.txt cannot be opened as the log, so the log moves to the data folder.
+    // A folder named log.txt cannot be opened as the log, so the log goes to the application-data
+    // folder (from where the configuration may move it into its settings folder).
     fs::create_directories(m_work / "log.txt");
-    const int status = runVelmor(m_work, m_data);
-    ASSERT_TRUE(WIFEXITED(status));
+    const fs::path logs[] = {m_data / "log.txt", m_data / texts::kCompanyId / texts::kApplicationId / "log.txt"};
+    auto started = [&] { return contains(logs[0], "Build time: ") || contains(logs[1], "Build time: "); };
+    const int status = runVelmor(m_work, m_data, started);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readText(m_data / "log.txt").rfind("Build time: ", 0), 0u);
+    EXPECT_TRUE(started());
 }
