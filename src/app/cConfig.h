@@ -1,0 +1,81 @@
+// cConfig: the player's settings (video mode, language, cursor style, low quality, volumes), bound as
+// properties and kept in config.xml in the per-user settings folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/cVideoMode.h"
+#include "core/cNameRegistry.h"
+#include "core/cPropertySet.h"
+
+class cWin32Data;
+
+class cConfig {
+public:
+    // The keys in binding order, which is also the order they are written in.
+    static const char* const kKeys[11];
+
+    // Keys owned by subsystems above this one ("system_cursor", "low_quality" and the three volumes)
+    // are bound by a binder that subsystem registers before the configuration is built; the binder
+    // binds its value under key. A key without a binder keeps its value in the configuration itself.
+    using KeyBinder = void (*)(cPropertySet& properties, NameId key);
+    static void setKeyBinder(const std::string& key, KeyBinder binder);  // null removes the binder
+    // The graphics device's current mode, which the file records; while none is registered (or it
+    // answers false) the file records the mode record below.
+    using CurrentModeQuery = bool (*)(cVideoMode& out);
+    static void setCurrentModeQuery(CurrentModeQuery query);
+
+    // Creates the settings folder (application-data folder / companyId / appId), binds the keys and
+    // reads config.xml. The default mode is full screen unless windowed, wide when the desktop the
+    // window object measured is at least 1.35 times as wide as high.
+    cConfig(const std::string& companyId, const std::string& appId, bool windowed);
+    // The same with the desktop's size given.
+    cConfig(const std::string& companyId, const std::string& appId, bool windowed, int desktopWidth,
+            int desktopHeight);
+    // Writes config.xml.
+    virtual ~cConfig();
+
+    cConfig(const cConfig&) = delete;
+    cConfig& operator=(const cConfig&) = delete;
+
+    // Writes config.xml through a temporary file renamed over the old one, one element per key
+    // whose text is not empty; a failed write keeps the old file and is logged.
+    void save();
+
+    const std::string& settingsFolder() const { return m_settingsFolder; }
+    std::string filePath() const;
+    cPropertySet& properties() { return m_properties; }
+
+    // The start-up mode of the graphics device.
+    cVideoMode mode;
+
+private:
+    void bindKeys();
+    void read();
+    cVideoMode currentMode() const;
+
+    void getWidth(i32& out) const { out = currentMode().width; }
+    void setWidth(const i32& value) { mode.width = value; }
+    void getHeight(i32& out) const { out = currentMode().height; }
+    void setHeight(const i32& value) { mode.height = value; }
+    void getBitsPerPixel(i32& out) const { out = currentMode().bitsPerPixel; }
+    void setBitsPerPixel(const i32& value) { mode.bitsPerPixel = value; }
+    void getWindowed(bool& out) const { out = !currentMode().fullscreen; }
+    void setWindowed(const bool& value) { mode.fullscreen = !value; }
+    void getWide(bool& out) const { out = currentMode().wide; }
+    void setWide(const bool& value) { mode.wide = value; }
+    void getLanguage(std::string& out) const;
+    void setLanguage(const std::string& value);
+
+    cPropertySet m_properties;
+    std::string m_applicationId;
+    std::string m_companyId;
+    std::string m_settingsFolder;
+    cWin32Data* m_window;
+    std::vector<NameId> m_keys;  // binding order
+    // Where the keys of other subsystems live while those subsystems register no binder.
+    bool m_systemCursor = false;
+    bool m_lowQuality = false;
+    float m_volumes[3] = {0.7f, 0.7f, 0.7f};  // sound, speech, music
+};
