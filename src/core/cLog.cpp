@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/FileSystem.h"
+#include "core/cCrashHandler.h"
 #include "core/cStream.h"
 
 namespace {
@@ -142,17 +143,21 @@ void cLog::init() {
     }
     debugOutput(g_path + "\n");
     clear();
+    refreshCrashReportFolders();  // crash reports are written next to the log
 }
 
 bool cLog::isInAppDataFolder() { return g_inAppData; }
 
 void cLog::moveToFolder(const std::string& folder) {
-    std::lock_guard<std::recursive_mutex> guard(logLock());
-    g_folder = folder;
-    if (g_inAppData) {
-        g_path = folder + "log.txt";
-        clear();
+    {
+        std::lock_guard<std::recursive_mutex> guard(logLock());
+        g_folder = folder;
+        if (g_inAppData) {
+            g_path = folder + "log.txt";
+            clear();
+        }
     }
+    refreshCrashReportFolders();
 }
 
 std::string cLog::getFolder() {
@@ -166,9 +171,12 @@ std::string cLog::getPath() {
 }
 
 void cLog::setFolder(const std::string& folder) {
-    std::lock_guard<std::recursive_mutex> guard(logLock());
-    g_folder = folder;
-    g_path = folder + "log.txt";
+    {
+        std::lock_guard<std::recursive_mutex> guard(logLock());
+        g_folder = folder;
+        g_path = folder + "log.txt";
+    }
+    refreshCrashReportFolders();
 }
 
 void cLog::clear() {

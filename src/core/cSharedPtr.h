@@ -163,7 +163,7 @@ public:
 private:
     template <class M>
     M method() const {
-        M m;
+        M m = nullptr;
         std::memcpy(&m, &m_code, sizeof(m_code));
         std::memcpy(reinterpret_cast<char*>(&m) + sizeof(m_code), &m_adjust, sizeof(m_adjust));
         return m;
@@ -172,13 +172,15 @@ private:
     static R thunk(const cDelegateBase* self, A... args) {
         auto d = static_cast<const cDelegate*>(self);
         auto m = d->method<R (C::*)(A...)>();
-        return (static_cast<C*>(d->m_target)->*m)(std::forward<A>(args)...);
+        C* object = static_cast<C*>(d->m_target);
+        return (object->*m)(std::forward<A>(args)...);
     }
     template <class C, class R, class... A>
     static R constThunk(const cDelegateBase* self, A... args) {
         auto d = static_cast<const cDelegate*>(self);
         auto m = d->method<R (C::*)(A...) const>();
-        return (static_cast<const C*>(d->m_target)->*m)(std::forward<A>(args)...);
+        const C* object = static_cast<const C*>(d->m_target);
+        return (object->*m)(std::forward<A>(args)...);
     }
 
     std::uintptr_t m_code = 0;

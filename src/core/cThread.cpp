@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/PlatformCrash.h"
+
 namespace {
 std::mutex& listLock() {
     static std::mutex* lock = new std::mutex();
@@ -55,6 +57,7 @@ void cThread::start() {
 }
 
 void cThread::threadProc(cThread* self) {
+    platform::addCrashSignalStack();  // so a stack overflow on this thread is reported too
     self->m_running = true;
     while (!self->m_stop) {
         if (!self->step()) break;
