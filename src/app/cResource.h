@@ -138,7 +138,7 @@ public:
             if (target) target->addRef();  // temporary reference: loads once, no unload in between
         }
         if (target != m_resource) {
-            if (m_resource) m_resource->safeRelease();
+            if (m_resource && resourceManagerAlive()) m_resource->safeRelease();
             m_resource = target;
             if (m_resource) m_resource->addRef();
         }
