@@ -106,9 +106,17 @@ bool isColourCursor(const void* cursor) { return find(cursor) != nullptr; }
 
 bool selectColourCursor(void* handle) {
     ColourCursor* cursor = find(handle);
+    if (!cursor) {
+        g_shown = nullptr;
+        g_shownStep = -1;
+        return false;
+    }
+    // Selecting the cursor already shown (as every frame or pointer entry may) keeps its step.
+    if (cursor == g_shown && g_shownStep >= 0) {
+        showStep(*cursor, g_shownStep);
+        return true;
+    }
     g_shown = cursor;
-    g_shownStep = -1;
-    if (!cursor) return false;
     g_shownSince = SDL_GetTicks64();
     showStep(*cursor, 0);
     return true;

@@ -37,8 +37,9 @@ void* createColourCursor(CursorData&& data);
 bool destroyColourCursor(void* cursor);
 // Whether cursor is a live cursor made by createColourCursor.
 bool isColourCursor(const void* cursor);
-// For a cursor made here: shows it from its first step and animates it from now on; true. For any
-// other value (an SDL cursor, the arrow, null): stops animating, shows nothing, false.
+// For a cursor made here: shows it from its first step and animates it from now on (the cursor
+// already shown keeps its step); true. For any other value (an SDL cursor, the arrow, null): stops
+// animating, shows nothing, false.
 bool selectColourCursor(void* cursor);
 // Advances the shown animated cursor to the step the clock has reached; call once per loop pass.
 void animateColourCursor();

@@ -49,6 +49,9 @@ TEST(CursorDisplay, SelectedCursorAnimatesAndFreeingItRestoresTheDefault) {
     EXPECT_NE(second, first);
     platform::animateColourCursor();
     EXPECT_EQ(SDL_GetCursor(), second);
+    // Selecting it again (the pointer re-entering the window) keeps its step.
+    ASSERT_TRUE(platform::selectColourCursor(cursor));
+    EXPECT_EQ(SDL_GetCursor(), second);
 
     EXPECT_TRUE(platform::destroyColourCursor(cursor));
     EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
