@@ -15,13 +15,6 @@
 #include "core/cLog.h"
 #include "core/cStream.h"
 
-// The benchmark build links velmor_core only; the resource sources are compiled in here.
-#include "app/cDataResource.cpp"
-#include "app/cPackEntryStream.cpp"
-#include "app/cResource.cpp"
-#include "app/cResourceManager.cpp"
-#include "app/cResourcesContainer.cpp"
-
 namespace {
 
 constexpr int kFiles = 2000;

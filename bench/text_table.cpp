@@ -10,9 +10,6 @@
 #include "core/StringUtils.h"
 #include "core/cStream.h"
 
-// The benchmark build links velmor_core only; the text manager's source is compiled in here.
-#include "app/cTextManager.cpp"
-
 namespace {
 
 // 20 sections of 10 groups of 25 keys; every tenth text repeats an earlier one.

@@ -13,13 +13,6 @@
 #include "core/cLog.h"
 #include "core/cStream.h"
 
-// The fuzz build links velmor_core only; the pack reader's sources are compiled in here.
-#include "app/cDataResource.cpp"
-#include "app/cPackEntryStream.cpp"
-#include "app/cResource.cpp"
-#include "app/cResourceManager.cpp"
-#include "app/cResourcesContainer.cpp"
-
 namespace {
 
 void check(bool condition) {

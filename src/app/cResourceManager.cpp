@@ -2,6 +2,7 @@
 #include "app/cResourceManager.h"
 
 #include "app/cDataResource.h"
+#include "app/cTextTableResource.h"
 #include "app/cResourcesContainer.h"
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
@@ -29,8 +30,9 @@ constexpr ExtensionType kExtensionTable[] = {
 
 cResourceManager::cResourceManager() {
     for (const ExtensionType& entry : kExtensionTable) registerExtension(entry.extension, NameId(entry.type));
-    // The plain data types ("xml", "ini", "data_accessor") are the manager's own.
+    // The plain data types ("xml", "ini", "data_accessor") and the text tables are the manager's own.
     registerDataResourceCreators(*this);
+    registerTextTableCreator(*this);
 }
 
 cResourceManager::~cResourceManager() {
