@@ -124,11 +124,11 @@ void onInputEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
             const uint8_t code = pcKeyCode(event.key.keysym.scancode);
+            state.lastKeyDown = code;  // a key without a code owns no text: its text is unbound
             if (code == 0) break;
             state.keys[code] = 0x80;
             // A repeat keeps the text of the press; a new press types anew.
             if (!event.key.repeat) state.keyTexts[code].clear();
-            state.lastKeyDown = code;
             break;
         }
         case SDL_KEYUP: {

@@ -359,6 +359,17 @@ TEST_F(InputTest, TextWithoutAKeyIsTypedInOneUpdateOnly) {
     out.clear();
     EXPECT_FALSE(in.getTypedText(out));
 
+    // Text of a key that has no code, while Shift is held, is not Shift's.
+    sendKey(SDL_SCANCODE_LSHIFT, true);
+    sendKey(SDL_SCANCODE_F24, true);
+    sendText("q");
+    in.update(0.016f);
+    EXPECT_TRUE(in.getTypedText(out));
+    EXPECT_EQ(out, u"q");
+    in.update(0.016f);
+    out.clear();
+    EXPECT_FALSE(in.getTypedText(out));
+
     // Broken UTF-8 gives U+FFFD per bad byte and reads nothing past the text.
     sendText("a\xFF\xE6\xBC");
     in.update(0.016f);
