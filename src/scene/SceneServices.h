@@ -1,0 +1,30 @@
+// What scene objects ask of the scene and the graphics device: object creation through the
+// factory, the modal stack, frustum culling and the world matrix of the next draw.
+#pragma once
+
+#include "core/Math.h"
+
+class cGameObject;
+struct RenderContext;
+struct SceneNodeDesc;
+
+namespace scene_services {
+
+// Calls the factory's creator of desc.type with the node and the parent; null when none is
+// registered or the creator returns null.
+cGameObject* createObject(const SceneNodeDesc& desc, cGameObject* parent);
+
+// Whether the object is the top of the modal stack.
+bool isModalTop(const cGameObject* object);
+// Puts the object on the modal stack; true when it is on it afterwards.
+bool enterModal(cGameObject* object);
+// Takes the object off the modal stack; true when it was on it.
+bool leaveModal(cGameObject* object);
+
+// Whether a world box meets the view frustum of the context's camera (true without a camera).
+bool inView(const RenderContext* context, const cBox& worldBox);
+
+// The world transform of the following draws.
+void setWorldMatrix(const cMatrix& world);
+
+}  // namespace scene_services
