@@ -1,0 +1,207 @@
+// cGameScene: construction of the factory and the scene camera, the three frame passes, the attach
+// queue drained on the main thread, the modal stack and the render sort.
+#include "scene/cGameScene.h"
+
+#include <algorithm>
+
+#include "app/cResourceManager.h"
+#include "core/cLog.h"
+#include "scene/cCameraObject.h"
+#include "scene/cSceneResource.h"
+
+namespace {
+cSceneDeviceHooks g_hooks;
+bool g_lowQuality = false;
+
+// The handler of queueDelete: the object has just been detached; delete it.
+void deleteQueued(void*, cGameObject* object) { delete object; }
+}  // namespace
+
+const NameId& cGameScene::objectKey() {
+    static const NameId key("object");
+    return key;
+}
+
+const NameId& cGameScene::cameraKey() {
+    static const NameId key("camera");
+    return key;
+}
+
+void cGameScene::setLowQuality(bool low) { g_lowQuality = low; }
+bool cGameScene::lowQuality() { return g_lowQuality; }
+void cGameScene::setDeviceHooks(const cSceneDeviceHooks& hooks) { g_hooks = hooks; }
+const cSceneDeviceHooks& cGameScene::deviceHooks() { return g_hooks; }
+
+cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
+    m_accepting = 1;
+    cSceneResource::registerType();
+    registerCreator(objectKey(), &createObject<cGameObject>);
+    registerCreator(cameraKey(), &createObject<cCameraObject>);
+    m_renderList.reserve(30000);
+    m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
+    cTransform::setScenePickRay(&m_pickRay);
+
+    SceneNodeDesc desc;
+    desc.name = NameId("camera");
+    desc.type = cameraKey();
+    m_camera = static_cast<cCameraObject*>(findCreator(cameraKey())(desc, &m_root));
+    resetCamera();
+}
+
+cGameScene::~cGameScene() {
+    m_accepting = 0;
+    drainAttachQueue();
+    m_factory.clear();
+    std::vector<AttachEntry>().swap(m_attachQueue);
+    renderList().swap(m_renderList);
+    // The tree goes while the modal stack still exists: objects on it leave it as they are deleted.
+    while (!m_root.children().empty()) delete m_root.children().back();
+    m_camera = nullptr;
+    m_modal.clear();
+    if (cTransform::scenePickRay() == &m_pickRay) cTransform::setScenePickRay(nullptr);
+}
+
+// ---- Passes --------------------------------------------------------------------------------------
+
+bool cGameScene::dispatchInput() { return m_root.dispatchInput(m_modal.empty()); }
+
+void cGameScene::update(float dt) {
+    if (!m_attachQueue.empty()) drainAttachQueue();
+    m_root.update(dt);
+    // Index walk: a refresh never changes the root's child list, but stay safe if it does.
+    const auto& children = m_root.children();
+    for (size_t i = 0; i < children.size(); ++i) children[i]->refresh(false, false);
+}
+
+void cGameScene::drainAttachQueue() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::vector<AttachEntry> entries;
+    entries.swap(m_attachQueue);
+    for (AttachEntry& entry : entries) {
+        entry.object->setParent(entry.parent);
+        if (entry.onDone.get()) entry.onDone->invoke<cGameObject::HandlerSignature>(entry.object);
+    }
+}
+
+bool cGameScene::renderOrder(const std::pair<RenderContext*, cGameObject*>& a,
+                             const std::pair<RenderContext*, cGameObject*>& b) {
+    const cGameObject* x = a.second;
+    const cGameObject* y = b.second;
+    const bool opaqueX = (x->flags() & cGameObject::kOpaque) != 0;
+    const bool opaqueY = (y->flags() & cGameObject::kOpaque) != 0;
+    if (opaqueX != opaqueY) return opaqueX;
+    const float zx = x->transform().world().m[3][2];
+    const float zy = y->transform().world().m[3][2];
+    if (opaqueX) {
+        if (x->sortKey() != y->sortKey()) return x->sortKey() > y->sortKey();
+        return zx < zy;
+    }
+    if (x->sortKey() != y->sortKey()) return x->sortKey() < y->sortKey();
+    return zx > zy;
+}
+
+void cGameScene::render() {
+    m_renderList.clear();
+    m_currentCamera = nullptr;
+    m_currentLights = nullptr;
+
+    RenderContext empty;
+    RenderContext* context = &empty;
+    m_root.collectRenderables(m_renderList, context);
+    std::sort(m_renderList.begin(), m_renderList.end(), &cGameScene::renderOrder);
+
+    // Nothing sorted before the last "render_top" object is drawn.
+    size_t begin = 0;
+    for (size_t i = m_renderList.size(); i-- > 0;) {
+        if (m_renderList[i].second->flags() & cGameObject::kRenderTop) {
+            begin = i;
+            break;
+        }
+    }
+
+    i32 previousKey = 0;
+    for (size_t i = begin; i < m_renderList.size(); ++i) {
+        auto [ctx, object] = m_renderList[i];
+        if (object->sortKey() != previousKey) {
+            if (g_hooks.clearDepth) g_hooks.clearDepth();
+            previousKey = object->sortKey();
+        }
+        cGCamera* camera = ctx ? ctx->camera : nullptr;
+        if (camera && camera != m_currentCamera) {
+            m_currentCamera = camera;
+            if (g_hooks.applyCamera) g_hooks.applyCamera(camera);
+        }
+        cGLightSet* lights = ctx ? ctx->lights : nullptr;
+        if (lights != m_currentLights) {
+            m_currentLights = lights;
+            if (g_hooks.applyLights) g_hooks.applyLights(lights);
+        }
+        object->render();
+    }
+}
+
+// ---- Attach queue --------------------------------------------------------------------------------
+
+void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, const cSharedPtr<cDelegateBase>& onDone) {
+    if (!obj) return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_accepting) {
+            m_attachQueue.push_back({obj, parent, onDone});
+            return;
+        }
+    }
+    delete obj;
+}
+
+void cGameScene::queueDelete(cGameObject* obj) { queueAttach(obj, nullptr, m_deleteHandler); }
+
+size_t cGameScene::pendingAttachCount() {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_attachQueue.size();
+}
+
+// ---- Modal stack ---------------------------------------------------------------------------------
+
+void cGameScene::pushModal(cGameObject* obj) {
+    if (!obj || std::find(m_modal.begin(), m_modal.end(), obj) != m_modal.end()) return;
+    m_modal.push_back(obj);
+    obj->setFlags(cGameObject::kModal, true, false);
+}
+
+void cGameScene::removeModal(cGameObject* obj) {
+    auto it = std::find(m_modal.begin(), m_modal.end(), obj);
+    if (it == m_modal.end()) return;
+    m_modal.erase(it);
+    obj->setFlags(cGameObject::kModal, false, false);
+}
+
+// ---- Camera --------------------------------------------------------------------------------------
+
+void cGameScene::resetCamera() {
+    if (!m_camera) return;
+    cSceneDeviceHooks::ViewInfo view;
+    if (g_hooks.viewInfo) g_hooks.viewInfo(view);
+    float left = 0.5f;
+    if (view.outputRight != view.designRight && !view.widescreen)
+        left = static_cast<float>(view.designRight - view.outputRight) / 2.0f + 0.5f;
+    cGCamera& camera = m_camera->camera();
+    camera.setOrthoOffCenter(left, -0.5f, view.viewportWidth, view.viewportHeight, 1.0f, 2000.0f);
+    cMatrix placement;
+    placement.makeLookAt(cVec3{0.0f, 0.0f, -1800.0f}, cVec3{0.0f, 0.0f, 0.0f});
+    camera.setTransform(placement);
+}
+
+void cGameScene::deleteCameraChildren() {
+    if (!m_camera) return;
+    while (!m_camera->children().empty()) delete m_camera->children().back();
+}
+
+// ---- Factory -------------------------------------------------------------------------------------
+
+void cGameScene::registerCreator(const NameId& type, cObjectCreator creator) { m_factory[type] = creator; }
+
+cObjectCreator cGameScene::findCreator(const NameId& type) const {
+    auto it = m_factory.find(type);
+    return it == m_factory.end() ? nullptr : it->second;
+}
