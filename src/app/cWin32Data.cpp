@@ -6,12 +6,14 @@
 
 #include "app/cApplication.h"
 #include "core/Entry.h"
+#include "core/cCursorFile.h"
 #include "core/FileSystem.h"
 #include "core/NameConstants.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cThread.h"
+#include "platform/PlatformCursor.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -141,6 +143,7 @@ int cWin32Data::run(cApplication& app) {
     m_previousTime = getTime();
     double carry = 0.0;
     while (!m_quit) {
+        platform::animateColourCursor();
         if (m_messages->peek()) {
             sWindowMessage message;
             if (!m_messages->get(message)) break;
@@ -264,10 +267,8 @@ size_t cWin32Data::activationListenerCount() {
 }
 
 CursorHandle cWin32Data::loadAnimatedCursor(const cMemoryStream& data) {
-    (void)data;
-    // Cursor data becomes a colour cursor through the platform's cursor decoder, which this build
-    // does not have yet: no cursor, nothing logged.
-    return nullptr;
+    // Cursor data (".cur" or ".ani") becomes a colour cursor in memory; no temporary file.
+    return cCursorFile::createCursor(data.data(), static_cast<size_t>(data.size()));
 }
 
 CursorHandle cWin32Data::loadCursorFile(const std::string& fileName) {

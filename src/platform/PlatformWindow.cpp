@@ -2,6 +2,8 @@
 // the single-instance lock (flock) and the steady clock.
 #include "platform/PlatformWindow.h"
 
+#include "platform/PlatformCursor.h"
+
 #include <SDL.h>
 #include <GL/gl.h>
 #include <errno.h>
@@ -304,6 +306,7 @@ void* arrowCursor() { return &g_arrowToken; }
 
 void applyCursor(void* cursor) {
     if (!g_videoStarted) return;
+    if (selectColourCursor(cursor)) return;
     if (!cursor) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
@@ -318,6 +321,7 @@ void applyCursor(void* cursor) {
 }
 
 void freeCursor(void* cursor) {
+    if (destroyColourCursor(cursor)) return;
     if (!cursor || cursor == &g_arrowToken) return;
     if (SDL_GetCursor() == cursor) {
         if (!g_arrow && g_videoStarted) g_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
