@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game's window under Xvfb: one instance only, black frames, and a clean end with code 0 on
-# Alt+F4, on SIGTERM and on SIGINT, with log.txt written.
+# Alt+F4, on SIGTERM and on SIGINT, with log.txt and config.xml written.
 set -u
 
 : "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
@@ -58,8 +58,9 @@ wait_exit() {
 }
 
 # Starts the game in the run folder; sets game_pid and window_id.
+config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
 start_game() {
-    rm -f "$work/run/log.txt"
+    rm -f "$work/run/log.txt" "$config"
     (cd "$work/run" && exec "$VELMOR_BIN") >"$work/stdout.txt" 2>&1 &
     game_pid=$!
     window_id=$(wait_window) || window_id=""
@@ -73,6 +74,11 @@ check_end() {
         ok "$how: log.txt written"
     else
         fail "$how: log.txt lacks the build time"
+    fi
+    if grep -q '<video.width value="1024"' "$config" 2>/dev/null; then
+        ok "$how: config.xml written"
+    else
+        fail "$how: config.xml not written"
     fi
 }
 
