@@ -328,9 +328,9 @@ public:
         // 4. assignments {key name, pair}
         if (!readPairs(m_assignments, "resource assignments", m_names.size(), m_pairs.size())) return false;
         // 5. speeds {name, float}: the float is taken as raw bits
-        if (!readPairs(m_speeds, "animation speeds", m_names.size(), 0)) return false;
+        if (!readPairs(m_speeds, "animation speeds", m_names.size(), kAny)) return false;
         // 6. loops {name, flag}: any non-zero flag is a loop
-        if (!readPairs(m_loops, "animation loops", m_names.size(), 0)) return false;
+        if (!readPairs(m_loops, "animation loops", m_names.size(), kAny)) return false;
         // 7. text properties {key name, text}
         if (!readPairs(m_textProps, "text properties", m_names.size(), m_texts.size())) return false;
         // 8. node records
@@ -348,6 +348,8 @@ public:
     }
 
 private:
+    static constexpr size_t kAny = ~size_t(0);
+
     bool fail(const char* what) {
         VLOG(1, "Scene description rejected: %s\n", what);
         return false;
@@ -378,7 +380,7 @@ private:
         m_pos += length;
         return true;
     }
-    // Pairs of u32; a non-zero limit bounds the first or second value as a table index.
+    // Pairs of u32; each value must lie below its limit (kAny: any value).
     bool readPairs(std::vector<std::pair<u32, u32>>& list, const char* section, size_t firstLimit,
                    size_t secondLimit) {
         u32 count = 0;
@@ -388,7 +390,7 @@ private:
             const u32 a = u32At(m_data + m_pos);
             const u32 b = u32At(m_data + m_pos + 4);
             m_pos += 8;
-            if (a >= firstLimit || (secondLimit != 0 && b >= secondLimit)) return fail(section);
+            if (a >= firstLimit || b >= secondLimit) return fail(section);
             list[i] = {a, b};
         }
         return true;

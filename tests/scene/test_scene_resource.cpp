@@ -194,6 +194,7 @@ TEST(SceneDescriptionBinary, DamagedFormsAreRejected) {
         {"speed range past its table", [&](auto& b) { putU32(b, recordAt(l, 1) + 108, 2); }},
         {"text property range reversed", [&](auto& b) { putU32(b, recordAt(l, 1) + 120, 2); }},
         {"pair naming a missing name", [&](auto& b) { putU32(b, pairsAt + 4, 999); }},
+        {"assignment naming a missing pair", [&](auto& b) { putU32(b, pairsAt + 4 + 8 * l.counts[2] + 8, l.counts[2]); }},
         {"name count beyond the bytes", [&](auto& b) { putU32(b, 0, 0x10000000u); }},
         {"no records", [&](auto& b) { putU32(b, l.records - 4, 0), b.resize(l.records); }},
         {"record count beyond the bytes", [&](auto& b) { putU32(b, l.records - 4, 6); }},
