@@ -83,7 +83,12 @@ void cGameObject::setRenderComponent(cRenderComponent* c) {
 }
 
 void cGameObject::setModal(bool modal) {
-    const bool on = modal ? scene_services::enterModal(this) : !scene_services::leaveModal(this);
+    bool on = false;
+    if (modal) {
+        on = scene_services::enterModal(this);
+    } else {
+        scene_services::leaveModal(this);
+    }
     setFlags(kModal, on, false);
 }
 
