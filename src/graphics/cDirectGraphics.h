@@ -91,7 +91,8 @@ public:
     static void addDeviceResource(cDeviceResource* resource);
     static void removeDeviceResource(cDeviceResource* resource);
     static size_t deviceResourceCount();
-    std::recursive_mutex& lock() { return m_lock; }
+    // The device lock: it guards the device-resource list.
+    static std::recursive_mutex& lock();
 
     // ---- Published values ----
     // The vertex buffer bound to stream 0 (forgotten at every frame start).
@@ -143,7 +144,6 @@ private:
     bool m_created = false;  // the device exists
     int m_presentWidth = 0, m_presentHeight = 0;
     bool m_presentFullscreen = false;
-    std::recursive_mutex m_lock;
     DeviceViewport m_fullViewport{};
     cScreenQuad m_screenQuad;
     cGCamera* m_camera = nullptr;

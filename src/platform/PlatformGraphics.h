@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -168,6 +169,8 @@ void shutdownDevice();
 // Re-makes the back buffer (colour, depth and stencil) at width x height; its contents are lost.
 bool resetDevice(int width, int height);
 void backBufferSize(int* width, int* height);
+// The main window's drawable size in pixels (0 x 0 without a window).
+void windowClientSize(int* width, int* height);
 // Whether this is the thread that owns the OpenGL context.
 bool onDeviceThread();
 // Runs the uploads and deletions that other threads queued. Called at frame begin and cheap when
@@ -176,6 +179,13 @@ void processPending();
 
 // Shows the back buffer in the window (scaled to the window's drawable size) and swaps.
 void present();
+
+// The primary display's modes; format in the engine's back-buffer numbering (20 R8G8B8, 21 A8R8G8B8,
+// 22 X8R8G8B8, 23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5).
+struct DisplayMode {
+    uint32_t width = 0, height = 0, refreshRate = 0, format = 0;
+};
+std::vector<DisplayMode> displayModes();
 
 // A modal error box; without a display the text goes to standard error.
 void showErrorBox(const char* caption, const char* text);

@@ -1,0 +1,457 @@
+// cDirectGraphics: device creation in a video mode, the reset sequence with its lost and reset
+// passes, frames, render-state wrappers, pillar boxes and the render-target stack.
+#include "graphics/cDirectGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/cResourceManager.h"
+#include "app/cWin32Data.h"
+#include "core/cLog.h"
+#include "graphics/cDirectGraphicsTexture.h"
+#include "graphics/cTextureResource.h"
+#include "graphics/cVertexBuffer.h"
+#include "platform/PlatformWindow.h"
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+std::vector<GraphicsRegistrationHook>& registrationHooks() {
+    static std::vector<GraphicsRegistrationHook> hooks;
+    return hooks;
+}
+
+// The device-resource list; guarded by the device's lock (a process-wide one before the device).
+std::deque<cDeviceResource*>& deviceResources() {
+    static std::deque<cDeviceResource*> list;
+    return list;
+}
+std::recursive_mutex& listLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+u32 backBufferFormat(const cVideoMode& m) {
+    if (!m.fullscreen) return kFormatUnknown;
+    switch (m.bitsPerPixel) {
+        case 16: return kFormatR5G6B5;
+        case 24: return kFormatR8G8B8;
+        case 32: return kFormatA8R8G8B8;
+        default: return kFormatUnknown;
+    }
+}
+
+constexpr u32 kDepthD24S8 = 75;
+constexpr u32 kDepthD24X8 = 77;
+constexpr u32 kDepthD16 = 80;
+
+}  // namespace
+
+void addGraphicsRegistrationHook(GraphicsRegistrationHook hook) {
+    auto& hooks = registrationHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+// ---- Life cycle ----------------------------------------------------------------------------------------
+
+cDirectGraphics::cDirectGraphics() {
+    cWin32Data* window = cWin32Data::instance();
+    int width = window->screenWidth(), height = window->screenHeight();
+    if (width <= 0 || height <= 0) platform::screenSize(&width, &height);
+    if (width > 0 && height > 0) m_desktopAspect = float(width) / float(height);
+
+    cResourceManager* manager = cResourceManager::instance();
+    registerMaskedTextureType(*manager);
+    registerTextureTypes(*manager);
+    for (GraphicsRegistrationHook hook : registrationHooks()) hook();
+
+    m_activationListener = cSharedPtr<cDelegate>(makeDelegate(this, &cDirectGraphics::onWindowActivate));
+    window->addActivationListener(m_activationListener);
+}
+
+cDirectGraphics::~cDirectGraphics() {
+    if (cWin32Data::isAlive()) cWin32Data::existing()->removeActivationListener(m_activationListener);
+    m_activationListener.release();
+    releaseRenderTargets();
+    if (s_device == this) {
+        s_device = nullptr;
+        s_boundVertexBuffer = nullptr;
+    }
+    m_created = false;
+}
+
+void cDirectGraphics::setupPresentParameters(const cVideoMode& m) {
+    m_presentWidth = m.width;
+    m_presentHeight = m.height;
+    m_presentFullscreen = m.fullscreen;
+    cWin32Data::instance()->setWindowMode(0, 0, m.width, m.height, m.fullscreen);
+}
+
+bool cDirectGraphics::init(const cVideoMode& mode, const sRect& screenRect, const i32 shaderVersions[2],
+                           const sRect& alternateRect) {
+    m_initMode = mode;
+    if (!platform::mainWindowHandle()) {
+        VLOG(3, "Direct3D creation failed\n");
+        return false;
+    }
+    if (mode.fullscreen) {
+        cVideoMode request = mode;
+        if (request.wide) request.width = i32(float(request.height) * m_desktopAspect);
+        m_mode = chooseMode(request, 0.0f);
+    }
+    setupPresentParameters(m_mode);
+
+    std::string why;
+    bool created = gfx::initDevice(m_presentWidth, m_presentHeight, &why);
+    if (!created) {
+        VLOG(2, "Tried create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, backBufferFormat(m_mode));
+        VLOG(2, "Unable create 3d device: %s\n", why.c_str());
+        // The second round asks for the smaller depth buffer and no alpha in the back buffer; the
+        // layer has one kind of back buffer, so this is the same request once more.
+        created = gfx::initDevice(m_presentWidth, m_presentHeight, &why);
+        if (!created) {
+            u32 format = backBufferFormat(m_mode);
+            if (format == kFormatA8R8G8B8) format = kFormatX8R8G8B8;
+            VLOG(2, "Tried D3DFMT_D16 create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, format);
+            VLOG(2, "Unable create 3d device: %s\n", why.c_str());
+            gfx::showErrorBox("Error", "Unable to create D3D Device. Now exiting...");
+            VLOG(2, "Hasn't suitable D3D Device. Unable to continue...");
+            return false;
+        }
+    }
+    m_created = true;
+    m_resetOk = true;
+    s_device = this;
+    s_boundVertexBuffer = nullptr;
+    installTextureDeviceLayer();
+
+    m_screenQuad.init(screenRect, 0.0f, 0.0f);
+    if (alternateRect.right != 0) m_screenQuad.setAlternateRect(alternateRect);
+
+    if (shaderVersions && (shaderVersions[0] != 0 || shaderVersions[1] != 0))
+        enableShaders(shaderVersions[0], shaderVersions[1]);
+
+    return applyVideoMode(mode);
+}
+
+void cDirectGraphics::enableShaders(i32 ps, i32 vs) {
+    // The device runs the fixed-function stage programs only; no effect compiler is attached.
+    const i32 supportedPs = 0, supportedVs = 0;
+    if (supportedPs >= ps && supportedVs >= vs && (supportedPs != 0 || supportedVs != 0)) {
+        s_shadersEnabled = 1;
+        return;
+    }
+    VLOG(1, "Could not enable shaders. Requested PS: %x, VS: %x. Supported PS: %x, VS; %x\n", ps, vs, supportedPs,
+         supportedVs);
+}
+
+void cDirectGraphics::releaseRenderTargets() {
+    if (m_renderTarget) bindBackBuffer();
+    for (cDirectGraphicsTexture* texture : m_renderTargets) delete texture;
+    m_renderTargets.clear();
+    m_renderTargetTop = -1;
+    m_renderTarget = nullptr;
+}
+
+bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
+    if (!m_created) return false;
+    const float designAspect = float(m_initMode.width) / float(m_initMode.height);
+    const bool alternateGiven = !(m_screenQuad.alternateRect() == m_screenQuad.normalRect());
+
+    m_mode = m;
+    if (m_mode.fullscreen) {
+        if (m_mode.wide && m_desktopAspect - designAspect > 0.0001f) {
+            m_mode.width = i32(float(m_mode.height) * m_desktopAspect);
+            m_mode = chooseMode(m_mode, m_desktopAspect);
+        } else {
+            m_mode = chooseMode(m_mode, 0.0f);
+        }
+        VLOG(0, "da: %f\na: %f\nwidth: %i\nheight: %i\nwide: %i\n", double(m_desktopAspect), double(designAspect),
+             m_mode.width, m_mode.height, int(m_mode.wide));
+    }
+    if (cWin32Data::instance()->isEmbedded()) m_mode.fullscreen = false;
+
+    releaseRenderTargets();
+    {
+        std::lock_guard<std::recursive_mutex> guard(listLock());
+        for (cDeviceResource* resource : deviceResources()) resource->onLostDevice();
+    }
+
+    setupPresentParameters(m_mode);
+    const bool ok = gfx::resetDevice(m_presentWidth, m_presentHeight);
+    m_resetOk = ok;
+    if (!ok) {
+        // The device stays lost: nothing is re-made until the next activation tries again.
+        VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_presentWidth, m_presentHeight);
+        return false;
+    }
+
+    if (!m_mode.fullscreen && cWin32Data::instance()->fitToWorkArea()) {
+        m_defaultFilter = gfx::kFilterLinear;
+        setTextureFilter(gfx::kFilterLinear);
+        int width = 0, height = 0;
+        gfx::windowClientSize(&width, &height);
+        if (width > 0 && height > 0) {
+            m_presentWidth = width;
+            m_presentHeight = height;
+            gfx::resetDevice(width, height);
+        }
+    }
+
+    {
+        std::lock_guard<std::recursive_mutex> guard(listLock());
+        for (cDeviceResource* resource : deviceResources()) resource->onResetDevice();
+    }
+
+    gfx::setRenderState(gfx::kRsLighting, m_lighting);
+    gfx::setStageState(0, gfx::kTssColorOp, gfx::kTopModulate);
+    gfx::setStageState(0, gfx::kTssColorArg1, gfx::kTaTexture);
+    gfx::setStageState(0, gfx::kTssAlphaOp, gfx::kTopModulate);
+    gfx::setStageState(0, gfx::kTssAlphaArg1, gfx::kTaTexture);
+
+    s_viewport = gfx::getViewport();
+    m_fullViewport = s_viewport;
+
+    if (m_mode.wide && !alternateGiven && m_desktopAspect - designAspect > 0.0001f) {
+        DeviceViewport boxed = s_viewport;
+        const u32 width = u32(designAspect * float(boxed.height));
+        if (width < boxed.width) {
+            boxed.x = (boxed.width - width) / 2;
+            boxed.width = width;
+        }
+        setViewport(boxed);
+    }
+
+    // The cache decides: re-set stage 0 even when the remembered filter matches.
+    m_currentFilter = ~m_defaultFilter;
+    setTextureFilter(m_defaultFilter);
+    for (u32 stage = 1; stage < gfx::kMaxStages; ++stage) {
+        gfx::setSamplerState(stage, gfx::kSampMinFilter, gfx::kFilterLinear);
+        gfx::setSamplerState(stage, gfx::kSampMagFilter, gfx::kFilterLinear);
+    }
+
+    gfx::setRenderState(gfx::kRsAlphaBlendEnable, 1);
+    gfx::setRenderState(gfx::kRsSrcBlend, gfx::kBlendSrcAlpha);
+    gfx::setRenderState(gfx::kRsDestBlend, gfx::kBlendInvSrcAlpha);
+    gfx::setStageState(0, gfx::kTssTextureTransformFlags, gfx::kTtffCount2);
+    gfx::setStageState(0, gfx::kTssTexCoordIndex, 0);
+
+    m_screenQuad.useAlternateRect(m_mode.wide);
+    return ok;
+}
+
+void cDirectGraphics::onWindowActivate(bool active) {
+    // Only a reset that failed leaves the device in need of one.
+    if (active && m_created && !m_resetOk) applyVideoMode(m_mode);
+}
+
+void cDirectGraphics::beginFrame() {
+    s_boundVertexBuffer = nullptr;
+    if (!m_created || !m_resetOk) return;
+    gfx::processPending();
+    gfx::setViewport(m_fullViewport);
+    gfx::clear(true, true, true, 0xFF000000u, 1.0f);
+    gfx::setViewport(s_viewport);
+    gfx::setRenderState(gfx::kRsZEnable, m_zEnable);
+    for (u32 stage = 1; stage < gfx::kMaxStages; ++stage) {
+        gfx::setSamplerState(stage, gfx::kSampMinFilter, gfx::kFilterLinear);
+        gfx::setSamplerState(stage, gfx::kSampMagFilter, gfx::kFilterLinear);
+    }
+    if (m_currentFilter != m_defaultFilter) {
+        gfx::setSamplerState(0, gfx::kSampMinFilter, m_defaultFilter);
+        gfx::setSamplerState(0, gfx::kSampMagFilter, m_defaultFilter);
+        m_currentFilter = m_defaultFilter;
+    }
+}
+
+void cDirectGraphics::endFrame() {
+    if (!m_created || !m_resetOk) return;
+    gfx::present();
+}
+
+void cDirectGraphics::endFrameToWindow(void* /*window*/) {
+    // The layer presents into the main window, the only one the engine draws to.
+    endFrame();
+}
+
+// ---- Render states ----------------------------------------------------------------------------------------
+
+void cDirectGraphics::clear(u32 argb, bool depthOnly) {
+    if (depthOnly) gfx::clear(false, true, false, 0, 1.0f);
+    else gfx::clear(true, true, true, argb, 1.0f);
+}
+
+void cDirectGraphics::setZEnable(bool on) {
+    m_zEnable = on;
+    gfx::setRenderState(gfx::kRsZEnable, on);
+}
+
+void cDirectGraphics::setZWriteEnable(bool on) { gfx::setRenderState(gfx::kRsZWriteEnable, on); }
+
+void cDirectGraphics::setAlphaBlend(bool on) { gfx::setRenderState(gfx::kRsAlphaBlendEnable, on); }
+
+void cDirectGraphics::setAdditiveBlend(bool on) {
+    if (on) {
+        gfx::setRenderState(gfx::kRsDestBlend, gfx::kBlendOne);
+        gfx::setRenderState(gfx::kRsAlphaTestEnable, 1);
+        gfx::setRenderState(gfx::kRsAlphaRef, 1);
+        gfx::setRenderState(gfx::kRsAlphaFunc, gfx::kCmpGreaterEqual);
+    } else {
+        gfx::setRenderState(gfx::kRsDestBlend, gfx::kBlendInvSrcAlpha);
+        gfx::setRenderState(gfx::kRsAlphaTestEnable, 0);
+    }
+    gfx::setRenderState(gfx::kRsDiffuseMaterialSource, gfx::kMcsColor1);
+    gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaDiffuse);
+    gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaDiffuse);
+}
+
+void cDirectGraphics::setSeparateAlphaBlend(bool enable, u32 alphaOp) {
+    gfx::setRenderState(gfx::kRsSeparateAlphaBlendEnable, enable);
+    gfx::setRenderState(gfx::kRsBlendOpAlpha, alphaOp);
+}
+
+void cDirectGraphics::setTextureFilter(u32 filter) {
+    if (filter == m_currentFilter) return;
+    m_currentFilter = filter;
+    gfx::setSamplerState(0, gfx::kSampMinFilter, filter);
+    gfx::setSamplerState(0, gfx::kSampMagFilter, filter);
+}
+
+void cDirectGraphics::setLighting(bool on) {
+    m_lighting = on;
+    gfx::setRenderState(gfx::kRsLighting, on);
+}
+
+void cDirectGraphics::setAmbient(const cColor& color) { gfx::setRenderState(gfx::kRsAmbient, color.toArgb()); }
+
+void cDirectGraphics::setCullMode(u32 cull) { gfx::setRenderState(gfx::kRsCullMode, cull); }
+
+void cDirectGraphics::setVertexBlend(bool on) {
+    gfx::setRenderState(gfx::kRsIndexedVertexBlendEnable, on);
+    gfx::setRenderState(gfx::kRsVertexBlend, on ? gfx::kVertexBlend3Weights : gfx::kVertexBlendDisable);
+}
+
+void cDirectGraphics::setBlendMatrix(u32 index, const cMatrix& m) { gfx::setTransform(gfx::kTsWorld + index, &m.m[0][0]); }
+
+void cDirectGraphics::setWorldMatrix(const cMatrix& m) {
+    s_world = m;
+    matrixMultiply(s_worldViewProjection, s_world, s_viewProjection);
+    gfx::setTransform(gfx::kTsWorld, &m.m[0][0]);
+}
+
+void cDirectGraphics::setScissor(bool enable, const float box[6]) {
+    if (!enable && !m_scissorEnabled) return;
+    m_scissorEnabled = enable;
+    if (enable) gfx::setScissorRect(int(box[0]), int(box[1]), int(box[3]), int(box[4]));
+    gfx::setRenderState(gfx::kRsScissorTestEnable, enable);
+}
+
+void cDirectGraphics::setClipPlane(u32 index, const float plane[4], bool enable) {
+    u32 mask = gfx::getRenderState(gfx::kRsClipPlaneEnable);
+    if (enable) {
+        gfx::setClipPlane(index, plane);
+        mask |= 1u << index;
+    } else {
+        mask &= ~(1u << index);
+    }
+    gfx::setRenderState(gfx::kRsClipPlaneEnable, mask);
+}
+
+void cDirectGraphics::setViewport(const DeviceViewport& viewport) {
+    s_viewport = viewport;
+    gfx::setViewport(viewport);
+}
+
+DeviceViewport cDirectGraphics::getViewport() const {
+    DeviceViewport viewport = s_viewport;
+    if (m_renderTarget) {
+        viewport.width = m_renderTarget->width();
+        viewport.height = m_renderTarget->height();
+    }
+    return viewport;
+}
+
+void cDirectGraphics::drawTriangles(u32 startVertex, u32 count) {
+    gfx::drawPrimitive(gfx::kTriangleList, startVertex, count);
+}
+
+void cDirectGraphics::drawIndexedVertexColor(u32 /*vertexCount*/, u32 triangleCount) {
+    gfx::setRenderState(gfx::kRsDiffuseMaterialSource, gfx::kMcsColor1);
+    gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaDiffuse);
+    gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaDiffuse);
+    gfx::drawIndexedPrimitive(gfx::kTriangleList, 0, 0, triangleCount);
+}
+
+void cDirectGraphics::drawIndexedTFactor(i32 baseVertex, u32 /*vertexCount*/, u32 triangleCount, const cColor& color) {
+    gfx::setRenderState(gfx::kRsTextureFactor, color.toArgb());
+    gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaTFactor);
+    gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaTFactor);
+    gfx::drawIndexedPrimitive(gfx::kTriangleList, baseVertex, 0, triangleCount);
+}
+
+bool cDirectGraphics::checkDepthFormat(u32 adapterFormat, u32 targetFormat, u32 depthFormat) {
+    const bool depthOk = depthFormat == kDepthD24S8 || depthFormat == kDepthD24X8 || depthFormat == kDepthD16;
+    return depthOk && formatBits(adapterFormat) > 0 && (targetFormat == kFormatUnknown || formatBits(targetFormat) > 0);
+}
+
+// ---- Render-target stack ------------------------------------------------------------------------------------
+
+cDirectGraphicsTexture* cDirectGraphics::createRenderTargetTexture() {
+    int width = 0, height = 0;
+    gfx::backBufferSize(&width, &height);
+    return new cDirectGraphicsTexture(u32(std::max(width, 1)), u32(std::max(height, 1)), kPixelA8R8G8B8, kPoolDefault, true);
+}
+
+void cDirectGraphics::pushRenderTarget(u32 clearColor) {
+    ++m_renderTargetTop;
+    if (m_renderTargetTop >= int(m_renderTargets.size())) m_renderTargets.push_back(createRenderTargetTexture());
+    cDirectGraphicsTexture* texture = m_renderTargets[size_t(m_renderTargetTop)];
+    if (clearColor != 0) texture->fill(clearColor);
+    setRenderTarget(texture);
+}
+
+cDirectGraphicsTexture* cDirectGraphics::popRenderTarget() {
+    cDirectGraphicsTexture* current = m_renderTarget;
+    if (!current) return nullptr;
+    if (m_renderTargetTop >= 0 && m_renderTargets[size_t(m_renderTargetTop)] == current) --m_renderTargetTop;
+    if (m_renderTargetTop >= 0) setRenderTarget(m_renderTargets[size_t(m_renderTargetTop)]);
+    else bindBackBuffer();
+    return current;
+}
+
+void cDirectGraphics::bindBackBuffer() {
+    m_renderTarget = nullptr;
+    gfx::setRenderTarget(0);
+    gfx::setViewport(s_viewport);
+}
+
+void cDirectGraphics::setRenderTarget(cDirectGraphicsTexture* texture) {
+    if (texture) {
+        m_renderTarget = texture;
+        gfx::setRenderTarget(texture->deviceTexture());
+        return;
+    }
+    if (m_renderTargetTop >= 0) popRenderTarget();
+    else bindBackBuffer();
+}
+
+// ---- Device-resource list ------------------------------------------------------------------------------------
+
+void cDirectGraphics::addDeviceResource(cDeviceResource* resource) {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
+    deviceResources().push_back(resource);
+}
+
+void cDirectGraphics::removeDeviceResource(cDeviceResource* resource) {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
+    auto& list = deviceResources();
+    list.erase(std::remove(list.begin(), list.end(), resource), list.end());
+}
+
+std::recursive_mutex& cDirectGraphics::lock() { return listLock(); }
+
+size_t cDirectGraphics::deviceResourceCount() {
+    std::lock_guard<std::recursive_mutex> guard(listLock());
+    return deviceResources().size();
+}
