@@ -147,6 +147,10 @@ private:
     cSharedPtr<cDelegateBase> m_deleteHandler;
 };
 
+// Installs the graphics device's operations as the scene's device hooks (start-up, after the
+// device exists) and refits the scene camera when the scene exists.
+void useGraphicsDeviceForScene();
+
 template <class T>
 cGameObject* createObject(const SceneNodeDesc& desc, cGameObject* parent) {
     return new T(desc.name, parent);
