@@ -46,6 +46,18 @@ protected:
     std::function<void()> m_refillPass;
 };
 
+// Holds the device lock for a scope.
+class cSoundDeviceLock {
+public:
+    explicit cSoundDeviceLock(cSoundDevice& device) : m_device(device) { m_device.lock(); }
+    ~cSoundDeviceLock() { m_device.unlock(); }
+    cSoundDeviceLock(const cSoundDeviceLock&) = delete;
+    cSoundDeviceLock& operator=(const cSoundDeviceLock&) = delete;
+
+private:
+    cSoundDevice& m_device;
+};
+
 // The device on the platform mixer. Its thread wakes every 200 ms and runs the refill pass.
 class cDirectSound : public cSoundDevice, public cThread {
 public:
@@ -112,7 +124,7 @@ public:
     void pause() override;
     void resume() override;
     // Rewinds the source's cursor and stops the buffer; the next refill fills it whole.
-    void rewind();
+    void rewind() override;
 
     // The mixer volume (hundredths of a decibel) of a volume in [0, 1].
     static i32 volumeToLevel(float volume);
