@@ -1142,13 +1142,26 @@ bool makeRenderTarget(uint32_t texture) {
     if (!o.defined) defineNow(texture);
     if (o.fbo) return true;
     glGenFramebuffers(1, &o.fbo);
-    glGenRenderbuffers(1, &o.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(o.width), GLsizei(o.height));
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // A target of the back buffer's size shares its depth and stencil buffer, as the engine expects;
+    // another size gets its own, cleared.
+    const bool shared = int(o.width) == g_backWidth && int(o.height) == g_backHeight;
+    if (!shared) {
+        glGenRenderbuffers(1, &o.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(o.width), GLsizei(o.height));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.name, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, shared ? g_backDepth : o.depth);
+    if (!shared) {
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        g_glStateDirty = true;
+    }
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     bindTargetFramebuffer();
     return ok;

@@ -1,0 +1,56 @@
+// The OpenGL device of the graphics tests: one hidden window per test process (SDL's offscreen
+// driver unless the environment names another), the device at 1024 x 768 windowed, and read-back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/Math.h"
+#include "graphics/cDirectGraphics.h"
+#include "platform/PlatformGraphics.h"
+#include "platform/PlatformWindow.h"
+
+namespace gltest {
+
+// The device, made on first use; null when this machine gives no OpenGL 3.3 context.
+inline cDirectGraphics* device() {
+    static cDirectGraphics* made = [] () -> cDirectGraphics* {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!platform::initWindowSystem("velmor-tests")) return nullptr;
+        if (!platform::createMainWindow("graphics tests", 1024, 768) || !platform::mainGlContext()) return nullptr;
+        cDirectGraphics* graphics = cDirectGraphics::instance();
+        const i32 shaders[2] = {0, 0};
+        if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{}))
+            return nullptr;
+        return graphics;
+    }();
+    return made;
+}
+
+#define VELMOR_NEED_GL()                                                  \
+    cDirectGraphics* graphics = gltest::device();                        \
+    if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine"
+
+// The scene camera's view of the design rectangle: x right, y up, (0, 0) at the bottom left.
+inline void designCamera(float width = 1024.0f, float height = 768.0f) {
+    cDirectGraphics::viewMatrix() = cMatrix::identity;
+    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(0.0f, width, 0.0f, height, -1.0f, 1.0f);
+    cDirectGraphics::viewProjectionMatrix() = cDirectGraphics::projectionMatrix();
+    platform::gfx::setTransform(platform::gfx::kTsView, &cMatrix::identity.m[0][0]);
+    platform::gfx::setTransform(platform::gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+}
+
+// Pixels of the current target as ARGB, rows from the top.
+inline std::vector<u32> readPixels(int x, int y, int width, int height) {
+    std::vector<u32> pixels(size_t(width) * height);
+    platform::gfx::readPixels(x, y, width, height, pixels.data());
+    return pixels;
+}
+inline u32 pixel(int x, int y) { return readPixels(x, y, 1, 1)[0]; }
+
+inline int channel(u32 argb, int shift) { return int((argb >> shift) & 255); }
+
+}  // namespace gltest

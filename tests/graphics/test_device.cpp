@@ -1,0 +1,326 @@
+// Device tests on OpenGL, read back from the back buffer: cleared frames, a tinted textured quad
+// at an exact place, blending, pillar boxes, the render-target stack, the lost and reset passes of
+// a mode change and a failed reset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GlTestKit.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsTexture.h"
+#include "graphics/cVertexBuffer.h"
+
+namespace gfx = platform::gfx;
+using gltest::channel;
+using gltest::pixel;
+
+namespace {
+
+struct QuadVertex {
+    float x, y, z, u, v;
+};
+
+// A quad of the design space (y up) with the screen quad's corner order and texture coordinates.
+class cQuad {
+public:
+    cQuad(float left, float bottom, float width, float height) : m_buffer(kFvfXyz | kFvfTex1, nullptr, 0) {
+        const QuadVertex v[4] = {{left, bottom, 0, 0, 1},
+                                 {left, bottom + height, 0, 0, 0},
+                                 {left + width, bottom + height, 0, 1, 0},
+                                 {left + width, bottom, 0, 1, 1}};
+        m_buffer.write(0, v, 4);
+    }
+    void draw(cDirectGraphics* graphics, const cColor& color) {
+        graphics->screenQuad().indices().bind();
+        m_buffer.bind();
+        cDirectGraphics::drawIndexedTFactor(0, 4, 2, color);
+    }
+
+private:
+    cVertexBuffer m_buffer;
+};
+
+// A texture of the device layer with the given ARGB pixels.
+u32 makeTexture(u32 width, u32 height, const std::vector<u32>& argb) {
+    const u32 texture = gfx::createTexture();
+    gfx::defineTexture(texture, width, height, 1, gfx::TexFormat::kBGRA8);
+    gfx::uploadTexture(texture, 0, argb.data(), width * 4);
+    return texture;
+}
+
+// One frame's start with the design camera and no texture.
+void startFrame(cDirectGraphics* graphics) {
+    graphics->beginFrame();
+    gltest::designCamera();
+    gfx::setTexture(0, 0);
+}
+
+void expectNear(u32 actual, int a, int r, int g, int b, const char* where) {
+    EXPECT_NEAR(channel(actual, 24), a, 1) << where;
+    EXPECT_NEAR(channel(actual, 16), r, 1) << where;
+    EXPECT_NEAR(channel(actual, 8), g, 1) << where;
+    EXPECT_NEAR(channel(actual, 0), b, 1) << where;
+}
+
+class cRecordingResource : public cDeviceResource {
+public:
+    explicit cRecordingResource(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void onLostDevice() override { m_log.push_back("lost " + m_name); }
+    void onResetDevice() override { m_log.push_back("reset " + m_name); }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+}  // namespace
+
+TEST(GraphicsDevice, FramesStartOpaqueBlackAndClearTakesTheColour) {
+    VELMOR_NEED_GL();
+    EXPECT_EQ(graphics->fullViewport().width, 1024u);
+    EXPECT_EQ(graphics->fullViewport().height, 768u);
+    cDirectGraphics::clear(0xFF336699u, false);
+    EXPECT_EQ(pixel(10, 10), 0xFF336699u);
+    startFrame(graphics);
+    for (auto [x, y] : {std::pair{0, 0}, {1023, 0}, {512, 384}, {0, 767}, {1023, 767}}) EXPECT_EQ(pixel(x, y), 0xFF000000u);
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, TintedTexturedQuadLandsTexelForTexelAtItsPlace) {
+    VELMOR_NEED_GL();
+    // Every texel differs from its neighbours, so any shift or flip shows.
+    std::vector<u32> texels(64 * 64);
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x) texels[y * 64 + x] = 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | ((x * 7 + y * 3) & 255);
+    const u32 texture = makeTexture(64, 64, texels);
+
+    graphics->setDefaultFilter(gfx::kFilterPoint);
+    startFrame(graphics);
+    gfx::setTexture(0, texture);
+    // Left 100, bottom 200 in the design space: the top row lands on screen row 768 - 264 = 504.
+    cQuad quad(100, 200, 64, 64);
+    quad.draw(graphics, cColor(1.0f, 0.5f, 1.0f, 1.0f));
+    const std::vector<u32> shown = gltest::readPixels(99, 503, 66, 66);
+    const float green = float(cColor(1.0f, 0.5f, 1.0f, 1.0f).toArgb() >> 8 & 255) / 255.0f;
+    int wrong = 0;
+    for (int row = 0; row < 66; ++row) {
+        for (int col = 0; col < 66; ++col) {
+            const u32 got = shown[size_t(row) * 66 + size_t(col)];
+            const int x = col - 1, y = row - 1;
+            if (x < 0 || y < 0 || x >= 64 || y >= 64) {
+                wrong += got != 0xFF000000u;
+                continue;
+            }
+            const u32 t = texels[size_t(y) * 64 + size_t(x)];
+            const int g = int(std::lround(float(t >> 8 & 255) * green));
+            wrong += channel(got, 16) != channel(t, 16) || std::abs(channel(got, 8) - g) > 1 || channel(got, 0) != channel(t, 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels differing from their texel (or drawn outside the quad)";
+    gfx::setTexture(0, 0);
+    gfx::destroyObject(texture);
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, AlphaBlendingAndSeparateMaxAlpha) {
+    VELMOR_NEED_GL();
+    startFrame(graphics);
+    cQuad quad(0, 0, 32, 32);
+    // Transparent red over opaque white: the device blends source alpha over inverse source alpha.
+    quad.draw(graphics, cColor(1, 1, 1, 1));
+    quad.draw(graphics, cColor(1, 0, 0, 0.5f));
+    // Alpha blends like colour: 0.5 * 0.5 + 1 * 0.5.
+    expectNear(pixel(5, 760), 191, 255, 128, 128, "half red over white");
+
+    // Destination alpha: blended as colour, or the larger of the two with the separate max.
+    cDirectGraphics::clear(0x40000000u, false);
+    quad.draw(graphics, cColor(1, 1, 1, 0.5f));
+    EXPECT_NEAR(channel(pixel(5, 760), 24), 0x60, 1) << "0.5 * 0x80 + 0.5 * 0x40";
+    cDirectGraphics::clear(0x40000000u, false);
+    cDirectGraphics::setSeparateAlphaBlend(true, gfx::kBlendOpMax);
+    quad.draw(graphics, cColor(1, 1, 1, 0.5f));
+    cDirectGraphics::setSeparateAlphaBlend(false, gfx::kBlendOpAdd);
+    EXPECT_NEAR(channel(pixel(5, 760), 24), 0x80, 1);
+
+    // Additive blending adds the colour and drops fully transparent pixels by the alpha test.
+    cDirectGraphics::clear(0xFF202020u, false);
+    cDirectGraphics::setAdditiveBlend(true);
+    quad.draw(graphics, cColor(0.5f, 0, 0, 1));
+    quad.draw(graphics, cColor(0, 1, 0, 0));
+    cDirectGraphics::setAdditiveBlend(false);
+    expectNear(pixel(5, 760), 255, 0x20 + 127, 0x20, 0x20, "additive, the transparent quad tested away");
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, ClipPlanesAndScissorCutDraws) {
+    VELMOR_NEED_GL();
+    startFrame(graphics);
+    // Keep x <= 50: the plane -x + 50 >= 0.
+    const float plane[4] = {-1, 0, 0, 50};
+    graphics->setClipPlane(0, plane, true);
+    graphics->setClipPlane(0, plane, true);
+    EXPECT_EQ(gfx::getRenderState(gfx::kRsClipPlaneEnable), 1u);
+    cQuad quad(0, 0, 100, 10);
+    quad.draw(graphics, cColor(1, 1, 1, 1));
+    graphics->setClipPlane(0, plane, false);
+    EXPECT_EQ(pixel(49, 763), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(51, 763), 0xFF000000u);
+
+    const float box[6] = {200, 700, 0, 210, 710, 0};
+    const float none[6] = {};
+    graphics->setScissor(false, none);  // off and staying off: nothing changes
+    EXPECT_EQ(gfx::getRenderState(gfx::kRsScissorTestEnable), 0u);
+    graphics->setScissor(true, box);
+    cQuad wide(0, 0, 1024, 768);
+    wide.draw(graphics, cColor(0, 0, 1, 1));
+    graphics->setScissor(false, none);
+    EXPECT_EQ(pixel(205, 705), 0xFF0000FFu);
+    EXPECT_EQ(pixel(199, 705), 0xFF000000u);
+    EXPECT_EQ(pixel(205, 711), 0xFF000000u);
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, WideModePillarBoxesTheDesignAspect) {
+    VELMOR_NEED_GL();
+    graphics->setDesktopAspect(16.0f / 9.0f);
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 720, 32, true, true}));
+    // The wide request takes the desktop's aspect: 720 * 16 / 9 = 1280.
+    EXPECT_EQ(graphics->mode().width, 1280);
+    EXPECT_EQ(graphics->fullViewport().width, 1280u);
+    const DeviceViewport boxed = cDirectGraphics::currentViewport();
+    EXPECT_EQ(boxed.x, 160u);
+    EXPECT_EQ(boxed.width, 960u);
+    EXPECT_EQ(boxed.height, 720u);
+
+    startFrame(graphics);
+    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+    EXPECT_EQ(pixel(159, 360), 0xFF000000u);
+    EXPECT_EQ(pixel(160, 360), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(1119, 360), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(1120, 360), 0xFF000000u);
+
+    // A render target covers the whole back buffer; popping the last one restores the pillar boxes.
+    graphics->pushRenderTarget(0xFF00FF00u);
+    EXPECT_EQ(graphics->renderTargetDepth(), 1);
+    EXPECT_EQ(graphics->getViewport().width, 1280u);
+    EXPECT_NE(graphics->popRenderTarget(), nullptr);
+    EXPECT_EQ(graphics->popRenderTarget(), nullptr);
+    EXPECT_EQ(cDirectGraphics::currentViewport().x, 160u);
+    EXPECT_EQ(gfx::getViewport().x, 160u);
+    graphics->endFrame();
+
+    graphics->setDesktopAspect(4.0f / 3.0f);
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false}));
+    EXPECT_EQ(cDirectGraphics::currentViewport().x, 0u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().width, 1024u);
+}
+
+TEST(GraphicsDevice, RenderTargetKeepsTheScreenOrientation) {
+    VELMOR_NEED_GL();
+    startFrame(graphics);
+    graphics->pushRenderTarget(0xFF0000FFu);
+    gltest::designCamera();
+    // Red in the top-left corner of the layer.
+    cQuad corner(0, 668, 100, 100);
+    corner.draw(graphics, cColor(1, 0, 0, 1));
+    cDirectGraphicsTexture* layer = graphics->popRenderTarget();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(graphics->renderTarget(), nullptr);
+    gfx::setTexture(0, layer->deviceTexture());
+    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+    gfx::setTexture(0, 0);
+    EXPECT_EQ(pixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(pixel(50, 718), 0xFF0000FFu);
+    EXPECT_EQ(pixel(974, 50), 0xFF0000FFu);
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, ModeChangeRunsLostThenResetPassesInListOrder) {
+    VELMOR_NEED_GL();
+    std::vector<std::string> log;
+    cRecordingResource first(log, "first"), second(log, "second");
+    cDirectGraphics::addDeviceResource(&first);
+    cDirectGraphics::addDeviceResource(&second);
+
+    // A dynamic buffer is re-made, flagged, and keeps the vertices it held.
+    cVertexBuffer dynamic(kFvfXyz | kFvfTex1, nullptr, 0);
+    dynamic.setFlags(cVertexBuffer::kDynamic, true);
+    const QuadVertex v[2] = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}};
+    dynamic.write(0, v, 2);
+
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{800, 600, 32, true, false}));
+    EXPECT_EQ(graphics->fullViewport().width, 800u);
+    EXPECT_EQ(log, (std::vector<std::string>{"lost first", "lost second", "reset first", "reset second"}));
+    EXPECT_TRUE(dynamic.flags() & cVertexBuffer::kContentsLost);
+    EXPECT_TRUE(dynamic.hasBuffer());
+    EXPECT_EQ(dynamic.count(), 2u);
+    EXPECT_EQ(0, std::memcmp(dynamic.data(), v, sizeof v));
+
+    log.clear();
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false}));
+    EXPECT_EQ(log.size(), 4u);
+    cDirectGraphics::removeDeviceResource(&first);
+    cDirectGraphics::removeDeviceResource(&second);
+
+    // The quad drawn after the change shows the kept vertices reached the device again.
+    startFrame(graphics);
+    cQuad quad(10, 10, 10, 10);
+    quad.draw(graphics, cColor(0, 1, 0, 1));
+    EXPECT_EQ(pixel(15, 752), 0xFF00FF00u);
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, FailedResetIsReportedAndSkipsTheResetPass) {
+    VELMOR_NEED_GL();
+    std::vector<std::string> log;
+    cRecordingResource resource(log, "r");
+    cDirectGraphics::addDeviceResource(&resource);
+
+    EXPECT_FALSE(graphics->applyVideoMode(cVideoMode{0, 0, 32, false, false}));
+    EXPECT_FALSE(graphics->resetSucceeded());
+    EXPECT_EQ(log, (std::vector<std::string>{"lost r"}));
+    // Frames do nothing while the device is lost; activation tries the same mode again.
+    graphics->beginFrame();
+    graphics->endFrame();
+    graphics->onWindowActivate(true);
+    EXPECT_FALSE(graphics->resetSucceeded());
+
+    log.clear();
+    EXPECT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false}));
+    EXPECT_TRUE(graphics->resetSucceeded());
+    EXPECT_EQ(log, (std::vector<std::string>{"lost r", "reset r"}));
+    cDirectGraphics::removeDeviceResource(&resource);
+    startFrame(graphics);
+    EXPECT_EQ(pixel(512, 384), 0xFF000000u);
+    graphics->endFrame();
+}
+
+TEST(GraphicsDevice, VertexColourDrawsAndLitDrawsUseTheMaterialColour) {
+    VELMOR_NEED_GL();
+    struct ColouredVertex {
+        float x, y, z;
+        u32 argb;
+    };
+    cVertexBuffer buffer(kFvfXyz | kFvfDiffuse, nullptr, 0);
+    const ColouredVertex v[4] = {{0, 0, 0, 0xFFFF8000u}, {0, 20, 0, 0xFFFF8000u}, {20, 20, 0, 0xFFFF8000u}, {20, 0, 0, 0xFFFF8000u}};
+    buffer.write(0, v, 4);
+    startFrame(graphics);
+    graphics->screenQuad().indices().bind();
+    buffer.bind();
+    cDirectGraphics::drawIndexedVertexColor(4, 2);
+    EXPECT_EQ(pixel(10, 758), 0xFFFF8000u);
+
+    // Lighting with only ambient light: the vertex colour is the material colour times the ambient.
+    graphics->setLighting(true);
+    cDirectGraphics::setAmbient(cColor(0.5f, 0.5f, 0.5f, 1));
+    gfx::Material material;
+    gfx::setMaterial(material);
+    cDirectGraphics::drawIndexedVertexColor(4, 2);
+    graphics->setLighting(false);
+    cDirectGraphics::setAmbient(cColor(0, 0, 0, 0));
+    expectNear(pixel(10, 758), 255, 127, 127, 127, "ambient 0.5 on a white material");
+    graphics->endFrame();
+}
