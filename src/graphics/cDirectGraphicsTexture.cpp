@@ -126,8 +126,8 @@ u32 cDirectGraphicsTexture::loadFromMemory(const u8* data, size_t size, u32 pixe
             image = std::move(padded);
         }
     }
-    setImage(std::move(image), pool);
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    setImage(std::move(image), pool);
     m_width = imageWidth;
     m_height = imageHeight;
     m_textureMatrix = cMatrix::identity;
@@ -173,6 +173,7 @@ u32 cDirectGraphicsTexture::deviceTexture() {
 void cDirectGraphicsTexture::bind(u32 stage) {
     cTextureDeviceLayer* layer = g_layer;
     if (!layer) return;
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
     layer->setTextureTransform(stage, m_textureMatrix);
     layer->setTexture(stage, deviceTexture());
 }
