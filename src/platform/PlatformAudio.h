@@ -60,7 +60,8 @@ public:
     bool isPlaying() const;
     bool isLooping() const;
     // The play cursor in bytes: everything before it (since the last wrap) has been taken by the
-    // mix. Data is taken when mixed, so it is also the first byte that may be written.
+    // mix. Data is taken when mixed, so it is also the first byte that may be written. A buffer
+    // whose format is converted runs ahead of what is heard by what the converter holds back.
     uint32_t position() const;
     // Moves the play cursor (rounded down to a whole frame, modulo the size).
     void setPosition(uint32_t position);
