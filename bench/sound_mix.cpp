@@ -1,0 +1,193 @@
+// Sound device costs with 32 playing streams: the mixer's work per second of audio (the output
+// callback) and the streaming thread's refills per second of audio, from WAV and Ogg Vorbis sources.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cResource.h"
+#include "core/cStream.h"
+#include "platform/PlatformAudio.h"
+#include "sound/cDirectSound.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
+
+namespace {
+
+constexpr u32 kRate = 44100;
+constexpr int kStreams = 32;
+constexpr u32 kChunkFrames = kRate / 5;  // what plays between two wake-ups of the thread
+
+class cBytesAccessor : public cDataAccessor {
+public:
+    explicit cBytesAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
+    cStream* getStream() override {
+        m_stream.setSize(0);
+        m_stream.write(m_bytes.data(), static_cast<u32>(m_bytes.size()));
+        m_stream.seek(0, cStream::kBegin);
+        return &m_stream;
+    }
+    bool readAll(cMemoryStream& out) override {
+        out.setSize(0);
+        out.write(m_bytes.data(), static_cast<u32>(m_bytes.size()));
+        return true;
+    }
+
+private:
+    std::vector<u8> m_bytes;
+    cMemoryStream m_stream;
+};
+
+void put16(std::vector<u8>& out, u32 v) {
+    out.push_back(static_cast<u8>(v));
+    out.push_back(static_cast<u8>(v >> 8));
+}
+void put32(std::vector<u8>& out, u32 v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// Ten seconds of 16-bit stereo at 44100 Hz.
+std::vector<u8> makeWav() {
+    const u32 frames = kRate * 10;
+    std::vector<u8> out = {'R', 'I', 'F', 'F'};
+    put32(out, 36 + frames * 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(out, 16);
+    put16(out, 1);
+    put16(out, 2);
+    put32(out, kRate);
+    put32(out, kRate * 4);
+    put16(out, 4);
+    put16(out, 16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put32(out, frames * 4);
+    for (u32 f = 0; f < frames; ++f) {
+        put16(out, (f * 37) & 0x3FFF);
+        put16(out, (f * 53) & 0x3FFF);
+    }
+    return out;
+}
+
+// The sample music track; searched from the environment's source folder, the current folder and
+// the folders above the program.
+std::vector<u8> loadOgg() {
+    std::vector<std::filesystem::path> roots;
+    if (const char* dir = std::getenv("VELMOR_SOURCE_DIR")) roots.emplace_back(dir);
+    roots.emplace_back(".");
+    roots.emplace_back("..");
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        roots.push_back(exe.parent_path().parent_path().parent_path());
+        roots.push_back(exe.parent_path().parent_path());
+    }
+    for (const auto& root : roots) {
+        std::ifstream in(root / "content" / "audio_pack" / "music_loop.ogg", std::ios::binary);
+        if (in) return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+    }
+    return {};
+}
+
+// 32 looping instances playing on a device whose mixer the benchmark drives.
+struct Streams {
+    cDirectSound device{cDirectSound::Output::kMixerOnly};
+    cSndChannel channel;
+    std::vector<cSoundResource*> sounds;
+    std::vector<std::unique_ptr<cDirectSoundBuffer>> instances;
+    std::vector<i16> out = std::vector<i16>(kRate * 2);
+    double secondsPerPass = 0.0;  // audio played per refill pass
+
+    explicit Streams(const std::vector<u8>& bytes) {
+        for (int i = 0; i < kStreams; ++i) {
+            auto* sound = new cSoundResource(NameId("bench_sound_" + std::to_string(i) + "_" + std::to_string(bytes.size())),
+                                             new cBytesAccessor(bytes));
+            sound->addRef();
+            sounds.push_back(sound);
+            auto instance = std::make_unique<cDirectSoundBuffer>(device, &channel, sound);
+            if (!instance->hasBuffer()) continue;
+            instance->setLoop(true);
+            instance->play();
+            instance->applyVolume(0.3f);
+            // Spread the streams so that they do not refill in step.
+            device.mixer()->mix(out.data(), kRate / 97);
+            instances.push_back(std::move(instance));
+        }
+    }
+    ~Streams() {
+        instances.clear();
+        for (cSoundResource* sound : sounds) {
+            sound->release();
+            delete sound;
+        }
+    }
+    void refillPass() {
+        cSoundDeviceLock guard(device);
+        for (auto& instance : instances) instance->refill();
+    }
+};
+
+void setUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("SDL_AUDIODRIVER", "velmor-no-such-driver", 1);  // the manager (decoders) stays silent
+    cSnd::instance();
+}
+
+// The output callback's work: one second of audio from 32 streams.
+void BM_MixOneSecond(benchmark::State& state) {
+    setUp();
+    Streams streams(makeWav());
+    for (auto _ : state) {
+        streams.device.mixer()->mix(streams.out.data(), kRate);
+        benchmark::DoNotOptimize(streams.out.data());
+    }
+    state.counters["streams"] = static_cast<double>(streams.instances.size());
+    state.SetLabel("time per iteration = CPU per second of audio");
+}
+
+// The streaming thread's work for one second of audio: five wake-ups, each refilling what 200 ms of
+// mixing has played in every stream (the mixing itself is not counted).
+void refillOneSecond(benchmark::State& state, const std::vector<u8>& bytes, const char* label) {
+    setUp();
+    if (bytes.empty()) {
+        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
+        return;
+    }
+    Streams streams(bytes);
+    for (auto _ : state) {
+        double seconds = 0.0;
+        for (int wake = 0; wake < 5; ++wake) {
+            streams.device.mixer()->mix(streams.out.data(), kChunkFrames);
+            const auto start = std::chrono::steady_clock::now();
+            streams.refillPass();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["streams"] = static_cast<double>(streams.instances.size());
+    state.SetLabel(label);
+}
+
+void BM_RefillOneSecondWav(benchmark::State& state) {
+    static const std::vector<u8> wav = makeWav();
+    refillOneSecond(state, wav, "PCM WAV sources; time per iteration = thread CPU per second of audio");
+}
+
+void BM_RefillOneSecondOgg(benchmark::State& state) {
+    static const std::vector<u8> ogg = loadOgg();
+    refillOneSecond(state, ogg, "Ogg Vorbis sources; time per iteration = thread CPU per second of audio");
+}
+
+}  // namespace
+
+BENCHMARK(BM_MixOneSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefillOneSecondWav)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefillOneSecondOgg)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
