@@ -129,9 +129,9 @@ u32 cWavSource::read(SoundCursor& cursor, void* buffer, u32 count) {
         produced += got;
         sinceWrap += got;
         if (got == asked) break;
-        // The end of the data, or a read error.
-        if (!cursor.loop || m_dataSize == 0 || (wrapped && sinceWrap == 0)) {
-            ended = !cursor.loop || got == 0;
+        // Short of the data's end the stream failed: the read ends there, looping or not.
+        if (!cursor.loop || !m_window.atEnd() || (wrapped && sinceWrap == 0)) {
+            ended = true;
             break;
         }
         m_window.seek(m_dataStart, 0);

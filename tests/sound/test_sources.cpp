@@ -1,0 +1,347 @@
+// Sound sources: the locked sub-range window, RIFF/WAVE parsing and reading, Ogg Vorbis decoding,
+// decoders chosen by content, and sounds streamed from packs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "app/ResourceTestKit.h"
+#include "app/cResourcesContainer.h"
+#include "sound/SoundTestKit.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
+#include "sound/cSoundSource.h"
+#include "sound/cSubStream.h"
+
+using namespace soundtest;
+
+namespace {
+
+cMemoryStream memoryOf(const std::string& bytes) {
+    cMemoryStream stream;
+    stream.write(bytes.data(), static_cast<u32>(bytes.size()));
+    stream.seek(0, cStream::kBegin);
+    return stream;
+}
+
+// Reads a source from the start to its end in pieces of the given size.
+std::string readAll(cSoundSource& source, u32 piece = 4096) {
+    SoundCursor cursor;
+    std::string out;
+    std::string buffer(piece, '\0');
+    for (int guard = 0; guard < 100000 && !cursor.endOfData; ++guard) {
+        const u32 got = source.read(cursor, buffer.data(), piece);
+        out.append(buffer.data(), got);
+    }
+    return out;
+}
+
+std::string fileBytes(const std::string& path) { return readBinary(path); }
+
+}  // namespace
+
+TEST(SoundDataWindow, SeeksClampAndReadsStayInsideTheWindow) {
+    cMemoryStream stream = memoryOf("XXXXabcdefYYYY");
+    std::recursive_mutex lock;
+    SoundDataWindow window(&stream, &lock, 4, 6);
+    struct Case {
+        i64 offset;
+        u32 origin;
+        i32 expected;
+    };
+    for (const Case& c : {Case{2, 0, 2}, Case{-10, 0, 0}, Case{99, 0, 6}, Case{-2, 2, 4}, Case{5, 2, 6},
+                          Case{3, 0, 3}, Case{2, 1, 5}, Case{-9, 1, 0}, Case{1, 7, 0}}) {
+        EXPECT_EQ(window.seek(c.offset, c.origin), c.expected) << c.offset << " from " << c.origin;
+    }
+    char buffer[16] = {};
+    window.seek(4, 0);
+    EXPECT_EQ(window.read(buffer, sizeof buffer), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "ef");
+    EXPECT_EQ(window.read(buffer, sizeof buffer), 0u) << "never past the window's end";
+
+    // A copy keeps its own position over the same stream; the shared stream's position is no
+    // one's, since every read seeks it first.
+    SoundDataWindow other = window;
+    other.seek(0, 0);
+    stream.seek(13, cStream::kBegin);
+    EXPECT_EQ(other.read(buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(window.position, 6);
+
+    cSubStream sub(&stream, nullptr, 4, 6);
+    EXPECT_EQ(sub.size(), 6u);
+    EXPECT_EQ(sub.seek(-3, cStream::kEnd), 3u);
+    EXPECT_EQ(sub.read(buffer, 10), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "def");
+    EXPECT_TRUE(sub.eof());
+    EXPECT_EQ(sub.write("zz", 2), 0u);
+}
+
+TEST(WavHeader, ParsesRiffChunksAndRefusesWhatHasNoData) {
+    const std::string pcm = fmtBody(1, 2, 22050, 16);
+    std::string extensible = fmtBody(0xFFFE, 2, 48000, 16);
+    put16(extensible, 22);                        // extra bytes
+    put16(extensible, 16);                        // valid bits
+    put32(extensible, 3);                         // channel mask
+    extensible += std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    const std::string data = pattern(64);
+    std::string shortFmt = pcm.substr(0, 14);
+    std::string silentFmt = fmtBody(1, 0, 22050, 16);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        i32 dataStart;
+        i32 dataSize;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"plain PCM", riff(chunk("fmt ", pcm) + chunk("data", data)), true, 44, 64, ""},
+        {"odd chunk with its pad byte before data",
+         riff(chunk("fmt ", pcm) + chunk("LIST", "abc") + chunk("data", data)), true, 56, 64, ""},
+        {"odd data size cut to whole frames", riff(chunk("fmt ", pcm) + chunk("data", pattern(67))), true, 44, 64, ""},
+        {"data size past the end of the file",
+         riff(chunk("fmt ", pcm) + chunk("data", data)).substr(0, 44 + 40), true, 44, 40, ""},
+        {"format after the data", riff(chunk("data", data) + chunk("fmt ", pcm)), true, 20, 64, ""},
+        {"extensible format", riff(chunk("fmt ", extensible) + chunk("data", data)), true, 20 + 40 + 8, 64, ""},
+        {"no data chunk", riff(chunk("fmt ", pcm) + chunk("LIST", "abcd")), false, 0, 0, "no \"data\" chunk"},
+        {"empty data chunk", riff(chunk("fmt ", pcm) + chunk("data", "")), false, 0, 0, "holds no sample"},
+        {"no fmt chunk", riff(chunk("data", data)), false, 0, 0, "no \"fmt \" chunk"},
+        {"fmt shorter than 16 bytes", riff(chunk("fmt ", shortFmt) + chunk("data", data)), false, 0, 0, "shorter than 16"},
+        {"no channels", riff(chunk("fmt ", silentFmt) + chunk("data", data)), false, 0, 0, "no channels"},
+        {"not WAVE", "RIFF\x10\x00\x00\x00" "AVI " + chunk("data", data), false, 0, 0, "not a RIFF/WAVE"},
+        {"not RIFF", std::string("OggS") + pattern(60), false, 0, 0, "not a RIFF/WAVE"},
+        {"cut inside the header", riff(chunk("fmt ", pcm)).substr(0, 30), false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cMemoryStream stream = memoryOf(c.bytes);
+        SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(c.bytes.size()));
+        WavHeader header;
+        const char* error = "";
+        ASSERT_EQ(parseWavHeader(window, header, &error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(std::string(error).find(c.error), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(header.dataStart, c.dataStart);
+        EXPECT_EQ(header.dataSize, c.dataSize);
+    }
+
+    // The extensible format keeps its 22 extra bytes for the device.
+    const std::string bytes = riff(chunk("fmt ", extensible) + chunk("data", data));
+    cMemoryStream stream = memoryOf(bytes);
+    SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(bytes.size()));
+    std::unique_ptr<cSoundSource> source(createWavSource(window));
+    ASSERT_TRUE(source);
+    const WaveFormat& format = source->format();
+    EXPECT_EQ(format.formatTag, 0xFFFE);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.samplesPerSec, 48000u);
+    EXPECT_EQ(format.blockAlign, 4);
+    EXPECT_EQ(format.extraSize, 22);
+    ASSERT_EQ(static_cast<cWavSource*>(source.get())->extraBytes().size(), 22u);
+    EXPECT_EQ(static_cast<cWavSource*>(source.get())->extraBytes()[6], 0x01) << "sub-format PCM";
+    EXPECT_EQ(window.position, 0) << "the factory leaves the window where it was";
+}
+
+TEST(WavSource, PlaysEveryDataByteAndLoopsWithinOneRead) {
+    const std::string data = pattern(400);  // 100 frames of 16-bit stereo at 50 Hz: 2 seconds
+    const std::string bytes = riff(chunk("fmt ", fmtBody(1, 2, 50, 16)) + chunk("LIST", "odd") +
+                                   chunk("data", data) + chunk("junk", "after the data"));
+    cMemoryStream stream = memoryOf(bytes);
+    SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(bytes.size()));
+    std::unique_ptr<cSoundSource> source(createWavSource(window));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->byteSize(), 400u);
+    EXPECT_EQ(source->duration(), 2.0f);
+
+    EXPECT_EQ(readAll(*source, 64), data) << "from the data's first byte to its last, nothing after";
+
+    SoundCursor cursor;
+    std::string buffer(300, '\0');
+    EXPECT_EQ(source->read(cursor, buffer.data(), 300), 300u);
+    EXPECT_EQ(cursor.position, 300u);
+    EXPECT_EQ(cursor.time, 1.0f) << "whole seconds";
+    EXPECT_FALSE(cursor.endOfData);
+    EXPECT_EQ(source->read(cursor, buffer.data(), 300), 100u);
+    EXPECT_TRUE(cursor.endOfData);
+
+    source->rewind(cursor);
+    cursor.loop = 1;
+    cursor.bytesPlayed = 77;
+    source->rewind(cursor);
+    EXPECT_EQ(cursor.position, 0u);
+    EXPECT_EQ(cursor.bytesPlayed, 0u);
+    EXPECT_TRUE(cursor.loop) << "rewinding keeps the loop flag";
+    std::string looped(1000, '\0');
+    EXPECT_EQ(source->read(cursor, looped.data(), 1000), 1000u);
+    EXPECT_EQ(looped, data + data + pattern(200));
+    EXPECT_EQ(cursor.position, 200u);
+    EXPECT_FALSE(cursor.endOfData);
+}
+
+TEST(WavSource, LoopingReadOfDataThatCannotBeReadReturns) {
+    // The stream shrinks under an open source (a damaged file): a looping read gets nothing from a
+    // whole pass and must give up instead of retrying for ever.
+    const std::string bytes = riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("data", pattern(200)));
+    cMemoryStream stream = memoryOf(bytes);
+    SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(bytes.size()));
+    std::unique_ptr<cSoundSource> source(createWavSource(window));
+    ASSERT_TRUE(source);
+    stream.setSize(44 + 10);
+    SoundCursor cursor;
+    cursor.loop = 1;
+    cursor.position = 100;
+    std::string buffer(1000, '\0');
+    EXPECT_EQ(source->read(cursor, buffer.data(), 1000), 0u) << "past the bytes there";
+    cursor.position = 0;
+    EXPECT_EQ(source->read(cursor, buffer.data(), 1000), 10u) << "the ten bytes there, once";
+    EXPECT_EQ(buffer.substr(0, 10), pattern(10));
+    EXPECT_FALSE(cursor.endOfData) << "a looping sound keeps its place";
+    cursor.loop = 0;
+    cursor.position = 0;
+    EXPECT_EQ(source->read(cursor, buffer.data(), 1000), 10u);
+    EXPECT_TRUE(cursor.endOfData) << "a sound that cannot go on ends";
+}
+
+TEST(OggSource, DecodesTheSampleMusicAndSpeech) {
+    struct Case {
+        const char* file;
+        u16 channels;
+        float seconds;
+    };
+    for (const Case& c : {Case{"music_loop.ogg", 2, 8.0f}, Case{"speech_line.ogg", 1, 1.9f}}) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = fileBytes(samplePath(c.file));
+        ASSERT_FALSE(bytes.empty());
+        cMemoryStream stream = memoryOf(bytes);
+        SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(bytes.size()));
+        EXPECT_EQ(createWavSource(window), nullptr);
+        std::unique_ptr<cSoundSource> source(createOggSource(window));
+        ASSERT_TRUE(source);
+        const WaveFormat& format = source->format();
+        EXPECT_EQ(format.formatTag, 1);
+        EXPECT_EQ(format.channels, c.channels);
+        EXPECT_EQ(format.samplesPerSec, 22050u);
+        EXPECT_EQ(format.bitsPerSample, 16);
+        EXPECT_EQ(format.blockAlign, c.channels * 2);
+        EXPECT_EQ(format.avgBytesPerSec, 22050u * c.channels * 2);
+        EXPECT_NEAR(source->duration(), c.seconds, 0.01);
+        const auto* ogg = static_cast<cOggSource*>(source.get());
+        EXPECT_EQ(source->byteSize(), static_cast<u32>(ogg->totalFrames()) * format.blockAlign);
+
+        const std::string pcm = readAll(*source, 5000);
+        EXPECT_EQ(pcm.size(), source->byteSize()) << "a non-looping read ends exactly at the last frame";
+        i64 energy = 0;
+        for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+            const i16 s = static_cast<i16>(static_cast<u8>(pcm[i]) | (static_cast<u8>(pcm[i + 1]) << 8));
+            energy += std::abs(s);
+        }
+        EXPECT_GT(energy / static_cast<i64>(pcm.size() / 2), 300) << "audible, not silence";
+    }
+}
+
+TEST(OggSource, ReadsPastTheEndSetTheFlagOrWrap) {
+    const std::string bytes = fileBytes(samplePath("speech_line.ogg"));
+    cMemoryStream stream = memoryOf(bytes);
+    SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(bytes.size()));
+    std::unique_ptr<cSoundSource> source(createOggSource(window));
+    ASSERT_TRUE(source);
+    const u32 size = source->byteSize();
+    const std::string whole = readAll(*source);
+
+    SoundCursor cursor;
+    cursor.position = (size - 1000) / 2;  // a frame 1000 bytes before the end
+    std::string buffer(4000, '\0');
+    EXPECT_EQ(source->read(cursor, buffer.data(), 4000), 1000u);
+    EXPECT_TRUE(cursor.endOfData);
+    EXPECT_NEAR(cursor.time, source->duration(), 0.001);
+
+    cursor = SoundCursor();
+    cursor.loop = 1;
+    cursor.position = (size - 1000) / 2;
+    EXPECT_EQ(source->read(cursor, buffer.data(), 4000), 4000u);
+    EXPECT_FALSE(cursor.endOfData);
+    EXPECT_EQ(cursor.position, 1500u) << "3000 bytes past the start, in frames";
+    EXPECT_EQ(buffer.substr(0, 1000), whole.substr(size - 1000));
+    EXPECT_EQ(buffer.substr(1000), whole.substr(0, 3000));
+}
+
+class SoundResourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { cSnd::instance(); }  // registers the "sound" type
+    void TearDown() override {
+        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
+    }
+    void mount(const std::string& path) {
+        ASSERT_TRUE(cResourceManager::instance()->addContainer(path));
+        mounted.push_back(path);
+    }
+    std::vector<std::string> mounted;
+};
+
+TEST_F(SoundResourceTest, TheDecoderFollowsTheContentNotTheExtension) {
+    ContentFolder content("sound_by_content");
+    const std::string wav = riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("data", pattern(100)));
+    content.write("Vorbis_named_wav.wav", fileBytes(samplePath("speech_line.ogg")));
+    content.write("pcm_named_ogg.ogg", wav);
+    content.write("no_data.wav", riff(chunk("fmt ", fmtBody(1, 1, 8000, 16))));
+    content.write("noise.ogg", pattern(3000));
+    ResourceLogCapture log;
+    mount(content.path());
+
+    cResourceHandle<cSoundResource> ogg, pcm, noData, noise;
+    ogg.acquireByName("vorbis_named_wav");  // names are lower-cased
+    pcm.acquireByName("pcm_named_ogg");
+    noData.acquireByName("no_data");
+    noise.acquireByName("noise");
+    ASSERT_TRUE(ogg && pcm && noData && noise) << "every file of both extensions is a sound resource";
+    EXPECT_NE(dynamic_cast<cOggSource*>(ogg->source()), nullptr);
+    EXPECT_NE(dynamic_cast<cWavSource*>(pcm->source()), nullptr);
+    EXPECT_EQ(pcm->source()->byteSize(), 100u);
+    EXPECT_EQ(noData->source(), nullptr);
+    EXPECT_EQ(noise->source(), nullptr);
+    EXPECT_TRUE(log.contains("WAV data refused: no \"data\" chunk"));
+    EXPECT_TRUE(log.contains("Sound 'no_data': no decoder accepts the data"));
+    EXPECT_TRUE(log.contains("Sound 'noise': no decoder accepts the data"));
+
+    ogg.release();
+    EXPECT_EQ(cSoundResource::find(NameId("vorbis_named_wav"))->source(), nullptr) << "unloaded with its last reference";
+}
+
+TEST_F(SoundResourceTest, SoundsStreamFromAPackThroughItsSharedLockedFile) {
+    ContentFolder content("sound_pack_src");
+    ContentFolder out("sound_pack_out");
+    content.write("pack_speech.ogg", fileBytes(samplePath("speech_line.ogg")));
+    content.write("pack_music.ogg", fileBytes(samplePath("music_loop.ogg")));
+    content.write("pack_click.wav", fileBytes(samplePath("button.wav")));
+    mount(content.path());
+    std::vector<std::string> loose;
+    for (const char* name : {"pack_speech", "pack_music", "pack_click"}) {
+        cResourceHandle<cSoundResource> sound;
+        sound.acquireByName(name);
+        ASSERT_TRUE(sound && sound->source()) << name;
+        loose.push_back(readAll(*sound->source()));
+    }
+    const std::string packPath = out.path("sounds.rpfe");
+    ASSERT_TRUE(cResourceManager::instance()->writePackFile(content.path(), packPath));
+    ASSERT_TRUE(cResourceManager::instance()->removeContainer(content.path()));
+    mounted.clear();
+    mount(packPath);
+
+    // Three sounds decoded at once on three threads, all reading the pack's one file.
+    std::vector<cResourceHandle<cSoundResource>> sounds(3);
+    const char* names[] = {"pack_speech", "pack_music", "pack_click"};
+    for (int i = 0; i < 3; ++i) {
+        sounds[i].acquireByName(names[i]);
+        ASSERT_TRUE(sounds[i] && sounds[i]->source()) << names[i];
+        EXPECT_NE(dynamic_cast<cPackDataAccessor*>(sounds[i]->accessor()), nullptr);
+    }
+    std::vector<std::string> packed(3);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) readers.emplace_back([&, i] { packed[i] = readAll(*sounds[i]->source(), 1000 + 700 * i); });
+    for (std::thread& reader : readers) reader.join();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(packed[i] == loose[i]) << names[i];
+}
