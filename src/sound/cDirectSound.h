@@ -58,7 +58,8 @@ private:
     cSoundDevice& m_device;
 };
 
-// The device on the platform mixer. Its thread wakes every 200 ms and runs the refill pass.
+// The device on the platform mixer. Its thread wakes every 200 ms and runs the refill pass (or,
+// without one, the refill of the sound manager that owns it).
 class cDirectSound : public cSoundDevice, public cThread {
 public:
     // Sample rate of the primary output (16-bit stereo).
@@ -79,7 +80,7 @@ public:
     // Stops the thread, closes the output and clears the process-wide device.
     ~cDirectSound() override;
 
-    // The process-wide device (the one most recently constructed and still alive), or null.
+    // The process-wide device: the one constructed last, or null once that one is destroyed.
     static cDirectSound* instance();
 
     bool isValid() const override;
