@@ -37,9 +37,9 @@ public:
     ~cFontResource() override;
 
     // Reads the font file: its glyphs and metrics, and takes a reference on each page texture.
-    // A file that cannot be read leaves the font as it was (empty after an unload); a damaged file
-    // (a count, length or glyph rectangle that does not fit the data) is logged and leaves the
-    // font empty. True in every case.
+    // A file that cannot be read leaves the font as it was (empty after an unload; true). A damaged
+    // file (a count, length or glyph rectangle that does not fit the data, a glyph on a page the
+    // file does not name) is logged and leaves the font empty (false).
     bool load() override;
     // Releases the page textures and clears the glyphs.
     bool unload() override;
@@ -72,10 +72,11 @@ public:
     cDirectGraphicsTexture* pageTexture(u32 i) const;
 
     // Reads a font file from data[0, size) into the out parameters, checking every count, length and
-    // rectangle against the bytes there: false on a damaged file (the out parameters are then
-    // unspecified). Glyphs keep the first entry of a code. Used by load and by the fuzz target.
+    // rectangle against the bytes there: false on a damaged file, with the reason in error when given
+    // (the out parameters are then unspecified). Glyphs keep the first entry of a code; the page
+    // names are those of the file, page 0 first.
     static bool parse(const u8* data, size_t size, std::vector<std::string>& pageNames, GlyphMap& glyphs,
-                      u32& lineAdvance, u32& spaceWidth);
+                      u32& lineAdvance, u32& spaceWidth, std::string* error = nullptr);
 
 private:
     std::vector<cTextureResource*> m_pages;  // one counted reference each (null entries hold none)
