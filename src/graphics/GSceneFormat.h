@@ -256,15 +256,15 @@ static_assert(std::is_trivially_copyable_v<cGSceneNode> && std::is_trivially_cop
 // What a loaded scene guarantees (the loader rejects a file that breaks any of it):
 // - every table lies inside the data block, and every record is suitably aligned in memory;
 // - every name field is below the name count, every {first, end} range has first <= end and lies
-//   inside its table, every index (buffer, kindIndex, texture, bone-free frame links) is in range;
-// - a node's vertex range lies inside its vertex buffer and its index range inside its index buffer;
-//   each of its materials draws inside its index buffer, with indices below the node's vertex count,
-//   and names textures inside the texture list;
+//   inside its table, and every buffer index, kindIndex and texture range is in range;
+// - a node's vertex range lies inside its vertex buffer, its index range inside its index buffer, and
+//   its indices are below its vertex count; each of its materials draws inside the index buffer with
+//   indices below the node's vertex count;
 // - a vertex-animated node: for each channel of type 1 or 2, records firstRange to firstRange +
-//   keyCount - 1 exist in table 13 and each of them is a range of exactly vertexCount values of
-//   table 6 (type 1) or table 7 (type 2);
-// - a frame-animated node's sprite sheet has columns > 0;
-// - a skinned node's skeleton tracks have scale, rotation and position ranges that are empty or hold
-//   at least keyCount records; frames list children only after themselves (so the frame tree has no
-//   cycles);
+//   keyCount - 1 exist in table 13 and each is a range of exactly vertexCount values of table 6
+//   (type 1) or table 7 (type 2);
+// - a sprite sheet has columns > 0;
+// - a frame lists children only after itself (so the frame tree has no cycles);
 // - a collision mesh of shape kGSceneShapeMesh has indices below its vertex count.
+// Not guaranteed: that a key range (motion channel, skeleton track) holds as many keys as the node or
+// motion has key times: key k of a channel exists only for k < end - first.

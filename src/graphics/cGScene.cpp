@@ -1,0 +1,628 @@
+// cGScene: the "gscene" loader (every count, index and offset checked against the file before anything
+// is built), the scene ids that records carry, node buffer access, and the "gscene" resource.
+#include "graphics/cGScene.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+
+#include "app/cResourceManager.h"
+#include "core/StringUtils.h"
+#include "core/cLog.h"
+#include "core/cStream.h"
+#include "graphics/cIndexBuffer.h"
+#include "graphics/cTextureResource.h"
+#include "graphics/cVertexBuffer.h"
+
+// ---- Scene ids ---------------------------------------------------------------------------------------
+// Records keep a 32-bit word for their scene, so they carry a small id; ids map to live scenes through a
+// table of fixed chunks that lookups read without a lock.
+namespace {
+
+constexpr u32 kIdChunk = 1024;
+constexpr u32 kIdChunks = 256;
+
+std::atomic<std::atomic<cGScene*>*> g_idChunks[kIdChunks];
+std::mutex g_idLock;
+std::vector<u32> g_freeIds;
+u32 g_nextId = 1;
+
+u32 allocateSceneId(cGScene* scene) {
+    std::lock_guard<std::mutex> guard(g_idLock);
+    u32 id = 0;
+    if (!g_freeIds.empty()) {
+        id = g_freeIds.back();
+        g_freeIds.pop_back();
+    } else {
+        if (g_nextId > kIdChunk * kIdChunks) return 0;
+        id = g_nextId++;
+    }
+    const u32 chunk = (id - 1) / kIdChunk;
+    std::atomic<cGScene*>* slots = g_idChunks[chunk].load(std::memory_order_acquire);
+    if (!slots) {
+        slots = new std::atomic<cGScene*>[kIdChunk];
+        for (u32 i = 0; i < kIdChunk; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+        g_idChunks[chunk].store(slots, std::memory_order_release);
+    }
+    slots[(id - 1) % kIdChunk].store(scene, std::memory_order_release);
+    return id;
+}
+
+void freeSceneId(u32 id) {
+    if (!id) return;
+    std::lock_guard<std::mutex> guard(g_idLock);
+    g_idChunks[(id - 1) / kIdChunk].load(std::memory_order_acquire)[(id - 1) % kIdChunk].store(
+        nullptr, std::memory_order_release);
+    g_freeIds.push_back(id);
+}
+
+// ---- Reading ---------------------------------------------------------------------------------------------
+
+// Bounds-checked little-endian reads over the file's bytes.
+struct Reader {
+    const u8* data;
+    u64 size;
+    u64 pos = 0;
+
+    bool has(u64 bytes) const { return pos <= size && bytes <= size - pos; }
+    bool u32At(u32& out) {
+        if (!has(4)) return false;
+        std::memcpy(&out, data + pos, 4);
+        pos += 4;
+        return true;
+    }
+};
+
+// Record alignment in memory of each table.
+constexpr u32 tableAlignment(u32 table) { return table == kGSceneCollisionIndices ? 2 : 4; }
+
+// Size of one declaration element type; 0 for the types the device cannot feed.
+u32 elementTypeSize(u8 type) {
+    switch (type) {
+        case kDeclFloat1: return 4;
+        case kDeclFloat2: return 8;
+        case kDeclFloat3: return 12;
+        case kDeclFloat4: return 16;
+        case kDeclColor:
+        case kDeclUByte4: return 4;
+        default: return 0;
+    }
+}
+
+bool rangeIn(u32 first, u32 end, u32 count) { return first <= end && end <= count; }
+
+// The error text of a rejected file.
+std::string failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string failure(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
+
+cGScene* cGScene::fromId(u32 id) {
+    if (id == 0 || id > kIdChunk * kIdChunks) return nullptr;
+    std::atomic<cGScene*>* slots = g_idChunks[(id - 1) / kIdChunk].load(std::memory_order_acquire);
+    return slots ? slots[(id - 1) % kIdChunk].load(std::memory_order_acquire) : nullptr;
+}
+
+// ---- Loading -------------------------------------------------------------------------------------------
+
+cGScene::cGScene(cStream& file, const std::string& source) {
+    std::string error;
+    if (load(file, error)) return;
+    VLOG(2, "Graphics scene '%s' is damaged: %s\n", source.c_str(), error.c_str());
+    clear();
+}
+
+cGScene::~cGScene() { clear(); }
+
+void cGScene::clear() {
+    freeSceneId(m_id);
+    m_id = 0;
+    m_valid = false;
+    m_vertexBuffers.clear();
+    m_indexBuffers.clear();
+    for (cTextureResource* texture : m_textures)
+        if (texture) texture->safeRelease();
+    m_textures.clear();
+    m_nodeMap.clear();
+    m_motionMap.clear();
+    m_collisionMap.clear();
+    m_names.clear();
+    for (u32 k = 0; k < kGSceneTableCount; ++k) {
+        m_tables[k] = Table{};
+        m_counts[k] = 0;
+    }
+    m_realigned.clear();
+    m_block.clear();
+}
+
+bool cGScene::load(cStream& file, std::string& error) {
+    // The whole file in memory (a memory stream is read in place).
+    std::vector<u8> copy;
+    const u8* bytes = nullptr;
+    u64 fileSize = 0;
+    if (auto* memory = dynamic_cast<cMemoryStream*>(&file)) {
+        bytes = memory->data() + memory->position();
+        fileSize = memory->size() - std::min<u64>(memory->size(), memory->position());
+    } else {
+        const u64 start = file.tell(), end = file.size();
+        if (end > start && end - start < 0xFFFFFFFFu) {
+            copy.resize(end - start);
+            copy.resize(file.read(copy.data(), u32(copy.size())));
+        }
+        bytes = copy.data();
+        fileSize = copy.size();
+    }
+    Reader r{bytes, fileSize};
+
+    // Header: tag, string pool, name offsets, texture names.
+    u32 tag = 0, poolSize = 0, nameCount = 0, textureCount = 0;
+    if (!r.u32At(tag) || !r.u32At(poolSize)) return error = "file shorter than its header", false;
+    if (!r.has(poolSize)) return error = failure("string pool of %u bytes passes the end of the file", poolSize), false;
+    const char* pool = reinterpret_cast<const char*>(bytes + r.pos);
+    r.pos += poolSize;
+    if (!r.u32At(nameCount) || !r.has(u64(nameCount) * 4))
+        return error = failure("name table of %u entries passes the end of the file", nameCount), false;
+    std::vector<u32> nameOffsets(nameCount);
+    for (u32& offset : nameOffsets) {
+        r.u32At(offset);
+        if (offset >= poolSize || !std::memchr(pool + offset, 0, poolSize - offset))
+            return error = failure("name at offset %u is outside the string pool", offset), false;
+    }
+    if (!r.u32At(textureCount) || !r.has(u64(textureCount) * 4))
+        return error = failure("texture table of %u entries passes the end of the file", textureCount), false;
+    std::vector<u32> textureNames(textureCount);
+    for (u32& name : textureNames) {
+        r.u32At(name);
+        if (name >= nameCount) return error = failure("texture name %u is not in the name table", name), false;
+    }
+
+    // Directories and the data block.
+    u32 directory[kGSceneTableCount][2];
+    u32 buffers[3][2];
+    u32 dataSize = 0, reserved = 0;
+    for (auto& entry : directory)
+        if (!r.u32At(entry[0]) || !r.u32At(entry[1])) return error = "file shorter than its record directory", false;
+    for (auto& entry : buffers)
+        if (!r.u32At(entry[0]) || !r.u32At(entry[1])) return error = "file shorter than its buffer directory", false;
+    if (!r.u32At(dataSize) || !r.u32At(reserved)) return error = "file shorter than its header", false;
+    if (!r.has(dataSize)) return error = failure("data block of %u bytes passes the end of the file", dataSize), false;
+    m_block.assign((u64(dataSize) + 7) / 8, 0);
+    if (dataSize) std::memcpy(m_block.data(), bytes + r.pos, dataSize);
+    const u8* block = reinterpret_cast<const u8*>(m_block.data());
+    r.pos += dataSize;
+    const u64 P = r.pos;
+
+    for (u32 k = 0; k < kGSceneTableCount; ++k) {
+        const u32 offset = directory[k][0], count = directory[k][1];
+        if (count == 0) continue;
+        const u64 bytesNeeded = u64(count) * kGSceneRecordSizes[k];
+        if (offset > dataSize || bytesNeeded > dataSize - offset)
+            return error = failure("table %u (%u records at %u) passes the data block of %u bytes", k, count, offset,
+                                   dataSize),
+                   false;
+        const u8* begin = block + offset;
+        if (offset % tableAlignment(k) != 0) {
+            // Records must be aligned in memory: this table gets its own copy.
+            m_realigned.emplace_back((bytesNeeded + 7) / 8, 0);
+            std::memcpy(m_realigned.back().data(), begin, bytesNeeded);
+            begin = reinterpret_cast<const u8*>(m_realigned.back().data());
+        }
+        m_tables[k] = Table{begin, begin + bytesNeeded};
+        m_counts[k] = count;
+    }
+
+    // Buffer area: descriptors, then the element table, then the raw vertices and indices.
+    const u64 areaSize = fileSize - P;
+    auto inArea = [&](u64 offset, u64 length) { return offset <= areaSize && length <= areaSize - offset; };
+    const u32 vertexBufferCount = buffers[0][1], indexBufferCount = buffers[1][1];
+    if (!inArea(buffers[0][0], u64(vertexBufferCount) * kGSceneVertexDescriptorSize))
+        return error = failure("%u vertex-buffer descriptors pass the end of the file", vertexBufferCount), false;
+    if (!inArea(buffers[1][0], u64(indexBufferCount) * kGSceneIndexDescriptorSize))
+        return error = failure("%u index-buffer descriptors pass the end of the file", indexBufferCount), false;
+    std::vector<cGSceneVertexDescriptor> vertexDescriptors(vertexBufferCount);
+    if (vertexBufferCount)
+        std::memcpy(vertexDescriptors.data(), bytes + P + buffers[0][0], vertexDescriptors.size() * sizeof(cGSceneVertexDescriptor));
+    std::vector<u32> indexCounts(indexBufferCount);
+    if (indexBufferCount) std::memcpy(indexCounts.data(), bytes + P + buffers[1][0], indexCounts.size() * 4);
+
+    // The element table reaches as far as the last element any descriptor uses.
+    u32 elementCount = 0;
+    for (const cGSceneVertexDescriptor& d : vertexDescriptors) {
+        if (d.firstElement > d.endElement)
+            return error = failure("vertex elements %u to %u are reversed", d.firstElement, d.endElement), false;
+        elementCount = std::max(elementCount, d.endElement);
+    }
+    const u64 elementsAt = buffers[2][0];
+    if (!inArea(elementsAt, u64(elementCount) * kGSceneVertexElementSize))
+        return error = failure("vertex-element table of %u entries passes the end of the file", elementCount), false;
+    std::vector<sVertexElement> elements(elementCount);
+    if (elementCount) std::memcpy(elements.data(), bytes + P + elementsAt, elements.size() * sizeof(sVertexElement));
+
+    std::vector<u32> strides(vertexBufferCount);
+    u64 rawSize = 0;
+    for (u32 i = 0; i < vertexBufferCount; ++i) {
+        const cGSceneVertexDescriptor& d = vertexDescriptors[i];
+        u32 stride = 0;
+        if (d.fvf == kFvfDeclaration) {
+            if (d.firstElement == d.endElement)
+                return error = failure("vertex buffer %u has neither an FVF nor vertex elements", i), false;
+            const sVertexElement& last = elements[d.endElement - 1];
+            if (last.stream != 0xFF) return error = failure("vertex elements of buffer %u lack their end marker", i), false;
+            for (u32 e = d.firstElement; e + 1 < d.endElement; ++e) {
+                const u32 size = elementTypeSize(elements[e].type);
+                if (elements[e].stream != 0 || size == 0)
+                    return error = failure("vertex element %u has an unsupported stream or type", e), false;
+                stride += size;
+            }
+            for (u32 e = d.firstElement; e + 1 < d.endElement; ++e)
+                if (u32(elements[e].offset) + elementTypeSize(elements[e].type) > stride)
+                    return error = failure("vertex element %u lies outside its vertex", e), false;
+        } else {
+            stride = fvfVertexSize(d.fvf);
+        }
+        if (stride == 0 && d.vertexCount)
+            return error = failure("vertex buffer %u has vertices of no size", i), false;
+        strides[i] = stride;
+        rawSize += u64(d.vertexCount) * stride;
+    }
+    for (u32 count : indexCounts) rawSize += u64(count) * 2;
+    const u64 rawAt = elementsAt + u64(elementCount) * kGSceneVertexElementSize;
+    if (!inArea(rawAt, rawSize))
+        return error = failure("buffer contents of %llu bytes pass the end of the file", (unsigned long long)rawSize), false;
+
+    // Every record's names, ranges and indices.
+    for (u32 i = 0; i < count(kGSceneMaterials); ++i) {
+        const cGSceneMaterial& m = *record<cGSceneMaterial>(kGSceneMaterials, i);
+        if (!rangeIn(m.firstTexture, m.endTexture, textureCount))
+            return error = failure("material %u names textures outside the texture list", i), false;
+    }
+    for (u32 i = 0; i < count(kGSceneClips); ++i)
+        if (record<cGSceneClip>(kGSceneClips, i)->name >= nameCount)
+            return error = failure("clip %u has no name", i), false;
+    for (u32 i = 0; i < count(kGSceneBones); ++i)
+        if (record<cGSceneBone>(kGSceneBones, i)->name >= nameCount)
+            return error = failure("bone %u has no name", i), false;
+    for (u32 i = 0; i < count(kGSceneFrames); ++i) {
+        const cGSceneFrame& f = *record<cGSceneFrame>(kGSceneFrames, i);
+        if (f.name >= nameCount) return error = failure("frame %u has no name", i), false;
+        if (!rangeIn(f.firstChild, f.endChild, count(kGSceneFrames)) || (f.firstChild < f.endChild && f.firstChild <= i))
+            return error = failure("frame %u has children outside the frames that follow it", i), false;
+    }
+    for (u32 i = 0; i < count(kGSceneSkeletonTracks); ++i) {
+        const cGSceneSkeletonTrack& t = *record<cGSceneSkeletonTrack>(kGSceneSkeletonTracks, i);
+        if (t.frameName >= nameCount || !rangeIn(t.firstScale, t.endScale, count(kGSceneFloat3s)) ||
+            !rangeIn(t.firstRotation, t.endRotation, count(kGSceneFloat4s)) ||
+            !rangeIn(t.firstPosition, t.endPosition, count(kGSceneFloat3s)))
+            return error = failure("skeleton track %u has keys outside its tables", i), false;
+    }
+    for (u32 i = 0; i < count(kGSceneSkins); ++i) {
+        const cGSceneSkin& s = *record<cGSceneSkin>(kGSceneSkins, i);
+        if (!rangeIn(s.firstBone, s.endBone, count(kGSceneBones)) ||
+            !rangeIn(s.firstRootFrame, s.endRootFrame, count(kGSceneFrames)) ||
+            !rangeIn(s.firstTrack, s.endTrack, count(kGSceneSkeletonTracks)))
+            return error = failure("skin %u has ranges outside its tables", i), false;
+    }
+    for (u32 i = 0; i < count(kGSceneSpriteSheets); ++i)
+        if (record<cGSceneSpriteSheet>(kGSceneSpriteSheets, i)->columns == 0)
+            return error = failure("sprite sheet %u has no columns", i), false;
+    for (u32 i = 0; i < count(kGSceneVertexAnims); ++i) {
+        const cGSceneVertexAnim& a = *record<cGSceneVertexAnim>(kGSceneVertexAnims, i);
+        if (!rangeIn(a.firstChannel, a.endChannel, count(kGSceneVertexChannels)))
+            return error = failure("vertex animation %u has channels outside their table", i), false;
+    }
+    for (u32 i = 0; i < count(kGSceneMotions); ++i) {
+        const cGSceneMotion& m = *record<cGSceneMotion>(kGSceneMotions, i);
+        if (m.name >= nameCount || !rangeIn(m.firstKeyTime, m.endKeyTime, count(kGSceneKeyTimes)) ||
+            !rangeIn(m.firstScale, m.endScale, count(kGSceneFloat3s)) ||
+            !rangeIn(m.firstRotation, m.endRotation, count(kGSceneFloat4s)) ||
+            !rangeIn(m.firstPosition, m.endPosition, count(kGSceneFloat3s)) ||
+            !rangeIn(m.firstColor, m.endColor, count(kGSceneFloat4s)) || !rangeIn(m.firstClip, m.endClip, count(kGSceneClips)))
+            return error = failure("motion %u has a name or keys outside their tables", i), false;
+    }
+    for (u32 i = 0; i < count(kGSceneCollisions); ++i) {
+        const cGSceneCollision& c = *record<cGSceneCollision>(kGSceneCollisions, i);
+        if (c.name >= nameCount || !rangeIn(c.firstVertex, c.endVertex, count(kGSceneFloat3s)) ||
+            !rangeIn(c.firstIndex, c.endIndex, count(kGSceneCollisionIndices)))
+            return error = failure("collision mesh %u has a name or ranges outside their tables", i), false;
+        if (c.shape == kGSceneShapeMesh) {
+            const u16* indices = record<u16>(kGSceneCollisionIndices, 0);
+            for (u32 j = c.firstIndex; j < c.endIndex; ++j)
+                if (indices[j] >= c.endVertex - c.firstVertex)
+                    return error = failure("collision mesh %u has an index past its vertices", i), false;
+        }
+    }
+
+    // Index data of each buffer, for the checks of the nodes' draws.
+    const u8* raw = bytes + P + rawAt;
+    std::vector<const u8*> indexData(indexBufferCount);
+    {
+        const u8* at = raw;
+        for (u32 i = 0; i < vertexBufferCount; ++i) at += u64(vertexDescriptors[i].vertexCount) * strides[i];
+        for (u32 i = 0; i < indexBufferCount; ++i) {
+            indexData[i] = at;
+            at += u64(indexCounts[i]) * 2;
+        }
+    }
+    auto indicesBelow = [&](u32 buffer, u32 first, u64 n, u32 limit) {
+        for (u64 j = 0; j < n; ++j) {
+            u16 index;
+            std::memcpy(&index, indexData[buffer] + (first + j) * 2, 2);
+            if (index >= limit) return false;
+        }
+        return true;
+    };
+
+    for (u32 i = 0; i < count(kGSceneNodes); ++i) {
+        const cGSceneNode& n = *record<cGSceneNode>(kGSceneNodes, i);
+        if (n.name >= nameCount) return error = failure("node %u has no name", i), false;
+        if (!rangeIn(n.firstMaterial, n.endMaterial, count(kGSceneMaterials)) ||
+            !rangeIn(n.firstClip, n.endClip, count(kGSceneClips)) ||
+            !rangeIn(n.firstKeyTime, n.endKeyTime, count(kGSceneKeyTimes)))
+            return error = failure("node %u has materials, clips or key times outside their tables", i), false;
+        if (n.vertexBuffer >= vertexBufferCount ||
+            !rangeIn(n.firstVertex, n.endVertex, vertexDescriptors[n.vertexBuffer].vertexCount))
+            return error = failure("node %u has vertices outside the vertex buffers", i), false;
+        if (n.indexBuffer >= indexBufferCount || !rangeIn(n.firstIndex, n.endIndex, indexCounts[n.indexBuffer]))
+            return error = failure("node %u has indices outside the index buffers", i), false;
+        const u32 vertexCount = n.endVertex - n.firstVertex;
+        if (!indicesBelow(n.indexBuffer, n.firstIndex, n.endIndex - n.firstIndex, vertexCount))
+            return error = failure("node %u has an index past its vertices", i), false;
+        for (u32 m = n.firstMaterial; m < n.endMaterial; ++m) {
+            const cGSceneMaterial& material = *record<cGSceneMaterial>(kGSceneMaterials, m);
+            const u64 indexCount = u64(material.primitiveCount) * 3;
+            if (material.startIndex > indexCounts[n.indexBuffer] ||
+                indexCount > indexCounts[n.indexBuffer] - material.startIndex ||
+                !indicesBelow(n.indexBuffer, material.startIndex, indexCount, vertexCount))
+                return error = failure("material %u of node %u draws outside its buffers", m, i), false;
+        }
+        const u32 keyCount = n.endKeyTime - n.firstKeyTime;
+        switch (n.kind) {
+            case kGSceneVertexAnimation: {
+                if (n.kindIndex >= count(kGSceneVertexAnims))
+                    return error = failure("node %u has no vertex animation", i), false;
+                const cGSceneVertexAnim& a = *record<cGSceneVertexAnim>(kGSceneVertexAnims, n.kindIndex);
+                for (u32 c = a.firstChannel; c < a.endChannel; ++c) {
+                    const cGSceneVertexChannel& channel = *record<cGSceneVertexChannel>(kGSceneVertexChannels, c);
+                    if (channel.type != kGSceneChannelFloat2 && channel.type != kGSceneChannelFloat3) continue;
+                    const u32 values = channel.type == kGSceneChannelFloat2 ? kGSceneFloat2s : kGSceneFloat3s;
+                    if (channel.firstRange > count(kGSceneValueRanges) ||
+                        keyCount > count(kGSceneValueRanges) - channel.firstRange)
+                        return error = failure("channel %u of node %u has keys outside their table", c, i), false;
+                    for (u32 k = 0; k < keyCount; ++k) {
+                        const cGSceneValueRange& v = *record<cGSceneValueRange>(kGSceneValueRanges, channel.firstRange + k);
+                        if (!rangeIn(v.first, v.end, count(values)) || v.end - v.first != vertexCount)
+                            return error = failure("channel %u of node %u has values that do not fit its vertices", c, i),
+                                   false;
+                    }
+                }
+                break;
+            }
+            case kGSceneFrameAnimation:
+                if (n.kindIndex >= count(kGSceneSpriteSheets))
+                    return error = failure("node %u has no sprite sheet", i), false;
+                break;
+            case kGSceneSkinned:
+                if (n.kindIndex >= count(kGSceneSkins)) return error = failure("node %u has no skin", i), false;
+                break;
+            default: break;
+        }
+    }
+
+    // The file holds together: build the scene.
+    m_names.reserve(nameCount);
+    for (u32 offset : nameOffsets) m_names.push_back(NameId(std::string_view(pool + offset)));
+    m_textures.reserve(textureCount);
+    for (u32 name : textureNames) {
+        cTextureResource* texture = findTexture(m_names[name]);
+        if (texture) texture->addRef();
+        m_textures.push_back(texture);
+    }
+
+    const u8* at = raw;
+    for (u32 i = 0; i < vertexBufferCount; ++i) {
+        const cGSceneVertexDescriptor& d = vertexDescriptors[i];
+        auto buffer = std::make_unique<cVertexBuffer>();
+        if (d.firstElement != d.endElement)
+            buffer->setFormat(d.fvf, elements.data() + d.firstElement, d.endElement - d.firstElement);
+        else
+            buffer->setFormat(d.fvf, nullptr, 0);
+        buffer->resize(d.vertexCount);
+        const u64 length = u64(d.vertexCount) * strides[i];
+        if (length && buffer->stride() == strides[i]) {
+            if (void* target = buffer->lock(0, d.vertexCount)) {
+                std::memcpy(target, at, length);
+                buffer->unlock();
+            }
+        }
+        at += length;
+        m_vertexBuffers.push_back(std::move(buffer));
+    }
+    for (u32 i = 0; i < indexBufferCount; ++i) {
+        auto buffer = std::make_unique<cIndexBuffer>();
+        buffer->resize(indexCounts[i]);
+        if (indexCounts[i]) {
+            if (u16* target = buffer->lock(0, indexCounts[i])) {
+                std::memcpy(target, at, u64(indexCounts[i]) * 2);
+                buffer->unlock();
+            }
+        }
+        at += u64(indexCounts[i]) * 2;
+        m_indexBuffers.push_back(std::move(buffer));
+    }
+
+    m_id = allocateSceneId(this);
+    if (!m_id) return error = "too many graphics scenes are loaded", false;
+    auto stamp = [&](u32 table, u32 i) {
+        u8* word = const_cast<u8*>(m_tables[table].begin) + u64(i) * kGSceneRecordSizes[table];
+        std::memcpy(word, &m_id, 4);
+    };
+    for (u32 i = 0; i < count(kGSceneNodes); ++i) {
+        stamp(kGSceneNodes, i);
+        const cGSceneNode* node = record<cGSceneNode>(kGSceneNodes, i);
+        m_nodeMap[m_names[node->name]] = node;
+    }
+    for (u32 i = 0; i < count(kGSceneMotions); ++i) {
+        stamp(kGSceneMotions, i);
+        const cGSceneMotion* motion = record<cGSceneMotion>(kGSceneMotions, i);
+        m_motionMap[m_names[motion->name]] = motion;
+    }
+    for (u32 i = 0; i < count(kGSceneCollisions); ++i) {
+        stamp(kGSceneCollisions, i);
+        const cGSceneCollision* collision = record<cGSceneCollision>(kGSceneCollisions, i);
+        m_collisionMap[m_names[collision->name]] = collision;
+    }
+    m_valid = true;
+    return true;
+}
+
+cTextureResource* cGScene::findTexture(const NameId& name) {
+    cTextureResource* texture = cTextureResource::find(name);
+    if (!texture) VLOG(1, "Texture '%s' not found\n", name.toString().c_str());
+    return texture;
+}
+
+const cGSceneNode* cGScene::findNode(const NameId& name) const {
+    auto it = m_nodeMap.find(name);
+    return it == m_nodeMap.end() ? nullptr : it->second;
+}
+
+const cGSceneMotion* cGScene::findMotion(const NameId& name) const {
+    auto it = m_motionMap.find(name);
+    return it == m_motionMap.end() ? nullptr : it->second;
+}
+
+const cGSceneCollision* cGScene::findCollision(const NameId& name) const {
+    auto it = m_collisionMap.find(name);
+    return it == m_collisionMap.end() ? nullptr : it->second;
+}
+
+cVertexBuffer* cGScene::vertexBuffer(u32 index) const {
+    return index < m_vertexBuffers.size() ? m_vertexBuffers[index].get() : nullptr;
+}
+
+cIndexBuffer* cGScene::indexBuffer(u32 index) const {
+    return index < m_indexBuffers.size() ? m_indexBuffers[index].get() : nullptr;
+}
+
+// ---- Records ---------------------------------------------------------------------------------------------
+
+namespace {
+cBox boxOf(const float* b) { return cBox(cVec3(b[0], b[1], b[2]), cVec3(b[3], b[4], b[5])); }
+}  // namespace
+
+cGScene* cGSceneNode::scene() const { return cGScene::fromId(sceneRef); }
+cGScene* cGSceneMotion::scene() const { return cGScene::fromId(sceneRef); }
+cGScene* cGSceneCollision::scene() const { return cGScene::fromId(sceneRef); }
+
+cBox cGSceneNode::boundingBox() const { return boxOf(bounds); }
+cBox cGSceneCollision::boundingBox() const { return boxOf(bounds); }
+
+const cVec3* cGSceneCollision::vertices() const {
+    cGScene* owner = scene();
+    return owner && endVertex > firstVertex ? owner->record<cVec3>(kGSceneFloat3s, firstVertex) : nullptr;
+}
+
+const u16* cGSceneCollision::indices() const {
+    cGScene* owner = scene();
+    return owner && endIndex > firstIndex ? owner->record<u16>(kGSceneCollisionIndices, firstIndex) : nullptr;
+}
+
+cVertexBuffer* cGSceneNode::sharedVertexBuffer() const {
+    cGScene* owner = scene();
+    return owner ? owner->vertexBuffer(vertexBuffer) : nullptr;
+}
+
+void* cGSceneNode::lockVertices() const {
+    cVertexBuffer* buffer = sharedVertexBuffer();
+    if (!buffer || endVertex <= firstVertex) return nullptr;
+    return buffer->lock(firstVertex, endVertex - firstVertex);
+}
+
+void cGSceneNode::unlockVertices() const {
+    if (cVertexBuffer* buffer = sharedVertexBuffer()) buffer->unlock();
+}
+
+u16* cGSceneNode::lockIndices() const {
+    cGScene* owner = scene();
+    cIndexBuffer* buffer = owner ? owner->indexBuffer(indexBuffer) : nullptr;
+    if (!buffer || endIndex <= firstIndex) return nullptr;
+    return buffer->lock(firstIndex, endIndex - firstIndex);
+}
+
+void cGSceneNode::unlockIndices() const {
+    cGScene* owner = scene();
+    if (cIndexBuffer* buffer = owner ? owner->indexBuffer(indexBuffer) : nullptr) buffer->unlock();
+}
+
+void cGSceneNode::copyVerticesTo(cVertexBuffer& target) const {
+    cVertexBuffer* source = sharedVertexBuffer();
+    if (!source || source->stride() != target.stride()) return;
+    const u32 n = std::min(target.count(), vertexCount());
+    if (n == 0) return;
+    const void* from = lockVertices();
+    if (!from) return;
+    if (void* to = target.lock(0, n)) {
+        std::memcpy(to, from, size_t(n) * source->stride());
+        target.unlock();
+    }
+    unlockVertices();
+}
+
+cVertexBuffer* cGSceneNode::makeVertexCopy() const {
+    cVertexBuffer* source = sharedVertexBuffer();
+    if (!source) return nullptr;
+    auto* copy = new cVertexBuffer();
+    copy->copyFormat(*source);
+    copy->resize(vertexCount());
+    copyVerticesTo(*copy);
+    return copy;
+}
+
+// ---- The resource ------------------------------------------------------------------------------------
+
+const NameId& gsceneTypeKey() {
+    static const NameId id("gscene");
+    return id;
+}
+
+cResourceRegistry& gsceneRegistry() { return cGSceneResource::registry(); }
+
+cGSceneResource* findGSceneResource(const NameId& name) { return cGSceneResource::find(name); }
+
+cGSceneResource::cGSceneResource(const NameId& name, cDataAccessor* accessor)
+    : cRegisteredResource<cGSceneResource>(name, accessor) {}
+
+cGSceneResource::~cGSceneResource() = default;
+
+bool cGSceneResource::load() {
+    cMemoryStream bytes;
+    if (!m_accessor || !m_accessor->readAll(bytes)) return true;
+    bytes.seek(0, cStream::kBegin);
+    auto scene = std::make_unique<cGScene>(bytes, m_name.toString());
+    if (scene->isValid()) m_scene = std::move(scene);
+    return true;
+}
+
+bool cGSceneResource::unload() {
+    m_scene.reset();
+    return true;
+}
+
+const NameId& cGSceneResource::typeId() const { return gsceneTypeKey(); }
+
+void registerGSceneResourceType(cResourceManager& manager) {
+    manager.registerCreator(gsceneTypeKey(), &createResource<cGSceneResource>);
+    manager.registerExtension("gscene", gsceneTypeKey());
+}
+
+void registerGSceneResourceType() { registerGSceneResourceType(*cResourceManager::instance()); }
