@@ -1,7 +1,15 @@
-// cFpsOverlay: the frame counting and the overlay line.
-#include "app/cFpsOverlay.h"
+// cFpsOverlay: the frame counting, the overlay line's layout and its drawing through the overlay's
+// own camera.
+#include "graphics/cFpsOverlay.h"
 
 #include "core/StringUtils.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsText.h"
+#include "graphics/cFontResource.h"
+
+namespace gfx = platform::gfx;
+
+cFpsOverlay::cFpsOverlay(const cGCamera& sceneCamera) { cGCamera::operator=(sceneCamera); }
 
 void cFpsOverlay::update(float dt) {
     m_time += dt;
@@ -13,10 +21,37 @@ void cFpsOverlay::update(float dt) {
     }
     // The triangle and draw-call counts are not gathered: both show 0.
     m_line = formatWideString(u"FPS: %f, tri: %i, dip: %i", static_cast<double>(m_fps), 0, 0);
+
+    cDirectGraphics* device = cDirectGraphics::device();
+    if (!device) return;
+    if (!m_text.font()) {
+        cDirectGraphicsText* renderer = cDirectGraphicsText::existing();
+        if (renderer && !renderer->fonts().empty()) m_text.setFont(renderer->fonts().begin()->second);
+    }
+    m_text.layout(device->screenQuad().screenRect(), m_line);
 }
 
 void cFpsOverlay::draw() {
-    // To do with the text renderer: lay m_line out in the device's screen rectangle, make the
-    // overlay's camera current, place the layout with the identity matrix, switch z-testing off,
-    // draw in (1, 1, 1, 1) and restore the z-test state.
+    cDirectGraphics* device = cDirectGraphics::device();
+    if (!device) return;
+
+    // The overlay's camera becomes the device's.
+    cDirectGraphics::viewMatrix() = view();
+    cDirectGraphics::projectionMatrix() = projection();
+    cDirectGraphics::viewProjectionMatrix() = view() * projection();
+    cDirectGraphics::worldViewProjectionMatrix() = cDirectGraphics::worldMatrix() * cDirectGraphics::viewProjectionMatrix();
+    gfx::setTransform(gfx::kTsView, view().data());
+    gfx::setTransform(gfx::kTsProjection, projection().data());
+    const float noClip[6] = {0, 0, 0, 0, 0, 0};
+    device->setScissor(false, noClip);
+    device->setCamera(this);
+
+    m_text.applyTransform(device->screenQuad().screenRect(), cMatrix::identity);
+    const bool zEnable = device->zEnable();
+    device->setZEnable(false);
+    cDirectGraphicsText* renderer = cDirectGraphicsText::existing();
+    if (!renderer) renderer = cDirectGraphicsText::create();
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    renderer->drawLayout(m_text, white);
+    device->setZEnable(zEnable);
 }

@@ -1,21 +1,26 @@
-// cFpsOverlay: counts frames per second and keeps the overlay line that shows the figure.
+// cFpsOverlay: counts frames per second and draws the figure as a line of text over the game, with
+// a camera of its own so that the line does not move with the scene.
 #pragma once
 
 #include <string>
 
 #include "core/Types.h"
+#include "graphics/cGCamera.h"
+#include "graphics/cTextLayout.h"
 
-class cFpsOverlay {
+class cFpsOverlay : public cGCamera {
 public:
-    // Frames 0, time 0, fps 0, an empty line.
-    cFpsOverlay() = default;
-    virtual ~cFpsOverlay() = default;
+    // Frames 0, time 0, fps 0, an empty line; the camera is a copy of sceneCamera.
+    explicit cFpsOverlay(const cGCamera& sceneCamera);
+    ~cFpsOverlay() = default;
 
     // Counts one frame of dt seconds; once a second has gathered, the figure becomes frames over
-    // that time and the counting restarts. The line is formatted again after every count.
+    // that time and the counting restarts. The line is formatted and laid out again in the device's
+    // screen rectangle after every count (in the text renderer's lowest-numbered font while the
+    // overlay has none).
     void update(float dt);
-    // Draws the line in opaque white over the scene, with z-testing off and restored afterwards.
-    // Needs the text renderer, which does not exist yet: draws nothing for now.
+    // Makes the overlay's camera current and draws the line in opaque white with z-testing off,
+    // restoring the z-test state afterwards.
     void draw();
 
     i32 frames() const { return m_frames; }
@@ -23,10 +28,12 @@ public:
     float fps() const { return m_fps; }
     // "FPS: <fps, %f>, tri: 0, dip: 0"
     const std::u16string& line() const { return m_line; }
+    cTextLayout& text() { return m_text; }
 
 private:
-    std::u16string m_line;  // the text the overlay lays out
-    i32 m_frames = 0;       // counted since the last figure
-    float m_time = 0.0f;    // seconds gathered since the last figure
-    float m_fps = 0.0f;     // the last figure, 0 until the first full second
+    cTextLayout m_text;      // the laid-out line
+    i32 m_frames = 0;        // counted since the last figure
+    float m_time = 0.0f;     // seconds gathered since the last figure
+    float m_fps = 0.0f;      // the last figure, 0 until the first full second
+    std::u16string m_line;   // the text m_text holds
 };

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/cFpsOverlay.h"
+#include "graphics/cFpsOverlay.h"
 #include "core/StringUtils.h"
 
 TEST(FpsOverlay, FigureComesOnceASecondHasGatheredAndTheCountRestarts) {
@@ -22,7 +22,7 @@ TEST(FpsOverlay, FigureComesOnceASecondHasGatheredAndTheCountRestarts) {
         {0.7f, 0, 2.0f / 1.2f, "FPS: 1.666667, tri: 0, dip: 0"},
         {0.0f, 1, 2.0f / 1.2f, "FPS: 1.666667, tri: 0, dip: 0"},
     };
-    cFpsOverlay overlay;
+    cFpsOverlay overlay{cGCamera()};
     EXPECT_EQ(overlay.fps(), 0.0f);
     for (size_t i = 0; i < steps.size(); ++i) {
         overlay.update(steps[i].dt);
