@@ -263,8 +263,8 @@ static_assert(std::is_trivially_copyable_v<cGSceneNode> && std::is_trivially_cop
 // - a vertex-animated node: for each channel of type 1 or 2, records firstRange to firstRange +
 //   keyCount - 1 exist in table 13 and each is a range of exactly vertexCount values of table 6
 //   (type 1) or table 7 (type 2);
-// - a sprite sheet has columns > 0;
 // - a frame lists children only after itself (so the frame tree has no cycles);
 // - a collision mesh of shape kGSceneShapeMesh has indices below its vertex count.
-// Not guaranteed: that a key range (motion channel, skeleton track) holds as many keys as the node or
-// motion has key times: key k of a channel exists only for k < end - first.
+// Not guaranteed: a sprite sheet's columns may be 0, and a key range (motion channel, skeleton
+// track) may hold fewer keys than its node or motion has key times: key k of a channel exists only
+// for k < end - first.

@@ -312,9 +312,6 @@ bool cGScene::load(cStream& file, std::string& error) {
             !rangeIn(s.firstTrack, s.endTrack, count(kGSceneSkeletonTracks)))
             return error = failure("skin %u has ranges outside its tables", i), false;
     }
-    for (u32 i = 0; i < count(kGSceneSpriteSheets); ++i)
-        if (record<cGSceneSpriteSheet>(kGSceneSpriteSheets, i)->columns == 0)
-            return error = failure("sprite sheet %u has no columns", i), false;
     for (u32 i = 0; i < count(kGSceneVertexAnims); ++i) {
         const cGSceneVertexAnim& a = *record<cGSceneVertexAnim>(kGSceneVertexAnims, i);
         if (!rangeIn(a.firstChannel, a.endChannel, count(kGSceneVertexChannels)))
