@@ -23,6 +23,8 @@ public:
     // The font of that number; when there is none, logs "Font (%i) wasn't found\n" and answers the
     // font with the smallest number (null when the table is empty).
     cFontResource* getFont(int number) const;
+    // Forgets the entry of that number (for an owner that removes the font's content).
+    void removeFont(int number) { m_fonts.erase(number); }
     // Number to font; the pointers are not counted references.
     const std::map<int, cFontResource*>& fonts() const { return m_fonts; }
 
