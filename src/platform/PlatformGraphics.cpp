@@ -136,6 +136,10 @@ void touch(Group g) { ++g_versions[g]; }
 bool g_glStateDirty = true;
 bool g_programDirty = true;
 bool g_viewportDirty = true;
+// The texture factor reaches the programs as the value of an attribute without an array: a new
+// value between draws is much cheaper for the driver than a new uniform.
+constexpr GLuint kTFactorSlot = 7;
+bool g_tfactorDirty = true;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -166,7 +170,7 @@ struct Program {
     GLint ambient = -1, matDiffuse = -1, matAmbient = -1, matEmissive = -1, lightDiffuse = -1, lightAmbient = -1,
           lightPos = -1, lightDir = -1, lightAtt = -1, lightOn = -1;
     GLint clipPlanes = -1;
-    GLint tfactor = -1, alphaRef = -1;
+    GLint alphaRef = -1;
     uint32_t seen[kGroupCount];
 };
 
@@ -182,6 +186,7 @@ layout(location = 3) in vec4 a_diffuse;
 layout(location = 4) in vec4 a_tex0;
 layout(location = 5) in vec4 a_tex1;
 layout(location = 6) in vec4 a_indices;
+layout(location = 7) in vec4 a_tfactor;
 uniform mat4 u_world[WORLD_MATS];
 uniform mat4 u_viewProj;
 uniform float u_flipY;
@@ -207,7 +212,9 @@ out float gl_ClipDistance[6];
 out vec4 v_color;
 out vec2 v_tex0;
 out vec2 v_tex1;
+flat out vec4 v_tfactor;
 void main() {
+    v_tfactor = a_tfactor;
     vec4 pos = vec4(a_pos.xyz, 1.0);
     vec3 worldPos;
     vec3 normal;
@@ -302,14 +309,14 @@ const char* kFragmentSource = R"(
 in vec4 v_color;
 in vec2 v_tex0;
 in vec2 v_tex1;
+flat in vec4 v_tfactor;
 out vec4 o_color;
 uniform sampler2D u_sampler0;
 uniform sampler2D u_sampler1;
-uniform vec4 u_tfactor;
 uniform float u_alphaRef;
 vec4 arg(int a, vec4 cur, vec4 dif, vec4 tex) {
     int s = a & 15;
-    vec4 r = s == 0 ? dif : s == 1 ? cur : s == 2 ? tex : s == 3 ? u_tfactor : dif;
+    vec4 r = s == 0 ? dif : s == 1 ? cur : s == 2 ? tex : s == 3 ? v_tfactor : dif;
     if ((a & 16) != 0) r = vec4(1.0) - r;
     if ((a & 32) != 0) r = vec4(r.a);
     return r;
@@ -491,7 +498,6 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     p->lightAtt = loc("u_lightAtt");
     p->lightOn = loc("u_lightOn");
     p->clipPlanes = loc("u_clipPlanes");
-    p->tfactor = loc("u_tfactor");
     p->alphaRef = loc("u_alphaRef");
     glUseProgram(program);
     glUniform1i(loc("u_sampler0"), 0);
@@ -559,9 +565,6 @@ void uploadUniforms(Program& p) {
         p.seen[kGroupClip] = g_versions[kGroupClip];
     }
     if (p.seen[kGroupFragment] != g_versions[kGroupFragment]) {
-        float tf[4];
-        argbToVec(g_rs[kRsTextureFactor], tf);
-        if (p.tfactor >= 0) glUniform4fv(p.tfactor, 1, tf);
         if (p.alphaRef >= 0) glUniform1f(p.alphaRef, float(g_rs[kRsAlphaRef] & 255));
         p.seen[kGroupFragment] = g_versions[kGroupFragment];
     }
@@ -730,6 +733,12 @@ bool prepareDraw() {
     if (g_glStateDirty) applyGlState();
     if (g_viewportDirty) applyViewport();
     if (g_streamDirty) applyStream();
+    if (g_tfactorDirty) {
+        float tf[4];
+        argbToVec(g_rs[kRsTextureFactor], tf);
+        glVertexAttrib4fv(kTFactorSlot, tf);
+        g_tfactorDirty = false;
+    }
     if (g_indicesDirty) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, validHandle(g_indexBuffer) ? object(g_indexBuffer).name : 0);
         g_indicesDirty = false;
@@ -893,6 +902,7 @@ void resetStates() {
     for (uint32_t i = 0; i < kMaxLights; ++i) g_lights[i] = Light{}, g_lightOn[i] = false;
     g_material = Material{};
     for (uint32_t& v : g_versions) ++v;
+    g_tfactorDirty = true;
     g_glStateDirty = g_programDirty = g_viewportDirty = g_streamDirty = g_indicesDirty = true;
 }
 
@@ -1028,6 +1038,25 @@ void processPending() {
         g_hasPending.store(false, std::memory_order_release);
     }
     for (auto& w : work) w();
+}
+
+void invalidateState() {
+    if (!g_ready) return;
+    glBindVertexArray(g_vao);
+    for (uint32_t s = 0; s < kMaxStages; ++s) {
+        glBindSampler(s, g_samplers[s]);
+        applySampler(s);
+        const uint32_t texture = g_textures[s];
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(GL_TEXTURE_2D, texture && validHandle(texture) ? object(texture).name : 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    bindTargetFramebuffer();
+    g_program = nullptr;
+    g_enabledAttributes = ~0u;
+    for (uint32_t slot = 0; slot < kAttrCount; ++slot) glDisableVertexAttribArray(slot);
+    g_enabledAttributes = 0;
+    g_programDirty = g_glStateDirty = g_viewportDirty = g_streamDirty = g_indicesDirty = g_tfactorDirty = true;
 }
 
 void present() {
@@ -1187,7 +1216,7 @@ void setRenderState(RenderState state, uint32_t value) {
     if (state >= kRenderStateCount || g_rs[state] == value) return;
     g_rs[state] = value;
     switch (state) {
-        case kRsTextureFactor:
+        case kRsTextureFactor: g_tfactorDirty = true; break;
         case kRsAlphaRef: touch(kGroupFragment); break;
         case kRsAmbient: touch(kGroupLights); break;
         case kRsAlphaTestEnable:

@@ -177,6 +177,10 @@ bool onDeviceThread();
 // nothing waits.
 void processPending();
 
+// Forgets what the layer believes the OpenGL state to be (after other code drew on the context);
+// everything is set again before the next draw.
+void invalidateState();
+
 // Shows the back buffer in the window (scaled to the window's drawable size) and swaps.
 void present();
 
