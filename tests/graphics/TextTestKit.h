@@ -69,10 +69,11 @@ inline std::string pagePng(u32 width, u32 height, u32 argb, const std::vector<Pa
 }
 
 // The test font "tfont": letters a, b, c, d, T, z and q advance 10 (1 before, 8 wide, 1 after), W
-// advances 30, '!' 4 and 'i' 1; no space glyph; line advance 12, space width 5. '!' has the smallest
-// code, so the glyph height is 10 ('T' is 14 rows tall and is squeezed into it). Page 0 "tpage0" (64 x
-// 32) is opaque white with 'a' red and 'b' green; 'z' is on page 1 "tpage1" (opaque blue); 'q' is on
-// page 2, whose texture "tnopage" does not exist.
+// advances 30, '!' 4 and 'i' 1, the other characters of the frame statistics line 10; no space
+// glyph; line advance 12, space width 5. '!' has the smallest code, so the glyph height is 10 ('T'
+// is 14 rows tall and is squeezed into it). Page 0 "tpage0" (64 x 32) is opaque white with 'a' red
+// and 'b' green; 'z' is on page 1 "tpage1" (opaque blue); 'q' is on page 2, whose texture "tnopage"
+// does not exist.
 constexpr u32 kLineAdvance = 12;
 constexpr u32 kSpace = 5;
 constexpr u32 kGlyphHeight = 10;
@@ -83,6 +84,11 @@ inline const std::vector<GlyphSpec>& testGlyphs() {
         {u'T', 0, 16, 8, 30, 0, 1, 1},  {u'i', 40, 16, 41, 26, 0, 0, 0}, {u'z', 0, 0, 8, 10, 1, 1, 1},
         {u'q', 0, 0, 8, 10, 2, 1, 1},
         {u'a', 50, 20, 58, 30, 0, 5, 5},  // a second entry of 'a': the first one counts
+        // What the frame statistics line needs, all cut from a white area.
+        {u'F', 48, 16, 56, 26, 0, 1, 1}, {u'P', 48, 16, 56, 26, 0, 1, 1}, {u'S', 48, 16, 56, 26, 0, 1, 1},
+        {u':', 48, 16, 56, 26, 0, 1, 1}, {u',', 48, 16, 56, 26, 0, 1, 1}, {u'.', 48, 16, 56, 26, 0, 1, 1},
+        {u'0', 48, 16, 56, 26, 0, 1, 1}, {u'r', 48, 16, 56, 26, 0, 1, 1}, {u't', 48, 16, 56, 26, 0, 1, 1},
+        {u'p', 48, 16, 56, 26, 0, 1, 1},
     };
     return glyphs;
 }

@@ -1,10 +1,13 @@
-// The frame statistics overlay's counting: the figure once a second has gathered, and its line.
+// The frame statistics overlay: the figure once a second has gathered, its line, and its drawing.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "graphics/cFpsOverlay.h"
+#include "GlTestKit.h"
+#include "TextTestKit.h"
 #include "core/StringUtils.h"
+#include "graphics/cDirectGraphicsText.h"
+#include "graphics/cFpsOverlay.h"
 
 TEST(FpsOverlay, FigureComesOnceASecondHasGatheredAndTheCountRestarts) {
     struct Step {
@@ -31,4 +34,43 @@ TEST(FpsOverlay, FigureComesOnceASecondHasGatheredAndTheCountRestarts) {
         EXPECT_EQ(toUtf8(overlay.line()), steps[i].line) << "step " << i;
     }
     EXPECT_EQ(overlay.time(), 0.0f);
+}
+
+// Drawing: the line in opaque white at the bottom left of the screen through the overlay's own
+// camera, in the renderer's lowest-numbered font, leaving the z-test state as it found it.
+TEST(FpsOverlay, DrawsTheLineThroughItsOwnCameraAndRestoresZTesting) {
+    VELMOR_NEED_GL();
+    texttest::TestFontContent content("fps_overlay");
+    ASSERT_TRUE(content.font);
+    cDirectGraphicsText* renderer = cDirectGraphicsText::existing();
+    if (!renderer) renderer = cDirectGraphicsText::create();
+    renderer->addFont(-1000, NameId("tfont"));
+
+    cGCamera sceneCamera;
+    sceneCamera.setOrthoOffCenter(0.0f, 0.0f, 1024.0f, 768.0f, -1.0f, 1.0f);
+    cFpsOverlay overlay(sceneCamera);
+    EXPECT_EQ(overlay.projection(), sceneCamera.projection());
+    overlay.update(0.25f);
+    EXPECT_EQ(overlay.text().font(), content.font.get());
+    EXPECT_GT(overlay.text().triangleCount(), 0u);
+
+    for (bool zEnable : {true, false}) {
+        SCOPED_TRACE(zEnable);
+        graphics->beginFrame();
+        // Another camera was current: the overlay's own replaces it.
+        gltest::designCamera(2048.0f, 1536.0f);
+        cDirectGraphics::clear(0xFF000000u, false);
+        graphics->setZEnable(zEnable);
+        overlay.draw();
+        EXPECT_EQ(graphics->zEnable(), zEnable);
+        EXPECT_EQ(graphics->camera(), &overlay);
+        // 'F' covers columns 1..8 of the bottom line's rows 756..765; the gap after "FPS:" is dark.
+        EXPECT_EQ(gltest::pixel(5, 760) & 0xFFFFFFu, 0xFFFFFFu);
+        EXPECT_EQ(gltest::pixel(5, 754) & 0xFFFFFFu, 0u);
+        EXPECT_EQ(gltest::pixel(42, 760) & 0xFFFFFFu, 0u);
+        EXPECT_EQ(gltest::pixel(5, 5) & 0xFFFFFFu, 0u);
+        graphics->endFrame();
+    }
+    graphics->setZEnable(true);
+    renderer->removeFont(-1000);
 }

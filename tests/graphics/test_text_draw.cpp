@@ -1,0 +1,134 @@
+// Drawing laid-out text: glyphs land where the layout put them, in their texels tinted by the draw
+// colour, from every page; the filter flag; more quads on a page than one draw of the shared pattern.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GlTestKit.h"
+#include "TextTestKit.h"
+#include "graphics/cDirectGraphicsText.h"
+
+using namespace texttest;
+using gltest::channel;
+using gltest::pixel;
+namespace gfx = platform::gfx;
+
+namespace {
+
+const sRect kScreen{0, 0, 1024, 768};
+
+cDirectGraphicsText* renderer() {
+    cDirectGraphicsText* r = cDirectGraphicsText::existing();
+    return r ? r : cDirectGraphicsText::create();
+}
+
+void startFrame(cDirectGraphics* graphics) {
+    graphics->beginFrame();
+    gltest::designCamera();
+    cDirectGraphics::clear(0xFF000000u, false);
+}
+
+// Lays text out at the top of the screen (the first line's top on screen row 0 when the box's upper
+// edge is 768) and draws it.
+void drawAt(cTextLayout& layout, const std::u16string& text, i32 upperEdge, const float color[4], u32 flags = 0) {
+    layout.setFlags(flags | cTextLayout::kPlaceTop);
+    layout.layout(kScreen, text);
+    layout.applyTransform(sRect{0, 0, 1024, upperEdge}, cMatrix::identity);
+    renderer()->drawLayout(layout, color);
+}
+
+void expectColour(u32 argb, int r, int g, int b, const char* where) {
+    EXPECT_NEAR(channel(argb, 16), r, 2) << where;
+    EXPECT_NEAR(channel(argb, 8), g, 2) << where;
+    EXPECT_NEAR(channel(argb, 0), b, 2) << where;
+}
+
+}  // namespace
+
+TEST(TextDraw, GlyphsLandWhereTheLayoutSaysInTheirTexelsTimesTheColour) {
+    VELMOR_NEED_GL();
+    TestFontContent content("draw_place");
+    ASSERT_TRUE(content.font);
+    startFrame(graphics);
+    const float white[4] = {1, 1, 1, 1}, orange[4] = {1, 0.5f, 0, 1};
+    cTextLayout first, second;
+    first.setFont(content.font);
+    second.setFont(content.font);
+    // "abz": 'a' red and 'b' green from page 0, 'z' blue from page 1; quads 8 wide from x 1, 11, 21
+    // and 10 tall from the top row.
+    drawAt(first, u"abz", 768, white);
+    // "c c" on the line whose top is 100 rows down, tinted orange: 'c' is white on the page.
+    drawAt(second, u"c c", 668, orange);
+
+    expectColour(pixel(5, 5), 255, 0, 0, "a");
+    expectColour(pixel(15, 5), 0, 255, 0, "b");
+    expectColour(pixel(25, 5), 0, 0, 255, "z");
+    expectColour(pixel(105, 105), 0, 0, 0, "beyond the line");
+    expectColour(pixel(5, 105), 255, 127, 0, "first c");
+    expectColour(pixel(20, 105), 255, 127, 0, "second c after one gap");
+    // Between the glyphs (a's right edge is 9, b's left edge 11), above and below the quads.
+    for (auto [x, y, where] : {std::tuple{9, 5, "between a and b"}, {5, 10, "below a"}, {13, 105, "in the gap"},
+                               {5, 95, "above c"}, {5, 110, "below c"}})
+        expectColour(pixel(x, y), 0, 0, 0, where);
+    // A filled quad covers its whole rectangle: columns 1..8, rows 0..9.
+    const std::vector<u32> block = gltest::readPixels(1, 100, 8, 10);
+    int unlit = 0;
+    for (u32 p : block) unlit += channel(p, 16) < 200;
+    EXPECT_EQ(unlit, 0);
+    graphics->endFrame();
+}
+
+TEST(TextDraw, FilterFlagAndEmptyLayouts) {
+    VELMOR_NEED_GL();
+    TestFontContent content("draw_filter");
+    ASSERT_TRUE(content.font);
+    startFrame(graphics);
+    const float white[4] = {1, 1, 1, 1};
+    cTextLayout layout;
+    layout.setFont(content.font);
+    drawAt(layout, u"cc", 768, white, cTextLayout::kPointFilter);
+    EXPECT_EQ(graphics->currentFilter(), u32(gfx::kFilterPoint));
+    drawAt(layout, u"cc", 768, white);
+    EXPECT_EQ(graphics->currentFilter(), u32(gfx::kFilterLinear));
+
+    // Nothing laid out: nothing drawn, and the filter is left alone.
+    cDirectGraphics::clear(0xFF000000u, false);
+    drawAt(layout, u"", 768, white, cTextLayout::kPointFilter);
+    EXPECT_EQ(layout.triangleCount(), 0u);
+    EXPECT_EQ(graphics->currentFilter(), u32(gfx::kFilterLinear));
+    cTextLayout noFont;
+    renderer()->drawLayout(noFont, white);
+    const std::vector<u32> frame = gltest::readPixels(0, 0, 64, 16);
+    int lit = 0;
+    for (u32 p : frame) lit += (p & 0xFFFFFFu) != 0;
+    EXPECT_EQ(lit, 0);
+    graphics->endFrame();
+}
+
+TEST(TextDraw, APageOfMoreQuadsThanTheSharedPatternHoldsDrawsThemAll) {
+    VELMOR_NEED_GL();
+    TestFontContent content("draw_many");
+    ASSERT_TRUE(content.font);
+    // 20 lines of 1,000 one-pixel glyphs: 20,019 quads on page 0, more than the 16,384 quads the
+    // 16-bit pattern reaches from one base vertex.
+    std::u16string text;
+    for (int line = 0; line < 20; ++line) {
+        if (line) text += u'\n';
+        text.append(1000, u'i');
+    }
+    startFrame(graphics);
+    const float white[4] = {1, 1, 1, 1};
+    cTextLayout layout;
+    layout.setFont(content.font);
+    drawAt(layout, text, 768, white);
+    EXPECT_EQ(layout.page(0)->count(), 4u * 20019u);
+    for (int line : {0, 15, 16, 17, 19}) {
+        SCOPED_TRACE(line);
+        const int row = line * int(kLineAdvance) + 5;
+        expectColour(pixel(2, row), 255, 255, 255, "line start");
+        expectColour(pixel(999, row), 255, 255, 255, "line end");
+        expectColour(pixel(1001, row), 0, 0, 0, "past the line");
+        expectColour(pixel(500, line * int(kLineAdvance) + 11), 0, 0, 0, "between lines");
+    }
+    graphics->endFrame();
+}
