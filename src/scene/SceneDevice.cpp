@@ -1,7 +1,8 @@
-// The scene's device operations on the graphics device: depth clears, the camera's matrices and the
-// view the scene camera is fitted to. Lights are left to the light set's own module.
+// The scene's device operations on the graphics device: depth clears, making cameras and light sets
+// current, and the view the scene camera is fitted to.
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cGCamera.h"
+#include "graphics/cGLightSet.h"
 #include "scene/cGameScene.h"
 
 namespace {
@@ -11,13 +12,14 @@ void clearDepth() {
 }
 
 void applyCamera(cGCamera* camera) {
-    cDirectGraphics* device = cDirectGraphics::device();
-    if (!device || !camera) return;
-    cDirectGraphics::viewMatrix() = camera->view();
-    cDirectGraphics::projectionMatrix() = camera->projection();
-    cDirectGraphics::viewProjectionMatrix() = camera->view() * camera->projection();
-    cDirectGraphics::worldViewProjectionMatrix() = cDirectGraphics::worldMatrix() * cDirectGraphics::viewProjectionMatrix();
-    device->setCamera(camera);
+    if (!cDirectGraphics::device() || !camera) return;
+    camera->apply();
+}
+
+void applyLights(cGLightSet* lights) {
+    if (!cDirectGraphics::device()) return;
+    if (lights) lights->apply();
+    else cGLightSet::disableAll();
 }
 
 void viewInfo(cSceneDeviceHooks::ViewInfo& out) {
@@ -35,6 +37,7 @@ void useGraphicsDeviceForScene() {
     cSceneDeviceHooks hooks;
     hooks.clearDepth = &clearDepth;
     hooks.applyCamera = &applyCamera;
+    hooks.applyLights = &applyLights;
     hooks.viewInfo = &viewInfo;
     cGameScene::setDeviceHooks(hooks);
     if (cGameScene::isAlive()) cGameScene::instance()->resetCamera();

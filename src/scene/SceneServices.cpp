@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graphics/cDirectGraphics.h"
 #include "graphics/cGCamera.h"
 #include "scene/SceneNodeDesc.h"
 #include "scene/cGameObject.h"
@@ -42,6 +43,8 @@ bool inView(const RenderContext* context, const cBox& worldBox) {
     return context->camera->frustum().intersects(worldBox);
 }
 
-void setWorldMatrix(const cMatrix&) {}
+void setWorldMatrix(const cMatrix& world) {
+    if (cDirectGraphics::device()) cDirectGraphics::setWorldMatrix(world);
+}
 
 }  // namespace scene_services
