@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -94,14 +96,16 @@ inline void registerTestTypes() {
 // A scratch folder under the build tree, emptied at the start of each test.
 class ContentFolder {
 public:
+    // One folder per test process, so tests running in parallel never share content.
     explicit ContentFolder(const std::string& name)
-        : m_root(std::filesystem::path(VELMOR_BINARY_DIR) / "test_content" / name) {
+        : m_root(std::filesystem::path(VELMOR_BINARY_DIR) / "test_content" / std::to_string(::getpid()) / name) {
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
     }
     ~ContentFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
+        std::filesystem::remove(m_root.parent_path(), ignored);  // only when empty
     }
     std::string path(const std::string& relative = "") const {
         return relative.empty() ? m_root.string() : (m_root / relative).string();
