@@ -1,0 +1,108 @@
+// Fuzz target of the font file reader: a font is read inside its bytes or rejected, what is read
+// writes back into a file that reads the same, and loading through the resource holds no page it
+// does not name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/cResource.h"
+#include "core/cLog.h"
+#include "core/cStream.h"
+#include "graphics/cFontResource.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void put32(std::string& b, u32 v) {
+    for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
+}
+
+// The multi-page form of what was read (it carries every field).
+std::string write(const std::vector<std::string>& pages, const cFontResource::GlyphMap& glyphs, u32 lineAdvance,
+                  u32 spaceWidth) {
+    std::string b;
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, u32(pages.size()));
+    for (const std::string& page : pages) {
+        put32(b, u32(page.size()));
+        b += page;
+    }
+    put32(b, u32(glyphs.size()));
+    for (const auto& [code, g] : glyphs) {
+        b.push_back(char(code));
+        b.push_back(char(code >> 8));
+        for (u32 v : {g.left, g.top, g.right, g.bottom, g.page, g.before, g.after}) put32(b, v);
+    }
+    put32(b, lineAdvance);
+    put32(b, spaceWidth);
+    return b;
+}
+
+class cBytesAccessor : public cDataAccessor {
+public:
+    cBytesAccessor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    cStream* getStream() override { return nullptr; }
+    bool readAll(cMemoryStream& out) override {
+        out.setSize(0);
+        out.seek(0, cStream::kBegin);
+        if (m_size) out.write(m_data, u32(m_size));
+        return m_size > 0;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (cLog::setEchoToStderr(false), true);
+    (void)quiet;
+    if (size > (1u << 16)) return 0;
+    // An exactly sized copy, so that a read past the end is caught by the sanitizer.
+    std::vector<uint8_t> bytes(data, data + size);
+
+    std::vector<std::string> pages;
+    cFontResource::GlyphMap glyphs;
+    u32 lineAdvance = 0, spaceWidth = 0;
+    std::string why;
+    if (cFontResource::parse(bytes.data(), bytes.size(), pages, glyphs, lineAdvance, spaceWidth, &why)) {
+        for (const auto& [code, g] : glyphs) {
+            check(g.page < pages.size());
+            check(g.left <= g.right && g.top <= g.bottom);
+        }
+        const std::string again = write(pages, glyphs, lineAdvance, spaceWidth);
+        std::vector<std::string> pages2;
+        cFontResource::GlyphMap glyphs2;
+        u32 lineAdvance2 = 0, spaceWidth2 = 0;
+        check(cFontResource::parse(reinterpret_cast<const u8*>(again.data()), again.size(), pages2, glyphs2,
+                                   lineAdvance2, spaceWidth2));
+        check(pages2 == pages && glyphs2.size() == glyphs.size() && lineAdvance2 == lineAdvance &&
+              spaceWidth2 == spaceWidth);
+        for (const auto& [code, g] : glyphs) {
+            const cFontGlyph& h = glyphs2.at(code);
+            check(std::memcmp(&g, &h, sizeof g) == 0);
+        }
+    } else {
+        check(!why.empty());
+    }
+
+    // Page names are interned for good by a load: only small inputs go through the resource.
+    if (size <= 4096) {
+        cFontResource font(NameId("fuzz_font"), new cBytesAccessor(bytes.data(), bytes.size()));
+        font.load();
+        check(font.pageCount() == 0 || font.pageCount() == pages.size());
+        for (const auto& [code, g] : font.glyphs()) check(g.page < font.pageCount());
+        font.unload();
+        check(font.glyphs().empty() && font.pageCount() == 0);
+    }
+    return 0;
+}
