@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+
 #include "app/cResource.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
@@ -185,9 +189,69 @@ void BM_RefillOneSecondOgg(benchmark::State& state) {
     refillOneSecond(state, ogg, "Ogg Vorbis sources; time per iteration = thread CPU per second of audio");
 }
 
+// The same second of 32 streams decoded by plain vorbisfile from memory, for comparison with the
+// Ogg refills above.
+struct MemoryOgg {
+    const std::vector<u8>* bytes;
+    size_t position = 0;
+    static size_t read(void* out, size_t size, size_t count, void* self) {
+        auto* m = static_cast<MemoryOgg*>(self);
+        const size_t n = std::min(size * count, m->bytes->size() - m->position);
+        std::memcpy(out, m->bytes->data() + m->position, n);
+        m->position += n;
+        return size ? n / size : 0;
+    }
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto* m = static_cast<MemoryOgg*>(self);
+        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->position) : ogg_int64_t(m->bytes->size());
+        const ogg_int64_t to = base + offset;
+        if (to < 0 || to > ogg_int64_t(m->bytes->size())) return -1;
+        m->position = static_cast<size_t>(to);
+        return 0;
+    }
+    static long tell(void* self) { return static_cast<long>(static_cast<MemoryOgg*>(self)->position); }
+};
+
+void BM_BareVorbisDecodeOneSecond(benchmark::State& state) {
+    static const std::vector<u8> ogg = loadOgg();
+    if (ogg.empty()) {
+        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
+        return;
+    }
+    const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
+    std::vector<MemoryOgg> sources(kStreams, MemoryOgg{&ogg});
+    std::vector<OggVorbis_File> files(kStreams);
+    for (int i = 0; i < kStreams; ++i) {
+        if (ov_open_callbacks(&sources[i], &files[i], nullptr, 0, callbacks) != 0) {
+            state.SkipWithError("vorbisfile cannot open the sample");
+            return;
+        }
+    }
+    const vorbis_info* info = ov_info(&files[0], -1);
+    const long bytesPerSecond = info->rate * info->channels * 2;
+    std::vector<char> buffer(4096);
+    for (auto _ : state) {
+        for (auto& file : files) {
+            for (long left = bytesPerSecond; left > 0;) {
+                int section = 0;
+                const long got = ov_read(&file, buffer.data(), static_cast<int>(std::min<long>(left, 4096)), 0, 2, 1, &section);
+                if (got <= 0) {
+                    ov_pcm_seek(&file, 0);  // loop, as the streams do
+                    continue;
+                }
+                left -= got;
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    for (auto& file : files) ov_clear(&file);
+    state.SetLabel("plain vorbisfile, 32 streams; time per iteration = CPU per second of audio");
+}
+
 }  // namespace
 
 BENCHMARK(BM_MixOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefillOneSecondWav)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefillOneSecondOgg)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareVorbisDecodeOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
