@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Types.h"
@@ -52,6 +53,8 @@ public:
         return first;
     }
     u32 count(u32 table) const { return u32(m_tables[table].size() / kGSceneRecordSizes[table]); }
+    // The records of table k as written.
+    const std::vector<u8>& tableBytes(u32 table) const { return m_tables[table]; }
     // Record i of table k, for changes after adding.
     template <class T>
     T& at(u32 table, u32 index) {
