@@ -16,6 +16,8 @@ namespace {
 
 // The line feed's entry: a glyph of zero size on page 0 (it writes a quad without area).
 const cFontGlyph kLineBreak{};
+// Marks a code whose glyph has not been looked up yet.
+const cFontGlyph kNotLookedUp{};
 
 struct Vertex {
     float x, y, z, u, v;
@@ -67,7 +69,21 @@ void cTextLayout::layout(const sRect& box, const std::u16string& text) {
     // does not have (blanks included, when the font has no glyph for them).
     const size_t count = text.size();
     m_entries.resize(count);
-    for (size_t i = 0; i < count; ++i) m_entries[i] = text[i] == u'\n' ? &kLineBreak : font.findGlyph(text[i]);
+    // Latin text repeats few codes: those below 256 are looked up once per layout.
+    const cFontGlyph* latin[256];
+    std::fill(std::begin(latin), std::end(latin), &kNotLookedUp);
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t code = text[i];
+        if (code == u'\n') {
+            m_entries[i] = &kLineBreak;
+        } else if (code < 256) {
+            const cFontGlyph*& cached = latin[code];
+            if (cached == &kNotLookedUp) cached = font.findGlyph(u16(code));
+            m_entries[i] = cached;
+        } else {
+            m_entries[i] = font.findGlyph(u16(code));
+        }
+    }
     const cFontGlyph* const* entries = m_entries.data();
 
     // Four vertices per character at most: the buffers never grow while they are written.

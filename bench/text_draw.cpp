@@ -1,0 +1,333 @@
+// Text drawing beside a bare OpenGL program: a page of wrapped text of 10,000 glyphs laid out and
+// drawn through the text renderer, and the same glyph quads drawn in one call by a bare program on
+// the same context; prints ms per frame, the ratio, and the layout's own cost in microseconds.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/cResourceManager.h"
+#include "core/Math.h"
+#include "graphics/ImageCodecs.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsText.h"
+#include "graphics/cFontResource.h"
+#include "graphics/cTextLayout.h"
+#include "graphics/cTextureResource.h"
+#include "platform/PlatformGraphics.h"
+#include "platform/PlatformWindow.h"
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr int kWarmup = 20;
+constexpr int kFrames = 60;
+constexpr int kTrials = 5;  // the ways take turns; each keeps its best trial (the machine is shared)
+constexpr int kGlyphs = 10000;
+constexpr u32 kPage = 256;
+constexpr i32 kBoxWidth = 1000;
+
+using Bytes = std::vector<u8>;
+
+void put32(Bytes& b, u32 v) {
+    for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+}
+
+// A font of the printable ASCII characters (no space): glyphs 4 to 7 pixels wide and 8 tall, one
+// pixel after each, line advance 10, word gap 4; one 256 x 256 page, white with alpha patterns.
+struct BenchFont {
+    Bytes file;
+    std::vector<u32> texels;
+};
+
+BenchFont makeFont() {
+    BenchFont font;
+    font.texels.assign(size_t(kPage) * kPage, 0);
+    for (u32 i = 0; i < font.texels.size(); ++i) font.texels[i] = ((i * 2654435761u) & 0x80000000u) ? 0xFFFFFFFFu : 0x40FFFFFFu;
+    put32(font.file, 0);
+    put32(font.file, 0);
+    put32(font.file, 1);
+    const std::string page = "bench_text_page";
+    put32(font.file, u32(page.size()));
+    font.file.insert(font.file.end(), page.begin(), page.end());
+    put32(font.file, 126 - 33 + 1);
+    u32 x = 0, y = 0;
+    for (u32 code = 33; code <= 126; ++code) {
+        const u32 w = 4 + code % 4;
+        if (x + w > kPage) x = 0, y += 9;
+        font.file.push_back(u8(code));
+        font.file.push_back(0);
+        for (u32 v : {x, y, x + w, y + 7, 0u, 0u, 1u}) put32(font.file, v);
+        x += w;
+    }
+    put32(font.file, 10);
+    put32(font.file, 4);
+    return font;
+}
+
+// Words of 2 to 9 letters until kGlyphs glyphs, a line feed every 40 words or so: a page of text.
+std::u16string makeText() {
+    std::u16string text;
+    u32 seed = 2024;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    int glyphs = 0, words = 0;
+    while (glyphs < kGlyphs) {
+        const int length = std::min(2 + int(next() % 8), kGlyphs - glyphs);
+        for (int i = 0; i < length; ++i) text += char16_t(33 + next() % 94);
+        glyphs += length;
+        if (glyphs < kGlyphs) text += (++words % 40 == 0) ? u'\n' : u' ';
+    }
+    return text;
+}
+
+const char* kBareVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_tex;
+uniform mat4 u_matrix;
+out vec2 v_tex;
+void main() {
+    gl_Position = u_matrix * vec4(a_pos, 1.0);
+    v_tex = a_tex;
+})";
+const char* kBareFragment = R"(#version 330 core
+in vec2 v_tex;
+out vec4 o_color;
+uniform sampler2D u_tex;
+uniform vec4 u_color;
+void main() { o_color = texture(u_tex, v_tex) * u_color; })";
+
+GLuint bareShader(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+// The glyph quads of the layout (x, y, z, u, v) in one buffer with 16-bit quad indices, drawn with
+// one call under the same world-view-projection matrix and colour.
+class cBareGl {
+public:
+    cBareGl(const std::vector<u32>& texels, const float* vertices, u32 vertexCount) {
+        m_program = glCreateProgram();
+        GLuint vs = bareShader(GL_VERTEX_SHADER, kBareVertex), fs = bareShader(GL_FRAGMENT_SHADER, kBareFragment);
+        glAttachShader(m_program, vs);
+        glAttachShader(m_program, fs);
+        glLinkProgram(m_program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        glGenVertexArrays(1, &m_vao);
+        glGenBuffers(1, &m_vbo);
+        glGenBuffers(1, &m_ibo);
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        std::vector<u16> indices;
+        for (u32 q = 0; q < vertexCount / 4; ++q)
+            for (u32 d : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(u16(4 * q + d));
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertexCount) * 20), vertices, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        m_indexCount = GLsizei(indices.size());
+        glBindVertexArray(0);
+    }
+    ~cBareGl() {
+        glDeleteProgram(m_program);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteBuffers(1, &m_vbo);
+        glDeleteBuffers(1, &m_ibo);
+        glDeleteTextures(1, &m_texture);
+    }
+    // matrix: world x view x projection as the engine keeps it (row vectors).
+    void frame(SDL_Window* window, const cMatrix& matrix) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 1024, 768);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_ADD);
+        glUseProgram(m_program);
+        // Row vectors times the matrix are column vectors times its transpose: upload as it is.
+        glUniformMatrix4fv(glGetUniformLocation(m_program, "u_matrix"), 1, GL_FALSE, matrix.data());
+        glUniform4f(glGetUniformLocation(m_program, "u_color"), 1.0f, 0.9f, 0.6f, 1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glBindSampler(0, 0);
+        glBindVertexArray(m_vao);
+        glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
+        SDL_GL_SwapWindow(window);
+    }
+
+private:
+    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_texture = 0;
+    GLsizei m_indexCount = 0;
+};
+
+template <class Fn>
+double msPerFrame(Fn&& frame, bool warm) {
+    if (!warm)
+        for (int i = 0; i < kWarmup; ++i) frame();
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    glFinish();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kFrames;
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!platform::initWindowSystem("velmor-bench") || !platform::createMainWindow("text draw", 1024, 768) ||
+        !platform::mainGlContext()) {
+        std::printf("no OpenGL 3.3 context: nothing measured\n");
+        return 0;
+    }
+    cDirectGraphics* graphics = cDirectGraphics::instance();
+    const i32 shaders[2] = {0, 0};
+    if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{})) return 1;
+    graphics->setZEnable(false);
+    graphics->setZWriteEnable(false);
+    SDL_Window* window = static_cast<SDL_Window*>(platform::mainWindowHandle());
+
+    // The font and its page as content files, mounted like the game's.
+    const BenchFont font = makeFont();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("velmor_bench_text_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        cImage image;
+        image.allocate(kPage, kPage, kPixelA8R8G8B8);
+        for (u32 row = 0; row < kPage; ++row) std::copy_n(&font.texels[size_t(row) * kPage], kPage, reinterpret_cast<u32*>(image.row(row)));
+        Bytes png;
+        encodeImage(image, kImageFilePng, png);
+        std::ofstream(folder / "bench_text_page.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(folder / "bench_text.font", std::ios::binary)
+            .write(reinterpret_cast<const char*>(font.file.data()), std::streamsize(font.file.size()));
+    }
+    cResourceManager* manager = cResourceManager::instance();
+    registerTextureTypes(*manager);
+    registerFontType(*manager);
+    manager->addContainer(folder.string());
+    cResourceHandle<cFontResource> fontHandle;
+    fontHandle.acquire(NameId("bench_text"));
+    if (!fontHandle || !fontHandle->pageTexture(0)) {
+        std::printf("the bench font did not load\n");
+        return 1;
+    }
+
+    const std::u16string text = makeText();
+    const sRect box{0, 0, kBoxWidth, 768};
+    cTextLayout layout;
+    layout.setFont(fontHandle);
+    layout.setFlags(cTextLayout::kPlaceTop);
+    layout.layout(box, text);
+    const u32 quads = layout.page(0)->count() / 4;
+
+    // Layout alone, on the CPU: best average of several runs.
+    double layoutUs = 1e9;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; ++i) layout.layout(box, text);
+        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+        layoutUs = std::min(layoutUs, spent.count() / 50);
+    }
+
+    const float color[4] = {1.0f, 0.9f, 0.6f, 1.0f};
+    const cMatrix projection = matrixOrthoOffCenterLH(0, 1024, 0, 768, -1, 1);
+    cDirectGraphicsText* renderer = cDirectGraphicsText::create();
+    auto engineStart = [&] {
+        graphics->beginFrame();
+        cDirectGraphics::clear(0xFF000000u, false);
+        cDirectGraphics::viewMatrix() = cMatrix::identity;
+        cDirectGraphics::projectionMatrix() = projection;
+        cDirectGraphics::viewProjectionMatrix() = projection;
+        gfx::setTransform(gfx::kTsView, cMatrix::identity.data());
+        gfx::setTransform(gfx::kTsProjection, projection.data());
+    };
+    auto drawFrame = [&] {
+        engineStart();
+        layout.applyTransform(box, cMatrix::identity);
+        renderer->drawLayout(layout, color);
+        graphics->endFrame();
+    };
+    auto layoutAndDrawFrame = [&] {
+        engineStart();
+        layout.layout(box, text);
+        layout.applyTransform(box, cMatrix::identity);
+        renderer->drawLayout(layout, color);
+        graphics->endFrame();
+    };
+    cBareGl bare(font.texels, reinterpret_cast<const float*>(layout.page(0)->data()), quads * 4);
+    const cMatrix bareMatrix = layout.placement(box, cMatrix::identity) * projection;
+    auto bareFrame = [&] {
+        bare.frame(window, bareMatrix);
+        gfx::invalidateState();
+    };
+
+    // Frames without text: what clearing and presenting cost each way (the engine draws into its
+    // own back buffer and copies that to the window when it presents).
+    cBareGl bareEmpty(font.texels, nullptr, 0);
+    auto bareEmptyFrame = [&] {
+        bareEmpty.frame(window, bareMatrix);
+        gfx::invalidateState();
+    };
+    auto emptyFrame = [&] {
+        engineStart();
+        graphics->endFrame();
+    };
+
+    double bareMs = 1e9, drawMs = 1e9, bothMs = 1e9, bareEmptyMs = 1e9, emptyMs = 1e9;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        bareMs = std::min(bareMs, msPerFrame(bareFrame, trial > 0));
+        drawMs = std::min(drawMs, msPerFrame(drawFrame, trial > 0));
+        bothMs = std::min(bothMs, msPerFrame(layoutAndDrawFrame, trial > 0));
+        bareEmptyMs = std::min(bareEmptyMs, msPerFrame(bareEmptyFrame, trial > 0));
+        emptyMs = std::min(emptyMs, msPerFrame(emptyFrame, trial > 0));
+    }
+    std::printf("%s on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    std::printf("%d glyphs, %u quads (line feeds included), %zu characters, %.0f lines\n", kGlyphs, quads, text.size(),
+                double(-layout.bounds()[1]) / 10.0);
+    std::printf("%-30s %10.3f ms/frame\n", "bare GL, one draw", bareMs);
+    std::printf("%-30s %10.3f ms/frame  (%.2fx bare GL)\n", "text renderer, draw", drawMs, drawMs / bareMs);
+    std::printf("%-30s %10.3f ms/frame  (%.2fx bare GL)\n", "text renderer, layout + draw", bothMs, bothMs / bareMs);
+    std::printf("%-30s %10.1f us\n", "layout alone", layoutUs);
+    std::printf("%-30s %10.3f ms/frame\n", "bare GL, no text", bareEmptyMs);
+    std::printf("%-30s %10.3f ms/frame\n", "engine, no text", emptyMs);
+    const double bareNet = bareMs - bareEmptyMs, drawNet = drawMs - emptyMs;
+    std::printf("%-30s %10.3f ms vs %.3f ms bare GL (%.2fx)\n", "text drawing alone", drawNet, bareNet, drawNet / bareNet);
+
+    layout.setFont(nullptr);
+    fontHandle.release();
+    manager->removeContainer(folder.string());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
