@@ -18,18 +18,19 @@ namespace gfx = platform::gfx;
 namespace {
 
 std::vector<GraphicsRegistrationHook>& registrationHooks() {
-    static std::vector<GraphicsRegistrationHook> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<GraphicsRegistrationHook>();
+    return *hooks;
 }
 
-// The device-resource list; guarded by the device's lock (a process-wide one before the device).
+// The device-resource list and the device lock that guards it; never destroyed, since resources
+// leave the list from exit handlers too.
 std::deque<cDeviceResource*>& deviceResources() {
-    static std::deque<cDeviceResource*> list;
-    return list;
+    static auto* list = new std::deque<cDeviceResource*>();
+    return *list;
 }
 std::recursive_mutex& listLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    static auto* lock = new std::recursive_mutex();
+    return *lock;
 }
 
 u32 backBufferFormat(const cVideoMode& m) {

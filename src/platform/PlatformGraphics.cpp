@@ -45,7 +45,8 @@ constexpr uint32_t kMaxChunks = 4096;
 std::mutex g_objectsLock;
 std::atomic<Object*> g_chunks[kMaxChunks];
 uint32_t g_nextHandle = 1;
-std::vector<uint32_t> g_freeHandles;
+// Never destroyed: objects may be released from exit handlers after this file's statics are gone.
+std::vector<uint32_t>& g_freeHandles = *new std::vector<uint32_t>();
 
 Object& object(uint32_t handle) {
     return g_chunks[handle >> kChunkBits].load(std::memory_order_acquire)[handle & (kChunkSize - 1)];
@@ -77,7 +78,7 @@ uint32_t newHandle(Kind kind) {
 
 // Work queued by other threads for the device thread.
 std::mutex g_pendingLock;
-std::vector<std::function<void()>> g_pending;
+std::vector<std::function<void()>>& g_pending = *new std::vector<std::function<void()>>();
 std::atomic<bool> g_hasPending{false};
 
 void queue(std::function<void()> work) {
@@ -174,7 +175,7 @@ struct Program {
     uint32_t seen[kGroupCount];
 };
 
-std::unordered_map<ProgramKey, Program*, ProgramKeyHash> g_programs;
+std::unordered_map<ProgramKey, Program*, ProgramKeyHash>& g_programs = *new std::unordered_map<ProgramKey, Program*, ProgramKeyHash>();
 Program* g_program = nullptr;
 ProgramKey g_programKey;
 
