@@ -7,8 +7,6 @@
 #include "graphics/cDirectGraphicsText.h"
 #include "graphics/cFontResource.h"
 
-namespace gfx = platform::gfx;
-
 cFpsOverlay::cFpsOverlay(const cGCamera& sceneCamera) { cGCamera::operator=(sceneCamera); }
 
 void cFpsOverlay::update(float dt) {
@@ -35,16 +33,7 @@ void cFpsOverlay::draw() {
     cDirectGraphics* device = cDirectGraphics::device();
     if (!device) return;
 
-    // The overlay's camera becomes the device's.
-    cDirectGraphics::viewMatrix() = view();
-    cDirectGraphics::projectionMatrix() = projection();
-    cDirectGraphics::viewProjectionMatrix() = view() * projection();
-    cDirectGraphics::worldViewProjectionMatrix() = cDirectGraphics::worldMatrix() * cDirectGraphics::viewProjectionMatrix();
-    gfx::setTransform(gfx::kTsView, view().data());
-    gfx::setTransform(gfx::kTsProjection, projection().data());
-    const float noClip[6] = {0, 0, 0, 0, 0, 0};
-    device->setScissor(false, noClip);
-    device->setCamera(this);
+    apply();
 
     m_text.applyTransform(device->screenQuad().screenRect(), cMatrix::identity);
     const bool zEnable = device->zEnable();

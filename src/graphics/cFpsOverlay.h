@@ -12,7 +12,7 @@ class cFpsOverlay : public cGCamera {
 public:
     // Frames 0, time 0, fps 0, an empty line; the camera is a copy of sceneCamera.
     explicit cFpsOverlay(const cGCamera& sceneCamera);
-    ~cFpsOverlay() = default;
+    ~cFpsOverlay() override = default;
 
     // Counts one frame of dt seconds; once a second has gathered, the figure becomes frames over
     // that time and the counting restarts. The line is formatted and laid out again in the device's
