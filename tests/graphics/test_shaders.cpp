@@ -1,0 +1,433 @@
+// Shader and effect tests: a GLSL effect drawing with the draw colour (read back), includes, HLSL
+// read and logged as not compilable with models drawing fixed-function, placeholders while shaders
+// are off, technique choice and parameters of "geffect" sets, the binary form and damaged files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../app/ResourceTestKit.h"
+#include "GlTestKit.h"
+#include "ModelTestKit.h"
+#include "app/cResourceManager.h"
+#include "core/cStream.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsShader.h"
+#include "graphics/cEffectResource.h"
+#include "graphics/cEffectSet.h"
+#include "graphics/cGModel.h"
+#include "graphics/cGScene.h"
+#include "graphics/cVertexBuffer.h"
+
+namespace gfx = platform::gfx;
+using gltest::channel;
+using gltest::pixel;
+
+namespace {
+
+// Draws g_color with red and blue swapped, so a pixel tells the effect from the fixed-function path.
+const char* kSwapEffect = R"(#version 330 core
+#ifdef VERTEX
+layout(location = ATTR_POSITION) in vec3 a_pos;
+uniform mat4 g_matrixWorldViewProj;
+void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
+#endif
+#ifdef FRAGMENT
+uniform vec4 g_color;
+out vec4 o_color;
+void main() { o_color = vec4(g_color.b, g_color.g, g_color.r, 1.0); }
+#endif
+)";
+
+// The same through an included helper; without the include it does not compile.
+const char* kIncludingEffect = R"(#include "swap_helper"
+#ifdef VERTEX
+layout(location = ATTR_POSITION) in vec3 a_pos;
+uniform mat4 g_matrixWorldViewProj;
+void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
+#endif
+#ifdef FRAGMENT
+uniform vec4 g_color;
+out vec4 o_color;
+void main() { o_color = swapped(g_color); }
+#endif
+)";
+const char* kSwapHelper = "vec4 swapped(vec4 c) { return vec4(c.b, c.g, c.r, 1.0); }\n";
+
+// A solid colour that ignores the draw colour (no g_color at all).
+const char* kPlainEffect = R"(
+#ifdef VERTEX
+layout(location = ATTR_POSITION) in vec3 a_pos;
+uniform mat4 g_matrixWorldViewProj;
+void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
+#endif
+#ifdef FRAGMENT
+out vec4 o_color;
+void main() { o_color = vec4(0.0, 1.0, 0.0, 1.0); }
+#endif
+)";
+
+std::string descriptor(const std::string& name, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string text = "<effects><resource name=\"" + name + "\" type=\"geffect\">\n";
+    for (const auto& [tech, shader] : pairs) text += "  <t tech=\"" + tech + "\" shader=\"" + shader + "\"/>\n";
+    return text + "</resource></effects>\n";
+}
+
+struct QuadVertex {
+    float x, y, z;
+};
+
+// A 64 x 64 quad of the design space at (left, bottom), drawn through the shared quad indices.
+class cQuad {
+public:
+    cQuad(float left, float bottom) : m_buffer(kFvfXyz, nullptr, 0) {
+        const QuadVertex v[4] = {{left, bottom, 0}, {left, bottom + 64, 0}, {left + 64, bottom + 64, 0}, {left + 64, bottom, 0}};
+        m_buffer.write(0, v, 4);
+    }
+    void bind(cDirectGraphics* graphics) {
+        graphics->screenQuad().indices().bind();
+        m_buffer.bind();
+    }
+
+private:
+    cVertexBuffer m_buffer;
+};
+
+void expectColor(u32 actual, int r, int g, int b, const char* where) {
+    EXPECT_NEAR(channel(actual, 16), r, 2) << where << std::hex << " got 0x" << actual;
+    EXPECT_NEAR(channel(actual, 8), g, 2) << where << std::hex << " got 0x" << actual;
+    EXPECT_NEAR(channel(actual, 0), b, 2) << where << std::hex << " got 0x" << actual;
+}
+
+std::vector<u8> bytesOf(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
+
+void put32(std::string& b, u32 v) {
+    for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
+}
+
+class Shaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cLog::setEchoToStderr(false);
+        cResourceManager* manager = cResourceManager::instance();
+        registerShaderPlaceholderTypes(*manager);
+        registerEffectType(*manager);
+    }
+    void TearDown() override {
+        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
+        cGModel::setEffectOps(cGModelEffectOps());
+        cLog::setEchoToStderr(true);
+    }
+    bool mount(const std::string& path) {
+        const bool ok = cResourceManager::instance()->addContainer(path);
+        if (ok) mounted.push_back(path);
+        return ok;
+    }
+    std::vector<std::string> mounted;
+};
+
+}  // namespace
+
+// ---- The effect path on OpenGL -------------------------------------------------------------------------------
+
+TEST_F(Shaders, GlslEffectDrawsWithTheDrawColourAndTheDeviceDrawsFixedFunctionAfterIt) {
+    VELMOR_NEED_GL();
+    registerShaderType();
+    ContentFolder content("shaders/glsl");
+    content.write("swap.glsl", kSwapEffect);
+    content.write("fx.resource", descriptor("swap_fx", {{"default", "swap"}}));
+    ASSERT_TRUE(mount(content.path()));
+
+    const size_t deviceResources = cDirectGraphics::deviceResourceCount();
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("swap_fx"));
+    ASSERT_TRUE(fx);
+    ASSERT_NE(fx->effectSet(), nullptr);
+    cDirectGraphicsShader* shader = fx->effectSet()->shaderForDraw();
+    ASSERT_NE(shader, nullptr) << "the GLSL effect compiled";
+    EXPECT_EQ(shader->language(), cShaderLanguage::kGlsl);
+    EXPECT_EQ(cDirectGraphics::deviceResourceCount(), deviceResources + 1) << "the shader hears of resets";
+    EXPECT_FALSE(shader->getParameter("g_color").empty());
+    EXPECT_TRUE(shader->getParameter("g_absent").empty());
+
+    graphics->beginFrame();
+    gltest::designCamera();
+    gfx::setTexture(0, 0);
+    cQuad left(100, 200), right(300, 200);
+    shader->setColor(cColor(1.0f, 0.5f, 0.25f, 1.0f));
+    ASSERT_TRUE(shader->begin());
+    left.bind(graphics);
+    cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, 0, 0, 2);
+    EXPECT_TRUE(shader->end());
+    // After end the same call is the device's draw: the texture factor's colour as it is.
+    right.bind(graphics);
+    gfx::setRenderState(gfx::kRsTextureFactor, cColor(1.0f, 0.5f, 0.25f, 1.0f).toArgb());
+    gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaTFactor);
+    cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, 0, 0, 2);
+
+    expectColor(pixel(130, 530), 64, 128, 255, "effect: red and blue swapped");
+    expectColor(pixel(330, 530), 255, 128, 64, "fixed-function after the effect ended");
+    expectColor(pixel(200, 530), 0, 0, 0, "between the quads");
+    expectColor(pixel(130, 500), 0, 0, 0, "above the effect's quad");
+    graphics->endFrame();
+
+    fx.release();
+    EXPECT_EQ(cDirectGraphics::deviceResourceCount(), deviceResources) << "unloaded with its set";
+}
+
+TEST_F(Shaders, IncludesReadLiveShaderResourcesAndAMissingOneExpandsToNothing) {
+    VELMOR_NEED_GL();
+    registerShaderType();
+    ContentFolder content("shaders/include");
+    content.write("uses_helper.glsl", kIncludingEffect);
+    content.write("swap_helper.glsl", kSwapHelper);
+    content.write("plain.glsl", kPlainEffect);
+    content.write("fx.resource", descriptor("include_fx", {{"default", "uses_helper"}, {"plain", "plain"}}));
+    ASSERT_TRUE(mount(content.path()));
+
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("include_fx"));
+    ASSERT_TRUE(fx);
+    cDirectGraphicsShader* shader = fx->effectSet()->shaderForDraw();
+    ASSERT_NE(shader, nullptr) << "the include supplied swapped()";
+    EXPECT_EQ(cShaderResource::find(NameId("swap_helper"))->refCount(), 0) << "read without a reference";
+
+    // An effect without g_color draws without it and without error.
+    ASSERT_TRUE(fx->effectSet()->selectTechnique(NameId("plain")));
+    cDirectGraphicsShader* plain = fx->effectSet()->currentShader();
+    ASSERT_NE(plain, nullptr);
+    graphics->beginFrame();
+    gltest::designCamera();
+    cQuad quad(100, 200);
+    plain->setColor(cColor(1, 0, 0, 1));
+    ASSERT_TRUE(plain->begin());
+    quad.bind(graphics);
+    cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, 0, 0, 2);
+    plain->end();
+    expectColor(pixel(130, 530), 0, 255, 0, "plain effect");
+    graphics->endFrame();
+    fx.release();
+
+    // Without the helper the include is empty text and the compiler's messages are logged.
+    ContentFolder lonely("shaders/include_missing");
+    lonely.write("lonely.glsl", kIncludingEffect);
+    lonely.write("fx.resource", descriptor("lonely_fx", {{"default", "lonely"}}));
+    cResourceManager::instance()->removeContainer(content.path());
+    mounted.clear();
+    ASSERT_TRUE(mount(lonely.path()));
+    ResourceLogCapture log;
+    cResourceHandle<cEffectResource> broken;
+    broken.acquire(NameId("lonely_fx"));
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->effectSet()->shaderForDraw(), nullptr);
+    cDirectGraphicsShader* failed = broken->effectSet()->currentShader();
+    ASSERT_NE(failed, nullptr) << "an object is made also when compilation fails";
+    EXPECT_FALSE(failed->hasEffect());
+    EXPECT_FALSE(failed->begin());
+    EXPECT_TRUE(failed->getParameter("g_color").empty());
+    EXPECT_TRUE(log.contains("Effect 'lonely'")) << "compiler messages are logged";
+}
+
+TEST_F(Shaders, HlslIsReadAndLoggedAsNotCompiledAndModelsDrawFixedFunction) {
+    VELMOR_NEED_GL();
+    registerShaderType();
+    ContentFolder content("shaders/hlsl");
+    content.write("tint.hlsl", "float4 g_color; technique t { pass p { } }\n");
+    content.write("fx.resource", descriptor("hlsl_fx", {{"default", "tint"}}));
+    ASSERT_TRUE(mount(content.path()));
+    ResourceLogCapture log;
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("hlsl_fx"));
+    ASSERT_TRUE(fx);
+    ASSERT_EQ(fx->effectSet()->shaders().size(), 1u);
+    cShaderResource* hlsl = fx->effectSet()->shaders()[0];
+    ASSERT_NE(hlsl, nullptr);
+    EXPECT_EQ(hlsl->typeId(), NameId("hlsl"));
+    EXPECT_EQ(hlsl->refCount(), 1) << "the set holds the shader";
+    ASSERT_NE(hlsl->shader(), nullptr);
+    EXPECT_FALSE(hlsl->shader()->hasEffect());
+    EXPECT_FALSE(hlsl->shader()->begin());
+    EXPECT_TRUE(log.contains("Effect 'tint': HLSL effects cannot be compiled"));
+    EXPECT_EQ(fx->effectSet()->shaderForDraw(), nullptr);
+
+    // A model holding the effect draws its texture tinted by the colour, as without effect.
+    auto white = modeltest::solidTexture("shader_white", 0xFFFFFFFFu);
+    modeltest::cSceneWriter writer;
+    writer.addQuads("quad", 100, 200, 64, 64, 1, {modeltest::MaterialSpec{0, 2, {"shader_white"}}});
+    auto scene = modeltest::sceneResource("shader_models", writer);
+    cGModel model;
+    model.setModel(NamePair(NameId("shader_models"), NameId("quad")));
+    ASSERT_NE(model.node(), nullptr);
+    model.setEffectResource(fx.get());
+    graphics->beginFrame();
+    gltest::designCamera();
+    graphics->setLighting(false);
+    model.draw(cColor(1.0f, 0.5f, 0.25f, 1.0f));
+    expectColor(pixel(130, 530), 255, 128, 64, "fixed-function tint");
+    graphics->endFrame();
+    model.setEffectResource(nullptr);
+    model.setModel(NamePair());
+}
+
+// ---- Resources without shaders ------------------------------------------------------------------------------
+
+TEST_F(Shaders, WithShadersOffEffectFilesArePlaceholdersAndSetsHoldNullEntries) {
+    ContentFolder content("shaders/off");
+    content.write("tint.hlsl", "not compiled");
+    content.write("tint2.glsl", "not compiled either");
+    content.write("fx.resource", descriptor("off_fx", {{"default", "tint"}, {"other", "tint2"}}));
+    ASSERT_TRUE(mount(content.path()));
+    EXPECT_EQ(cShaderResource::find(NameId("tint")), nullptr) << "placeholders are no shader resources";
+
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("off_fx"));
+    ASSERT_TRUE(fx);
+    const cEffectSet* set = fx->effectSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->shaders(), (std::vector<cShaderResource*>{nullptr, nullptr}));
+    EXPECT_EQ(set->currentTechnique(), NameId("default"));
+    EXPECT_EQ(set->currentShader(), nullptr);
+}
+
+// ---- Technique sets -------------------------------------------------------------------------------------------
+
+TEST_F(Shaders, TechniqueChoiceSelectionRepeatsAndParametersFollowTheCurrentTechnique) {
+    VELMOR_NEED_GL();
+    registerShaderType();
+    // Interned here first, so it is the smallest id of the second set although its child comes last.
+    const NameId firstInterned("shader_test_zeta");
+    ContentFolder content("shaders/techniques");
+    content.write("swap.glsl", kSwapEffect);
+    content.write("plain.glsl", kPlainEffect);
+    content.write("a.resource", descriptor("with_default", {{"plain_tech", "plain"}, {"default", "swap"}}));
+    content.write("b.resource", descriptor("without_default", {{"shader_test_alpha", "plain"}, {"shader_test_zeta", "swap"}}));
+    content.write("c.resource", descriptor("repeated", {{"shader_test_twice", "plain"}, {"shader_test_twice", "swap"},
+                                                       {"shader_test_gone", "no_such_shader"}}));
+    ASSERT_TRUE(mount(content.path()));
+
+    cResourceHandle<cEffectResource> a, b, c;
+    a.acquire(NameId("with_default"));
+    b.acquire(NameId("without_default"));
+    c.acquire(NameId("repeated"));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->effectSet()->currentTechnique(), NameId("default"));
+    EXPECT_EQ(a->effectSet()->currentIndex(), 1u);
+    EXPECT_EQ(b->effectSet()->currentTechnique(), firstInterned);
+    EXPECT_EQ(b->effectSet()->currentIndex(), 1u);
+
+    cEffectSet* set = c->effectSet();
+    ASSERT_EQ(set->shaders().size(), 3u) << "one entry per child";
+    EXPECT_EQ(set->techniqueIndex().at(NameId("shader_test_twice")), 1u) << "the later child wins";
+    EXPECT_EQ(set->shaders()[2], nullptr) << "no live shader of that name";
+    EXPECT_EQ(cShaderResource::find(NameId("swap"))->refCount(), 3) << "one reference per set";
+
+    // g_color exists in swap only: the parameter follows selection without a new lookup.
+    cEffectSetParam color = set->getParameter("g_color");
+    ASSERT_EQ(color.count(), 3u);
+    EXPECT_TRUE(color.at(0).empty());
+    EXPECT_FALSE(color.at(1).empty());
+    EXPECT_TRUE(color.at(2).empty());
+    ASSERT_TRUE(set->selectTechnique(NameId("shader_test_twice")));
+    EXPECT_FALSE(color.current().empty());
+    ASSERT_TRUE(set->selectTechnique(NameId("shader_test_gone")));
+    EXPECT_TRUE(color.current().empty());
+    EXPECT_EQ(set->currentShader(), nullptr);
+    EXPECT_FALSE(set->selectTechnique(NameId("shader_test_unknown")));
+    EXPECT_EQ(set->currentTechnique(), NameId("shader_test_gone")) << "an unknown technique changes nothing";
+    // The draw's request of the unset technique fails too.
+    EXPECT_EQ(set->shaderForDraw(), nullptr);
+    EXPECT_EQ(set->currentTechnique(), NameId("shader_test_gone"));
+
+    c.release();
+    EXPECT_EQ(cShaderResource::find(NameId("swap"))->refCount(), 2) << "the set released its references";
+}
+
+// ---- Binary form ------------------------------------------------------------------------------------------------
+
+TEST_F(Shaders, TheBinaryFormRoundTripsThroughPacksAndNamesStandOnce) {
+    const cTechniqueList pairs = {{NameId("default"), NameId("glow")}, {NameId("glow"), NameId("glow")},
+                                  {NameId("cheap"), NameId()}};
+    cMemoryStream out;
+    writeEffectBinary(pairs, out);
+    cEffectBinary binary;
+    std::string why;
+    ASSERT_TRUE(readEffectBinary(out.data(), size_t(out.size()), binary, &why)) << why;
+    EXPECT_EQ(binary.names, (std::vector<std::string>{"default", "glow", "cheap", ""}));
+    EXPECT_EQ(binary.pairs, (std::vector<std::pair<u32, u32>>{{0, 1}, {1, 1}, {2, 3}}));
+
+    // A descriptor written into a pack loads the same pairs from the binary form.
+    ContentFolder content("shaders/pack_src");
+    content.write("fx.resource", descriptor("packed_fx", {{"default", "glow"}, {"glow", "glow"}}));
+    ContentFolder packs("shaders/pack_out");
+    const std::string pack = packs.path("effects.rpfe");
+    ASSERT_TRUE(mount(content.path()));
+    ASSERT_TRUE(cResourceManager::instance()->writePackFile(content.path(), pack));
+    cResourceManager::instance()->removeContainer(content.path());
+    mounted.clear();
+    ASSERT_TRUE(mount(pack));
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("packed_fx"));
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(fx->techniques(), (cTechniqueList{{NameId("default"), NameId("glow")}, {NameId("glow"), NameId("glow")}}));
+    ASSERT_NE(fx->effectSet(), nullptr);
+    EXPECT_EQ(fx->effectSet()->currentTechnique(), NameId("default"));
+}
+
+TEST_F(Shaders, DamagedBinaryEffectsAreLoggedAndGiveNoEffect) {
+    std::string good;
+    put32(good, 2);
+    put32(good, 7), good += "default";
+    put32(good, 4), good += "glow";
+    put32(good, 1);
+    put32(good, 0), put32(good, 1);
+
+    // Every cut short of the whole file is rejected.
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        cEffectBinary binary;
+        EXPECT_FALSE(readEffectBinary(reinterpret_cast<const u8*>(good.data()), cut, binary, nullptr)) << "cut at " << cut;
+        EXPECT_TRUE(binary.names.empty() && binary.pairs.empty());
+    }
+    auto patched = [&](size_t at, u32 value) {
+        std::string b = good;
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(value >> (8 * i));
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"name count beyond the data", patched(0, 0x40000000u), "name count"},
+        {"name length beyond the data", patched(4, 0xFFFFFFF0u), "name 0 of"},
+        {"pair count beyond the data", patched(23, 2), "pair count"},
+        {"technique index beyond the names", patched(27, 2), "pair 0 names an entry"},
+        {"shader index beyond the names", patched(31, 0xFFFFFFFFu), "pair 0 names an entry"},
+    };
+    for (const auto& c : cases) {
+        cEffectBinary binary;
+        std::string why;
+        EXPECT_FALSE(readEffectBinary(reinterpret_cast<const u8*>(c.bytes.data()), c.bytes.size(), binary, &why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+    {
+        cEffectBinary binary;
+        ASSERT_TRUE(readEffectBinary(reinterpret_cast<const u8*>(good.data()), good.size(), binary, nullptr));
+        EXPECT_EQ(binary.pairs.size(), 1u);
+    }
+
+    // Through the resource: logged, no pairs and no set; a good file afterwards is not read again
+    // while pairs exist, so take a fresh resource for it.
+    ResourceLogCapture log;
+    cEffectResource damaged(NameId("damaged_fx"), new modeltest::cBytesAccessor(bytesOf(cases[3].bytes)));
+    EXPECT_EQ(damaged.addRef(), 1);
+    EXPECT_EQ(damaged.effectSet(), nullptr);
+    EXPECT_TRUE(damaged.techniques().empty());
+    EXPECT_TRUE(log.contains("Effect 'damaged_fx' is damaged: pair 0 names an entry"));
+    damaged.release();
+
+    cEffectResource fine(NameId("fine_fx"), new modeltest::cBytesAccessor(bytesOf(good)));
+    fine.addRef();
+    ASSERT_NE(fine.effectSet(), nullptr);
+    EXPECT_EQ(fine.techniques(), (cTechniqueList{{NameId("default"), NameId("glow")}}));
+    fine.release();
+}
