@@ -96,6 +96,12 @@ bool g_clipControl = false;
 GLuint g_vao = 0;
 GLuint g_backFbo = 0, g_backColor = 0, g_backDepth = 0;
 int g_backWidth = 0, g_backHeight = 0;
+// The window's own framebuffer serves as the back buffer when it has the back buffer's size, depth
+// and stencil (its alpha channel may be missing, as a windowed back buffer's is); otherwise the layer draws into its own and copies it to the window at present.
+bool g_direct = false;
+// The window's drawable size when the device was made. Some drivers keep the window's surface at
+// that size whatever the window becomes, so only that size is drawn directly.
+int g_surfaceWidth = 0, g_surfaceHeight = 0;
 GLuint g_samplers[kMaxStages] = {};
 
 // The current target: its framebuffer, height and whether it is drawn upside down (textures are).
@@ -907,28 +913,56 @@ void resetStates() {
     g_glStateDirty = g_programDirty = g_viewportDirty = g_streamDirty = g_indicesDirty = true;
 }
 
-bool makeBackBuffer(int width, int height) {
-    if (!g_backFbo) {
-        glGenFramebuffers(1, &g_backFbo);
-        glGenRenderbuffers(1, &g_backColor);
-        glGenRenderbuffers(1, &g_backDepth);
+// Whether the window's framebuffer can be the back buffer at width x height.
+bool windowFramebufferFits(int width, int height) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(g_window, &w, &h);
+    if (w != width || h != height || w != g_surfaceWidth || h != g_surfaceHeight) return false;
+    GLint depth = 0, stencil = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    while (glGetError() != GL_NO_ERROR) {
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, g_backColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, g_backDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_backFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_backColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g_backDepth);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return depth >= 24 && stencil >= 8;
+}
+
+bool makeBackBuffer(int width, int height) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) return false;
+    bool ok = true;
+    g_direct = windowFramebufferFits(width, height);
+    if (!g_direct) {
+        if (!g_backFbo) {
+            glGenFramebuffers(1, &g_backFbo);
+            glGenRenderbuffers(1, &g_backColor);
+            glGenRenderbuffers(1, &g_backDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, g_backColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, g_backDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, g_backFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g_backColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g_backDepth);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else if (g_backFbo) {
+        // The window's framebuffer takes over: the layer's own storage goes.
+        glDeleteFramebuffers(1, &g_backFbo);
+        glDeleteRenderbuffers(1, &g_backColor);
+        glDeleteRenderbuffers(1, &g_backDepth);
+        g_backFbo = g_backColor = g_backDepth = 0;
+    }
     g_backWidth = width;
     g_backHeight = height;
     g_target = 0;
-    g_targetFbo = g_backFbo;
+    g_targetFbo = g_direct ? 0 : g_backFbo;
     g_targetWidth = width;
     g_targetHeight = height;
     g_targetFlipped = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, g_targetFbo);
     g_viewport = Viewport{0, 0, uint32_t(width), uint32_t(height), 0.0f, 1.0f};
     g_glStateDirty = g_viewportDirty = true;
     touch(kGroupTransform);
@@ -973,6 +1007,7 @@ bool initDevice(int width, int height, std::string* why) {
     glVertexAttrib4f(kAttrBlendIndices, 0, 1, 2, 3);
     resetStates();
     for (uint32_t s = 0; s < kMaxStages; ++s) applySampler(s);
+    SDL_GL_GetDrawableSize(g_window, &g_surfaceWidth, &g_surfaceHeight);
     if (!makeBackBuffer(width, height)) {
         if (why) *why = "the back buffer cannot be made";
         return false;
@@ -1062,6 +1097,10 @@ void invalidateState() {
 
 void present() {
     if (!g_ready) return;
+    if (g_direct) {
+        SDL_GL_SwapWindow(g_window);
+        return;
+    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(g_window, &w, &h);
     if (w <= 0 || h <= 0) w = g_backWidth, h = g_backHeight;
@@ -1174,7 +1213,7 @@ bool makeRenderTarget(uint32_t texture) {
     glGenFramebuffers(1, &o.fbo);
     // A target of the back buffer's size shares its depth and stencil buffer, as the engine expects;
     // another size gets its own, cleared.
-    const bool shared = int(o.width) == g_backWidth && int(o.height) == g_backHeight;
+    const bool shared = !g_direct && int(o.width) == g_backWidth && int(o.height) == g_backHeight;
     if (!shared) {
         glGenRenderbuffers(1, &o.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
@@ -1323,9 +1362,19 @@ void setRenderTarget(uint32_t texture) {
         g_targetWidth = int(o.width);
         g_targetHeight = int(o.height);
         g_targetFlipped = true;
+        bindTargetFramebuffer();
+        if (o.depth) {
+            // Its own depth buffer starts each use cleared, as the shared one does after frame begin.
+            glDisable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            glStencilMask(0xFF);
+            glClearDepth(1.0);
+            glClearStencil(0);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
     } else {
         g_target = 0;
-        g_targetFbo = g_backFbo;
+        g_targetFbo = g_direct ? 0 : g_backFbo;
         g_targetWidth = g_backWidth;
         g_targetHeight = g_backHeight;
         g_targetFlipped = false;

@@ -132,11 +132,12 @@ TEST(GraphicsDevice, AlphaBlendingAndSeparateMaxAlpha) {
     // Transparent red over opaque white: the device blends source alpha over inverse source alpha.
     quad.draw(graphics, cColor(1, 1, 1, 1));
     quad.draw(graphics, cColor(1, 0, 0, 0.5f));
-    // Alpha blends like colour: 0.5 * 0.5 + 1 * 0.5.
-    expectNear(pixel(5, 760), 191, 255, 128, 128, "half red over white");
+    expectNear(pixel(5, 760) | 0xFF000000u, 255, 255, 128, 128, "half red over white");
 
-    // Destination alpha: blended as colour, or the larger of the two with the separate max.
-    cDirectGraphics::clear(0x40000000u, false);
+    // Destination alpha (in a render target, which always has an alpha channel): blended as
+    // colour, or the larger of the two with the separate max.
+    graphics->pushRenderTarget(0x40000000u);
+    gltest::designCamera();
     quad.draw(graphics, cColor(1, 1, 1, 0.5f));
     EXPECT_NEAR(channel(pixel(5, 760), 24), 0x60, 1) << "0.5 * 0x80 + 0.5 * 0x40";
     cDirectGraphics::clear(0x40000000u, false);
@@ -144,6 +145,7 @@ TEST(GraphicsDevice, AlphaBlendingAndSeparateMaxAlpha) {
     quad.draw(graphics, cColor(1, 1, 1, 0.5f));
     cDirectGraphics::setSeparateAlphaBlend(false, gfx::kBlendOpAdd);
     EXPECT_NEAR(channel(pixel(5, 760), 24), 0x80, 1);
+    graphics->popRenderTarget();
 
     // Additive blending adds the colour and drops fully transparent pixels by the alpha test.
     cDirectGraphics::clear(0xFF202020u, false);
@@ -151,7 +153,7 @@ TEST(GraphicsDevice, AlphaBlendingAndSeparateMaxAlpha) {
     quad.draw(graphics, cColor(0.5f, 0, 0, 1));
     quad.draw(graphics, cColor(0, 1, 0, 0));
     cDirectGraphics::setAdditiveBlend(false);
-    expectNear(pixel(5, 760), 255, 0x20 + 127, 0x20, 0x20, "additive, the transparent quad tested away");
+    expectNear(pixel(5, 760) | 0xFF000000u, 255, 0x20 + 127, 0x20, 0x20, "additive, the transparent quad tested away");
     graphics->endFrame();
 }
 
