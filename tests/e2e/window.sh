@@ -59,8 +59,13 @@ wait_exit() {
 
 # Starts the game in the run folder; sets game_pid and window_id.
 config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+# The game starts full screen unless config.xml asks for a window: ask for a 1024x768 window.
 start_game() {
-    rm -f "$work/run/log.txt" "$config"
+    rm -f "$work/run/log.txt"
+    mkdir -p "$(dirname "$config")"
+    printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+    before=$(stat -c %Y.%N "$config" 2>/dev/null)
+    sleep 1.1
     (cd "$work/run" && exec "$VELMOR_BIN") >"$work/stdout.txt" 2>&1 &
     game_pid=$!
     window_id=$(wait_window) || window_id=""
@@ -75,7 +80,7 @@ check_end() {
     else
         fail "$how: log.txt lacks the build time"
     fi
-    if grep -q '<video.width value="1024"' "$config" 2>/dev/null; then
+    if [ "$(stat -c %Y.%N "$config" 2>/dev/null)" != "$before" ] && grep -q '<video.window value="true"' "$config"; then
         ok "$how: config.xml written"
     else
         fail "$how: config.xml not written"
