@@ -6,7 +6,10 @@
 #include "app/cResource.h"
 #include "core/cLog.h"
 #include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsShader.h"
 #include "graphics/cDirectGraphicsTexture.h"
+#include "graphics/cEffectResource.h"
+#include "graphics/cEffectSet.h"
 #include "graphics/cFontResource.h"
 #include "graphics/cTextLayout.h"
 
@@ -46,11 +49,21 @@ void cDefaultTextRender::drawLayout(const cTextLayout& layout, const float color
     device->screenQuad().indices().bind();
     device->setTextureFilter((layout.flags() & cTextLayout::kPointFilter) ? gfx::kFilterPoint : gfx::kFilterLinear);
 
-    // Text draws on the fixed-function path: the texture modulated by the colour as texture factor.
-    // (No effect class exists to draw an effect resource with, so one that is set is not used.)
-    gfx::setRenderState(gfx::kRsTextureFactor, cColor(color[0], color[1], color[2], color[3]).toArgb());
-    gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaTFactor);
-    gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaTFactor);
+    // The effect path: an effect resource whose set has a shader that can draw (only "geffect"
+    // resources have sets; text never takes one unless its owner sets it).
+    cEffectSet* effects = nullptr;
+    if (m_effectResource && m_effectResource->typeId() == cEffectResource::type())
+        effects = static_cast<cEffectResource*>(m_effectResource)->effectSet();
+    cDirectGraphicsShader* shader = effects ? effects->shaderForDraw() : nullptr;
+    if (shader) {
+        shader->setColor(color);
+        shader->begin();
+    } else {
+        // The fixed-function path: the texture modulated by the colour as texture factor.
+        gfx::setRenderState(gfx::kRsTextureFactor, cColor(color[0], color[1], color[2], color[3]).toArgb());
+        gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaTFactor);
+        gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaTFactor);
+    }
 
     for (u32 i = 0; i < layout.pageCount(); ++i) {
         cVertexBuffer* page = layout.page(i);
@@ -62,7 +75,9 @@ void cDefaultTextRender::drawLayout(const cTextLayout& layout, const float color
         texture->bind(0);
         for (u32 first = 0; first < quads; first += kQuadsPerDraw) {
             const u32 n = std::min(kQuadsPerDraw, quads - first);
-            gfx::drawIndexedPrimitive(gfx::kTriangleList, i32(first * 4), 0, n * 2);
+            // Outside an effect this is the device's own draw.
+            cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, i32(first * 4), 0, n * 2);
         }
     }
+    if (shader) shader->end();
 }

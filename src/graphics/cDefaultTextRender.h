@@ -33,6 +33,7 @@ public:
     void drawLayout(const cTextLayout& layout, const float color[4]) const;
 
     // A "geffect" resource to draw text with (a counted reference; null: the fixed-function path).
+    // Text draws through its set's current shader when that shader can draw.
     cResource* effectResource() const { return m_effectResource; }
     void setEffectResource(cResource* effect);
 

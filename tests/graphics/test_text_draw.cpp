@@ -1,5 +1,6 @@
 // Drawing laid-out text: glyphs land where the layout put them, in their texels tinted by the draw
-// colour, from every page; the filter flag; more quads on a page than one draw of the shared pattern.
+// colour, from every page; the filter flag; more quads on a page than one draw of the shared pattern;
+// the effect path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "GlTestKit.h"
 #include "TextTestKit.h"
 #include "graphics/cDirectGraphicsText.h"
+#include "graphics/cEffectResource.h"
 
 using namespace texttest;
 using gltest::channel;
@@ -131,4 +133,63 @@ TEST(TextDraw, APageOfMoreQuadsThanTheSharedPatternHoldsDrawsThemAll) {
         expectColour(pixel(500, line * int(kLineAdvance) + 11), 0, 0, 0, "between lines");
     }
     graphics->endFrame();
+}
+
+// Draws g_color with red and blue swapped, ignoring the texture: a glyph's pixel tells the paths apart.
+const char* kSwapEffect = R"(#version 330 core
+#ifdef VERTEX
+layout(location = ATTR_POSITION) in vec3 a_pos;
+uniform mat4 g_matrixWorldViewProj;
+void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
+#endif
+#ifdef FRAGMENT
+uniform vec4 g_color;
+out vec4 o_color;
+void main() { o_color = vec4(g_color.b, g_color.g, g_color.r, 1.0); }
+#endif
+)";
+
+TEST(TextDraw, AnEffectResourceDrawsTheGlyphsThroughItsShader) {
+    VELMOR_NEED_GL();
+    TestFontContent content("draw_effect");
+    ASSERT_TRUE(content.font);
+    cResourceManager* manager = cResourceManager::instance();
+    registerShaderPlaceholderTypes(*manager);
+    registerEffectType(*manager);
+    registerShaderType();
+    ContentFolder effects("text/draw_effect_fx");
+    effects.write("text_swap.glsl", kSwapEffect);
+    effects.write("fx.resource",
+                  "<effects><resource name=\"text_swap_fx\" type=\"geffect\">"
+                  "<t tech=\"default\" shader=\"text_swap\"/></resource></effects>\n");
+    ASSERT_TRUE(manager->addContainer(effects.path()));
+    {
+        cResourceHandle<cEffectResource> fx;
+        fx.acquire(NameId("text_swap_fx"));
+        ASSERT_TRUE(fx);
+        cDefaultTextRender renderer;
+        renderer.setEffectResource(fx.get());
+        EXPECT_EQ(fx->refCount(), 2);
+
+        startFrame(graphics);
+        const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+        cTextLayout layout;
+        layout.setFont(content.font);
+        layout.setFlags(cTextLayout::kPlaceTop);
+        layout.layout(kScreen, u"cz");
+        layout.applyTransform(kScreen, cMatrix::identity);
+        renderer.drawLayout(layout, colour);
+        expectColour(pixel(5, 5), 64, 128, 255, "c through the effect");
+        expectColour(pixel(15, 5), 64, 128, 255, "z (page 1) through the effect");
+        expectColour(pixel(10, 5), 0, 0, 0, "between the glyphs");
+
+        // Without the effect: the white glyph times the colour.
+        renderer.setEffectResource(nullptr);
+        EXPECT_EQ(fx->refCount(), 1);
+        cDirectGraphics::clear(0xFF000000u, false);
+        renderer.drawLayout(layout, colour);
+        expectColour(pixel(5, 5), 255, 127, 63, "c on the fixed-function path");
+        graphics->endFrame();
+    }
+    manager->removeContainer(effects.path());
 }
