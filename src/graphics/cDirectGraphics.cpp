@@ -9,6 +9,9 @@
 #include "app/cWin32Data.h"
 #include "core/cLog.h"
 #include "graphics/cDirectGraphicsTexture.h"
+#include "graphics/cEffectResource.h"
+#include "graphics/cFontResource.h"
+#include "graphics/cGScene.h"
 #include "graphics/cTextureResource.h"
 #include "graphics/cVertexBuffer.h"
 #include "platform/PlatformWindow.h"
@@ -65,7 +68,11 @@ cDirectGraphics::cDirectGraphics() {
     cResourceManager* manager = cResourceManager::instance();
     registerMaskedTextureType(*manager);
     registerTextureTypes(*manager);
-    for (GraphicsRegistrationHook hook : registrationHooks()) hook();
+    registerShaderPlaceholderTypes(*manager);
+    registerFontType(*manager);
+    registerGSceneResourceType(*manager);
+    for (GraphicsRegistrationHook hook : registrationHooks()) hook();  // "particles" from the scene
+    registerEffectType(*manager);
 
     m_activationListener = cSharedPtr<cDelegate>(makeDelegate(this, &cDirectGraphics::onWindowActivate));
     window->addActivationListener(m_activationListener);
