@@ -44,6 +44,7 @@ public:
 }  // namespace
 
 void installTextureDeviceLayer() {
-    static cOpenGLTextureLayer layer;
-    cDirectGraphicsTexture::setDeviceLayer(&layer);
+    // Never destroyed: textures released by exit handlers still reach it.
+    static cOpenGLTextureLayer* layer = new cOpenGLTextureLayer();
+    cDirectGraphicsTexture::setDeviceLayer(layer);
 }

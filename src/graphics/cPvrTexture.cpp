@@ -48,7 +48,11 @@ void unpackBlock(const u8* word, bool fourBpp, PvrtcBlock& block) {
     const bool modeFlag = (color & 1) != 0;
     if (fourBpp) {
         static constexpr u8 direct[4] = {0, 3, 5, 8}, punch[4] = {0, 4, 14, 8};
-        for (int i = 0; i < 16; ++i) block.value[i / 4][i % 4] = (modeFlag ? punch : direct)[(modulation >> (2 * i)) & 3];
+        const u8* values = modeFlag ? punch : direct;
+        for (u32 i = 0; i < 16; ++i) {
+            const u32 index = (modulation >> (2u * i)) & 3u;
+            block.value[i / 4][i % 4] = values[index];
+        }
         block.mode = 0;
         return;
     }
