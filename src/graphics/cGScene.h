@@ -29,7 +29,8 @@ public:
 
     // Loads the scene from the whole file in memory (positioned at its start). A damaged file is
     // logged at level 2 ("Graphics scene '<source>' is damaged: <reason>") and gives an empty scene
-    // (isValid false: no tables, names, textures or buffers). Must run where buffers may be created.
+    // (isValid false: no tables, names, textures or buffers). Any thread: the buffers are filled in
+    // memory and reach the device on the main thread.
     explicit cGScene(cStream& file, const std::string& source = std::string());
     ~cGScene();
     cGScene(const cGScene&) = delete;
