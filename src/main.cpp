@@ -8,6 +8,7 @@
 #include "core/NameConstants.h"
 #include "core/cLog.h"
 #include "graphics/cDirectGraphics.h"
+#include "scene/GSceneCollision.h"
 #include "scene/cGameScene.h"
 #include "scene/cParticleResource.h"
 #include "sound/cSnd.h"
@@ -55,6 +56,7 @@ int gameMain(const WinMainArgs& args) {
     // After the device: the text manager, the scene (drawing through the device) and the script server.
     cTextManager::instance();
     useGraphicsDeviceForScene();
+    installGSceneCollisionLoader();
     cGameScene::instance();
     cScriptServer::instance();
     cBlankApplication application;
