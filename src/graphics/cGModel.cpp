@@ -230,22 +230,6 @@ void cGModel::draw(const float color[4]) {
 
 // ---- Vertex element offsets ---------------------------------------------------------------------------
 
-namespace {
-
-u32 declTypeSize(u8 type) {
-    switch (type) {
-        case kDeclFloat1: return 4;
-        case kDeclFloat2: return 8;
-        case kDeclFloat3: return 12;
-        case kDeclFloat4: return 16;
-        case kDeclColor:
-        case kDeclUByte4: return 4;
-        default: return 0;
-    }
-}
-
-}  // namespace
-
 u32 vertexElementOffset(const sVertexElement* elements, u32 count, u8 usage, u16 usageIndex) {
     u32 offset = 0;
     if (!elements) return 0;

@@ -64,17 +64,6 @@ gfx::VertexLayout layoutOfFvf(u32 fvf) {
     return layout;
 }
 
-u32 declTypeSize(u8 type) {
-    switch (type) {
-        case kDeclFloat1: return 4;
-        case kDeclFloat2: return 8;
-        case kDeclFloat3: return 12;
-        case kDeclFloat4: return 16;
-        case kDeclColor:
-        case kDeclUByte4: return 4;
-        default: return 0;
-    }
-}
 
 gfx::VertexLayout layoutOfDeclaration(const std::vector<sVertexElement>& elements, u32 stride) {
     gfx::VertexLayout layout;
@@ -109,6 +98,18 @@ gfx::VertexLayout layoutOfDeclaration(const std::vector<sVertexElement>& element
 }
 
 }  // namespace
+
+u32 declTypeSize(u8 type) {
+    switch (type) {
+        case kDeclFloat1: return 4;
+        case kDeclFloat2: return 8;
+        case kDeclFloat3: return 12;
+        case kDeclFloat4: return 16;
+        case kDeclColor:
+        case kDeclUByte4: return 4;
+        default: return 0;
+    }
+}
 
 u32 fvfVertexSize(u32 fvf) { return layoutOfFvf(fvf).stride; }
 

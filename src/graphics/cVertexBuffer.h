@@ -39,6 +39,9 @@ u32 fvfVertexSize(u32 fvf);
 
 class cDirectGraphicsShader;
 
+// Bytes of one vertex element of a declaration type (0 for a type the device cannot feed).
+u32 declTypeSize(u8 type);
+
 class cVertexBuffer : public cDeviceResource {
 public:
     enum : u32 {

@@ -19,6 +19,8 @@
 
 #include "platform/PlatformWindow.h"
 
+#include "platform/GlPrimitives.h"
+
 namespace platform::gfx {
 namespace {
 
@@ -752,17 +754,6 @@ bool prepareDraw() {
     }
     uploadUniforms(*g_program);
     return true;
-}
-
-GLenum primitiveMode(PrimitiveType type, uint32_t count, GLsizei* vertices) {
-    switch (type) {
-        case kPointList: *vertices = GLsizei(count); return GL_POINTS;
-        case kLineList: *vertices = GLsizei(count * 2); return GL_LINES;
-        case kLineStrip: *vertices = GLsizei(count + 1); return GL_LINE_STRIP;
-        case kTriangleStrip: *vertices = GLsizei(count + 2); return GL_TRIANGLE_STRIP;
-        case kTriangleFan: *vertices = GLsizei(count + 2); return GL_TRIANGLE_FAN;
-        default: *vertices = GLsizei(count * 3); return GL_TRIANGLES;
-    }
 }
 
 struct FormatInfo {

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/GlPrimitives.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -247,17 +249,6 @@ void uploadParameter(EffectProgram& e, Parameter& p) {
     }
 }
 
-GLenum glMode(PrimitiveType type, uint32_t count, GLsizei* vertices) {
-    switch (type) {
-        case kPointList: *vertices = GLsizei(count); return GL_POINTS;
-        case kLineList: *vertices = GLsizei(count * 2); return GL_LINES;
-        case kLineStrip: *vertices = GLsizei(count + 1); return GL_LINE_STRIP;
-        case kTriangleStrip: *vertices = GLsizei(count + 2); return GL_TRIANGLE_STRIP;
-        case kTriangleFan: *vertices = GLsizei(count + 2); return GL_TRIANGLE_FAN;
-        default: *vertices = GLsizei(count * 3); return GL_TRIANGLES;
-    }
-}
-
 // Switches from the device's program (current after its draw) to the active effect's, with the
 // effect's values and the target's orientation; returns the device's program to switch back to.
 GLuint useEffectProgram(EffectProgram& e) {
@@ -409,7 +400,7 @@ void drawPrimitiveWithEffect(PrimitiveType type, uint32_t startVertex, uint32_t 
     std::lock_guard<std::mutex> guard(e->lock);
     const GLuint deviceProgram = useEffectProgram(*e);
     GLsizei vertices = 0;
-    const GLenum mode = glMode(type, primitiveCount, &vertices);
+    const GLenum mode = primitiveMode(type, primitiveCount, &vertices);
     glDrawArrays(mode, GLint(startVertex), vertices);
     glUseProgram(deviceProgram);
 }
@@ -430,7 +421,7 @@ void drawIndexedPrimitiveWithEffect(PrimitiveType type, int32_t baseVertex, uint
     std::lock_guard<std::mutex> guard(e->lock);
     const GLuint deviceProgram = useEffectProgram(*e);
     GLsizei count = 0;
-    const GLenum mode = glMode(type, primitiveCount, &count);
+    const GLenum mode = primitiveMode(type, primitiveCount, &count);
     glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(startIndex) * 2),
                              baseVertex);
     glUseProgram(deviceProgram);
