@@ -7,6 +7,11 @@
 #include "app/cResourceManager.h"
 #include "core/cLog.h"
 #include "scene/cCameraObject.h"
+#include "scene/cGeometryObject.h"
+#include "scene/cMotionController.h"
+#include "scene/cClipRectObject.h"
+#include "scene/cLightObjects.h"
+#include "scene/cTextObject.h"
 #include "scene/cSceneResource.h"
 
 namespace {
@@ -37,6 +42,12 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     cSceneResource::registerType();
     registerCreator(objectKey(), &createObject<cGameObject>);
     registerCreator(cameraKey(), &createObject<cCameraObject>);
+    registerGeometryType(*this);
+    cMotionController::install();
+    registerCreator(NameId("clip_rect"), &createObject<cClipRect>);
+    registerCreator(NameId("light_manager"), &createObject<cLightManager>);
+    registerCreator(NameId("light"), &createObject<cLight>);
+    registerCreator(NameId("text"), &createObject<cTextObject>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);

@@ -1,0 +1,34 @@
+// cClipRect: the clip rectangle object's camera, box from a model node and render context.
+#include "scene/cClipRectObject.h"
+
+#include "graphics/cGModel.h"
+#include "scene/cCameraObject.h"
+#include "scene/cGameScene.h"
+
+cClipRect::cClipRect(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
+    if (cGameScene::isAlive() && cGameScene::instance()->camera()) m_camera = cGameScene::instance()->camera()->camera();
+    registerResourceProperty(properties(), "model", this, nullptr, &cClipRect::setModel);
+}
+
+const NameId& cClipRect::typeId() const {
+    static const NameId type("clip_rect");
+    return type;
+}
+
+void cClipRect::setModel(const NamePair& ref) {
+    cGModel model;
+    model.setModel(ref);
+    if (model.empty()) return;
+    transform().collision().setLocalBox(model.boundingBox());
+    transform().setDirty(cTransform::kDirtyWorldBox);
+}
+
+void cClipRect::collectRenderables(renderList& list, RenderContext*& context) {
+    cCollisionShape& shape = transform().collision();
+    shape.updateWorldBounds();
+    m_camera.setClipBox(true, shape.worldBox());
+    m_context = context ? *context : RenderContext();
+    m_context.camera = &m_camera;
+    context = &m_context;
+    cGameObject::collectRenderables(list, context);
+}
