@@ -380,3 +380,55 @@ TEST_F(SkinnedMeshes, TheDeviceDrawsWithThePalette) {
     EXPECT_FALSE(lit(150, 450));
     graphics->endFrame();
 }
+
+// Records damaged after loading (the loader checks them; the mesh checks again as it builds): frames,
+// bones, keys and clips outside their tables are left out, and nothing is read outside a table.
+TEST_F(SkinnedMeshes, DamagedSkinsLeaveOutWhatLiesOutsideTheirTables) {
+    ASSERT_NE(skinned(), nullptr);  // keeps the scene loaded while its records change
+    cGScene* loaded = scene.scene();
+    ASSERT_NE(loaded, nullptr);
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        void (*damage)(cGScene&);
+        u32 bones;
+        float rootX;
+        cVec3 tipEnd;
+    };
+    const std::vector<Case> cases = {
+        {"a frame listing itself as its child",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneFrame>(g, kGSceneFrames, 0)->firstChild = 0; }, 2, 5.0f, kTipEnd},
+        {"roots past the frame table",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneSkin>(g, kGSceneSkins, 0)->endRootFrame = 1000; }, 2, 0.0f, kTipEnd},
+        {"bones past the bone table",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneSkin>(g, kGSceneSkins, 0)->endBone = 50; }, 0, 0.0f, kTipEnd},
+        {"tracks past the track table",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneSkin>(g, kGSceneSkins, 0)->endTrack = 7; }, 2, 0.0f, kTipEnd},
+        {"position keys past their table",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneSkeletonTrack>(g, kGSceneSkeletonTracks, 0)->endPosition = 1000; }, 2,
+         0.0f, {-s, 1 + s, 0}},
+        {"clips past the clip table",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneNode>(g, kGSceneNodes, 0)->endClip = 100; }, 2, 5.0f,
+         {5 - s, 1 + s, 0}},
+        {"key times past their table",
+         [](cGScene& g) { animtest::mutableRecord<cGSceneNode>(g, kGSceneNodes, 0)->endKeyTime = 100; }, 2, 0.0f, kTipEnd},
+    };
+    std::vector<std::vector<u8>> original;
+    for (u32 k = 0; k < kGSceneTableCount; ++k) original.emplace_back(loaded->table(k).begin, loaded->table(k).end);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage(*loaded);
+        cGSkinnedMesh* mesh = skinned();
+        ASSERT_NE(mesh, nullptr);
+        mesh->play(kWalk);
+        mesh->update(0.5f);
+        ASSERT_EQ(mesh->boneCount(), c.bones);
+        EXPECT_EQ(mesh->boneMatrix(NameId("no_such_bone")), cMatrix::identity);
+        if (c.bones) {
+            expectNear(moved(mesh->palette()[0], cVec3(0, 0, 0)), cVec3(c.rootX, 0, 0), "root");
+            expectNear(moved(mesh->palette()[1], kTipEnd), c.tipEnd, "tip");
+        }
+        for (u32 k = 0; k < kGSceneTableCount; ++k)
+            if (!original[k].empty()) std::memcpy(const_cast<u8*>(loaded->table(k).begin), original[k].data(), original[k].size());
+    }
+}
