@@ -1,0 +1,100 @@
+// The sample game's first screen for the tests and the benchmark: the OpenGL device under SDL's
+// offscreen driver, the content folders the build assembled, the fonts and text table, and the screen
+// built through the scene from its description.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "app/cResource.h"
+#include "app/cResourceManager.h"
+#include "app/cTextManager.h"
+#include "app/cTextTableResource.h"
+#include "core/cNameRegistry.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsText.h"
+#include "graphics/cFontResource.h"
+#include "platform/PlatformGraphics.h"
+#include "platform/PlatformWindow.h"
+#include "scene/cGameObject.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneResource.h"
+
+namespace samplescreen {
+
+// The device at 1024 x 768, made once; null when this machine gives no OpenGL 3.3 context.
+inline cDirectGraphics* device() {
+    static cDirectGraphics* made = []() -> cDirectGraphics* {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!platform::initWindowSystem("velmor-sample-screen")) return nullptr;
+        if (!platform::createMainWindow("sample screen", 1024, 768) || !platform::mainGlContext()) return nullptr;
+        cDirectGraphics* graphics = cDirectGraphics::instance();
+        const i32 shaders[2] = {0, 0};
+        if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{}))
+            return nullptr;
+        cGameScene::instance();
+        useGraphicsDeviceForScene();
+        return graphics;
+    }();
+    return made;
+}
+
+// The content of the first screen, mounted once per process: the committed game pack (scene
+// descriptions, textures), the folders the build writes into its game pack (graphics scenes, fonts;
+// mounted one by one, as containers are told apart by their folder names) and the language pack.
+struct Content {
+    bool mounted = false;
+    std::string missing;  // what could not be found, for the failure message
+    cResourceHandle<cFontResource> font16, font24;
+    cResourceHandle<cTextTableResource> texts;
+    cResourceHandle<cSceneResource> screen;
+
+    Content(const std::string& source, const std::string& binary) {
+        cResourceManager* manager = cResourceManager::instance();
+        for (const std::string& folder : {source + "/content/game_pack", binary + "/content/game_pack/scenes",
+                                          binary + "/content/game_pack/fonts", source + "/content/lang_pack"})
+            if (!manager->addContainer(folder)) missing += folder + " ";
+        font16.acquire(NameId("dejavu16"));
+        font24.acquire(NameId("dejavu24"));
+        texts.acquire(NameId("first_screen_texts"));
+        screen.acquire(NameId("first_screen"));
+        if (!font16 || !font24) missing += "fonts (target velmor_fonts) ";
+        if (!texts) missing += "text table first_screen_texts ";
+        if (!screen || !screen->root()) missing += "scene description first_screen ";
+        if (!missing.empty()) return;
+        cDirectGraphicsText::instance()->addFont(16, NameId("dejavu16"));
+        cDirectGraphicsText::instance()->addFont(24, NameId("dejavu24"));
+        cTextManager::instance()->addTable(texts->records);
+        mounted = true;
+    }
+};
+
+// source: the project folder; binary: the build folder. The first call mounts.
+inline Content& content(const std::string& source = {}, const std::string& binary = {}) {
+    static Content made(source, binary);
+    return made;
+}
+
+// Builds one first screen under the scene's root (the caller deletes it) and starts its motions.
+inline cGameObject* buildScreen(const NameId& name) {
+    cGameScene* scene = cGameScene::instance();
+    auto* screen = new cGameObject(name, &scene->root());
+    screen->initFromDescription(*content().screen->root());
+    const char* const motions[][2] = {{"slider", "slide"}, {"pulsing", "pulse"}, {"spinner", "spin"}};
+    for (const auto& motion : motions)
+        if (cGameObject* object = screen->findChild(std::string(motion[0])))
+            object->animations().play(NameId(motion[1]));
+    return screen;
+}
+
+// One frame: update by dt, clear, draw the scene. The frame stays open so that it can be read back;
+// the caller ends it.
+inline void drawFrame(cDirectGraphics* graphics, float dt) {
+    cGameScene* scene = cGameScene::instance();
+    scene->update(dt);
+    graphics->beginFrame();
+    cDirectGraphics::clear(0xFF000000u, false);
+    scene->render();
+}
+
+}  // namespace samplescreen
