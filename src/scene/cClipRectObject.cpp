@@ -27,8 +27,11 @@ void cClipRect::collectRenderables(renderList& list, RenderContext*& context) {
     cCollisionShape& shape = transform().collision();
     shape.updateWorldBounds();
     m_camera.setClipBox(true, shape.worldBox());
+    // Only the subtree is clipped: the objects collected after it get the caller's context back.
+    RenderContext* const caller = context;
     m_context = context ? *context : RenderContext();
     m_context.camera = &m_camera;
     context = &m_context;
     cGameObject::collectRenderables(list, context);
+    context = caller;
 }

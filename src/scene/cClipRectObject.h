@@ -11,7 +11,8 @@ public:
     cClipRect(const NameId& name, cGameObject* parent);
 
     const NameId& typeId() const override;
-    // Brings the world box up to date, clips its camera to it and passes the camera down.
+    // Brings the world box up to date, clips its camera to it and passes the camera down to its
+    // subtree; the objects collected after it keep the caller's context.
     void collectRenderables(renderList& list, RenderContext*& context) override;
 
     cGCamera& camera() { return m_camera; }
