@@ -50,6 +50,8 @@ protected:
         if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
         samplescreen::Content& content = samplescreen::content(VELMOR_SOURCE_DIR, VELMOR_BINARY_DIR);
         ASSERT_TRUE(content.mounted) << "missing: " << content.missing;
+        // Other tests of this program may have installed hooks of their own.
+        useGraphicsDeviceForScene();
         screen.reset(samplescreen::buildScreen(NameId("sample_screen_test")));
     }
     void TearDown() override {
