@@ -58,9 +58,14 @@ void startFrame(cDirectGraphics* graphics, u32 baseFilter) {
     gltest::designCamera();
     graphics->setLighting(false);
     graphics->setZEnable(false);
-    cDirectGraphics::setCullMode(gfx::kCullNone);
     gfx::setTexture(0, 0);
     gfx::setTexture(1, 0);
+}
+
+// Ends the frame and gives the device its start-up base filter back.
+void endFrame(cDirectGraphics* graphics) {
+    graphics->endFrame();
+    graphics->setDefaultFilter(gfx::kFilterLinear);
 }
 
 void expectColor(u32 actual, u32 expected, const char* where) {
@@ -106,7 +111,7 @@ TEST(Geometry, DescriptionBuildsAGeometryThatDrawsItsModelInItsColour) {
     empty->render();
     expectColor(gltest::pixel(512, 384), kClear, "geometry without model");
     EXPECT_TRUE(empty->animations().controllers().empty());
-    graphics->endFrame();
+    endFrame(graphics);
 
     built.holder.reset();
     EXPECT_EQ(fixture.scene->refCount(), 0) << "the models released the scene";
@@ -147,7 +152,7 @@ TEST(Geometry, FilterIsSetOnEveryDrawWhateverThePreviousDrawLeft) {
                     << c.object << " after " << previous << " on base filter " << base;
             }
         }
-        graphics->endFrame();
+        endFrame(graphics);
     }
 }
 
@@ -189,7 +194,7 @@ TEST(Geometry, RenderStatesFollowColourOpAlphaAndOpacityAndAreRestored) {
         EXPECT_EQ(graphics->zEnable(), before);
     }
     graphics->setZEnable(false);
-    graphics->endFrame();
+    endFrame(graphics);
 }
 
 TEST(Geometry, ModelWithAMeshAnimationMakesTheObjectAnimated) {
