@@ -8,6 +8,7 @@
 #include "core/NameConstants.h"
 #include "core/cLog.h"
 #include "graphics/cDirectGraphics.h"
+#include "graphics/cGMeshAnimation.h"
 #include "scene/GSceneCollision.h"
 #include "scene/cGameScene.h"
 #include "scene/cParticleResource.h"
@@ -40,6 +41,7 @@ int gameMain(const WinMainArgs& args) {
     VLOG(0, "Build time: %s\n", __DATE__ " " __TIME__);
     // The graphics device in the configured mode over the 1024 x 768 design rectangle, no shaders.
     addGraphicsRegistrationHook(&registerParticlesResource);
+    installMeshAnimations();  // models built from graphics scenes get their mesh animations
     cDirectGraphics* graphics = cDirectGraphics::instance();
     cConfig::setCurrentModeQuery([](cVideoMode& out) {
         cDirectGraphics* device = cDirectGraphics::device();
