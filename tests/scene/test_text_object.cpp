@@ -225,6 +225,16 @@ TEST_F(TextObjectTest, LocalizedTextShowsInItsColourWhereItsAlignmentPutsIt) {
     EXPECT_EQ(channel(pixel(305, 269), 0), 0);
     graphics->endFrame();
 
+    // Glyphs lost with the device are laid out again before the draw.
+    cVertexBuffer* page = object->text()->layout().page(0);
+    ASSERT_NE(page, nullptr);
+    page->resize(0);
+    page->setFlags(cVertexBuffer::kContentsLost, true);
+    frame(graphics);
+    EXPECT_NEAR(channel(pixel(305, 269), 16), 127, 2) << "laid out again";
+    EXPECT_FALSE(object->text()->layout().contentsLost());
+    graphics->endFrame();
+
     // An empty text draws nothing.
     setProperty(*object, "text", "");
     frame(graphics);
