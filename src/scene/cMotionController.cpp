@@ -27,8 +27,8 @@ void applyMotionPose(cAnimationController* motion, cTransform&) {
 
 void cMotionController::install() { cGameObject::setMotionSupport({&createMotion, &applyMotionPose}); }
 
-cMotionController::cMotionController(cGameObject& owner, cTransform& target, const NamePair& ref)
-    : m_owner(&owner), m_target(&target) {
+cMotionController::cMotionController(cGameObject& /*owner*/, cTransform& target, const NamePair& ref)
+    : m_target(&target) {
     m_clip.name = 0;
     captureBase();
     cGSceneResource* resource = findGSceneResource(ref.first);

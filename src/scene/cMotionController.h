@@ -61,7 +61,6 @@ private:
     std::map<NameId, bool> m_loops;
     cGSceneResource* m_resource = nullptr;  // one reference held
     const cGSceneMotion* m_motion = nullptr;
-    cGameObject* m_owner;
     cTransform* m_target;
     cVec3 m_baseScale{1.0f, 1.0f, 1.0f};
     cMatrix m_baseRotation = cMatrix::identity;  // base rotation with base translation

@@ -124,6 +124,26 @@ TEST_F(SampleScreen, OneFrameDrawsPicturesTintClipLightAndText) {
     endFrame();
 }
 
+TEST_F(SampleScreen, CheckedSquareKeepsItsTwoTonePattern) {
+    // The slider's check before it moves: x 112..208, y 352..448, its 32 x 32 texture of 8-texel
+    // squares stretched to 24-pixel squares, the texture's top row at the top. A texture sampled at
+    // one place would give one flat colour, the average of the two tones.
+    frame(0.0f);
+    const Rgb green{40, 200, 80}, purple{200, 40, 160};
+    struct Probe {
+        int x, y;
+        Rgb want;
+        const char* what;
+    };
+    const Probe probes[] = {{124, 436, green, "top left square"},
+                            {148, 436, purple, "second square of the top row"},
+                            {124, 412, purple, "first square of the second row"},
+                            {148, 412, green, "second square of the second row"},
+                            {196, 364, green, "bottom right square"}};
+    for (const Probe& p : probes) expectNear(at(p.x, p.y), p.want, p.what);
+    endFrame();
+}
+
 TEST_F(SampleScreen, MotionsPlaceObjectsByTheirTime) {
     cGameObject* slider = screen->findChild(std::string("slider"));
     ASSERT_NE(slider, nullptr);
