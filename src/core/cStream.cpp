@@ -8,17 +8,23 @@
 
 #include "platform/PlatformFiles.h"
 
+namespace {
+// The bytes a copy of count takes from source: what is left after its position, or for kAll the
+// whole source, which is then read from its start.
+u64 bytesToCopy(cStream& source, u64 count) {
+    if (count == cStream::kAll) {
+        source.seek(0, cStream::kBegin);
+        return source.size();
+    }
+    const u64 size = source.size();
+    const u64 pos = source.tell();
+    return std::min(count, size > pos ? size - pos : 0);
+}
+}  // namespace
+
 void cStream::copyFrom(cStream& source, u64 count) {
     if (count == 0) return;
-    u64 n;
-    if (count == kAll) {
-        n = source.size();
-        source.seek(0, kBegin);
-    } else {
-        const u64 size = source.size();
-        const u64 pos = source.tell();
-        n = std::min(count, size > pos ? size - pos : 0);
-    }
+    u64 n = bytesToCopy(source, count);
     u64 chunk = std::min<u64>(n, 1u << 20);
     if (chunk == 0) return;
     std::unique_ptr<u8[]> buffer(new u8[chunk]);
@@ -99,15 +105,7 @@ u64 cMemoryStream::seek(i64 offset, u32 origin) {
 }
 
 void cMemoryStream::copyFrom(cStream& source, u64 count) {
-    u64 n;
-    if (count == kAll) {
-        n = source.size();
-        source.seek(0, kBegin);
-    } else {
-        const u64 size = source.size();
-        const u64 pos = source.tell();
-        n = std::min(count, size > pos ? size - pos : 0);
-    }
+    const u64 n = bytesToCopy(source, count);
     if (n == 0) return;
     if (u64(m_position) + n > 0xFFFFFFFFull) throw std::bad_alloc();
     if (m_position + n > m_size) setSize(m_position + n);

@@ -79,19 +79,6 @@ struct Reader {
 // Record alignment in memory of each table.
 constexpr u32 tableAlignment(u32 table) { return table == kGSceneCollisionIndices ? 2 : 4; }
 
-// Size of one declaration element type; 0 for the types the device cannot feed.
-u32 elementTypeSize(u8 type) {
-    switch (type) {
-        case kDeclFloat1: return 4;
-        case kDeclFloat2: return 8;
-        case kDeclFloat3: return 12;
-        case kDeclFloat4: return 16;
-        case kDeclColor:
-        case kDeclUByte4: return 4;
-        default: return 0;
-    }
-}
-
 bool rangeIn(u32 first, u32 end, u32 count) { return first <= end && end <= count; }
 
 // The error text of a rejected file.
@@ -259,13 +246,13 @@ bool cGScene::load(cStream& file, std::string& error) {
             const sVertexElement& last = elements[d.endElement - 1];
             if (last.stream != 0xFF) return error = failure("vertex elements of buffer %u lack their end marker", i), false;
             for (u32 e = d.firstElement; e + 1 < d.endElement; ++e) {
-                const u32 size = elementTypeSize(elements[e].type);
+                const u32 size = declTypeSize(elements[e].type);
                 if (elements[e].stream != 0 || size == 0)
                     return error = failure("vertex element %u has an unsupported stream or type", e), false;
                 stride += size;
             }
             for (u32 e = d.firstElement; e + 1 < d.endElement; ++e)
-                if (u32(elements[e].offset) + elementTypeSize(elements[e].type) > stride)
+                if (u32(elements[e].offset) + declTypeSize(elements[e].type) > stride)
                     return error = failure("vertex element %u lies outside its vertex", e), false;
         } else {
             stride = fvfVertexSize(d.fvf);
