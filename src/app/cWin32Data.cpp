@@ -158,10 +158,12 @@ int cWin32Data::run(cApplication& app) {
             if (dt >= 0.5f) dt = 0.5f;
             if (!app.update(dt)) m_quit = true;
             app.render();
+            if (m_frameObserver) m_frameObserver();
         } else {
             m_messages->wait();
             app.updateInactive(0.0f);
             app.render();
+            if (m_frameObserver) m_frameObserver();
             // The first active frame counts from here, not from the deactivation.
             m_previousTime = getTime();
         }

@@ -70,6 +70,10 @@ public:
     bool createWindow(const WinMainArgs& args, const char* appId, bool singleInstance);
     // The message and frame loop; returns when the loop ends, after stopping every worker thread.
     int run(cApplication& app);
+    // Called after every rendered frame, active or inactive (test automation polls its channel
+    // there); null calls nothing.
+    using FrameObserver = void (*)();
+    void setFrameObserver(FrameObserver observer) { m_frameObserver = observer; }
 
     // Seconds since this object was constructed.
     double getTime();
@@ -168,6 +172,7 @@ private:
     i64 m_accumulatedTicks = 0;
     cFrameClock* m_clock;
     cMessageSource* m_messages;
+    FrameObserver m_frameObserver = nullptr;
 };
 
 // Owner of one cursor made from cursor data; the cursor manager keeps one per cursor entry.

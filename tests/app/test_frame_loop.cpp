@@ -166,6 +166,34 @@ TEST(FrameLoop, InactiveLoopPassesOncePerMessageAndResynchronisesTheClock) {
     EXPECT_TRUE(window.isActive());
 }
 
+// The observer follows every render, active or inactive, and is gone once cleared.
+RecordingApp* g_observed = nullptr;
+void recordObserver() { g_observed->calls.push_back("observer"); }
+
+TEST(FrameLoop, FrameObserverRunsAfterEveryRenderedFrame) {
+    FakeClock clock(1000, {0, 100, 5000, 9000, 9250});
+    FakeMessages messages;
+    messages.queue = {activation(false)};
+    messages.arrivals = {activation(true)};
+    cWin32Data window(clock, messages);
+    RecordingApp app(1);
+    g_observed = &app;
+    window.setFrameObserver(&recordObserver);
+    window.run(app);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"inactive(0)", "render", "observer", "update", "render",
+                                                   "observer"}));
+
+    FakeClock clock2(1000, {0, 0, 16});
+    FakeMessages messages2;
+    cWin32Data window2(clock2, messages2);
+    RecordingApp app2(1);
+    window2.setFrameObserver(&recordObserver);
+    window2.setFrameObserver(nullptr);
+    window2.run(app2);
+    EXPECT_EQ(app2.calls, (std::vector<std::string>{"update", "render"}));
+    g_observed = nullptr;
+}
+
 TEST(FrameLoop, LoopStartsActiveWhateverWasRecordedBefore) {
     FakeClock clock(1000, {0, 0, 10});
     FakeMessages messages;
