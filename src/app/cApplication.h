@@ -1,15 +1,48 @@
-// The application interface: what the window's frame loop drives (update, inactive update, render),
-// the device-ready test and the start from the command line.
+// The application object: the interface the window's frame loop drives, the data side of the start-up
+// (containers, the "config" data), the start from the command line with the packer, and the quit question.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/cNameRegistry.h"
+#include "core/cSharedPtr.h"
+
+class cGameObject;
+
+// What the application needs of the layers above it. The game fills the table (setServices) before
+// it constructs its application object; a hook left null does nothing.
+struct cApplicationServices {
+    // Registers the font resource name under the font number with the text renderer (creating the
+    // renderer when it does not exist yet).
+    void (*addFont)(int id, const NameId& name) = nullptr;
+    // Builds the cursor objects from the scene description of that name.
+    void (*loadCursors)(const NameId& scene) = nullptr;
+    // Adds (or updates) the cursor entry name: the animation its object plays, the cursor data
+    // resource and the animation speed.
+    void (*addCursor)(const NameId& name, const NameId& animation, const NameId& resId, float speed) = nullptr;
+    // Deletes every object under the scene's camera.
+    void (*deleteCameraChildren)() = nullptr;
+    // Creates the standard message boxes.
+    void (*createMessageBoxes)() = nullptr;
+    // Shows the yes/no message box; onYes is invoked as void(cGameObject*) when the player says yes.
+    void (*showYesNo)(const std::u16string& title, const std::u16string& message,
+                      const cSharedPtr<cDelegateBase>& onYes) = nullptr;
+};
+
 class cApplication {
 public:
-    // Whether the graphics device can draw. There is no device to lose yet, so it always can.
+    // The data side of the start-up, in the process's current folder (the content folder): mounts
+    // "game_pack", the platform's packs, the language pack, "audio_pack" and "splash", in that order,
+    // then reads the "xml" resource "config": its "fonts", "cursors", "texts" and "title" elements.
+    // Without a "config" resource the containers stay mounted and the rest is skipped (logged).
+    cApplication();
+
+    // Whether the graphics device can draw. This platform has no device loss to test for, so it
+    // always can.
     virtual bool isDeviceReady() { return true; }
-    virtual ~cApplication() = default;
+    // Nothing: the containers stay mounted.
+    virtual ~cApplication();
     // One active frame; dt is the frame time in seconds, never above 0.5. False ends the loop after
     // this frame has been rendered.
     virtual bool update(float dt) = 0;
@@ -18,9 +51,36 @@ public:
     // Draws and presents one frame; called after every update and every inactive update.
     virtual void render() = 0;
     // Handles the command line's words; false when the program should end without running the
-    // loop. Without the packer, which does not exist yet, every start is a normal one.
-    virtual bool start(const std::vector<std::string>& words) {
-        (void)words;
-        return true;
-    }
+    // loop. The base holds the packer: with a word "-pack" (anywhere) it writes every content folder
+    // as a pack into "packed" and returns false; otherwise it returns true.
+    virtual bool start(const std::vector<std::string>& words);
+
+    // Splits the window object's command line into words and calls start with them; on true creates
+    // the standard message boxes. The frame loop runs only on true.
+    bool startFromCommandLine();
+
+    // base + "." + language when a folder or a file of exactly that name is in the current folder,
+    // else base. The language is the window object's, or the system's when that is empty.
+    static std::string localizedPackName(const std::string& base);
+    // Writes every folder of the current folder whose name begins with base as the pack file
+    // "packed/<folder>" (no extension), replacing an older one whole; each folder is mounted for
+    // the write when it is not yet, and unmounted after it. A failed write keeps the older pack and
+    // is logged; the other folders are still written.
+    static void packFolders(const std::string& base);
+
+    // Asks "exit_title" / "exit_message" (keys of the default section and group of the text manager)
+    // with the yes/no box; yes calls onQuitConfirmed, no does nothing.
+    void askQuit();
+    // Asks the window object to end the frame loop. The sender is the message box's button, if any.
+    void onQuitConfirmed(cGameObject* sender = nullptr);
+
+    // The hooks of the higher layers; the table is copied.
+    static void setServices(const cApplicationServices& services);
+    static const cApplicationServices& services();
 };
+
+// The name of the language pack to mount: localizedPackName("lang_pack").
+std::string languagePackName();
+
+// Interns text and stores its id in out.
+void internNameId(const std::string& text, NameId& out);

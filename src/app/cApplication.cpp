@@ -1,0 +1,210 @@
+// cApplication: the start-up's containers and data configuration, the packer, the quit question and
+// the hooks through which the higher layers serve the application.
+#include "app/cApplication.h"
+
+#include <cstdlib>
+
+#include "app/cDataResource.h"
+#include "app/cResourceManager.h"
+#include "app/cTextManager.h"
+#include "app/cTextTableResource.h"
+#include "app/cWin32Data.h"
+#include "core/FileSystem.h"
+#include "core/ShellServices.h"
+#include "core/StringUtils.h"
+#include "core/cLog.h"
+#include "core/cXmlNode.h"
+
+namespace {
+
+cApplicationServices& serviceTable() {
+    static cApplicationServices table;
+    return table;
+}
+
+// The folder the packer writes into, and the word that starts it.
+const char* const kPackedFolder = "packed";
+const char* const kPackWord = "-pack";
+
+// The names the start-up compares, interned once.
+struct ConfigNames {
+    NameId fonts, cursors, texts, title;
+    NameId id, name, scene, resId, animation, speed;
+    ConfigNames() {
+        internNameId("fonts", fonts);
+        internNameId("cursors", cursors);
+        internNameId("texts", texts);
+        internNameId("title", title);
+        internNameId("id", id);
+        internNameId("name", name);
+        internNameId("scene", scene);
+        internNameId("res_id", resId);
+        internNameId("animation", animation);
+        internNameId("speed", speed);
+    }
+};
+
+const ConfigNames& configNames() {
+    static const ConfigNames names;
+    return names;
+}
+
+// The interned value of a node's attribute, or the unset id when the attribute is missing.
+NameId attributeName(const cXmlNode* node, const NameId& attribute) {
+    NameId out;
+    if (const cXmlNode* found = node->findAttribute(attribute)) internNameId(found->value, out);
+    return out;
+}
+
+void readFonts(const cXmlNode* fonts, const std::string& platformName) {
+    const ConfigNames& names = configNames();
+    const cXmlNode* list = fonts;
+    if (!platformName.empty()) {
+        if (const cXmlNode* platform = fonts->findChild(NameId(platformName))) list = platform;
+    }
+    const cApplicationServices& services = cApplication::services();
+    for (const cXmlNode* font = list->firstChild; font; font = font->next) {
+        const cXmlNode* idAttribute = font->findAttribute(names.id);
+        const int id = idAttribute ? std::atoi(idAttribute->value.c_str()) : 0;
+        const std::string name = toLower(getXmlAttribute(font, names.name, ""));
+        if (name.empty()) continue;
+        NameId fontName;
+        internNameId(name, fontName);
+        if (services.addFont) services.addFont(id, fontName);
+    }
+}
+
+void readCursors(const cXmlNode* cursors) {
+    const ConfigNames& names = configNames();
+    const cApplicationServices& services = cApplication::services();
+    const NameId scene = attributeName(cursors, names.scene);
+    if (services.loadCursors) services.loadCursors(scene);
+    for (const cXmlNode* cursor = cursors->firstChild; cursor; cursor = cursor->next) {
+        const NameId name = attributeName(cursor, names.name);
+        const NameId resId = attributeName(cursor, names.resId);
+        const NameId animation = attributeName(cursor, names.animation);
+        const cXmlNode* speedAttribute = cursor->findAttribute(names.speed);
+        const float speed = speedAttribute ? static_cast<float>(std::atof(speedAttribute->value.c_str())) : 0.0f;
+        if (services.addCursor) services.addCursor(name, animation, resId, speed);
+    }
+}
+
+void readTexts(const cXmlNode* texts) {
+    const ConfigNames& names = configNames();
+    for (const cXmlNode* entry = texts->firstChild; entry; entry = entry->next) {
+        cResource* slot = nullptr;
+        findTexts(slot, attributeName(entry, names.name));
+        if (!slot) continue;  // a table the data names but that does not exist is skipped
+        cTextManager::instance()->addTable(static_cast<cTextTableResource*>(slot)->records);
+        slot->safeRelease();
+    }
+}
+
+void readTitle(const cXmlNode* title) {
+    const std::string text = getXmlAttribute(title, configNames().name, "game");
+    if (cWin32Data* window = cWin32Data::existing()) window->setWindowTitle(text);
+}
+
+}  // namespace
+
+void internNameId(const std::string& text, NameId& out) { out.assign(text); }
+
+std::string languagePackName() { return cApplication::localizedPackName("lang_pack"); }
+
+void cApplication::setServices(const cApplicationServices& services) { serviceTable() = services; }
+
+const cApplicationServices& cApplication::services() { return serviceTable(); }
+
+cApplication::cApplication() {
+    cResourceManager* manager = cResourceManager::instance();
+    manager->addContainer("game_pack");
+    std::vector<std::string> platformPacks;
+    listPlatformPacks(platformPacks);
+    for (const std::string& pack : platformPacks) manager->addContainer(pack);
+    manager->addContainer(languagePackName());
+    manager->addContainer("audio_pack");
+    manager->addContainer("splash");
+
+    const ConfigNames& names = configNames();
+    const std::string platformName = getPlatformConfigName();
+
+    cResourceHandle<cXmlResource> config;
+    config.acquireByName("config");
+    const cXmlDocument* document = config ? config->document() : nullptr;
+    if (!document) {
+        VLOG(1, "Data configuration \"config\" is missing\n");
+        return;
+    }
+    for (const cXmlNode* element = document->root.firstChild; element; element = element->next) {
+        if (element->tag == names.fonts) {
+            readFonts(element, platformName);
+        } else if (element->tag == names.cursors) {
+            readCursors(element);
+        } else if (element->tag == names.texts) {
+            readTexts(element);
+        } else if (element->tag == names.title) {
+            readTitle(element);
+        }
+    }
+    config.release();
+}
+
+cApplication::~cApplication() = default;
+
+bool cApplication::start(const std::vector<std::string>& words) {
+    bool packer = false;
+    for (const std::string& word : words) packer = packer || word == kPackWord;
+    if (!packer) return true;
+
+    // The cursor objects of the start-up go with the rest of the camera's children.
+    if (services().deleteCameraChildren) services().deleteCameraChildren();
+    // The language pack chosen at start-up is written again below with every other variant.
+    cResourceManager::instance()->removeContainer(languagePackName());
+    createDirectory(kPackedFolder);
+    packFolders("game_pack");
+    packFolders("audio_pack");
+    packFolders("lang_pack");
+    return false;
+}
+
+bool cApplication::startFromCommandLine() {
+    std::vector<std::string> words;
+    if (cWin32Data* window = cWin32Data::existing()) splitCommandLine(words, window->commandLine());
+    const bool started = start(words);
+    if (started && services().createMessageBoxes) services().createMessageBoxes();
+    return started;
+}
+
+std::string cApplication::localizedPackName(const std::string& base) {
+    std::string language;
+    if (cWin32Data* window = cWin32Data::existing()) language = window->language();
+    if (language.empty()) language = getSystemLanguage();
+    const std::string candidate = base + "." + language;
+    std::vector<std::string> folders;
+    std::vector<cPathParts> files;
+    findFiles(&folders, &files, candidate, false);
+    return folders.empty() && files.empty() ? base : candidate;
+}
+
+void cApplication::packFolders(const std::string& base) {
+    std::vector<std::string> folders;
+    // Folders only: pack files already beside them are never packed again.
+    findFiles(&folders, nullptr, base + "*", false);
+    cResourceManager* manager = cResourceManager::instance();
+    for (const std::string& folder : folders) {
+        if (!manager->findContainer(folder)) manager->addContainer(folder);
+        const std::string packPath = std::string(kPackedFolder) + "/" + folder;
+        if (!manager->writePackFile(folder, packPath)) VLOG(2, "Folder %s is not packed\n", folder.c_str());
+        manager->removeContainer(folder);
+    }
+}
+
+void cApplication::askQuit() {
+    const cApplicationServices& hooks = services();
+    if (!hooks.showYesNo) return;
+    cTextManager* texts = cTextManager::instance();
+    hooks.showYesNo(texts->getText(NamePath("exit_title")), texts->getText(NamePath("exit_message")),
+                    cSharedPtr<cDelegateBase>(makeDelegate(this, &cApplication::onQuitConfirmed)));
+}
+
+void cApplication::onQuitConfirmed(cGameObject* /*sender*/) { cWin32Data::instance()->requestQuit(); }
