@@ -1,0 +1,131 @@
+// Shared by the window tests: a controller that plays timed animations, an object type that carries
+// one (so that scene descriptions can give windows their animations), an object that records its
+// input calls, and scene descriptions registered under a name for the length of a test.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SceneTestKit.h"
+#include "scene/cCameraObject.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneResource.h"
+
+namespace windowtest {
+
+// Knows the animations that were given a length (a description's <animation speed=...>); plays one
+// for its length and then stops, or wraps around when it loops.
+class TimedController : public cAnimationController {
+public:
+    const NameId& currentAnimation() const override { return m_current; }
+    bool hasFlags(u32 mask) const override { return (m_flags & mask) == mask; }
+    float time() const override { return m_time; }
+    float lengthOf(const NameId& anim) const override {
+        auto it = m_lengths.find(anim);
+        return it == m_lengths.end() ? 0.0f : it->second;
+    }
+    float length() const override { return lengthOf(m_current); }
+    void setSpeed(const NameId& anim, float seconds) override { m_lengths[anim] = seconds; }
+    void setLoop(const NameId& anim, bool loop) override {
+        m_loops[anim] = loop;
+        if (anim == m_current) m_flags = loop ? (m_flags | kLooped) : (m_flags & ~kLooped);
+    }
+    void setTime(float t) override { m_time = t; }
+    void setProgress(float p) override { m_time = p * length(); }
+    void setReversed(bool) override {}
+    void play(const NameId& anim) override {
+        if (!m_lengths.count(anim)) return;
+        ++plays[anim.toString()];
+        m_current = anim;
+        m_time = 0.0f;
+        m_flags = kPlaying | (m_loops[anim] ? kLooped : 0u);
+    }
+    void resume() override {
+        if (m_current.isValid()) m_flags |= kPlaying;
+    }
+    void stop() override { m_flags &= ~kPlaying; }
+    void update(float dt) override {
+        if (!(m_flags & kPlaying)) return;
+        m_time += dt;
+        const float len = length();
+        if (m_time < len) return;
+        if (m_flags & kLooped) {
+            m_time = len > 0.0f ? std::fmod(m_time, len) : 0.0f;
+        } else {
+            m_time = len;
+            m_flags &= ~kPlaying;
+        }
+    }
+
+    std::map<std::string, int> plays;  // how often each animation was started
+
+private:
+    NameId m_current;
+    u32 m_flags = 0;
+    float m_time = 0.0f;
+    std::map<NameId, float> m_lengths;
+    std::map<NameId, bool> m_loops;
+};
+
+// Factory type "window_test_anim": an object with its own TimedController.
+class cAnimatedObject : public cGameObject {
+public:
+    cAnimatedObject(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
+        animations().add(&controller);
+    }
+    ~cAnimatedObject() override { animations().remove(&controller); }
+    TimedController controller;
+};
+
+// Records "input <name>" for every handleInput it gets.
+class cInputProbe : public cGameObject {
+public:
+    cInputProbe(const std::string& name, cGameObject* parent, std::vector<std::string>* log)
+        : cGameObject(NameId(name), parent), m_text(name), m_log(log) {}
+    bool handleInput() override {
+        m_log->push_back("input " + m_text);
+        return false;
+    }
+
+private:
+    std::string m_text;
+    std::vector<std::string>* m_log;
+};
+
+inline void registerAnimatedType() {
+    cGameScene::instance()->registerCreator(NameId("window_test_anim"), &createObject<cAnimatedObject>);
+}
+
+// Scene descriptions that exist under their names until the holder goes.
+class SceneDescriptions {
+public:
+    // Registers the XML container's nodes as the description of that name.
+    void add(const std::string& name, const std::string& xml) {
+        auto* resource = new cSceneResource(NameId(name), nullptr);
+        resource->setRoot(std::make_unique<SceneNodeDesc>(scenetest::fromXml(xml)));
+        m_resources.push_back(resource);
+    }
+    ~SceneDescriptions() {
+        for (cSceneResource* r : m_resources) delete r;
+    }
+
+private:
+    std::vector<cSceneResource*> m_resources;
+};
+
+// The scene with nothing but its camera, and no modal object.
+inline void clearScene() {
+    cGameScene* scene = cGameScene::instance();
+    scene->update(0.0f);  // apply what is queued
+    while (!scene->modalStack().empty()) scene->removeModal(scene->modalStack().back());
+    for (size_t i = scene->root().children().size(); i-- > 0;) {
+        cGameObject* child = scene->root().children()[i];
+        if (child != scene->camera()) delete child;
+    }
+    scene->deleteCameraChildren();
+}
+
+}  // namespace windowtest
