@@ -1,0 +1,109 @@
+// cLogoManager: the splash list, the skipping click and the end of the sequence.
+#include "screens/cLogoManager.h"
+
+#include <algorithm>
+
+#include "app/cWin32Input.h"
+#include "scene/cGameScene.h"
+#include "screens/cMessageBox.h"
+
+namespace {
+const NameId& onDeleteName() {
+    static const NameId id("on_delete");
+    return id;
+}
+}  // namespace
+
+const NameId& cLogoManager::mainMenuEvent() {
+    static const NameId id("on_main_menu");
+    return id;
+}
+
+const NameId& cLogoManager::skipEvent() {
+    static const NameId id("on_skip_logo");
+    return id;
+}
+
+cLogoManager::cLogoManager(const NameId& name, cGameObject* parent) : cModalWindow(name, nullptr) {
+    setEventHandler(mainMenuEvent(), cSharedPtr<cDelegateBase>());
+    setEventHandler(skipEvent(), cSharedPtr<cDelegateBase>());
+    deleteAfterHide = true;
+    cGameScene::instance()->queueAttach(this, parent, cSharedPtr<cDelegateBase>());
+}
+
+cLogoManager::~cLogoManager() {
+    // The splashes are deleted after this part of the manager is gone: they must not call back.
+    for (cSceneWindow* splash : m_splashes) unwatch(splash);
+    m_splashes.clear();
+}
+
+void cLogoManager::addSplash(const std::string& sceneName) {
+    const NameId name(sceneName);
+    if (!sceneDescriptionExists(name)) return;
+    auto* splash = new cSceneWindow(name, this);
+    m_splashes.push_back(splash);
+    splash->deleteAfterHide = true;
+    splash->setShowSound(sceneName);
+    initFromSceneDescription(*splash, name);
+    // A splash that ends while the sequence waits deletes itself before the list moves on.
+    splash->setEventHandler(onDeleteName(),
+                            cSharedPtr<cDelegateBase>(makeDelegate(this, &cLogoManager::onSplashDeleted)));
+}
+
+void cLogoManager::onSplashDeleted(cGameObject* splash) {
+    std::replace(m_splashes.begin(), m_splashes.end(), static_cast<cSceneWindow*>(splash),
+                 static_cast<cSceneWindow*>(nullptr));
+}
+
+void cLogoManager::unwatch(cSceneWindow* splash) {
+    if (splash) splash->setEventHandler(onDeleteName(), cSharedPtr<cDelegateBase>());
+}
+
+void cLogoManager::dropFirst() {
+    unwatch(m_splashes.front());
+    m_splashes.pop_front();
+}
+
+void cLogoManager::show() {
+    cSceneWindow::show();
+    // Shown at once, and shown until closed: the manager has no animation of its own.
+    setState(kShown);
+    setNoAnimation(true);
+    if (m_splashes.empty()) {
+        close();
+        return;
+    }
+    if (cSceneWindow* first = m_splashes.front()) first->show();
+}
+
+void cLogoManager::update(float dt) {
+    cSceneWindow::update(dt);
+    if (!m_splashes.empty()) {
+        if (cMessageBox::isShowing()) return;
+        const cSceneWindow* first = m_splashes.front();
+        if (first && first->isVisible() && (first->state() == kShowing || first->state() == kShown)) return;
+        dropFirst();
+        if (!m_splashes.empty()) {
+            if (cSceneWindow* next = m_splashes.front()) next->show();
+        }
+    }
+    if (m_splashes.empty() && state() == kShown) close();
+}
+
+bool cLogoManager::handleInput() {
+    if (cWin32Input::instance()->isPressed(kMousePrimary)) {
+        fireEvent(skipEvent());
+        if (m_splashes.empty()) {
+            close();
+            return true;  // the handlers of the end may have taken the manager away
+        }
+        if (cSceneWindow* first = m_splashes.front()) first->close();
+    }
+    return state() != kShown;
+}
+
+void cLogoManager::close() {
+    if (!isVisible() || (state() != kShowing && state() != kShown)) return;
+    cSceneWindow::close();
+    fireEvent(mainMenuEvent());
+}
