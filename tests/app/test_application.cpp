@@ -1,6 +1,5 @@
-// Tests of the application object: the containers it mounts and the language pack it picks, the walk
-// of the "config" data through the higher layers' hooks, the start from the command line, the packer
-// (packs written, read back, replaced, failures) and the quit question.
+// Tests of the application object: mounting and the language pack, the "config" walk through the
+// hooks, the start from the command line, the packer (written, read back, replaced, failing), quitting.
 #include <SDL.h>
 
 #include <algorithm>
