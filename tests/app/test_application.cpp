@@ -455,6 +455,24 @@ TEST_F(ApplicationTest, PackerWritesEveryContentFolderAsAPackThatReadsBackAsTheF
     EXPECT_EQ(probe("probe_a"), "deu");
 }
 
+TEST_F(ApplicationTest, PackerUnmountsTheLanguagePackOfTheStartUpAlsoWhenItIsAPackFile) {
+    writeGame(kFullConfig);
+    cResourceManager* manager = cResourceManager::instance();
+    ASSERT_TRUE(manager->addContainer("lang_pack.deu"));
+    ASSERT_TRUE(manager->writePackFile("lang_pack.deu", content.path("deu_pack")));
+    manager->removeContainer("lang_pack.deu");
+    fs::remove_all("lang_pack.deu");
+    fs::rename("deu_pack", "lang_pack.deu");
+    TestApplication app;
+    ASSERT_TRUE(manager->findContainer("lang_pack.deu") && manager->findContainer("lang_pack.deu")->isPack());
+
+    EXPECT_FALSE(app.start({"-pack"}));
+    EXPECT_EQ(manager->findContainer("lang_pack.deu"), nullptr);
+    // Pack files are not packed again; the folders are.
+    EXPECT_FALSE(fs::exists("packed/lang_pack.deu"));
+    EXPECT_TRUE(fs::exists("packed/lang_pack"));
+}
+
 TEST_F(ApplicationTest, PackingAgainReplacesEveryEarlierPackWhole) {
     writeGame(kFullConfig);
     fs::create_directories("packed");
