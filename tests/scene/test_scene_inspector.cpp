@@ -2,7 +2,13 @@
 // over a real test channel, path resolution by name and by address, and malformed requests.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <atomic>
 #include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -502,6 +508,94 @@ TEST(SceneInspectorDefaults, ResolvesFromTheScenesRootObject) {
     EXPECT_EQ(&inspector.root(), &scene->root());
     EXPECT_EQ(inspector.resolve("inspected_shelf.book"), book);
     delete shelf;
+}
+
+// The probe tool against a live inspector: it waits for an object, prints the tree without addresses,
+// describes, toggles and animates, and says "no reply" for a path that names nothing.
+TEST(ProbeTool, DrivesTheInspectorAndPrintsWhatItAnswers) {
+    const std::string probe = std::string(VELMOR_BINARY_DIR) + "/velmor_probe";
+    if (!std::filesystem::exists(probe)) GTEST_SKIP() << "velmor_probe is not built";
+    TempFolder folder;
+    const std::string path = folder / "probe.sock";
+
+    cGameObject root{NameId("root"), nullptr};
+    auto* room = new cGameObject(NameId("room"), &root);
+    auto* chest = new cGameObject(NameId("chest"), room);
+    new cGameObject(NameId("lid"), chest);
+    std::vector<std::string> calls;
+    Recorder chestCtl(&calls);
+    chest->animations().add(&chestCtl);
+
+    const std::string command = probe + " --socket " + path +
+                                " --timeout 10 --wait-for room.chest --tree --describe room.chest"
+                                " --visible room.chest 0 --enable room 0 --play room.chest open"
+                                " --describe room.ghost --stop-all room 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[512];
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    EXPECT_STREQ(line, "listening\n");
+
+    cTestsClient::setChannelPath(path);
+    std::string text;
+    {
+        cTestsClient client;
+        cSceneInspector inspector(&root);
+        inspector.attach();
+        std::atomic<bool> finished{false};
+        std::thread reader([&] {
+            while (std::fgets(line, sizeof line, out)) text += line;
+            finished = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!finished && std::chrono::steady_clock::now() < until) {
+            inspector.update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        reader.join();
+    }
+    cTestsClient::setChannelPath("");
+    const int status = ::pclose(out);
+    chest->animations().remove(&chestCtl);
+
+    const std::string expected =
+        "found room.chest\n"
+        "root\n"
+        "  room\n"
+        "    chest\n"
+        "      lid\n"
+        "object room.chest\n"
+        "id=chest\n";
+    EXPECT_EQ(text.substr(0, expected.size()), expected) << text;
+    EXPECT_NE(text.find("child room.chest\nid=lid\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("id=chest\nmarker=\ntype=object\nvisible=false\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("id=room\nmarker=\ntype=object\nvisible=true\nreal_visible=true\nenabled=false\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("no reply\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('#'), std::string::npos) << text;
+    EXPECT_EQ(calls, (std::vector<std::string>{"play open", "stop"}));
+    EXPECT_FALSE(chest->isVisible());
+    EXPECT_FALSE(room->isEnabled());
+    // The unanswered describe makes the run fail, after the remaining commands have run.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(ProbeTool, GivesUpWhenNoGameConnects) {
+    const std::string probe = std::string(VELMOR_BINARY_DIR) + "/velmor_probe";
+    if (!std::filesystem::exists(probe)) GTEST_SKIP() << "velmor_probe is not built";
+    TempFolder folder;
+    const std::string command = probe + " --socket " + (folder / "none.sock") + " --timeout 1 --tree 2>/dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char line[256];
+    while (std::fgets(line, sizeof line, out)) text += line;
+    const int status = ::pclose(out);
+    EXPECT_EQ(text, "listening\n");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 }  // namespace
