@@ -1,8 +1,6 @@
 // cLogoManager: the splash list, the skipping click and the end of the sequence.
 #include "screens/cLogoManager.h"
 
-#include <algorithm>
-
 #include "app/cWin32Input.h"
 #include "scene/cGameScene.h"
 #include "screens/cMessageBox.h"
@@ -51,8 +49,10 @@ void cLogoManager::addSplash(const std::string& sceneName) {
 }
 
 void cLogoManager::onSplashDeleted(cGameObject* splash) {
-    std::replace(m_splashes.begin(), m_splashes.end(), static_cast<cSceneWindow*>(splash),
-                 static_cast<cSceneWindow*>(nullptr));
+    // Called from the object's last destructor: compare as objects, the window part is gone.
+    for (cSceneWindow*& entry : m_splashes) {
+        if (entry && static_cast<cGameObject*>(entry) == splash) entry = nullptr;
+    }
 }
 
 void cLogoManager::unwatch(cSceneWindow* splash) {

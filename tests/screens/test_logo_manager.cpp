@@ -238,6 +238,18 @@ TEST_F(LogoTest, AShowingMessageBoxHoldsTheSequence) {
     EXPECT_EQ(log, (Log{"show logo_test_a", "show logo_test_b", "on_main_menu", "manager deleted"}));
 }
 
+TEST_F(LogoTest, DeletedMidwayTheManagerTakesItsSplashesAlong) {
+    start({"logo_test_a", "logo_test_b", "logo_test_c"});
+    frame();
+    frame(kClick);  // "a" fades out while "b" shows
+    ASSERT_EQ(splash("logo_test_a")->state(), cSceneWindow::kHiding);
+    scene->deleteCameraChildren();  // as when the game leaves for another screen
+    EXPECT_EQ(log, (Log{"show logo_test_a", "on_skip_logo", "show logo_test_b while logo_test_a hides",
+                        "manager deleted"}));
+    EXPECT_TRUE(scene->modalStack().empty());
+    frame();
+}
+
 TEST_F(LogoTest, ASplashShowsWithTheSoundOfItsName) {
     const std::string wav = soundtest::toneWav(22050, 0.25);
     auto* sound = new cSoundResource(NameId("logo_test_b"),
