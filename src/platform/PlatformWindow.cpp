@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -165,6 +166,9 @@ bool initWindowSystem(const std::string& appName) {
     SDL_SetHint(SDL_HINT_APP_NAME, appName.c_str());
     // The X11 window class; an explicit setting in the environment wins.
     ::setenv("SDL_VIDEO_X11_WMCLASS", appName.c_str(), 0);
+    // Window titles are UTF-8: X11 converts them through the character type of the C locale, which
+    // must therefore be a UTF-8 one. Only the character type changes; numbers keep the "C" forms.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportSdlError("SDL video start failed");
         return false;

@@ -1,0 +1,166 @@
+// cGame: construction and destruction of the game object, its frame, its start from the command
+// line, and the optional special address.
+#include "game/cGame.h"
+
+#include <cstring>
+
+#include "app/cResourceManager.h"
+#include "app/cScriptServer.h"
+#include "app/cScriptState.h"
+#include "core/cSharedPtr.h"
+#include "app/cWin32Input.h"
+#include "core/FileSystem.h"
+#include "core/ShellServices.h"
+#include "core/cStream.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cTextureResource.h"
+#include "scene/cCameraObject.h"
+#include "scene/cCursor.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneWindow.h"
+#include "screens/cLogoManager.h"
+#include "sound/cSnd.h"
+
+cGame* cGame::s_game = nullptr;
+
+namespace {
+
+// The address of an internet shortcut: the value of its "URL=" line, or "".
+std::string shortcutAddress(const std::string& text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        if (line.size() > 4 && strncasecmp(line.c_str(), "URL=", 4) == 0) return line.substr(4);
+        pos = end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::string* findOptionValue(const std::vector<std::string>& words, const char* option) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == option) return i + 1 < words.size() ? &words[i + 1] : nullptr;
+    }
+    return nullptr;
+}
+
+bool hasOption(const std::vector<std::string>& words, const char* option) {
+    for (const std::string& word : words) {
+        if (word == option) return true;
+    }
+    return false;
+}
+
+void openSpecialUrl() {
+    // An internet shortcut: the desktop's "open" cannot start a browser from one here, so its
+    // address is read and opened instead.
+    if (fileExists("url.url")) {
+        cFileStream shortcut("url.url", cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+        if (shortcut.isOpen() && shortcut.size() > 0) {
+            cMemoryStream text;
+            if (loadFile("url.url", nullptr, text)) {
+                openUrl(shortcutAddress(std::string(reinterpret_cast<const char*>(text.data()), text.size())));
+            }
+            return;
+        }
+    }
+    if (!fileExists("url.txt")) return;
+    cMemoryStream text;
+    if (!loadFile("url.txt", nullptr, text)) return;
+    // The text ends at its first zero byte.
+    const char* chars = reinterpret_cast<const char*>(text.data());
+    openUrl(std::string(chars, strnlen(chars, text.size())));
+}
+
+cGame::cGame() {
+    registerScriptBindings();
+    m_gameInProgress = false;
+    s_game = this;
+    m_mainScript.acquireByName("main");
+    // The optional guide pack, in the language's variant when there is one.
+    const std::string guide = localizedPackName("game_pack_guide");
+    std::vector<std::string> folders;
+    std::vector<cPathParts> files;
+    findFiles(&folders, &files, guide, false);
+    if (!folders.empty() || !files.empty()) {
+        m_guideAvailable = true;
+        cResourceManager::instance()->addContainer(guide);
+    }
+}
+
+cGame::~cGame() {
+    s_game = nullptr;
+    m_gameInProgress = false;
+    m_mainScript.release();
+}
+
+void cGame::registerScriptBindings() {
+    cScriptServer::instance()->registerFunctionByText("open_special_url",
+                                                      cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindOpenSpecialUrl)));
+}
+
+void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
+
+bool cGame::update(float dt) {
+    cWin32Input::instance()->update(dt);
+    cGameScene* scene = cGameScene::instance();
+    scene->dispatchInput();
+    scene->update(dt);
+    cCursor::instance()->update(dt);
+    cSnd::instance()->update(dt);
+    return true;
+}
+
+void cGame::updateInactive(float /*dt*/) {
+    cWin32Input::instance()->update(0.0f);
+    cSnd::instance()->update(0.0f);
+    cGameScene::instance()->update(0.0f);
+}
+
+void cGame::render() {
+    cDirectGraphics* graphics = cDirectGraphics::device();
+    if (!graphics) return;
+    graphics->beginFrame();
+    cGameScene::instance()->render();
+    cCursor::instance()->render();
+    graphics->endFrame();
+}
+
+bool cGame::start(const std::vector<std::string>& words) {
+    if (!cApplication::start(words)) return false;
+    if (const std::string* scene = findOptionValue(words, "-form")) {
+        const std::string* animation = findOptionValue(words, "-play");
+        openForm(*scene, animation ? *animation : std::string());
+        return true;
+    }
+    startLogoSequence();
+    return true;
+}
+
+void cGame::startLogoSequence() {
+    cGameScene* scene = cGameScene::instance();
+    cLogoManager* logo = new cLogoManager(NameId("logo_manager"), scene->camera());
+    if (cTextureResource::find(NameId("splash_1024x768"))) logo->addSplash("intro_kwy");
+    if (cTextureResource::find(NameId("splash_1024x768_additional"))) logo->addSplash("intro_additional");
+    logo->addSplash("intro_1");
+    logo->addSplash("intro_2");
+    logo->addSplash("intro_3");
+    logo->show();
+}
+
+void cGame::openForm(const std::string& sceneName, const std::string& animation) {
+    cGameScene* scene = cGameScene::instance();
+    cSceneWindow* window = new cSceneWindow(NameId(sceneName.c_str()), &scene->root());
+    initFromSceneDescription(*window, NameId(sceneName.c_str()));
+    window->show();
+    if (!animation.empty()) window->animations().play(NameId(animation.c_str()));
+}
+
+void cGame::shutdown() {
+    cGameScene* scene = cGameScene::instance();
+    scene->update(0.0f);
+    scene->update(0.0f);
+}
