@@ -3,6 +3,7 @@
 #include "scene/cCursor.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/cConfig.h"
 #include "app/cDataResource.h"
@@ -54,8 +55,8 @@ cCursor::cCursor() {
 }
 
 cCursor::~cCursor() {
+    // The entries' window cursors go with them (the program is ending; the window is not told).
     m_current = nullptr;
-    for (auto& [name, entry] : m_cursors) replaceSystemCursor(entry, cSharedPtr<cSystemCursor>());
     m_cursors.clear();
     // The root belongs to the scene; it must not report to a manager that is gone.
     m_root = nullptr;
@@ -106,10 +107,21 @@ void cCursor::addCursor(const NameId& name, const NameId& animation, const NameI
     if (cDataResource::readByName(fileResource, bytes)) {
         cSharedPtr<cSystemCursor> cursor(new cSystemCursor(bytes));
         // Bytes that make no cursor (logged by the reader) would hide the pointer when selected.
-        if (cursor->handle()) replaceSystemCursor(entry, cursor);
+        if (cursor->handle()) {
+            replaceSystemCursor(entry, cursor);
+            // The platform's table of cursors is made with the first cursor, so at exit it goes before
+            // the managers do; a handler registered after it runs before it goes.
+            static const bool atExit = (std::atexit(&cCursor::releaseWindowCursorsAtExit), true);
+            (void)atExit;
+        }
     }
     entry.animation = animation;
     entry.speed = speed;
+}
+
+void cCursor::releaseWindowCursorsAtExit() {
+    if (!isAlive()) return;
+    for (auto& [name, entry] : existing()->m_cursors) entry.systemCursor.release();
 }
 
 void cCursor::replaceSystemCursor(cCursorEntry& entry, const cSharedPtr<cSystemCursor>& cursor) {

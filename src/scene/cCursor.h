@@ -57,8 +57,10 @@ public:
     // logged and changes nothing; nothing happens while locked.
     void select(const NameId& name);
     void setVisible(bool visible);
-    // On: the window shows the current entry's cursor (or the arrow) and the drawn one is hidden.
-    // Off: the drawn cursor is shown and the window's cursor hidden. Either way only while visible.
+    // On: the drawn cursor is hidden; while visible the window shows the current entry's cursor, or
+    // keeps the one it shows when the entry has none (the arrow when it shows none), and while
+    // invisible the window shows no cursor. Off: the drawn cursor takes the visible flag and the
+    // window shows no cursor.
     void setSystemCursor(bool on);
     // Enables or disables the current drawn cursor and the root with it (a disabled root stops
     // following the mouse); nothing without a current drawn cursor.
@@ -91,6 +93,9 @@ private:
     void onRootDeleted();
     // Replaces an entry's window cursor; the window stops showing a cursor that goes away.
     void replaceSystemCursor(cCursorEntry& entry, const cSharedPtr<cSystemCursor>& cursor);
+
+    // Frees every entry's window cursor at exit, before the platform's table of cursors goes.
+    static void releaseWindowCursorsAtExit();
 
     static void bindConfigKey(cPropertySet& properties, NameId key);
     void getSystemCursorProperty(bool& out) const { out = m_systemMode; }

@@ -14,6 +14,7 @@
 #include "SceneTestKit.h"
 #include "app/cConfig.h"
 #include "app/cDataResource.h"
+#include "app/cResourceManager.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "core/TempFolder.h"
@@ -497,6 +498,14 @@ TEST_F(CursorTest, CursorsGoneWithTheCameraChildrenAreForgotten) {
     cursors->setSystemCursor(false);
     cursors->select(NameId("cursor"));
     EXPECT_EQ(shown(), Names{"cursor"});
+}
+
+TEST(CursorManager, CursorFilesAreReadAsRawBytes) {
+    cCursor::instance();
+    for (const char* extension : {"ani", "cur"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_EQ(cResourceManager::instance()->findExtensionType(extension), cDataResource::type());
+    }
 }
 
 TEST(CursorSetting, SystemCursorKeyReadsAndWritesTheMode) {
