@@ -1,0 +1,109 @@
+// The game's command-line words and the special address opened on the way out.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/ShellServices.h"
+#include "core/cLog.h"
+#include "game/cGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::vector<std::string>> g_launches;
+
+int recordingRunner(const std::vector<std::string>& argv, bool /*wait*/) {
+    g_launches.push_back(argv);
+    return 0;
+}
+
+}  // namespace
+
+TEST(GameOptions, AnOptionIsTheFirstEqualWordAndItsValueTheNextWord) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* option;
+        const char* value;  // null: absent
+    };
+    const std::vector<Case> cases = {
+        {{"-form", "intro_1"}, "-form", "intro_1"},
+        {{"-x", "-form", "a", "-form", "b"}, "-form", "a"},  // the first one counts
+        {{"-minigame"}, "-minigame", nullptr},               // last word: absent
+        {{"-Form", "intro_1"}, "-form", nullptr},            // case matters
+        {{"--form", "intro_1"}, "-form", nullptr},           // whole words only
+        {{"-play", "-form"}, "-play", "-form"},              // the next word, whatever it is
+        {{}, "-form", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string* value = findOptionValue(c.words, c.option);
+        if (!c.value) {
+            EXPECT_EQ(value, nullptr) << c.option;
+        } else {
+            ASSERT_NE(value, nullptr) << c.option;
+            EXPECT_EQ(*value, c.value);
+        }
+    }
+    EXPECT_TRUE(hasOption({"a", "-pack"}, "-pack"));
+    EXPECT_FALSE(hasOption({"a", "-packed"}, "-pack"));
+}
+
+class SpecialUrl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmor_url_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        m_previous = fs::current_path();
+        fs::current_path(m_folder);
+        g_launches.clear();
+        setProgramRunnerForTesting(&recordingRunner);
+        cLog::setEchoToStderr(false);
+    }
+    void TearDown() override {
+        setProgramRunnerForTesting(nullptr);
+        fs::current_path(m_previous);
+        fs::remove_all(m_folder);
+    }
+    static void write(const char* name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    fs::path m_folder, m_previous;
+};
+
+TEST_F(SpecialUrl, ShortcutFirstThenTheAddressFileAndOnlyWebAddresses) {
+    struct Case {
+        const char* what;
+        const char* shortcut;  // null: no url.url
+        const char* text;      // null: no url.txt
+        std::vector<std::string> opened;
+    };
+    const std::string text0("https://b.example/x\0https://never.example/", 42);
+    const std::vector<Case> cases = {
+        {"shortcut", "[InternetShortcut]\r\nURL=https://a.example/page\r\n", "https://b.example/", {"https://a.example/page"}},
+        {"empty shortcut falls through", "", "https://b.example/x", {"https://b.example/x"}},
+        {"shortcut without an address stops", "[InternetShortcut]\n", "https://b.example/x", {}},
+        {"the text ends at its first zero byte", nullptr, text0.c_str(), {"https://b.example/x"}},
+        {"neither file", nullptr, nullptr, {}},
+        {"not a web address", nullptr, "file:///etc/passwd", {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove("url.url");
+        fs::remove("url.txt");
+        if (c.shortcut) write("url.url", c.shortcut);
+        if (c.text) write("url.txt", c.text == text0.c_str() ? text0 : std::string(c.text));
+        g_launches.clear();
+        openSpecialUrl();
+        std::vector<std::string> opened;
+        for (const auto& argv : g_launches) {
+            ASSERT_EQ(argv.size(), 2u) << c.what;
+            EXPECT_EQ(argv[0], "xdg-open") << c.what;
+            opened.push_back(argv[1]);
+        }
+        EXPECT_EQ(opened, c.opened) << c.what;
+    }
+}
