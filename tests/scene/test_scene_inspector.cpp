@@ -292,11 +292,11 @@ TEST_F(InspectorTest, DescribeSendsTheObjectThenEachChildWithAllPairsInOrder) {
     door->properties().getOrCreate(NameId("note"))->setString("a note");
     hinge->setVisible(false);
 
-    // Numbers keep their '.' whatever the C locale says (when such a locale is installed here).
-    const bool commaLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    // Numbers keep their '.' whatever the C locale says (tried with a decimal-comma locale when one
+    // is installed here).
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     const std::vector<Message> replies = exchange(pathRequest(cSceneInspector::kDescribeRequest, "door"));
     std::setlocale(LC_NUMERIC, "C");
-    (void)commaLocale;
 
     ASSERT_EQ(replies.size(), 4u);
     EXPECT_EQ(replies[0].id, cSceneInspector::kObjectReply);
