@@ -151,6 +151,9 @@ public:
         if (m_resource && resourceManagerAlive()) m_resource->safeRelease();
         m_resource = nullptr;
     }
+    // Empties the handle without touching the resource: for a resource whose container has been
+    // removed (which destroys its resources whatever their counts).
+    void forget() { m_resource = nullptr; }
 
     T* get() const { return m_resource; }
     T* operator->() const { return m_resource; }

@@ -130,7 +130,11 @@ void cGame::render() {
 }
 
 bool cGame::start(const std::vector<std::string>& words) {
-    if (!cApplication::start(words)) return false;
+    if (!cApplication::start(words)) {
+        // The packer has unmounted the content, and with it the "main" script.
+        m_mainScript.forget();
+        return false;
+    }
     if (const std::string* scene = findOptionValue(words, "-form")) {
         const std::string* animation = findOptionValue(words, "-play");
         openForm(*scene, animation ? *animation : std::string());

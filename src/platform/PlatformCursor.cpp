@@ -16,9 +16,10 @@ struct ColourCursor {
     uint64_t cycleJiffies = 0;
 };
 
+// Never freed: cursors held by managers that go at process exit are still looked up here.
 std::set<const void*>& liveCursors() {
-    static std::set<const void*> live;
-    return live;
+    static auto* live = new std::set<const void*>();
+    return *live;
 }
 
 ColourCursor* g_shown = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cScriptServer.h"
 #include "core/ShellServices.h"
 #include "core/cLog.h"
 #include "game/cGame.h"
@@ -106,4 +107,49 @@ TEST_F(SpecialUrl, ShortcutFirstThenTheAddressFileAndOnlyWebAddresses) {
         }
         EXPECT_EQ(opened, c.opened) << c.what;
     }
+}
+
+// A content folder of its own for the game object: game_pack with the "main" script, and optionally
+// the guide pack.
+class GameObject : public SpecialUrl {
+protected:
+    void SetUp() override {
+        SpecialUrl::SetUp();
+        cScriptServer::instance();  // scripts are a resource type once the server exists
+    }
+    static void makeContent(bool withGuide) {
+        fs::create_directories("game_pack/scripts");
+        write("game_pack/scripts/main.lua", "function on_start_game() return 1 end\n");
+        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
+        if (withGuide) {
+            fs::create_directories("game_pack_guide");
+            write("game_pack_guide/guide.xml", "<guide/>\n");
+        }
+    }
+};
+
+TEST_F(GameObject, TakesTheMainScriptAndMountsTheGuideWhenThereIsOne) {
+    for (bool withGuide : {false, true}) {
+        fs::remove_all("game_pack");
+        fs::remove_all("game_pack_guide");
+        makeContent(withGuide);
+        cGame game;
+        EXPECT_EQ(cGame::instance(), &game);
+        EXPECT_NE(game.mainScript(), nullptr);
+        EXPECT_EQ(game.guideAvailable(), withGuide);
+        EXPECT_FALSE(game.gameInProgress());
+    }
+    EXPECT_EQ(cGame::instance(), nullptr);
+}
+
+TEST_F(GameObject, AfterThePackerTheGameHoldsNothingOfTheUnmountedContent) {
+    makeContent(false);
+    {
+        cGame game;
+        ASSERT_NE(game.mainScript(), nullptr);
+        EXPECT_FALSE(game.start({"-x", "-pack"}));
+        // The packer removed game_pack and the script with it; the game must not release it later.
+        EXPECT_EQ(game.mainScript(), nullptr);
+    }
+    EXPECT_TRUE(fs::exists("packed/game_pack"));
 }
