@@ -93,6 +93,11 @@ struct Collected {
     int lastKeyDown = 0;  // PC code of the newest key press, the owner of the text that follows it
     std::string unboundText;
     MouseState mouse;
+    // Per button: pressed since the last read, and released before that read saw the press. A click
+    // whose press and release both arrive between two reads (a touchpad tap, a fast click at a low
+    // frame rate) is still read once as down, then as up.
+    bool pressUnread[4] = {false, false, false, false};
+    bool releaseDeferred[4] = {false, false, false, false};
     bool swapped = false;
 };
 
@@ -152,7 +157,17 @@ void onInputEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int slot = buttonSlot(event.button.button);
-            if (slot >= 0) state.mouse.buttons[slot] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            if (slot >= 0) {
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    state.mouse.buttons[slot] = 0x80;
+                    state.pressUnread[slot] = true;
+                    state.releaseDeferred[slot] = false;
+                } else if (state.pressUnread[slot]) {
+                    state.releaseDeferred[slot] = true;
+                } else {
+                    state.mouse.buttons[slot] = 0;
+                }
+            }
             state.mouse.x = event.button.x;
             state.mouse.y = event.button.y;
             break;
@@ -182,6 +197,7 @@ void resetInput() {
     state.lastKeyDown = 0;
     state.unboundText.clear();
     state.mouse = MouseState();
+    for (int slot = 0; slot < 4; ++slot) state.pressUnread[slot] = state.releaseDeferred[slot] = false;
     state.swapped = false;
 }
 
@@ -212,6 +228,11 @@ bool readMouse(MouseState& out) {
     std::lock_guard<std::mutex> guard(state.lock);
     out = state.mouse;
     state.mouse.wheel = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (state.releaseDeferred[slot]) state.mouse.buttons[slot] = 0;
+        state.pressUnread[slot] = false;
+        state.releaseDeferred[slot] = false;
+    }
     return true;
 }
 

@@ -159,6 +159,43 @@ TEST_F(InputTest, APressAndReleaseBetweenTwoUpdatesIsNotSeen) {
     EXPECT_FALSE(in.isReleased(kKeyEscape));
 }
 
+// A click whose press and release arrive between two updates (a touchpad tap) is read once as a
+// press and then as a release; a button held over updates is unaffected.
+TEST_F(InputTest, AClickBetweenTwoUpdatesIsSeenOnceThenReleased) {
+    cWin32Input& in = input();
+    in.update(0.016f);
+    sendButton(SDL_BUTTON_LEFT, true, 10, 20);
+    sendButton(SDL_BUTTON_LEFT, false, 10, 20);
+    in.update(0.016f);
+    EXPECT_TRUE(in.isPressed(kMousePrimary));
+    in.update(0.016f);
+    EXPECT_FALSE(in.isDown(kMousePrimary));
+    EXPECT_TRUE(in.isReleased(kMousePrimary));
+    in.update(0.016f);
+    EXPECT_FALSE(in.isDown(kMousePrimary));
+    EXPECT_FALSE(in.isReleased(kMousePrimary));
+
+    // Held: down while held, released in the update after the release.
+    sendButton(SDL_BUTTON_LEFT, true);
+    in.update(0.016f);
+    in.update(0.016f);
+    EXPECT_TRUE(in.isDown(kMousePrimary));
+    EXPECT_FALSE(in.isPressed(kMousePrimary));
+    sendButton(SDL_BUTTON_LEFT, false);
+    in.update(0.016f);
+    EXPECT_TRUE(in.isReleased(kMousePrimary));
+
+    // Two quick clicks between updates still count as one press.
+    sendButton(SDL_BUTTON_LEFT, true);
+    sendButton(SDL_BUTTON_LEFT, false);
+    sendButton(SDL_BUTTON_LEFT, true);
+    sendButton(SDL_BUTTON_LEFT, false);
+    in.update(0.016f);
+    EXPECT_TRUE(in.isPressed(kMousePrimary));
+    in.update(0.016f);
+    EXPECT_TRUE(in.isReleased(kMousePrimary));
+}
+
 TEST_F(InputTest, ModifierKeysFollowEitherKeyOfEachPair) {
     struct Case {
         SDL_Scancode scancode;

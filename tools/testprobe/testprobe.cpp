@@ -205,7 +205,7 @@ struct Command {
 
 int argumentCount(const std::string& name) {
     if (name == "--tree") return 0;
-    if (name == "--wait-for" || name == "--describe" || name == "--stop-all") return 1;
+    if (name == "--wait-for" || name == "--wait-gone" || name == "--describe" || name == "--stop-all") return 1;
     if (name == "--visible" || name == "--enable" || name == "--play" || name == "--stop") return 2;
     return -1;
 }
@@ -213,7 +213,7 @@ int argumentCount(const std::string& name) {
 void usage() {
     std::fprintf(stderr,
                  "usage: velmor_probe --socket PATH [--timeout SECONDS] COMMAND...\n"
-                 "  --wait-for ID_PATH | --tree | --describe ID_PATH | --visible ID_PATH 0|1\n"
+                 "  --wait-for ID_PATH | --wait-gone ID_PATH | --tree | --describe ID_PATH | --visible ID_PATH 0|1\n"
                  "  --enable ID_PATH 0|1 | --play ID_PATH ANIM | --stop ID_PATH ANIM | --stop-all ID_PATH\n");
 }
 
@@ -225,7 +225,8 @@ public:
     int run(const Command& c) {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_timeout);
         if (c.name == "--tree") return tree(deadline);
-        if (c.name == "--wait-for") return waitFor(c.args[0], deadline);
+        if (c.name == "--wait-for") return waitFor(c.args[0], true, deadline);
+        if (c.name == "--wait-gone") return waitFor(c.args[0], false, deadline);
         if (c.name == "--describe") return describe(c.args[0], deadline);
         if (c.name == "--visible" || c.name == "--enable") {
             Bytes p;
@@ -275,7 +276,8 @@ private:
         return 0;
     }
 
-    int waitFor(const std::string& path, Clock::time_point deadline) {
+    // Repeats tree requests until the path is in the tree (present) or no longer in it (!present).
+    int waitFor(const std::string& path, bool present, Clock::time_point deadline) {
         const std::vector<std::string> parts = splitPath(path);
         while (Clock::now() < deadline) {
             if (!m_conn.send(frame(kTreeRequest, {}))) return -1;
@@ -283,8 +285,9 @@ private:
             const int r = readTree(root, deadline);
             if (r < 0) return -1;
             if (r == 0) break;
-            if (containsPath(root, parts, 0)) {
-                std::printf("found %s\n", path.c_str());
+            if (containsPath(root, parts, 0) == present) {
+                std::printf("%s %s\n", present ? "found" : "gone", path.c_str());
+                std::fflush(stdout);
                 return 0;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
