@@ -1,0 +1,223 @@
+// Start-up to the first presented frame: the real game on the sample content, from its folders and
+// from the packs "velmor -pack" writes, beside a bare SDL2 + OpenGL program that opens the same
+// 1024 x 768 window and presents one cleared frame. Each run is a fresh process; the game's first
+// presented frame is seen through the test-automation channel (the game answers its first request
+// right after presenting a frame). Run under a display: xvfb-run -a build/bench/bench_startup [runs]
+#include <GL/gl.h>
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The bare program: the same window, one cleared frame, then one byte on the pipe named by fd.
+int runBare(int fd) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) return 3;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return 4;
+    SDL_PumpEvents();
+    glViewport(0, 0, 1024, 768);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glFinish();
+    const char done = 1;
+    if (write(fd, &done, 1) != 1) return 5;
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// Milliseconds from the start of a bare run to its first presented frame; negative on failure.
+double timeBare(const std::string& self) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1.0;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execl(self.c_str(), self.c_str(), "--bare", fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char byte = 0;
+    pollfd p{fds[0], POLLIN, 0};
+    double ms = -1.0;
+    if (poll(&p, 1, 30000) == 1 && read(fds[0], &byte, 1) == 1) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ms;
+}
+
+bool readAll(int fd, void* buffer, size_t count, int timeoutMs) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) != 1) return false;
+        const ssize_t n = read(fd, bytes, count);
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Milliseconds from spawning the game in folder to its answer to a scene-tree request, which it
+// sends after presenting its first frame; negative on failure.
+double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome) {
+    const std::string socketPath = dataHome + "/bench.sock";
+    unlink(socketPath.c_str());
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+    if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0) {
+        close(server);
+        return -1.0;
+    }
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("VELMOR_TEST_SOCKET", socketPath.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    double ms = -1.0;
+    pollfd p{server, POLLIN, 0};
+    if (poll(&p, 1, 30000) == 1) {
+        const int channel = accept(server, nullptr, nullptr);
+        const uint32_t request[2] = {0xB05, 0};
+        uint32_t header[2] = {0, 0};
+        if (channel >= 0 && write(channel, request, sizeof(request)) == sizeof(request) &&
+            readAll(channel, header, sizeof(header), 30000) && header[0] == 0x105) {
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
+        if (channel >= 0) close(channel);
+    }
+    close(server);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    unlink(socketPath.c_str());
+    return ms;
+}
+
+struct Figures {
+    std::vector<double> runs;
+    double median() const {
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    }
+    double best() const { return runs.empty() ? 0.0 : *std::min_element(runs.begin(), runs.end()); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) return runBare(std::atoi(argv[2]));
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const fs::path build = self.parent_path().parent_path();
+    const std::string game = (build / "velmor").string();
+    const fs::path content = build / "content";
+    if (!fs::exists(game) || !fs::exists(content / "game_pack")) {
+        std::fprintf(stderr, "needs %s and the assembled content in %s\n", game.c_str(), content.c_str());
+        return 1;
+    }
+    // A private settings folder asking for a 1024 x 768 window, and the packs written once.
+    char pattern[] = "/tmp/velmor-bench-XXXXXX";
+    const fs::path work = mkdtemp(pattern);
+    const fs::path dataHome = work / "data";
+    fs::create_directories(dataHome / "zorvi-games" / "Velmor_survey");
+    std::ofstream(dataHome / "zorvi-games" / "Velmor_survey" / "config.xml")
+        << "<config>\n<video.width value=\"1024\"/>\n<video.height value=\"768\"/>\n"
+           "<video.window value=\"true\"/>\n</config>\n";
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path folders = work / "folders";
+    const fs::path packs = work / "packs";
+    fs::copy(content, folders, fs::copy_options::recursive);
+    fs::copy(content, work / "packer", fs::copy_options::recursive);
+    const std::string pack = "cd '" + (work / "packer").string() + "' && '" + game + "' -pack >/dev/null 2>&1";
+    const int packStatus = std::system(pack.c_str());
+    if (packStatus != 0) {
+        std::fprintf(stderr, "velmor -pack failed (status %d)\n", packStatus);
+        for (const fs::directory_entry& entry : fs::directory_iterator(work / "packer")) {
+            const std::string name = entry.path().filename().string();
+            if (name == "log.txt" || name.find("crash") != std::string::npos) {
+                std::ifstream in(entry.path());
+                std::fprintf(stderr, "---- %s\n%s\n", name.c_str(),
+                             std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+            }
+        }
+    }
+    fs::create_directories(packs);
+    for (const fs::directory_entry& entry : fs::directory_iterator(work / "packer" / "packed")) {
+        fs::copy(entry.path(), packs / entry.path().filename());
+    }
+    fs::copy(content / "splash", packs / "splash", fs::copy_options::recursive);
+
+    Figures bare, fromFolders, fromPacks;
+    // One warm-up of each, so the first measured run does not pay for cold caches alone.
+    timeBare(self.string());
+    timeGame(game, folders.string(), dataHome.string());
+    for (int i = 0; i < runs; ++i) {
+        const double b = timeBare(self.string());
+        const double f = timeGame(game, folders.string(), dataHome.string());
+        const double p = timeGame(game, packs.string(), dataHome.string());
+        if (b < 0 || f < 0 || p < 0) {
+            std::fprintf(stderr, "run %d failed (bare %.1f, folders %.1f, packs %.1f)\n", i, b, f, p);
+            continue;
+        }
+        bare.runs.push_back(b);
+        fromFolders.runs.push_back(f);
+        fromPacks.runs.push_back(p);
+    }
+    fs::remove_all(work);
+    if (bare.runs.empty()) return 1;
+    std::printf("start-up to the first presented frame, %zu runs (median, best), milliseconds\n", bare.runs.size());
+    std::printf("  bare SDL2 + OpenGL window   %8.1f  %8.1f\n", bare.median(), bare.best());
+    std::printf("  game from content folders   %8.1f  %8.1f   ratio %.2f\n", fromFolders.median(), fromFolders.best(),
+                fromFolders.median() / bare.median());
+    std::printf("  game from packs             %8.1f  %8.1f   ratio %.2f\n", fromPacks.median(), fromPacks.best(),
+                fromPacks.median() / bare.median());
+    return 0;
+}

@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# The game on the sample content under Xvfb, as a player starts it: from the content folders and from
+# the packs that "velmor -pack" writes. Checks the log, the window title, the first screen against a
+# reference picture, the scene tree through the test-automation client, the language pack choice, a
+# click to the next screen, the close and the files written; then that a broken pack, a missing data
+# configuration and a script with a syntax error are logged and the game still starts.
+set -u
+
+: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
+: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
+: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
+
+if [ -z "${VELMOR_IN_XVFB:-}" ]; then
+    export VELMOR_IN_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+probe="$VELMOR_BINARY_DIR/velmor_probe"
+[ -x "$probe" ] || probe=$(find "$VELMOR_BINARY_DIR" -name velmor_probe -type f -perm -u+x | head -1)
+content="$VELMOR_BINARY_DIR/content"
+references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
+title="Velmor — The Lantern Survey"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export SDL_AUDIODRIVER=dummy
+config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+
+passed=0
+failed=0
+fail() {
+    echo "FAIL: $*"
+    failed=$((failed + 1))
+}
+ok() {
+    echo "ok: $*"
+    passed=$((passed + 1))
+}
+check() {  # check "what" command...
+    local what=$1
+    shift
+    if "$@"; then ok "$what"; else fail "$what"; fi
+}
+
+# Waits up to 30 s for the game's window; prints its id.
+wait_window() {
+    local id=""
+    for _ in $(seq 1 300); do
+        id=$(xdotool search --class Velmor_survey 2>/dev/null | head -1)
+        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running".
+wait_exit() {
+    local pid=$1
+    for _ in $(seq 1 300); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            exit_code=$?
+            return
+        fi
+        sleep 0.1
+    done
+    exit_code=running
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+# Waits up to $3 seconds for file $1 to contain the text $2.
+wait_text() {
+    for _ in $(seq 1 $(($3 * 10))); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Writes config.xml asking for a 1024x768 window, with the language $1 (none when empty).
+write_config() {
+    mkdir -p "$(dirname "$config")"
+    {
+        printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n'
+        [ -n "$1" ] && printf '<lang value="%s"/>\n' "$1"
+        printf '</config>\n'
+    } >"$config"
+}
+
+# start_game FOLDER [ARGS...]: starts the game there (log.txt removed first); sets game_pid and window_id.
+start_game() {
+    local folder=$1
+    shift
+    rm -f "$folder/log.txt"
+    (cd "$folder" && exec "$VELMOR_BIN" "$@") >"$work/stdout.txt" 2>&1 &
+    game_pid=$!
+    window_id=$(wait_window) || window_id=""
+}
+
+# start_probe OUT ARGS...: the test-automation server on a fresh socket; VELMOR_TEST_SOCKET names it.
+start_probe() {
+    local out=$1
+    shift
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 "$@" >"$out" 2>&1 &
+    probe_pid=$!
+    wait_text "$out" listening 10 || fail "probe did not start listening"
+}
+
+# Closes the window with Alt+F4 and checks the end: exit code 0, log and config.xml written.
+close_and_check() {
+    local how=$1 folder=$2
+    local before
+    before=$(stat -c %Y.%N "$config" 2>/dev/null)
+    sleep 1.1
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+    if [ "$exit_code" = 0 ]; then ok "$how: exit code 0"; else fail "$how: exit code $exit_code"; fi
+    check "$how: log.txt has the build time" grep -q "^Build time: " "$folder/log.txt"
+    if [ "$(stat -c %Y.%N "$config" 2>/dev/null)" != "$before" ] && grep -q '<video.window value="true"' "$config"; then
+        ok "$how: config.xml written"
+    else
+        fail "$how: config.xml not written"
+    fi
+}
+
+# compare_screen HOW REFERENCE: compares a screenshot of the window with a reference picture. Over
+# the whole screen at most 1% of the pixels may differ by more than 8% (font rasterising, driver
+# rounding, the cursor's glow); in the band of the localized caption and prompt at most 500, so a
+# text in another language cannot pass.
+compare_screen() {
+    local how=$1 reference="$references/$2"
+    import -window "$window_id" "$work/screen.png" 2>/dev/null
+    local size whole band
+    size=$(identify -format "%wx%h" "$work/screen.png" 2>/dev/null)
+    if [ "$size" != 1024x768 ]; then
+        fail "$how: screenshot is '$size'"
+        return
+    fi
+    whole=$(compare -metric AE -fuzz 8% "$work/screen.png" "$reference" null: 2>&1 | cut -d' ' -f1)
+    band=$(compare -metric AE -fuzz 8% "$work/screen.png[1024x110+0+628]" "$reference[1024x110+0+628]" null: 2>&1 |
+        cut -d' ' -f1)
+    if [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le 500 ] 2>/dev/null; then
+        ok "$how: screen matches $2 ($whole pixels differ, $band in the text band)"
+    else
+        fail "$how: screen differs from $2 in '$whole' pixels, '$band' in the text band"
+        cp "$work/screen.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_startup_$how.png" 2>/dev/null
+    fi
+}
+
+# The first screen, seen by the player and by the test client; then a click to the next screen.
+# play_first_screen HOW FOLDER
+play_first_screen() {
+    local how=$1 folder=$2
+    local out="$work/probe_$how.txt"
+    write_config ""
+    start_probe "$out" --wait-for camera.logo_manager.intro_kwy.caption --tree \
+        --describe camera.logo_manager.intro_kwy --wait-gone camera.logo_manager.intro_kwy \
+        --describe camera.logo_manager.intro_1
+    start_game "$folder"
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20
+        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+        return
+    fi
+    ok "$how: window appeared"
+    if wait_text "$out" "object camera.logo_manager.intro_kwy" 30; then
+        ok "$how: the scene tree holds the first screen"
+        check "$how: window title from the data configuration" test "$(xdotool getwindowname "$window_id")" = "$title"
+        check "$how: the tree holds the splash picture, caption and prompt" \
+            bash -c "grep -A3 '^      intro_kwy$' '$out' | tr -d ' ' | tr '\n' , | grep -q 'intro_kwy,picture,caption,prompt'"
+        check "$how: the first screen is shown" bash -c "sed -n '/^object camera.logo_manager.intro_kwy$/,/^child/p' '$out' | grep -q '^real_visible=true'"
+        check "$how: the cursor is there" grep -q "^      cursor$" "$out"
+    else
+        fail "$how: the test client never saw the first screen"
+        cat "$out"
+    fi
+    # The drawn cursor follows the mouse: put it in a fixed place before the screenshot.
+    xdotool mousemove --window "$window_id" 980 40
+    sleep 1
+    compare_screen "$how" first_screen.png
+    check "$how: log names no missing resource" bash -c "! grep -qiE 'missing|unable|not found|cannot' '$folder/log.txt'"
+    # A click ends the first splash; the second one follows.
+    xdotool mousemove --window "$window_id" 512 384 click 1
+    if wait_text "$out" "object camera.logo_manager.intro_1" 30; then
+        ok "$how: a click ends the first screen"
+        check "$how: the next screen shows" bash -c "sed -n '/^object camera.logo_manager.intro_1$/,/^child/p' '$out' | grep -q '^visible=true'"
+    else
+        fail "$how: no second screen after the click"
+    fi
+    wait_exit "$probe_pid"
+    check "$how: probe finished cleanly" test "$exit_code" = 0
+    close_and_check "$how" "$folder"
+    unset VELMOR_TEST_SOCKET
+}
+
+if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
+    echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
+    exit 1
+fi
+
+# 1. From the content folders.
+cp -r "$content" "$work/folders"
+play_first_screen folders "$work/folders"
+
+# 2. The packer writes the packs and ends without a frame loop.
+cp -r "$content" "$work/packer"
+write_config ""
+start=$(date +%s)
+(cd "$work/packer" && SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-}" timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
+code=$?
+check "-pack: exit code 0" test "$code" = 0
+for pack in game_pack audio_pack lang_pack lang_pack.deu; do
+    check "-pack: wrote packed/$pack" bash -c "head -c 4 '$work/packer/packed/$pack' | grep -q rpfe"
+done
+check "-pack: the splash folder is not packed" test ! -e "$work/packer/packed/splash"
+
+# 3. From the packs: the pack files beside the splash folder, and nothing else.
+mkdir -p "$work/packs"
+cp "$work/packer/packed/"* "$work/packs/"
+cp -r "$content/splash" "$work/packs/splash"
+play_first_screen packs "$work/packs"
+
+# 4. The language comes from config.xml: "deu" mounts lang_pack.deu (here a pack file).
+write_config deu
+start_probe "$work/probe_deu.txt" --wait-for camera.logo_manager.intro_kwy.caption \
+    --describe camera.logo_manager.intro_kwy
+start_game "$work/packs"
+if [ -n "$window_id" ] && wait_text "$work/probe_deu.txt" "object camera" 30; then
+    xdotool mousemove --window "$window_id" 980 40
+    sleep 1
+    compare_screen deu first_screen_deu.png
+else
+    fail "deu: the first screen did not appear"
+fi
+wait_exit "$probe_pid"
+close_and_check deu "$work/packs"
+unset VELMOR_TEST_SOCKET
+
+# 5. "-form NAME -play ANIM" opens a window built from that scene description instead of the logo
+# sequence, and plays the animation.
+write_config ""
+start_probe "$work/probe_form.txt" --wait-for intro_1.line --tree --describe intro_1
+start_game "$work/folders" -form intro_1 -play working
+if [ -n "$window_id" ] && wait_text "$work/probe_form.txt" "object intro_1" 30; then
+    check "-form: the window is shown" bash -c "sed -n '/^object intro_1$/,/^child/p' '$work/probe_form.txt' | grep -q '^visible=true'"
+    check "-form: no logo sequence" bash -c "! grep -q logo_manager '$work/probe_form.txt'"
+else
+    fail "-form: the window did not appear"
+fi
+wait_exit "$probe_pid"
+close_and_check "-form" "$work/folders"
+unset VELMOR_TEST_SOCKET
+
+# 6. Broken input is logged and the game still starts.
+broken() {  # broken HOW "expected log text" SETUP-COMMAND
+    local how=$1 expected=$2 setup=$3
+    rm -rf "$work/broken"
+    cp -r "$content" "$work/broken"
+    (cd "$work/broken" && eval "$setup")
+    write_config ""
+    start_game "$work/broken"
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        kill -KILL "$game_pid" 2>/dev/null
+        return
+    fi
+    ok "$how: the game started"
+    sleep 1
+    check "$how: logged \"$expected\"" grep -qF -- "$expected" "$work/broken/log.txt"
+    close_and_check "$how" "$work/broken"
+}
+broken "broken pack" "Pack audio_pack is not an rpfe pack" \
+    'rm -rf audio_pack && head -c 300 /dev/urandom >audio_pack'
+broken "damaged pack" "Pack game_pack is damaged" \
+    'cp "$work/packer/packed/game_pack" game_pack.pack && rm -rf game_pack && head -c 200 game_pack.pack >game_pack && rm game_pack.pack'
+broken "missing config" 'Data configuration "config" is missing' 'rm game_pack/config.xml'
+broken "script syntax error" "Script['main'] error:" 'printf "function on_start_game(\n  return = 1\n" >game_pack/scripts/main.lua'
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
