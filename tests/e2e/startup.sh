@@ -10,13 +10,10 @@ set -u
 : "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
 : "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
 
-if [ -z "${VELMOR_IN_XVFB:-}" ]; then
-    export VELMOR_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
 
 probe="$VELMOR_BINARY_DIR/velmor_probe"
-[ -x "$probe" ] || probe=$(find "$VELMOR_BINARY_DIR" -name velmor_probe -type f -perm -u+x | head -1)
 content="$VELMOR_BINARY_DIR/content"
 references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 title="Velmor — The Lantern Survey"
@@ -26,52 +23,6 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export SDL_AUDIODRIVER=dummy
 config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
-
-passed=0
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
-ok() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
-check() {  # check "what" command...
-    local what=$1
-    shift
-    if "$@"; then ok "$what"; else fail "$what"; fi
-}
-
-# Waits up to 30 s for the game's window; prints its id.
-wait_window() {
-    local id=""
-    for _ in $(seq 1 300); do
-        id=$(xdotool search --class Velmor_survey 2>/dev/null | head -1)
-        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running".
-wait_exit() {
-    local pid=$1
-    for _ in $(seq 1 300); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            exit_code=$?
-            return
-        fi
-        sleep 0.1
-    done
-    exit_code=running
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
 
 # Waits up to $3 seconds for file $1 to contain the text $2.
 wait_text() {
@@ -285,5 +236,4 @@ broken "damaged pack" "Pack game_pack is damaged" \
 broken "missing config" 'Data configuration "config" is missing' 'rm game_pack/config.xml'
 broken "script syntax error" "Script['main'] error:" 'printf "function on_start_game(\n  return = 1\n" >game_pack/scripts/main.lua'
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+finish

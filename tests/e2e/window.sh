@@ -5,57 +5,14 @@ set -u
 
 : "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
 
-if [ -z "${VELMOR_IN_XVFB:-}" ]; then
-    export VELMOR_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$work/run" "$work/second" "$XDG_DATA_HOME"
-
-passed=0
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
-ok() {
-    echo "ok: $*"
-    passed=$((passed + 1))
-}
-
-# Waits up to 20 s for the game's window; prints its id.
-wait_window() {
-    local id=""
-    for _ in $(seq 1 200); do
-        id=$(xdotool search --class Velmor_survey 2>/dev/null | head -1)
-        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits up to 20 s for process $1 to end; sets exit_code to its code, or "running".
-wait_exit() {
-    local pid=$1
-    for _ in $(seq 1 200); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            exit_code=$?
-            return
-        fi
-        sleep 0.1
-    done
-    exit_code=running
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
 
 # Starts the game in the run folder; sets game_pid and window_id.
 config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
@@ -132,5 +89,4 @@ for signal in TERM INT; do
     check_end "SIG$signal"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+finish
