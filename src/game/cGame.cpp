@@ -2,7 +2,9 @@
 // line, and the optional special address.
 #include "game/cGame.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
@@ -17,6 +19,7 @@
 #include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "screens/cLogoManager.h"
 #include "sound/cSnd.h"
@@ -164,6 +167,8 @@ void cGame::openForm(const std::string& sceneName, const std::string& animation)
 }
 
 void cGame::shutdown() {
+    // A loader still building something finishes first; what it built is attached and settled.
+    while (cSceneLoaderBase::isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     cGameScene* scene = cGameScene::instance();
     scene->update(0.0f);
     scene->update(0.0f);
