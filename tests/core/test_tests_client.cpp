@@ -6,39 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
-#include "core/cLog.h"
+#include "LogCapture.h"
+#include "SocketTestKit.h"
 #include "core/cTestsClient.h"
-#include "platform/PlatformSocket.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
+using sockettest::Bytes;
+using sockettest::put32;
+using sockettest::ToolEnd;
 
-void put32(Bytes& out, u32 v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(v >> (8 * i)));
-}
-
-Bytes frame(u32 id, const std::string& payload) {
-    Bytes out;
-    put32(out, id);
-    put32(out, static_cast<u32>(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
-}
+Bytes frame(u32 id, const std::string& payload) { return sockettest::frame(id, Bytes(payload.begin(), payload.end())); }
 
 Bytes join(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-
-struct LogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
-    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-};
 
 // Records "ID:payload" for each message it is given; a lazy sink reads nothing of its message.
 struct Sink {
@@ -57,53 +41,6 @@ struct Sink {
         log->push_back(std::to_string(id) + ":" + payload);
     }
     cSharedPtr<cDelegateBase> delegate() { return cSharedPtr<cDelegateBase>(makeDelegate(this, &Sink::onMessage)); }
-};
-
-// The tool's end: a listening socket in a fresh folder that the client connects to.
-struct ToolEnd {
-    TempFolder folder;
-    std::string path = folder / "tests.sock";
-    int listener = -1;
-    int peer = -1;
-
-    ToolEnd() {
-        int error = 0;
-        listener = platform::listenLocalSocket(path, &error);
-        cTestsClient::setChannelPath(path);
-    }
-    ~ToolEnd() {
-        platform::closeSocket(peer);
-        platform::closeSocket(listener);
-        cTestsClient::setChannelPath("");
-    }
-    bool accept() {
-        peer = platform::acceptLocalSocket(listener, 2000);
-        return peer >= 0;
-    }
-    void write(const Bytes& bytes) {
-        int error = 0;
-        ASSERT_TRUE(platform::sendAll(peer, bytes.data(), bytes.size(), &error));
-    }
-    void hangUp() {
-        platform::closeSocket(peer);
-        peer = -1;
-    }
-    // Exactly count bytes, waiting up to two seconds; fewer when they do not come.
-    Bytes read(size_t count) {
-        Bytes out(count);
-        size_t have = 0;
-        while (have < count && platform::waitReadable(peer, 2000) == 1) {
-            size_t got = 0;
-            int error = 0;
-            if (platform::receiveSome(peer, out.data() + have, count - have, &got, &error) !=
-                platform::SocketRead::kData) {
-                break;
-            }
-            have += got;
-        }
-        out.resize(have);
-        return out;
-    }
 };
 
 struct TestsClientTest : ::testing::Test {

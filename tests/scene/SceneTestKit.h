@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/cResource.h"
-#include "core/cLog.h"
+#include "core/LogCapture.h"
 #include "core/cSharedPtr.h"
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
@@ -63,16 +63,6 @@ private:
     cMemoryStream m_stream;
 };
 
-struct LogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
-    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-    size_t count(const std::string& text) const {
-        size_t n = 0;
-        for (const std::string& e : entries) n += e.find(text) != std::string::npos;
-        return n;
-    }
-};
+using ::LogCapture;
 
 }  // namespace scenetest

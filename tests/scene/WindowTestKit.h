@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeControllerKit.h"
 #include "SceneTestKit.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
@@ -18,35 +19,18 @@ namespace windowtest {
 
 // Knows the animations that were given a length (a description's <animation speed=...>); plays one
 // for its length and then stops, or wraps around when it loops.
-class TimedController : public cAnimationController {
+class TimedController : public scenetest::ClockedFakeController {
 public:
-    const NameId& currentAnimation() const override { return m_current; }
-    bool hasFlags(u32 mask) const override { return (m_flags & mask) == mask; }
-    float time() const override { return m_time; }
-    float lengthOf(const NameId& anim) const override {
-        auto it = m_lengths.find(anim);
-        return it == m_lengths.end() ? 0.0f : it->second;
-    }
-    float length() const override { return lengthOf(m_current); }
+    // Any animation given a length becomes known.
     void setSpeed(const NameId& anim, float seconds) override { m_lengths[anim] = seconds; }
-    void setLoop(const NameId& anim, bool loop) override {
-        m_loops[anim] = loop;
-        if (anim == m_current) m_flags = loop ? (m_flags | kLooped) : (m_flags & ~kLooped);
-    }
-    void setTime(float t) override { m_time = t; }
-    void setProgress(float p) override { m_time = p * length(); }
     void setReversed(bool) override {}
     void play(const NameId& anim) override {
-        if (!m_lengths.count(anim)) return;
+        if (!knows(anim)) return;
         ++plays[anim.toString()];
         m_current = anim;
         m_time = 0.0f;
         m_flags = kPlaying | (m_loops[anim] ? kLooped : 0u);
     }
-    void resume() override {
-        if (m_current.isValid()) m_flags |= kPlaying;
-    }
-    void stop() override { m_flags &= ~kPlaying; }
     void update(float dt) override {
         if (!(m_flags & kPlaying)) return;
         m_time += dt;
@@ -61,13 +45,6 @@ public:
     }
 
     std::map<std::string, int> plays;  // how often each animation was started
-
-private:
-    NameId m_current;
-    u32 m_flags = 0;
-    float m_time = 0.0f;
-    std::map<NameId, float> m_lengths;
-    std::map<NameId, bool> m_loops;
 };
 
 // Factory type "window_test_anim": an object with its own TimedController.

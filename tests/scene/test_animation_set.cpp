@@ -2,55 +2,26 @@
 // progress and length over several controllers, list order on removal, the current animation.
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "FakeControllerKit.h"
 #include "scene/cGameObject.h"
 
 namespace {
 
 // A controller that knows the animations given to it and plays them without advancing by itself.
-class FakeController : public cAnimationController {
+class FakeController : public scenetest::ClockedFakeController {
 public:
     explicit FakeController(std::initializer_list<const char*> animations) {
         for (const char* a : animations) m_lengths[NameId(a)] = 1.0f;
     }
 
-    const NameId& currentAnimation() const override { return m_current; }
-    bool hasFlags(u32 mask) const override { return (m_flags & mask) == mask; }
-    float time() const override { return m_time; }
-    float lengthOf(const NameId& anim) const override {
-        auto it = m_lengths.find(anim);
-        return it == m_lengths.end() ? 0.0f : it->second;
-    }
-    float length() const override { return lengthOf(m_current); }
-    void setSpeed(const NameId& anim, float seconds) override {
-        if (m_lengths.count(anim)) m_lengths[anim] = seconds;
-    }
-    void setLoop(const NameId& anim, bool loop) override {
-        m_loops[anim] = loop;
-        if (anim == m_current) m_flags = loop ? (m_flags | kLooped) : (m_flags & ~kLooped);
-    }
-    void setTime(float t) override { m_time = t; }
-    void setProgress(float p) override { setTime(p * length()); }
     void setReversed(bool reversed) override { m_flags = reversed ? (m_flags | kReversed) : (m_flags & ~kReversed); }
     void play(const NameId& anim) override {
-        if (!m_lengths.count(anim)) return;
+        if (!knows(anim)) return;
         m_current = anim;
         m_time = 0.0f;
         m_flags |= kPlaying;
     }
-    void resume() override {
-        if (m_current.isValid()) m_flags |= kPlaying;
-    }
-    void stop() override { m_flags &= ~kPlaying; }
     void update(float dt) override { m_time += dt; }
-
-private:
-    NameId m_current;
-    u32 m_flags = 0;
-    float m_time = 0.0f;
-    std::map<NameId, float> m_lengths;
-    std::map<NameId, bool> m_loops;
 };
 
 struct AnimationTree : ::testing::Test {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeControllerKit.h"
 #include "SceneTestKit.h"
 #include "app/cConfig.h"
 #include "app/cDataResource.h"
@@ -29,41 +30,25 @@ namespace {
 
 // A motion controller that knows three clips of 1.5 s, plays them without advancing and counts the
 // poses it is asked to write.
-class FakeMotion : public cAnimationController {
+class FakeMotion : public FakeControllerBase {
 public:
     FakeMotion() {
         for (const char* clip : {"idle", "point", "shake"}) m_lengths[NameId(clip)] = 1.5f;
     }
-    const NameId& currentAnimation() const override { return m_current; }
-    bool hasFlags(u32 mask) const override { return (m_flags & mask) == mask; }
     float time() const override { return 0.0f; }
-    float lengthOf(const NameId& anim) const override {
-        auto it = m_lengths.find(anim);
-        return it == m_lengths.end() ? 0.0f : it->second;
-    }
-    float length() const override { return lengthOf(m_current); }
-    void setSpeed(const NameId& anim, float seconds) override {
-        if (m_lengths.count(anim)) m_lengths[anim] = seconds;
-    }
     void setLoop(const NameId&, bool) override {}
     void setTime(float) override {}
     void setProgress(float) override {}
     void setReversed(bool) override {}
     void play(const NameId& anim) override {
-        if (!m_lengths.count(anim)) return;
+        if (!knows(anim)) return;
         m_current = anim;
         m_flags |= kPlaying;
     }
     void resume() override {}
-    void stop() override { m_flags &= ~kPlaying; }
     void update(float) override {}
 
     int poses = 0;
-
-private:
-    NameId m_current;
-    u32 m_flags = 0;
-    std::map<NameId, float> m_lengths;
 };
 
 cAnimationController* createFakeMotion(cGameObject&, cTransform&, const NamePair&) { return new FakeMotion(); }

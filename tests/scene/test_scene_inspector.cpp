@@ -13,31 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "core/LogCapture.h"
+#include "core/SocketTestKit.h"
 #include "core/TempFolder.h"
-#include "core/cLog.h"
 #include "core/cTestsClient.h"
-#include "platform/PlatformSocket.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneInspector.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
+using sockettest::Bytes;
+using sockettest::frame;
+using sockettest::put32;
 
-void put32(Bytes& out, u32 v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(v >> (8 * i)));
-}
 void putString(Bytes& out, const std::string& s) {
     put32(out, static_cast<u32>(s.size()));
     out.insert(out.end(), s.begin(), s.end());
-}
-Bytes frame(u32 id, const Bytes& payload) {
-    Bytes out;
-    put32(out, id);
-    put32(out, static_cast<u32>(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
 }
 Bytes pathRequest(u32 id, const std::string& path) {
     Bytes p;
@@ -153,23 +145,13 @@ private:
     u32 m_flags = 0;
 };
 
-struct LogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
-    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-};
-
 // A connected client and an inspector over a small tree:
 //   root
 //     door (marker "exit")   knob, hinge, frame
 //     lamp                   bulb
 //     twin, twin
 struct InspectorTest : ::testing::Test {
-    TempFolder folder;
-    std::string path = folder / "inspector.sock";
-    int listener = -1;
-    int peer = -1;
+    sockettest::ToolEnd tool{"inspector.sock"};
 
     cGameObject root{NameId("root"), nullptr};
     Watched* door = new Watched(NameId("door"), &root);
@@ -185,50 +167,25 @@ struct InspectorTest : ::testing::Test {
     cSceneInspector* inspector = nullptr;
 
     void SetUp() override {
-        int error = 0;
-        listener = platform::listenLocalSocket(path, &error);
-        ASSERT_GE(listener, 0);
-        cTestsClient::setChannelPath(path);
+        ASSERT_GE(tool.listener, 0);
         client = new cTestsClient;
         ASSERT_TRUE(client->isConnected());
-        peer = platform::acceptLocalSocket(listener, 2000);
-        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(tool.accept());
         inspector = new cSceneInspector(&root);
         inspector->attach();
     }
     void TearDown() override {
         delete inspector;
         delete client;
-        platform::closeSocket(peer);
-        platform::closeSocket(listener);
-        cTestsClient::setChannelPath("");
     }
 
-    void request(const Bytes& bytes) {
-        int error = 0;
-        ASSERT_TRUE(platform::sendAll(peer, bytes.data(), bytes.size(), &error));
-    }
-    Bytes readBytes(size_t count) {
-        Bytes out(count);
-        size_t have = 0;
-        while (have < count && platform::waitReadable(peer, 2000) == 1) {
-            size_t got = 0;
-            int error = 0;
-            if (platform::receiveSome(peer, out.data() + have, count - have, &got, &error) !=
-                platform::SocketRead::kData) {
-                break;
-            }
-            have += got;
-        }
-        out.resize(have);
-        return out;
-    }
+    void request(const Bytes& bytes) { tool.write(bytes); }
     Message next() {
         Message m;
-        const Bytes header = readBytes(8);
+        const Bytes header = tool.read(8);
         if (header.size() < 8) return m;
         m.id = cTestsClient::readU32(header.data());
-        m.payload = readBytes(cTestsClient::readU32(header.data() + 4));
+        m.payload = tool.read(cTestsClient::readU32(header.data() + 4));
         return m;
     }
     // Sends the requests followed by a tree request, polls once and returns every reply before the
@@ -486,8 +443,7 @@ TEST_F(InspectorTest, AnimationRequestsPlayAndStopOverTheSubtreeWithoutReply) {
 TEST_F(InspectorTest, HandlersStayRegisteredOnlyWhileTheInspectorLivesEvenAfterTheChannelBreaks) {
     const u32 ids[] = {0xB05, 0xB06, 0xB0A, 0xB16, 0xB17};
     for (u32 id : ids) EXPECT_TRUE(client->hasHandler(id)) << id;
-    platform::closeSocket(peer);
-    peer = -1;
+    tool.hangUp();
     inspector->update();
     EXPECT_EQ(cTestsClient::current(), nullptr);
     inspector->update();  // nothing current: nothing polled

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/cResource.h"
+#include "core/LogCapture.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
@@ -81,20 +82,6 @@ std::vector<u8> makeWav(u32 frames) {
     }
     return out;
 }
-
-// Records the log entries made while it exists.
-struct LogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
-    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-    bool contains(const std::string& text) const {
-        for (const std::string& e : entries) {
-            if (e.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-};
 
 class SoundDeviceTest : public ::testing::Test {
 protected:
