@@ -1,13 +1,7 @@
 // Sample screen benchmark: a frame of the first screen scaled up to 300 geometry objects and 50 text
 // objects (update plus render through the scene) beside a bare OpenGL batch drawing as many quads.
 // A plain program that prints its figures; it needs the build's content (fonts, graphics scenes).
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <SDL.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +10,7 @@
 #include <vector>
 
 #include "../tests/scene/SampleScreen.h"
+#include "BareGlKit.h"
 #include "core/Math.h"
 #include "scene/cTextComponent.h"
 
@@ -23,22 +18,10 @@ namespace {
 
 constexpr int kGeometries = 300;
 constexpr int kTexts = 50;
-constexpr int kWarmup = 10;
-constexpr int kFrames = 60;
+constexpr baregl::FrameCounts kCounts{10, 60};
 constexpr int kTrials = 3;
 
-template <class Fn>
-double msPerFrame(Fn&& frame) {
-    for (int i = 0; i < kWarmup; ++i) frame();
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    glFinish();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kFrames;
-}
-
-u32 next(u32& seed) { return (seed = seed * 1103515245u + 12345u) >> 8; }
+u32 next(u32& seed) { return baregl::nextRandom(seed); }
 
 // The scaled-up screen: the description's background, then copies of its geometry nodes (pictures,
 // tinted pictures, the moving checks, the clip rectangle's picture) and of its two text nodes at
@@ -71,132 +54,8 @@ SceneNodeDesc scaledDescription(const SceneNodeDesc& screen) {
     return root;
 }
 
-// ---- Bare OpenGL: one program, one buffer of all quads, one draw per texture ----
-
-const char* kBareVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_tex;
-out vec4 v_color;
-out vec2 v_tex;
-void main() {
-    gl_Position = vec4(a_pos.x / 512.0 - 1.0, a_pos.y / 384.0 - 1.0, 0.0, 1.0);
-    v_color = a_color;
-    v_tex = a_tex;
-})";
-const char* kBareFragment = R"(#version 330 core
-in vec4 v_color;
-in vec2 v_tex;
-out vec4 o_color;
-uniform sampler2D u_tex;
-void main() { o_color = texture(u_tex, v_tex) * v_color; })";
-
-struct Vertex {
-    float x, y, z;
-    u32 argb;
-    float u, v;
-};
-
-struct Quad {
-    float x, y, w, h;
-    u32 argb;
-    int texture;  // 0 background, 1 picture, 2 check, 3 glyph page
-};
-
-GLuint bareShader(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
-class cBareGl {
-public:
-    explicit cBareGl(const std::vector<Quad>& quads) {
-        m_program = glCreateProgram();
-        GLuint vs = bareShader(GL_VERTEX_SHADER, kBareVertex), fs = bareShader(GL_FRAGMENT_SHADER, kBareFragment);
-        glAttachShader(m_program, vs);
-        glAttachShader(m_program, fs);
-        glLinkProgram(m_program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        const u32 colours[4] = {0xFF204060u, 0xFFF0A028u, 0xFF28C850u, 0xFFFFFFFFu};
-        glGenTextures(4, m_textures);
-        for (int t = 0; t < 4; ++t) {
-            const std::vector<u32> pixels(t == 3 ? 256 * 256 : 32 * 32, colours[t]);
-            const int size = t == 3 ? 256 : 32;
-            glBindTexture(GL_TEXTURE_2D, m_textures[t]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        std::vector<Vertex> vertices;
-        std::vector<u32> indices;
-        for (int t = 0; t < 4; ++t) {
-            m_ranges[t].first = GLsizei(indices.size());
-            for (const Quad& q : quads) {
-                if (q.texture != t) continue;
-                const u32 b = u32(vertices.size());
-                vertices.push_back({q.x, q.y, 0, q.argb, 0, 1});
-                vertices.push_back({q.x, q.y + q.h, 0, q.argb, 0, 0});
-                vertices.push_back({q.x + q.w, q.y + q.h, 0, q.argb, 1, 0});
-                vertices.push_back({q.x + q.w, q.y, 0, q.argb, 1, 1});
-                for (u32 d : {0, 1, 2, 0, 2, 3}) indices.push_back(b + d);
-            }
-            m_ranges[t].second = GLsizei(indices.size()) - m_ranges[t].first;
-        }
-        glGenVertexArrays(1, &m_vao);
-        glGenBuffers(1, &m_vbo);
-        glGenBuffers(1, &m_ibo);
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
-        for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-        glBindVertexArray(0);
-    }
-    ~cBareGl() {
-        glDeleteProgram(m_program);
-        glDeleteVertexArrays(1, &m_vao);
-        glDeleteBuffers(1, &m_vbo);
-        glDeleteBuffers(1, &m_ibo);
-        glDeleteTextures(4, m_textures);
-    }
-    void frame(SDL_Window* window) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, 1024, 768);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBlendEquation(GL_FUNC_ADD);
-        glUseProgram(m_program);
-        glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, 0);
-        glBindVertexArray(m_vao);
-        for (int t = 0; t < 4; ++t) {
-            glBindTexture(GL_TEXTURE_2D, m_textures[t]);
-            glDrawElements(GL_TRIANGLES, m_ranges[t].second, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(uintptr_t(m_ranges[t].first) * 4));
-        }
-        SDL_GL_SwapWindow(window);
-    }
-
-private:
-    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0;
-    GLuint m_textures[4] = {};
-    std::pair<GLsizei, GLsizei> m_ranges[4];  // {first index, index count} per texture
-};
+// The bare batch's textures, in the order Quad::texture counts them.
+enum BareTexture { kBackground, kPicture, kCheck, kGlyphPage };
 
 // The project folder named in the build folder's CMake cache.
 std::string projectFolder(const std::string& binary) {
@@ -242,18 +101,25 @@ int main() {
         for (const char* clip : {"slide", "pulse", "spin"}) child->animations().play(NameId(clip));
 
     // The bare batch: the same number of quads of the same sizes, a glyph quad 10 x 16 on one page.
-    std::vector<Quad> quads;
-    quads.push_back({0, 0, 1024, 768, 0xFFFFFFFFu, 0});
+    std::vector<baregl::Quad> quads;
+    quads.push_back({0, 0, 1024, 768, 0xFFFFFFFFu, kBackground});
     u32 seed = 99;
     for (int i = 1; i < geometries; ++i) {
         const float size = i % 3 == 1 ? 128.0f : 96.0f;
         quads.push_back({float(next(seed) % 896), float(next(seed) % 640), size, size,
-                         i % 5 == 2 ? 0xFFFF8080u : 0xFFFFFFFFu, i % 3 == 1 ? 1 : 2});
+                         i % 5 == 2 ? 0xFFFF8080u : 0xFFFFFFFFu, i % 3 == 1 ? kPicture : kCheck});
     }
     for (u32 i = 0; i < glyphQuads; ++i)
-        quads.push_back({float(next(seed) % 1000), float(next(seed) % 750), 10, 16, 0xFFFFFF00u, 3});
-    cBareGl bare(quads);
-    SDL_Window* window = static_cast<SDL_Window*>(platform::mainWindowHandle());
+        quads.push_back({float(next(seed) % 1000), float(next(seed) % 750), 10, 16, 0xFFFFFF00u, kGlyphPage});
+    // One program, one buffer of all quads, one draw per texture.
+    baregl::cBareBatch bare;
+    const u32 colours[4] = {0xFF204060u, 0xFFF0A028u, 0xFF28C850u, 0xFFFFFFFFu};
+    for (int t : {kBackground, kPicture, kCheck, kGlyphPage}) {
+        const int size = t == kGlyphPage ? 256 : 32;
+        const std::vector<u32> pixels(size_t(size) * size_t(size), colours[t]);
+        bare.addTexture(size, size, pixels.data());
+    }
+    bare.setQuadsByTexture(quads);
 
     auto sceneFrame = [&] {
         scene->update(1.0f / 60.0f);
@@ -262,20 +128,18 @@ int main() {
         scene->render();
         graphics->endFrame();
     };
-    auto bareFrame = [&] {
-        bare.frame(window);
-        platform::gfx::invalidateState();
-    };
+    SDL_Window* window = baregl::mainWindow();
+    auto bareFrame = [&] { bare.frame(window); };
 
-    std::printf("%s on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    baregl::printRenderer();
     std::printf("scene: %d geometry objects, %d text objects, %u glyph quads\n", geometries, texts, glyphQuads);
     double bareMs = 1e9, sceneMs = 1e9;
     for (int trial = 0; trial < kTrials; ++trial) {
-        bareMs = std::min(bareMs, msPerFrame(bareFrame));
-        sceneMs = std::min(sceneMs, msPerFrame(sceneFrame));
+        bareMs = std::min(bareMs, baregl::msPerFrame(bareFrame, kCounts));
+        sceneMs = std::min(sceneMs, baregl::msPerFrame(sceneFrame, kCounts));
     }
-    std::printf("%-28s %12s %12s %8s\n", "sample screen frame", "bare GL ms", "scene ms", "ratio");
-    std::printf("%-28s %12.3f %12.3f %8.2f\n", "update + render + present", bareMs, sceneMs, sceneMs / bareMs);
+    baregl::printHeading(28, "sample screen frame", "scene ms");
+    baregl::printRow(28, "update + render + present", bareMs, sceneMs);
     screen.reset();
     return 0;
 }

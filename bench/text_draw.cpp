@@ -1,15 +1,9 @@
 // Text drawing beside a bare OpenGL program: a page of wrapped text of 10,000 glyphs laid out and
 // drawn through the text renderer, and the same glyph quads drawn in one call by a bare program on
 // the same context; prints ms per frame, the ratio, and the layout's own cost in microseconds.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "BareGlKit.h"
 #include "app/cResourceManager.h"
 #include "core/Math.h"
 #include "graphics/ImageCodecs.h"
@@ -25,15 +20,10 @@
 #include "graphics/cFontResource.h"
 #include "graphics/cTextLayout.h"
 #include "graphics/cTextureResource.h"
-#include "platform/PlatformGraphics.h"
-#include "platform/PlatformWindow.h"
-
-namespace gfx = platform::gfx;
 
 namespace {
 
-constexpr int kWarmup = 20;
-constexpr int kFrames = 60;
+constexpr baregl::FrameCounts kCounts{20, 60};
 constexpr int kTrials = 5;  // the ways take turns; each keeps its best trial (the machine is shared)
 constexpr int kGlyphs = 10000;
 constexpr u32 kPage = 256;
@@ -81,7 +71,7 @@ BenchFont makeFont() {
 std::u16string makeText() {
     std::u16string text;
     u32 seed = 2024;
-    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    auto next = [&] { return baregl::nextRandom(seed); };
     int glyphs = 0, words = 0;
     while (glyphs < kGlyphs) {
         const int length = std::min(2 + int(next() % 8), kGlyphs - glyphs);
@@ -108,115 +98,27 @@ uniform sampler2D u_tex;
 uniform vec4 u_color;
 void main() { o_color = texture(u_tex, v_tex) * u_color; })";
 
-GLuint bareShader(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    return s;
-}
-
 // The glyph quads of the layout (x, y, z, u, v) in one buffer with 16-bit quad indices, drawn with
-// one call under the same world-view-projection matrix and colour.
-class cBareGl {
-public:
-    cBareGl(const std::vector<u32>& texels, const float* vertices, u32 vertexCount) {
-        m_program = glCreateProgram();
-        GLuint vs = bareShader(GL_VERTEX_SHADER, kBareVertex), fs = bareShader(GL_FRAGMENT_SHADER, kBareFragment);
-        glAttachShader(m_program, vs);
-        glAttachShader(m_program, fs);
-        glLinkProgram(m_program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        glGenVertexArrays(1, &m_vao);
-        glGenBuffers(1, &m_vbo);
-        glGenBuffers(1, &m_ibo);
-        glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPage, kPage, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-
-        std::vector<u16> indices;
-        for (u32 q = 0; q < vertexCount / 4; ++q)
-            for (u32 d : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(u16(4 * q + d));
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertexCount) * 20), vertices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        m_indexCount = GLsizei(indices.size());
-        glBindVertexArray(0);
-    }
-    ~cBareGl() {
-        glDeleteProgram(m_program);
-        glDeleteVertexArrays(1, &m_vao);
-        glDeleteBuffers(1, &m_vbo);
-        glDeleteBuffers(1, &m_ibo);
-        glDeleteTextures(1, &m_texture);
-    }
-    // matrix: world x view x projection as the engine keeps it (row vectors).
-    void frame(SDL_Window* window, const cMatrix& matrix) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, 1024, 768);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBlendEquation(GL_FUNC_ADD);
-        glUseProgram(m_program);
-        // Row vectors times the matrix are column vectors times its transpose: upload as it is.
-        glUniformMatrix4fv(glGetUniformLocation(m_program, "u_matrix"), 1, GL_FALSE, matrix.data());
-        glUniform4f(glGetUniformLocation(m_program, "u_color"), 1.0f, 0.9f, 0.6f, 1.0f);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glBindSampler(0, 0);
-        glBindVertexArray(m_vao);
-        glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
-        SDL_GL_SwapWindow(window);
-    }
-
-private:
-    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_texture = 0;
-    GLsizei m_indexCount = 0;
-};
-
-template <class Fn>
-double msPerFrame(Fn&& frame, bool warm) {
-    if (!warm)
-        for (int i = 0; i < kWarmup; ++i) frame();
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    glFinish();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kFrames;
+// one call under the engine's world-view-projection matrix (row vectors, so uploaded as it is: the
+// shader's column vectors see its transpose) and the same colour.
+void setBareGlyphs(baregl::cBareBatch& bare, const std::vector<u32>& texels, const float* vertices, u32 vertexCount,
+                   const cMatrix& matrix) {
+    bare.addTexture(int(kPage), int(kPage), texels.data(), GL_LINEAR);
+    std::vector<u16> indices;
+    for (u32 q = 0; q < vertexCount / 4; ++q) baregl::pushQuadIndices(indices, 4 * q);
+    bare.setVertices(vertices, vertexCount, 20, {{3, GL_FLOAT, GL_FALSE, 0}, {2, GL_FLOAT, GL_FALSE, 12}}, indices);
+    bare.setUniforms([&matrix](GLuint program) {
+        glUniformMatrix4fv(glGetUniformLocation(program, "u_matrix"), 1, GL_FALSE, matrix.data());
+        glUniform4f(glGetUniformLocation(program, "u_color"), 1.0f, 0.9f, 0.6f, 1.0f);
+    });
 }
 
 }  // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!platform::initWindowSystem("velmor-bench") || !platform::createMainWindow("text draw", 1024, 768) ||
-        !platform::mainGlContext()) {
-        std::printf("no OpenGL 3.3 context: nothing measured\n");
-        return 0;
-    }
-    cDirectGraphics* graphics = cDirectGraphics::instance();
-    const i32 shaders[2] = {0, 0};
-    if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{})) return 1;
-    graphics->setZEnable(false);
-    graphics->setZWriteEnable(false);
-    SDL_Window* window = static_cast<SDL_Window*>(platform::mainWindowHandle());
+    const baregl::Device device = baregl::openDevice("text draw", false, false);
+    if (!device.graphics) return device.exitCode;
+    cDirectGraphics* graphics = device.graphics;
 
     // The font and its page as content files, mounted like the game's.
     const BenchFont font = makeFont();
@@ -261,17 +163,9 @@ int main() {
     }
 
     const float color[4] = {1.0f, 0.9f, 0.6f, 1.0f};
-    const cMatrix projection = matrixOrthoOffCenterLH(0, 1024, 0, 768, -1, 1);
+    const cMatrix projection = baregl::screenProjection();
     cDirectGraphicsText* renderer = cDirectGraphicsText::create();
-    auto engineStart = [&] {
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        cDirectGraphics::viewMatrix() = cMatrix::identity;
-        cDirectGraphics::projectionMatrix() = projection;
-        cDirectGraphics::viewProjectionMatrix() = projection;
-        gfx::setTransform(gfx::kTsView, cMatrix::identity.data());
-        gfx::setTransform(gfx::kTsProjection, projection.data());
-    };
+    auto engineStart = [&] { baregl::beginScreenFrame(*graphics, projection, true); };
     auto drawFrame = [&] {
         engineStart();
         layout.applyTransform(box, cMatrix::identity);
@@ -285,20 +179,16 @@ int main() {
         renderer->drawLayout(layout, color);
         graphics->endFrame();
     };
-    cBareGl bare(font.texels, reinterpret_cast<const float*>(layout.page(0)->data()), quads * 4);
     const cMatrix bareMatrix = layout.placement(box, cMatrix::identity) * projection;
-    auto bareFrame = [&] {
-        bare.frame(window, bareMatrix);
-        gfx::invalidateState();
-    };
+    baregl::cBareBatch bare(kBareVertex, kBareFragment);
+    setBareGlyphs(bare, font.texels, reinterpret_cast<const float*>(layout.page(0)->data()), quads * 4, bareMatrix);
+    auto bareFrame = [&] { bare.frame(device.window); };
 
     // Frames without text: what clearing and presenting cost each way (the engine draws into its
     // own back buffer and copies that to the window when it presents).
-    cBareGl bareEmpty(font.texels, nullptr, 0);
-    auto bareEmptyFrame = [&] {
-        bareEmpty.frame(window, bareMatrix);
-        gfx::invalidateState();
-    };
+    baregl::cBareBatch bareEmpty(kBareVertex, kBareFragment);
+    setBareGlyphs(bareEmpty, font.texels, nullptr, 0, bareMatrix);
+    auto bareEmptyFrame = [&] { bareEmpty.frame(device.window); };
     auto emptyFrame = [&] {
         engineStart();
         graphics->endFrame();
@@ -306,13 +196,13 @@ int main() {
 
     double bareMs = 1e9, drawMs = 1e9, bothMs = 1e9, bareEmptyMs = 1e9, emptyMs = 1e9;
     for (int trial = 0; trial < kTrials; ++trial) {
-        bareMs = std::min(bareMs, msPerFrame(bareFrame, trial > 0));
-        drawMs = std::min(drawMs, msPerFrame(drawFrame, trial > 0));
-        bothMs = std::min(bothMs, msPerFrame(layoutAndDrawFrame, trial > 0));
-        bareEmptyMs = std::min(bareEmptyMs, msPerFrame(bareEmptyFrame, trial > 0));
-        emptyMs = std::min(emptyMs, msPerFrame(emptyFrame, trial > 0));
+        bareMs = std::min(bareMs, baregl::msPerFrame(bareFrame, kCounts, trial > 0));
+        drawMs = std::min(drawMs, baregl::msPerFrame(drawFrame, kCounts, trial > 0));
+        bothMs = std::min(bothMs, baregl::msPerFrame(layoutAndDrawFrame, kCounts, trial > 0));
+        bareEmptyMs = std::min(bareEmptyMs, baregl::msPerFrame(bareEmptyFrame, kCounts, trial > 0));
+        emptyMs = std::min(emptyMs, baregl::msPerFrame(emptyFrame, kCounts, trial > 0));
     }
-    std::printf("%s on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    baregl::printRenderer();
     std::printf("%d glyphs, %u quads (line feeds included), %zu characters, %.0f lines\n", kGlyphs, quads, text.size(),
                 double(-layout.bounds()[1]) / 10.0);
     std::printf("%-30s %10.3f ms/frame\n", "bare GL, one draw", bareMs);

@@ -1,0 +1,319 @@
+// The bare OpenGL side of the drawing benchmarks: the device and window they share, the frame timer,
+// a batch of textured quads drawn by a plain program, and the lines that print the figures.
+#pragma once
+
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "core/Math.h"
+#include "graphics/cDirectGraphics.h"
+#include "platform/PlatformGraphics.h"
+#include "platform/PlatformWindow.h"
+
+namespace baregl {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// ---- Device and window ----
+
+// The engine's device on a 1024 x 768 window under SDL's offscreen driver (unless the caller set
+// another one). `graphics` is null when there is nothing to measure; `exitCode` is then what main
+// returns: 0 for a machine without an OpenGL 3.3 context (said on stdout), 1 for a device that
+// would not start.
+struct Device {
+    cDirectGraphics* graphics = nullptr;
+    SDL_Window* window = nullptr;
+    int exitCode = 0;
+};
+
+inline SDL_Window* mainWindow() { return static_cast<SDL_Window*>(platform::mainWindowHandle()); }
+
+inline Device openDevice(const char* title, bool zEnable, bool pointFilter) {
+    Device device;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!platform::initWindowSystem("velmor-bench") || !platform::createMainWindow(title, kWidth, kHeight) ||
+        !platform::mainGlContext()) {
+        std::printf("no OpenGL 3.3 context: nothing measured\n");
+        return device;
+    }
+    cDirectGraphics* graphics = cDirectGraphics::instance();
+    const i32 shaders[2] = {0, 0};
+    if (!graphics->init(cVideoMode{kWidth, kHeight, 32, false, false}, sRect{0, 0, kWidth, kHeight}, shaders, sRect{})) {
+        device.exitCode = 1;
+        return device;
+    }
+    graphics->setZEnable(zEnable);
+    graphics->setZWriteEnable(false);
+    if (pointFilter) graphics->setDefaultFilter(platform::gfx::kFilterPoint);
+    device.graphics = graphics;
+    device.window = mainWindow();
+    return device;
+}
+
+// Starts an engine frame drawn in window pixels: identity view, orthographic projection over the
+// window, optionally cleared to black first.
+inline void beginScreenFrame(cDirectGraphics& graphics, const cMatrix& projection, bool clear) {
+    graphics.beginFrame();
+    if (clear) cDirectGraphics::clear(0xFF000000u, false);
+    cDirectGraphics::viewMatrix() = cMatrix::identity;
+    cDirectGraphics::projectionMatrix() = projection;
+    cDirectGraphics::viewProjectionMatrix() = projection;
+    platform::gfx::setTransform(platform::gfx::kTsView, cMatrix::identity.data());
+    platform::gfx::setTransform(platform::gfx::kTsProjection, projection.data());
+}
+
+inline cMatrix screenProjection() { return matrixOrthoOffCenterLH(0, float(kWidth), 0, float(kHeight), -1, 1); }
+
+// ---- Timing ----
+
+struct FrameCounts {
+    int warmup;  // frames run before the clock starts
+    int frames;  // frames timed
+};
+
+// Milliseconds per frame over counts.frames frames, the GPU finished at both ends. A warm caller
+// (one that ran the same frames just before) skips the warm-up.
+template <class Fn>
+double msPerFrame(Fn&& frame, FrameCounts counts, bool warm = false) {
+    if (!warm)
+        for (int i = 0; i < counts.warmup; ++i) frame();
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < counts.frames; ++i) frame();
+    glFinish();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / counts.frames;
+}
+
+// The benchmarks' own pseudo-random numbers: the same seed gives the same workload on every machine.
+inline u32 nextRandom(u32& seed) { return (seed = seed * 1103515245u + 12345u) >> 8; }
+
+// ---- Quads ----
+
+// Window pixels, a colour multiplied into the texture.
+inline const char* const kColouredVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_tex;
+out vec4 v_color;
+out vec2 v_tex;
+void main() {
+    gl_Position = vec4(a_pos.x / 512.0 - 1.0, a_pos.y / 384.0 - 1.0, 0.0, 1.0);
+    v_color = a_color;
+    v_tex = a_tex;
+})";
+inline const char* const kColouredFragmentShader = R"(#version 330 core
+in vec4 v_color;
+in vec2 v_tex;
+out vec4 o_color;
+uniform sampler2D u_tex;
+void main() { o_color = texture(u_tex, v_tex) * v_color; })";
+
+struct ColouredVertex {
+    float x, y, z;
+    u32 argb;
+    float u, v;
+};
+
+// One quad of a batch; texture is the index addTexture returned.
+struct Quad {
+    float x, y, w, h;
+    u32 argb;
+    int texture;
+};
+
+// The two triangles of the quad whose first vertex is base.
+template <class Index>
+void pushQuadIndices(std::vector<Index>& indices, u32 base) {
+    for (u32 d : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(Index(base + d));
+}
+
+// A w x h quad at (x, y), texture v = 1 at the bottom edge.
+template <class Index>
+void pushQuad(std::vector<ColouredVertex>& vertices, std::vector<Index>& indices, float x, float y, float w, float h, u32 argb) {
+    const u32 base = u32(vertices.size());
+    vertices.push_back({x, y, 0, argb, 0, 1});
+    vertices.push_back({x, y + h, 0, argb, 0, 0});
+    vertices.push_back({x + w, y + h, 0, argb, 1, 0});
+    vertices.push_back({x + w, y, 0, argb, 1, 1});
+    pushQuadIndices(indices, base);
+}
+
+// One vertex attribute: its size, type, normalisation and byte offset, as glVertexAttribPointer takes them.
+struct Attribute {
+    GLint size;
+    GLenum type;
+    GLboolean normalised;
+    uintptr_t offset;
+};
+
+inline GLuint compileShader(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+inline GLuint linkProgram(const char* vertexSource, const char* fragmentSource) {
+    const GLuint program = glCreateProgram();
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource), fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
+// A plain program over one vertex buffer and one index buffer, drawn as ranges of indices each
+// with its own texture, with the least state a frame needs and then presented.
+class cBareBatch {
+public:
+    cBareBatch(const char* vertexSource = kColouredVertexShader, const char* fragmentSource = kColouredFragmentShader) {
+        m_program = linkProgram(vertexSource, fragmentSource);
+        glGenVertexArrays(1, &m_vao);
+        glGenBuffers(1, &m_vbo);
+        glGenBuffers(1, &m_ibo);
+    }
+    ~cBareBatch() {
+        glDeleteProgram(m_program);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteBuffers(1, &m_vbo);
+        glDeleteBuffers(1, &m_ibo);
+        glDeleteTextures(GLsizei(m_textures.size()), m_textures.data());
+    }
+    cBareBatch(const cBareBatch&) = delete;
+    cBareBatch& operator=(const cBareBatch&) = delete;
+
+    // A single-level BGRA texture; returns its index for Quad::texture.
+    int addTexture(int width, int height, const void* texels, GLint filter = GL_NEAREST) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_textures.push_back(texture);
+        return int(m_textures.size()) - 1;
+    }
+
+    // Any vertices (stride bytes apart, attributes at locations 0, 1, ...) and 16- or 32-bit
+    // indices; the whole of them one range drawn with the first texture.
+    template <class Index>
+    void setVertices(const void* vertices, size_t vertexCount, GLsizei stride, std::initializer_list<Attribute> attributes,
+                     const std::vector<Index>& indices) {
+        static_assert(sizeof(Index) == 2 || sizeof(Index) == 4, "16- or 32-bit indices");
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * size_t(stride)), vertices, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(Index)), indices.data(), GL_STATIC_DRAW);
+        GLuint location = 0;
+        for (const Attribute& a : attributes) {
+            glVertexAttribPointer(location, a.size, a.type, a.normalised, stride, reinterpret_cast<void*>(a.offset));
+            glEnableVertexAttribArray(location++);
+        }
+        glBindVertexArray(0);
+        m_indexType = sizeof(Index) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        m_indexSize = sizeof(Index);
+        m_ranges.assign(1, Range{0, 0, GLsizei(indices.size())});
+    }
+
+    template <class Index>
+    void setQuads(const std::vector<ColouredVertex>& vertices, const std::vector<Index>& indices) {
+        setVertices(vertices.data(), vertices.size(), GLsizei(sizeof(ColouredVertex)),
+                    {{3, GL_FLOAT, GL_FALSE, 0}, {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}}, indices);
+    }
+
+    // The quads grouped by texture, in the order the textures were added: one draw per texture.
+    template <class Index = u32>
+    void setQuadsByTexture(const std::vector<Quad>& quads) {
+        std::vector<ColouredVertex> vertices;
+        std::vector<Index> indices;
+        std::vector<Range> ranges;
+        for (int t = 0; t < int(m_textures.size()); ++t) {
+            ranges.push_back({size_t(t), GLsizei(indices.size()), 0});
+            for (const Quad& q : quads)
+                if (q.texture == t) pushQuad(vertices, indices, q.x, q.y, q.w, q.h, q.argb);
+            ranges.back().count = GLsizei(indices.size()) - ranges.back().first;
+        }
+        setQuads(vertices, indices);
+        m_ranges = std::move(ranges);
+    }
+
+    // Called each frame once the program is in use, to set its uniforms.
+    void setUniforms(std::function<void(GLuint program)> uniforms) { m_uniforms = std::move(uniforms); }
+
+    // One frame: the window's framebuffer cleared to black, blending on, the ranges drawn (none
+    // when draw is false), the window presented, and the engine told its view of the OpenGL state
+    // is stale.
+    void frame(SDL_Window* window, bool draw = true) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_ADD);
+        glUseProgram(m_program);
+        if (m_uniforms) m_uniforms(m_program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, 0);
+        glBindVertexArray(m_vao);
+        for (size_t r = 0; draw && r < m_ranges.size(); ++r) {
+            glBindTexture(GL_TEXTURE_2D, m_ranges[r].texture < m_textures.size() ? m_textures[m_ranges[r].texture] : 0);
+            glDrawElements(GL_TRIANGLES, m_ranges[r].count, m_indexType,
+                           reinterpret_cast<const void*>(uintptr_t(m_ranges[r].first) * m_indexSize));
+        }
+        SDL_GL_SwapWindow(window);
+        platform::gfx::invalidateState();
+    }
+
+private:
+    struct Range {
+        size_t texture;
+        GLsizei first, count;  // in indices
+    };
+    GLuint m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0;
+    std::vector<GLuint> m_textures;
+    std::vector<Range> m_ranges;
+    std::function<void(GLuint)> m_uniforms;
+    GLenum m_indexType = GL_UNSIGNED_INT;
+    size_t m_indexSize = 4;
+};
+
+// ---- Figures ----
+
+inline void printRenderer() {
+    std::printf("%s on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+}
+
+// A table of bare GL against the engine: a heading, then rows of both times and their ratio.
+inline void printHeading(int labelWidth, const char* title, const char* engineColumn) {
+    std::printf("%-*s %12s %12s %8s\n", labelWidth, title, "bare GL ms", engineColumn, "ratio");
+}
+inline void printRow(int labelWidth, const char* label, double bareMs, double engineMs) {
+    std::printf("%-*s %12.3f %12.3f %8.2f\n", labelWidth, label, bareMs, engineMs, engineMs / bareMs);
+}
+
+}  // namespace baregl
