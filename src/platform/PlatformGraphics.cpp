@@ -6,6 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +121,11 @@ uint32_t g_rs[kRenderStateCount];
 uint32_t g_tss[kMaxStages][kStageStateCount];
 uint32_t g_samp[kMaxStages][kSamplerStateCount];
 uint32_t g_textures[kMaxStages];
+// The OpenGL texture each stage should read at the next draw, and the one bound to its unit now.
+// Binding waits for the draw, so a stage emptied and filled again between two draws costs nothing.
+GLuint g_stageNames[kMaxStages];
+GLuint g_boundNames[kMaxStages];
+bool g_texturesDirty = true;
 Viewport g_viewport;
 int g_scissor[4] = {0, 0, 0, 0};
 
@@ -714,6 +722,19 @@ void bindTargetFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, g_targetFbo);
 }
 
+void applyTextures() {
+    bool switched = false;
+    for (uint32_t s = 0; s < kMaxStages; ++s) {
+        if (g_boundNames[s] == g_stageNames[s]) continue;
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(GL_TEXTURE_2D, g_stageNames[s]);
+        g_boundNames[s] = g_stageNames[s];
+        switched = s != 0;
+    }
+    if (switched) glActiveTexture(GL_TEXTURE0);
+    g_texturesDirty = false;
+}
+
 bool prepareDraw() {
     if (!g_ready) return false;
     if (g_hasPending.load(std::memory_order_acquire)) processPending();
@@ -752,6 +773,7 @@ bool prepareDraw() {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, validHandle(g_indexBuffer) ? object(g_indexBuffer).name : 0);
         g_indicesDirty = false;
     }
+    if (g_texturesDirty) applyTextures();
     uploadUniforms(*g_program);
     return true;
 }
@@ -842,13 +864,16 @@ void destroyNow(uint32_t handle) {
         if (g_target == handle) setRenderTarget(0);
         if (o.fbo) glDeleteFramebuffers(1, &o.fbo);
         if (o.depth) glDeleteRenderbuffers(1, &o.depth);
-        if (o.name) glDeleteTextures(1, &o.name);
         for (uint32_t s = 0; s < kMaxStages; ++s) {
             if (g_textures[s] == handle) {
                 g_textures[s] = 0;
                 g_programDirty = true;
             }
+            // Deleting a texture unbinds it from every unit; its name may come back for another.
+            if (o.name && g_stageNames[s] == o.name) g_stageNames[s] = 0;
+            if (o.name && g_boundNames[s] == o.name) g_boundNames[s] = 0;
         }
+        if (o.name) glDeleteTextures(1, &o.name);
     }
     if (g_streamBuffer == handle) g_streamBuffer = 0, g_streamDirty = true;
     if (g_indexBuffer == handle) g_indexBuffer = 0, g_indicesDirty = true;
@@ -890,6 +915,7 @@ void resetStates() {
         g_samp[s][kSampMinFilter] = kFilterPoint;
         g_samp[s][kSampMipFilter] = kFilterNone;
         g_textures[s] = 0;
+        g_stageNames[s] = 0;
         std::memcpy(g_texMatrices[s], kIdentity, sizeof kIdentity);
     }
     for (auto& w : g_worlds) std::memcpy(w, kIdentity, sizeof kIdentity);
@@ -900,7 +926,7 @@ void resetStates() {
     for (uint32_t i = 0; i < kMaxLights; ++i) g_lights[i] = Light{}, g_lightOn[i] = false;
     g_material = Material{};
     for (uint32_t& v : g_versions) ++v;
-    g_tfactorDirty = true;
+    g_tfactorDirty = g_texturesDirty = true;
     g_glStateDirty = g_programDirty = g_viewportDirty = g_streamDirty = g_indicesDirty = true;
 }
 
@@ -977,6 +1003,14 @@ bool initDevice(int width, int height, std::string* why) {
         return false;
     }
     g_deviceThread = std::this_thread::get_id();
+#if defined(__GLIBC__)
+    // Software drivers take a block of some 64 KiB from the heap for every draw and free them
+    // again as the frame goes by. With the allocator's defaults the freed top of the heap (tens of
+    // MiB with a few hundred draws) goes back to the system, and the next frame faults every page
+    // of it in again: most of a frame's time with many small draws. The heap keeps up to 64 MiB
+    // free at its top instead; what it keeps is never more than the program held at once.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     // Depth 0..1 as the engine's projections make it: clip control when the driver has it.
     using ClipControlFn = void (*)(GLenum, GLenum);
     auto clipControl = reinterpret_cast<ClipControlFn>(SDL_GL_GetProcAddress("glClipControl"));
@@ -1074,8 +1108,10 @@ void invalidateState() {
         glBindSampler(s, g_samplers[s]);
         applySampler(s);
         const uint32_t texture = g_textures[s];
+        g_stageNames[s] = texture && validHandle(texture) ? object(texture).name : 0;
         glActiveTexture(GL_TEXTURE0 + s);
-        glBindTexture(GL_TEXTURE_2D, texture && validHandle(texture) ? object(texture).name : 0);
+        glBindTexture(GL_TEXTURE_2D, g_stageNames[s]);
+        g_boundNames[s] = g_stageNames[s];
     }
     glActiveTexture(GL_TEXTURE0);
     bindTargetFramebuffer();
@@ -1286,22 +1322,29 @@ void setTexture(uint32_t stage, uint32_t texture) {
     const uint32_t value = name ? texture : 0;
     if ((g_textures[stage] != 0) != (value != 0) && stage < 2) g_programDirty = true;
     g_textures[stage] = value;
-    if (!g_ready) return;
-    glActiveTexture(GL_TEXTURE0 + stage);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glActiveTexture(GL_TEXTURE0);
+    g_stageNames[stage] = name;
+    if (name != g_boundNames[stage]) g_texturesDirty = true;
+}
+
+// Copies a matrix over the kept one; false when they were the same already (bit for bit, so a
+// matrix that only differs in the sign of a zero or in a NaN's payload still counts as new).
+bool replaceMatrix(float kept[16], const float m[16]) {
+    if (std::memcmp(kept, m, sizeof(float) * 16) == 0) return false;
+    std::memcpy(kept, m, sizeof(float) * 16);
+    return true;
 }
 
 void setTransform(uint32_t which, const float m[16]) {
     if (which == kTsView || which == kTsProjection) {
-        std::memcpy(which == kTsView ? g_view : g_projection, m, sizeof(float) * 16);
+        if (!replaceMatrix(which == kTsView ? g_view : g_projection, m)) return;
         multiply(g_viewProjection, g_view, g_projection);
         touch(kGroupTransform);
     } else if (which >= kTsTexture0 && which < kTsTexture0 + kMaxStages) {
-        std::memcpy(g_texMatrices[which - kTsTexture0], m, sizeof(float) * 16);
-        touch(kGroupTexMatrix);
+        if (!replaceMatrix(g_texMatrices[which - kTsTexture0], m)) return;
+        // Only stages 0 and 1 reach the programs.
+        if (which < kTsTexture0 + 2) touch(kGroupTexMatrix);
     } else if (which >= kTsWorld && which < kTsWorld + kMaxBlendMatrices) {
-        std::memcpy(g_worlds[which - kTsWorld], m, sizeof(float) * 16);
+        if (!replaceMatrix(g_worlds[which - kTsWorld], m)) return;
         touch(which == kTsWorld ? kGroupWorld0 : kGroupBlend);
         if (which == kTsWorld) touch(kGroupBlend);
     }
@@ -1309,6 +1352,7 @@ void setTransform(uint32_t which, const float m[16]) {
 
 void setClipPlane(uint32_t index, const float plane[4]) {
     if (index >= kMaxClipPlanes) return;
+    if (std::memcmp(g_clipPlanes[index], plane, sizeof(float) * 4) == 0) return;
     std::memcpy(g_clipPlanes[index], plane, sizeof(float) * 4);
     touch(kGroupClip);
 }
@@ -1326,6 +1370,7 @@ void enableLight(uint32_t index, bool on) {
 }
 
 void setMaterial(const Material& material) {
+    if (std::memcmp(&g_material, &material, sizeof material) == 0) return;
     g_material = material;
     touch(kGroupLights);
 }
