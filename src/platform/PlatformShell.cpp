@@ -123,18 +123,24 @@ bool findProgram(const std::string& program) {
     return false;
 }
 
+// Forks with a close-on-exec pipe through which the child reports why its exec failed. 0 on
+// success (child is 0 in the child, its pid in the parent), else the errno of pipe2 or fork.
+static int forkWithErrorPipe(int pipeFds[2], pid_t& child) {
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errno;
+    child = ::fork();
+    if (child >= 0) return 0;
+    const int error = errno;
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return error;
+}
+
 int startDetached(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) return EINVAL;
     ArgVector args(argv);
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errno;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return error;
-    }
+    pid_t child = 0;
+    if (const int error = forkWithErrorPipe(pipeFds, child)) return error;
     if (child == 0) {
         // The intermediate child: starts the program in its own session and leaves at once, so the
         // program is adopted by init and never becomes our zombie.
@@ -165,14 +171,8 @@ int runAndWait(const std::vector<std::string>& argv, int* exitStatus) {
     if (argv.empty() || argv[0].empty()) return EINVAL;
     ArgVector args(argv);
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errno;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return error;
-    }
+    pid_t child = 0;
+    if (const int error = forkWithErrorPipe(pipeFds, child)) return error;
     if (child == 0) {
         ::close(pipeFds[0]);
         execChild(args.pointers.data(), pipeFds[1]);
