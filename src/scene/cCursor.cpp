@@ -109,19 +109,10 @@ void cCursor::addCursor(const NameId& name, const NameId& animation, const NameI
         // Bytes that make no cursor (logged by the reader) would hide the pointer when selected.
         if (cursor->handle()) {
             replaceSystemCursor(entry, cursor);
-            // The platform's table of cursors is made with the first cursor, so at exit it goes before
-            // the managers do; a handler registered after it runs before it goes.
-            static const bool atExit = (std::atexit(&cCursor::releaseWindowCursorsAtExit), true);
-            (void)atExit;
         }
     }
     entry.animation = animation;
     entry.speed = speed;
-}
-
-void cCursor::releaseWindowCursorsAtExit() {
-    if (!isAlive()) return;
-    for (auto& [name, entry] : existing()->m_cursors) entry.systemCursor.release();
 }
 
 void cCursor::replaceSystemCursor(cCursorEntry& entry, const cSharedPtr<cSystemCursor>& cursor) {

@@ -94,9 +94,6 @@ private:
     // Replaces an entry's window cursor; the window stops showing a cursor that goes away.
     void replaceSystemCursor(cCursorEntry& entry, const cSharedPtr<cSystemCursor>& cursor);
 
-    // Frees every entry's window cursor at exit, before the platform's table of cursors goes.
-    static void releaseWindowCursorsAtExit();
-
     static void bindConfigKey(cPropertySet& properties, NameId key);
     void getSystemCursorProperty(bool& out) const { out = m_systemMode; }
     void setSystemCursorProperty(const bool& on) { setSystemCursor(on); }
