@@ -1,5 +1,5 @@
-// Shared by the resource and pack tests: a counting resource class, scratch content folders and a
-// log capture.
+// Shared by the resource and pack tests: a counting resource class, scratch content folders, a test
+// that mounts content and a log capture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -119,6 +119,20 @@ public:
 
 private:
     std::filesystem::path m_root;
+};
+
+// A test that mounts content containers; each test's mounts are removed when it ends.
+class MountingTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
+    }
+    bool mount(const std::string& path) {
+        const bool ok = cResourceManager::instance()->addContainer(path);
+        if (ok) mounted.push_back(path);
+        return ok;
+    }
+    std::vector<std::string> mounted;
 };
 
 inline std::string readBinary(const std::string& path) {

@@ -9,18 +9,9 @@ std::string bytesOf(const cMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
 }
 
-class DataResourcesTest : public ::testing::Test {
+class DataResourcesTest : public MountingTest {
 protected:
     void SetUp() override { registerDataResourceCreators(*cResourceManager::instance()); }
-    void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 const char* const kConfigXml = "<config title=\"Velmor\"><font name=\"main\"/><texts name=\"english\"/></config>";

@@ -40,18 +40,9 @@ std::string packBytes(const std::vector<std::string>& names, const std::vector<P
     return out + data;
 }
 
-class PacksTest : public ::testing::Test {
+class PacksTest : public MountingTest {
 protected:
     void SetUp() override { registerTestTypes(); }
-    void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 TEST_F(PacksTest, FolderPackMountRoundTripKeepsNamesTypesOrderAndBytes) {

@@ -7,18 +7,9 @@
 
 namespace {
 
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public MountingTest {
 protected:
     void SetUp() override { registerTestTypes(); }
-    void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 TEST_F(ResourcesTest, HandleLoadsOnFirstReferenceAndUnloadsOnLast) {

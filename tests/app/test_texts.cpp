@@ -57,18 +57,9 @@ std::vector<cTextRecord> recordsOfXml(const std::string& text) {
     return records;
 }
 
-class TextsTest : public ::testing::Test {
+class TextsTest : public MountingTest {
 protected:
     void SetUp() override { registerTextTableCreator(*cResourceManager::instance()); }
-    void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 const std::u16string& lookup(const char* id) { return cTextManager::instance()->getText(NamePath(id)); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLogCapture.h"
 #include "core/cCursorFile.h"
 #include "core/cLog.h"
 #include "platform/PlatformCursor.h"
@@ -192,22 +193,6 @@ bool decodeExact(const Bytes& bytes, platform::CursorData& out, std::string& err
     std::copy(bytes.begin(), bytes.end(), block.get());
     return cCursorFile::decode(block.get(), bytes.size(), out, error);
 }
-
-class LogCapture {
-public:
-    LogCapture() {
-        cLog::setEchoToStderr(false);
-        cLog::setListener(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&LogCapture::onEntry, this)));
-    }
-    ~LogCapture() {
-        cLog::setListener(cSharedPtr<cDelegateBase>());
-        cLog::setEchoToStderr(true);
-    }
-    std::vector<std::string> entries;
-
-private:
-    static void onEntry(LogCapture* self, const std::string& entry) { self->entries.push_back(entry); }
-};
 
 TEST(CursorFile, TrueColourCursorKeepsAlphaRowOrderAndHotspot) {
     Image im;
@@ -457,7 +442,7 @@ TEST(CursorFile, DamagedFilesAreLoggedAndRejected) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        QuietLogCapture log;
         platform::CursorData data;
         std::unique_ptr<u8[]> block(new u8[c.bytes.size() + 1]);
         std::copy(c.bytes.begin(), c.bytes.end(), block.get());
@@ -472,7 +457,7 @@ TEST(CursorFile, DamagedFilesAreLoggedAndRejected) {
 }
 
 TEST(CursorFile, EveryTruncationOfAGoodFileIsRejectedWithoutReadingPastIt) {
-    LogCapture quiet;
+    QuietLogCapture quiet;
     for (const Bytes& good : {ani(threeFrameAnimation()), solidCursor(0xFF00FF00, 5, 2, 2)}) {
         platform::CursorData data;
         std::string error;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLogCapture.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
@@ -56,32 +57,6 @@ protected:
 
     std::string root;
     fs::path savedCurrent;
-};
-
-// Collects the log entries written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        cLog::setEchoToStderr(false);
-        cLog::setListener(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&LogCapture::onEntry, this)));
-    }
-    ~LogCapture() {
-        cLog::setListener(cSharedPtr<cDelegateBase>());
-        cLog::setEchoToStderr(true);
-    }
-    std::string text() const {
-        std::string all;
-        for (const auto& e : entries) all += e;
-        return all;
-    }
-    size_t count(const std::string& part) const {
-        return std::count_if(entries.begin(), entries.end(),
-                             [&](const std::string& e) { return e.find(part) != std::string::npos; });
-    }
-    std::vector<std::string> entries;
-
-private:
-    static void onEntry(LogCapture* self, const std::string& entry) { self->entries.push_back(entry); }
 };
 
 std::vector<std::string> fullPaths(const std::vector<cPathParts>& files) {
@@ -308,13 +283,13 @@ TEST_F(FileSystemTest, DeleteFilesRemovesOnlyMatchingFiles) {
     makeFile("B.SLOT");
     makeFile("keep.txt");
     {
-        LogCapture log;
+        QuietLogCapture log;
         deleteFiles(root + "\\*.slot");
         EXPECT_TRUE(log.entries.empty()) << log.text();
     }
     EXPECT_EQ(tree(), std::vector<std::string>{"keep.txt"});
 
-    LogCapture log;
+    QuietLogCapture log;
     deleteFiles(root + "\\*.slot");
     deleteFiles(root + "\\nothing\\*");
     EXPECT_TRUE(log.entries.empty()) << log.text();
@@ -420,7 +395,7 @@ TEST_F(FileSystemTest, ArchiveNamesLeavingTheFolderAreSkipped) {
     a.folderName(root).u32le(1).file("abs.txt", "bad").u32le(0);
     a.folderName("fine").u32le(1).file("f.txt", "fine").u32le(0);
 
-    LogCapture log;
+    QuietLogCapture log;
     cMemoryStream s = a.stream();
     unpackFolder(at("target"), s);
     EXPECT_EQ(s.position(), s.size());
@@ -439,7 +414,7 @@ TEST_F(FileSystemTest, TruncatedArchivesStopWithoutPartialFiles) {
     for (size_t length = 0; length < a.bytes.size(); ++length) {
         SCOPED_TRACE(length);
         const std::string folder = at("cut" + std::to_string(length));
-        LogCapture log;
+        QuietLogCapture log;
         cMemoryStream s = a.stream(length);
         unpackFolder(folder, s);
         EXPECT_EQ(log.count("Archive ends early"), 1u) << log.text();
@@ -469,7 +444,7 @@ TEST_F(FileSystemTest, ArchiveCountsAndLengthsBeyondTheStreamStopReading) {
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         const std::string folder = at("case" + std::to_string(i));
-        LogCapture log;
+        QuietLogCapture log;
         cMemoryStream s = cases[i].stream();
         unpackFolder(folder, s);
         EXPECT_TRUE(fs::is_empty(folder));

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "../app/BytesAccessor.h"
+#include "GSceneHeadKit.h"
 #include "app/cResource.h"
 #include "app/cResourceManager.h"
 #include "core/NamePair.h"
@@ -76,19 +78,7 @@ struct SceneFile {
             out.insert(out.end(), p, p + n);
         };
         auto put32 = [&](u32 v) { put(&v, 4); };
-        std::string pool;
-        std::vector<u32> offsets;
-        for (const std::string& n : names) {
-            offsets.push_back(u32(pool.size()));
-            pool += n;
-            pool += '\0';
-        }
-        put32(0x4D494E41);  // tag: not read
-        put32(u32(pool.size()));
-        put(pool.data(), pool.size());
-        put32(u32(offsets.size()));
-        for (u32 o : offsets) put32(o);
-        put32(0);  // no textures
+        appendGSceneHead(out, 0x4D494E41, names, {});  // no textures
 
         std::vector<u8> block;
         for (u32 k = 0; k < kGSceneTableCount; ++k) {
@@ -115,27 +105,7 @@ struct SceneFile {
 };
 
 // The bytes of a resource, in memory.
-class cBytesAccessor : public cDataAccessor {
-public:
-    explicit cBytesAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override {
-        m_stream.setSize(0);
-        m_stream.write(m_bytes.data(), u32(m_bytes.size()));
-        m_stream.seek(0, cStream::kBegin);
-        return &m_stream;
-    }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        if (m_bytes.empty()) return false;
-        out.write(m_bytes.data(), u32(m_bytes.size()));
-        out.seek(0, cStream::kBegin);
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-    cMemoryStream m_stream;
-};
+using ::cBytesAccessor;
 
 // A live "gscene" resource over the file, and models of its nodes with the mesh animations installed.
 class cAnimatedScene {

@@ -53,4 +53,21 @@ inline u32 pixel(int x, int y) { return readPixels(x, y, 1, 1)[0]; }
 
 inline int channel(u32 argb, int shift) { return int((argb >> shift) & 255); }
 
+// The vertex stage of the tests' GLSL effects: the position through the world-view-projection matrix.
+#define VELMOR_TEST_POSITION_VERTEX_STAGE                                        \
+    "#ifdef VERTEX\n"                                                            \
+    "layout(location = ATTR_POSITION) in vec3 a_pos;\n"                          \
+    "uniform mat4 g_matrixWorldViewProj;\n"                                      \
+    "void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }\n" \
+    "#endif\n"
+
+// An effect drawing g_color with red and blue swapped, ignoring any texture: a pixel tells the effect
+// from the fixed-function path.
+inline constexpr const char* kSwapEffect = "#version 330 core\n" VELMOR_TEST_POSITION_VERTEX_STAGE R"(#ifdef FRAGMENT
+uniform vec4 g_color;
+out vec4 o_color;
+void main() { o_color = vec4(g_color.b, g_color.g, g_color.r, 1.0); }
+#endif
+)";
+
 }  // namespace gltest

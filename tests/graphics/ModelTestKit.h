@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "../app/BytesAccessor.h"
+#include "GSceneHeadKit.h"
 #include "app/cResource.h"
 #include "core/cStream.h"
 #include "graphics/GSceneFormat.h"
@@ -86,20 +88,7 @@ public:
     std::vector<u8> write() const {
         std::vector<u8> out;
         auto u32Out = [&](u32 v) { append(out, &v, 4); };
-        std::string pool;
-        std::vector<u32> offsets;
-        for (const std::string& name : m_names) {
-            offsets.push_back(u32(pool.size()));
-            pool += name;
-            pool += '\0';
-        }
-        u32Out(0x4E435347);  // tag: not read
-        u32Out(u32(pool.size()));
-        append(out, pool.data(), pool.size());
-        u32Out(u32(offsets.size()));
-        for (u32 o : offsets) u32Out(o);
-        u32Out(u32(m_textures.size()));
-        for (u32 t : m_textures) u32Out(t);
+        appendGSceneHead(out, 0x4E435347, m_names, m_textures);
 
         // Data block: nodes, materials, sprite sheets.
         std::vector<u8> block;
@@ -149,27 +138,7 @@ private:
 };
 
 // The bytes of a resource, in memory.
-class cBytesAccessor : public cDataAccessor {
-public:
-    explicit cBytesAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override {
-        m_stream.setSize(0);
-        m_stream.write(m_bytes.data(), u32(m_bytes.size()));
-        m_stream.seek(0, cStream::kBegin);
-        return &m_stream;
-    }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        if (m_bytes.empty()) return false;
-        out.write(m_bytes.data(), u32(m_bytes.size()));
-        out.seek(0, cStream::kBegin);
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-    cMemoryStream m_stream;
-};
+using ::cBytesAccessor;
 
 // A texture resource whose texture is made from ARGB pixels (rows from the top). With padToPowerOfTwo
 // the texture is padded as image files are, so its texture matrix scales into the padded texture.

@@ -98,7 +98,7 @@ void expectGlyph(const cFontGlyph* g, u32 left, u32 top, u32 right, u32 bottom, 
     EXPECT_EQ(g->after, after);
 }
 
-class FontResources : public ::testing::Test {
+class FontResources : public MountingTest {
 protected:
     void SetUp() override {
         cLog::setEchoToStderr(false);
@@ -106,19 +106,13 @@ protected:
         registerFontType(*cResourceManager::instance());
     }
     void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
+        MountingTest::TearDown();
         cLog::setEchoToStderr(true);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
     }
     void unmount(const std::string& path) {
         cResourceManager::instance()->removeContainer(path);
         mounted.erase(std::remove(mounted.begin(), mounted.end(), path), mounted.end());
     }
-    std::vector<std::string> mounted;
 };
 
 // ---- Both forms --------------------------------------------------------------------------------------

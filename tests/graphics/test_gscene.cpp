@@ -77,21 +77,12 @@ Bytes pngBytes() {
     return out;
 }
 
-class GScenes : public ::testing::Test {
+class GScenes : public MountingTest {
 protected:
     void SetUp() override {
         registerTextureTypes(*cResourceManager::instance());
         registerGSceneResourceType(*cResourceManager::instance());
     }
-    void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 }  // namespace

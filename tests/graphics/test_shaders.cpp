@@ -25,28 +25,10 @@ using gltest::pixel;
 
 namespace {
 
-// Draws g_color with red and blue swapped, so a pixel tells the effect from the fixed-function path.
-const char* kSwapEffect = R"(#version 330 core
-#ifdef VERTEX
-layout(location = ATTR_POSITION) in vec3 a_pos;
-uniform mat4 g_matrixWorldViewProj;
-void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
-#endif
-#ifdef FRAGMENT
-uniform vec4 g_color;
-out vec4 o_color;
-void main() { o_color = vec4(g_color.b, g_color.g, g_color.r, 1.0); }
-#endif
-)";
+using gltest::kSwapEffect;
 
-// The same through an included helper; without the include it does not compile.
-const char* kIncludingEffect = R"(#include "swap_helper"
-#ifdef VERTEX
-layout(location = ATTR_POSITION) in vec3 a_pos;
-uniform mat4 g_matrixWorldViewProj;
-void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
-#endif
-#ifdef FRAGMENT
+// The swap effect through an included helper; without the include it does not compile.
+const char* kIncludingEffect = "#include \"swap_helper\"\n" VELMOR_TEST_POSITION_VERTEX_STAGE R"(#ifdef FRAGMENT
 uniform vec4 g_color;
 out vec4 o_color;
 void main() { o_color = swapped(g_color); }
@@ -55,13 +37,7 @@ void main() { o_color = swapped(g_color); }
 const char* kSwapHelper = "vec4 swapped(vec4 c) { return vec4(c.b, c.g, c.r, 1.0); }\n";
 
 // A solid colour that ignores the draw colour (no g_color at all).
-const char* kPlainEffect = R"(
-#ifdef VERTEX
-layout(location = ATTR_POSITION) in vec3 a_pos;
-uniform mat4 g_matrixWorldViewProj;
-void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
-#endif
-#ifdef FRAGMENT
+const char* kPlainEffect = "\n" VELMOR_TEST_POSITION_VERTEX_STAGE R"(#ifdef FRAGMENT
 out vec4 o_color;
 void main() { o_color = vec4(0.0, 1.0, 0.0, 1.0); }
 #endif
@@ -105,7 +81,7 @@ void put32(std::string& b, u32 v) {
     for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
 }
 
-class Shaders : public ::testing::Test {
+class Shaders : public MountingTest {
 protected:
     void SetUp() override {
         cLog::setEchoToStderr(false);
@@ -114,16 +90,10 @@ protected:
         registerEffectType(*manager);
     }
     void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
+        MountingTest::TearDown();
         cGModel::setEffectOps(cGModelEffectOps());
         cLog::setEchoToStderr(true);
     }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 }  // namespace

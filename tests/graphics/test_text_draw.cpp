@@ -135,20 +135,6 @@ TEST(TextDraw, APageOfMoreQuadsThanTheSharedPatternHoldsDrawsThemAll) {
     graphics->endFrame();
 }
 
-// Draws g_color with red and blue swapped, ignoring the texture: a glyph's pixel tells the paths apart.
-const char* kSwapEffect = R"(#version 330 core
-#ifdef VERTEX
-layout(location = ATTR_POSITION) in vec3 a_pos;
-uniform mat4 g_matrixWorldViewProj;
-void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }
-#endif
-#ifdef FRAGMENT
-uniform vec4 g_color;
-out vec4 o_color;
-void main() { o_color = vec4(g_color.b, g_color.g, g_color.r, 1.0); }
-#endif
-)";
-
 TEST(TextDraw, AnEffectResourceDrawsTheGlyphsThroughItsShader) {
     VELMOR_NEED_GL();
     TestFontContent content("draw_effect");
@@ -158,7 +144,8 @@ TEST(TextDraw, AnEffectResourceDrawsTheGlyphsThroughItsShader) {
     registerEffectType(*manager);
     registerShaderType();
     ContentFolder effects("text/draw_effect_fx");
-    effects.write("text_swap.glsl", kSwapEffect);
+    // The swap effect ignores the texture: a glyph's pixel tells the paths apart.
+    effects.write("text_swap.glsl", gltest::kSwapEffect);
     effects.write("fx.resource",
                   "<effects><resource name=\"text_swap_fx\" type=\"geffect\">"
                   "<t tech=\"default\" shader=\"text_swap\"/></resource></effects>\n");

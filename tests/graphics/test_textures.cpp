@@ -498,21 +498,12 @@ TEST(PvrContainers, PvrtcBlocksDecode) {
 
 // ---- Texture resources -----------------------------------------------------------------------------
 
-class TextureResources : public ::testing::Test {
+class TextureResources : public MountingTest {
 protected:
     void SetUp() override {
         registerMaskedTextureType(*cResourceManager::instance());
         registerTextureTypes(*cResourceManager::instance());
     }
-    void TearDown() override {
-        for (const std::string& path : mounted) cResourceManager::instance()->removeContainer(path);
-    }
-    bool mount(const std::string& path) {
-        const bool ok = cResourceManager::instance()->addContainer(path);
-        if (ok) mounted.push_back(path);
-        return ok;
-    }
-    std::vector<std::string> mounted;
 };
 
 TEST_F(TextureResources, ExtensionsGiveTheirTypesAndEveryKindLoadsByName) {

@@ -9,6 +9,7 @@
 #include "../graphics/ModelTestKit.h"
 #include "graphics/cGLightSet.h"
 #include "graphics/cGModel.h"
+#include "scene/SceneDrawKit.h"
 #include "scene/SceneTestKit.h"
 #include "scene/cCameraObject.h"
 #include "scene/cClipRectObject.h"
@@ -47,17 +48,12 @@ struct WhiteSquare {
     }
 };
 
-class CameraObjectsTest : public ::testing::Test {
+class CameraObjectsTest : public SceneDrawTest {
 protected:
-    void SetUp() override { scene = cGameScene::instance(); }
     void TearDown() override {
         // The objects go before the content their models hold.
-        for (size_t i = scene->root().children().size(); i-- > 0;) {
-            cGameObject* child = scene->root().children()[i];
-            if (child != scene->camera()) delete child;
-        }
-        cGameScene::setDeviceHooks(cSceneDeviceHooks());
-        scene->resetCamera();
+        deleteObjects();
+        resetScene();
     }
     // An always-collected object drawing the white square.
     cGameObject* square(cGameObject* parent) {
@@ -66,18 +62,9 @@ protected:
         object->setFlags(cGameObject::kAlwaysCollect, true, false);
         return object;
     }
-    // One frame of the scene on black, with the device's hooks.
-    void frame(cDirectGraphics* graphics) {
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        graphics->setLighting(false);
-        scene->update(0.0f);
-        scene->render();
-    }
     static int red(int x, int y) { return channel(pixel(x, y), 16); }
     static int blue(int x, int y) { return channel(pixel(x, y), 0); }
 
-    cGameScene* scene = nullptr;
     std::unique_ptr<WhiteSquare> content;
 };
 

@@ -13,6 +13,7 @@
 #include "app/cTextManager.h"
 #include "core/cXmlDocument.h"
 #include "graphics/cDirectGraphicsText.h"
+#include "scene/SceneDrawKit.h"
 #include "scene/SceneTestKit.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
@@ -40,17 +41,12 @@ void loadTextTable(const std::string& xml) {
     cTextManager::instance()->addTable(records);
 }
 
-class TextObjectTest : public ::testing::Test {
+class TextObjectTest : public SceneDrawTest {
 protected:
-    void SetUp() override { scene = cGameScene::instance(); }
     void TearDown() override {
-        for (size_t i = scene->root().children().size(); i-- > 0;) {
-            cGameObject* child = scene->root().children()[i];
-            if (child != scene->camera()) delete child;
-        }
+        deleteObjects();
         if (cDirectGraphicsText::existing()) cDirectGraphicsText::existing()->removeFont(kFontNumber);
-        cGameScene::setDeviceHooks(cSceneDeviceHooks());
-        scene->resetCamera();
+        resetScene();
     }
     // The test font as font number 7 of the text renderer.
     void useFont(const char* folder) {
@@ -67,15 +63,7 @@ protected:
         object->transform().setLocalMatrix(place);
         return object;
     }
-    void frame(cDirectGraphics* graphics) {
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        graphics->setLighting(false);
-        scene->update(0.0f);
-        scene->render();
-    }
 
-    cGameScene* scene = nullptr;
     std::unique_ptr<texttest::TestFontContent> font;
 };
 
