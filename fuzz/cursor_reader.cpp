@@ -1,20 +1,14 @@
 // Fuzz target of the cursor file reader: arbitrary bytes give either a well-formed cursor (every
 // step names an image, every image has all its pixels) or one clean failure.
-#include <cstdlib>
 #include <string>
 
+#include "FuzzKit.h"
 #include "core/cCursorFile.h"
-#include "core/cLog.h"
 
-namespace {
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-}  // namespace
+using fuzzkit::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cLog::setEchoToStderr(false), true);
-    (void)quiet;
+    fuzzkit::quietLog();
     platform::CursorData decoded;
     std::string error;
     if (!cCursorFile::decode(data, size, decoded, error)) {

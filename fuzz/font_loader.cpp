@@ -1,23 +1,18 @@
 // Fuzz target of the font file reader: a font is read inside its bytes or rejected, what is read
 // writes back into a file that reads the same, and loading through the resource holds no page it
 // does not name.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "app/cResource.h"
-#include "core/cLog.h"
 #include "core/cStream.h"
 #include "graphics/cFontResource.h"
 
-namespace {
+using fuzzkit::check;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+namespace {
 
 void put32(std::string& b, u32 v) {
     for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
@@ -64,11 +59,9 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cLog::setEchoToStderr(false), true);
-    (void)quiet;
-    if (size > (1u << 16)) return 0;
-    // An exactly sized copy, so that a read past the end is caught by the sanitizer.
-    std::vector<uint8_t> bytes(data, data + size);
+    fuzzkit::quietLog();
+    if (size > fuzzkit::kNamingInputLimit) return 0;
+    const std::vector<uint8_t> bytes = fuzzkit::exactCopy(data, size);
 
     std::vector<std::string> pages;
     cFontResource::GlyphMap glyphs;

@@ -1,30 +1,22 @@
 // Fuzz target of the graphics-scene loader: any input is rejected or gives a scene whose records keep
 // the promises the loader makes (ranges inside their tables, node draws inside their buffers).
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
-#include "core/cLog.h"
+#include "FuzzKit.h"
 #include "core/cStream.h"
 #include "graphics/cGScene.h"
 #include "graphics/cIndexBuffer.h"
 #include "graphics/cVertexBuffer.h"
 
+using fuzzkit::check;
+
 namespace {
-void check(bool condition) {
-    if (!condition) std::abort();
-}
 bool inside(u32 first, u32 end, u32 count) { return first <= end && end <= count; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cLog::setEchoToStderr(false), true);
-    (void)quiet;
-    // Names are interned for good, so the inputs stay small.
-    if (size > (1u << 16)) return 0;
+    fuzzkit::quietLog();
+    if (size > fuzzkit::kNamingInputLimit) return 0;
     cMemoryStream stream;
-    if (size) stream.write(data, u32(size));
-    stream.seek(0, cStream::kBegin);
+    fuzzkit::fillStream(stream, data, size);
     cGScene scene(stream, "fuzz");
     if (!scene.isValid()) {
         check(scene.nodes().empty() && scene.vertexBufferCount() == 0);

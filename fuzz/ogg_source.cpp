@@ -1,24 +1,15 @@
 // Fuzz target: opening an Ogg Vorbis source over the data and decoding it, once through and looping.
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "core/cLog.h"
-#include "core/cStream.h"
+#include "FuzzKit.h"
 #include "sound/cSoundSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        cLog::setEchoToStderr(false);
-        return true;
-    }();
-    (void)quiet;
-    if (size > (1u << 20)) return 0;
-    cMemoryStream stream;
-    stream.write(data, static_cast<u32>(size));
-    SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(size));
-    std::unique_ptr<cSoundSource> source(createOggSource(window));
+    fuzzkit::quietLog();
+    if (size > fuzzkit::kFileInputLimit) return 0;
+    fuzzkit::SoundFileInput input(data, size);
+    std::unique_ptr<cSoundSource> source(createOggSource(input.window));
     if (!source) return 0;
     (void)source->duration();
     (void)source->byteSize();

@@ -1,20 +1,13 @@
 // Fuzz target of the PowerVR container loader: arbitrary bytes give either a texture of the
 // container's size or a refusal that leaves the texture empty.
-#include <cstdlib>
-
-#include "core/cLog.h"
+#include "FuzzKit.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cPvrTexture.h"
 
-namespace {
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-}  // namespace
+using fuzzkit::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cLog::setEchoToStderr(false), true);
-    (void)quiet;
+    fuzzkit::quietLog();
     cDirectGraphicsTexture texture;
     if (!loadPvrTexture(texture, data, size)) {
         check(!texture.hasTexture());

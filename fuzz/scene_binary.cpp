@@ -1,24 +1,14 @@
 // Fuzz target of the binary scene description reader: any input is read inside its bytes or
 // rejected, and a description that reads writes back into bytes that read to the same tree.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
-#include "core/cLog.h"
+#include "FuzzKit.h"
 #include "core/cStream.h"
 #include "scene/SceneDescriptionCodec.h"
 
-namespace {
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-}  // namespace
+using fuzzkit::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cLog::setEchoToStderr(false), true);
-    (void)quiet;
-    // Names are interned for good, so the inputs stay small.
-    if (size > (1u << 16)) return 0;
+    fuzzkit::quietLog();
+    if (size > fuzzkit::kNamingInputLimit) return 0;
 
     SceneNodeDesc tree;
     if (!scenecodec::readBinary(data, size, tree)) return 0;

@@ -1,22 +1,17 @@
 // Fuzz target of the text table readers: packed tables are read inside their bytes or rejected, and
 // what is read (or built from a descriptor, for input starting with '<') packs and reads back the same.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "app/cPackedTextTable.h"
-#include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
 
-namespace {
+using fuzzkit::check;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
+namespace {
 
 // The records pack into bytes that read back into the same records, with nothing left over.
 void checkRoundTrip(const std::vector<cTextRecord>& records) {
@@ -34,12 +29,9 @@ void checkRoundTrip(const std::vector<cTextRecord>& records) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cLog::setEchoToStderr(false), true);
-    (void)quiet;
-    // Names are interned for good, so the inputs stay small.
-    if (size > (1u << 16)) return 0;
-    // An exactly sized copy, so that a read past the end is caught by the sanitizer.
-    std::vector<uint8_t> bytes(data, data + size);
+    fuzzkit::quietLog();
+    if (size > fuzzkit::kNamingInputLimit) return 0;
+    const std::vector<uint8_t> bytes = fuzzkit::exactCopy(data, size);
 
     std::vector<cTextRecord> records;
     if (size > 0 && data[0] == '<') {

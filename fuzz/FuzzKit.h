@@ -1,0 +1,74 @@
+// Set-up shared by the fuzz targets: the check that stops a run, the silenced log, the input size
+// limits, exactly sized copies of the input (as bytes, a stream or a sound file), and the promises
+// every image reader keeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/cLog.h"
+#include "core/cStream.h"
+#include "graphics/ImageCodecs.h"
+#include "sound/cSubStream.h"
+
+namespace fuzzkit {
+
+// A broken promise stops the run with a crash the fuzzer reports.
+inline void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The log's echo to stderr is turned off once, on the first input.
+inline void quietLog() {
+    static const bool quiet = (cLog::setEchoToStderr(false), true);
+    (void)quiet;
+}
+
+// Names are interned for good, so inputs that intern names stay below this size.
+constexpr size_t kNamingInputLimit = size_t(1) << 16;
+// Inputs read as whole files stay below this size.
+constexpr size_t kFileInputLimit = size_t(1) << 20;
+
+// An exactly sized copy, so that a read past the end is caught by the sanitizer.
+inline std::vector<uint8_t> exactCopy(const uint8_t* data, size_t size) {
+    return std::vector<uint8_t>(data, data + size);
+}
+
+// Fills an empty stream with exactly the input, so any read past the end is seen, and rewinds it.
+inline void fillStream(cMemoryStream& stream, const uint8_t* data, size_t size) {
+    if (size) stream.write(data, static_cast<u32>(size));
+    stream.seek(0, cStream::kBegin);
+}
+
+// The input as a sound file: an exactly sized stream and a window over all of it.
+struct SoundFileInput {
+    cMemoryStream stream;
+    SoundDataWindow window;
+
+    SoundFileInput(const uint8_t* data, size_t size)
+        : window(&stream, nullptr, 0, static_cast<i32>(size)) {
+        fillStream(stream, data, size);
+    }
+    SoundFileInput(const SoundFileInput&) = delete;
+    SoundFileInput& operator=(const SoundFileInput&) = delete;
+};
+
+// One input through an image reader: arbitrary bytes give either a complete image in an engine pixel
+// format (every row within the pixel buffer) or a failure.
+inline int fuzzImageReader(u32 (*decode)(const u8*, size_t, cImage&), const uint8_t* data, size_t size) {
+    quietLog();
+    cImage image;
+    if (decode(data, size, image) != kImageOk) return 0;
+    check(image.width > 0 && image.height > 0 && image.width <= kMaxImageSide && image.height <= kMaxImageSide);
+    check(image.pixels.size() == size_t(image.pitch) * image.rows());
+    check(image.rowBytes() <= image.pitch);
+    // Touch every pixel through the converter, and make a second format from it.
+    const std::vector<u32> argb = imageToArgb(image);
+    check(argb.size() == size_t(image.width) * image.height);
+    check(convertImage(image, kPixelR5G6B5));
+    return 0;
+}
+
+}  // namespace fuzzkit
