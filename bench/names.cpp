@@ -42,16 +42,21 @@ void BM_InternKnown_UnorderedMap(benchmark::State& state) {
 }
 BENCHMARK(BM_InternKnown_UnorderedMap);
 
+// A thousand texts never seen before, made outside the timing: round numbers them apart.
+void makeFresh(benchmark::State& state, std::vector<std::string>& fresh, int& round) {
+    state.PauseTiming();
+    fresh.clear();
+    const std::string prefix = "fresh" + std::to_string(round++) + "_";
+    for (int i = 0; i < 1000; ++i) fresh.push_back(prefix + std::to_string(i));
+    state.ResumeTiming();
+}
+
 // Interning new texts: fills a fresh set of names each round.
 void BM_InternNew_Registry(benchmark::State& state) {
     static int round = 0;
     std::vector<std::string> fresh;
     for (auto _ : state) {
-        state.PauseTiming();
-        fresh.clear();
-        const std::string prefix = "fresh" + std::to_string(round++) + "_";
-        for (int i = 0; i < 1000; ++i) fresh.push_back(prefix + std::to_string(i));
-        state.ResumeTiming();
+        makeFresh(state, fresh, round);
         for (const auto& t : fresh) {
             NameId id(t);
             benchmark::DoNotOptimize(id);
@@ -66,11 +71,7 @@ void BM_InternNew_UnorderedMap(benchmark::State& state) {
     std::unordered_map<std::string, uint32_t> map;
     std::vector<std::string> fresh;
     for (auto _ : state) {
-        state.PauseTiming();
-        fresh.clear();
-        const std::string prefix = "fresh" + std::to_string(round++) + "_";
-        for (int i = 0; i < 1000; ++i) fresh.push_back(prefix + std::to_string(i));
-        state.ResumeTiming();
+        makeFresh(state, fresh, round);
         for (const auto& t : fresh) {
             auto it = map.try_emplace(t, static_cast<uint32_t>(map.size() + 1)).first;
             benchmark::DoNotOptimize(it->second);

@@ -37,15 +37,20 @@ const std::string& xmlText() {
     return text;
 }
 
+// The scene's description: the XML text parsed and read.
+void readXmlDescription(SceneNodeDesc& root) {
+    cMemoryStream source;
+    source.write(xmlText().data(), static_cast<u32>(xmlText().size()));
+    source.seek(0, cStream::kBegin);
+    cXmlDocument document;
+    document.load(source);
+    scenecodec::readXml(document.root, root);
+}
+
 const std::vector<u8>& binaryForm() {
     static const std::vector<u8> bytes = [] {
-        cMemoryStream source;
-        source.write(xmlText().data(), static_cast<u32>(xmlText().size()));
-        source.seek(0, cStream::kBegin);
-        cXmlDocument document;
-        document.load(source);
         SceneNodeDesc root;
-        scenecodec::readXml(document.root, root);
+        readXmlDescription(root);
         cMemoryStream out;
         scenecodec::writeBinary(root, out);
         return std::vector<u8>(out.data(), out.data() + out.size());
@@ -59,23 +64,23 @@ void setUp() {
     cGameScene::instance();
 }
 
+// Builds a parentless tree from the description; its deletion is not timed.
+void buildTree(benchmark::State& state, const SceneNodeDesc& root) {
+    auto* tree = new cGameObject(NameId("tree"), nullptr);
+    tree->initFromDescription(root);
+    benchmark::DoNotOptimize(tree);
+    state.PauseTiming();
+    delete tree;
+    state.ResumeTiming();
+}
+
 // From XML text: parse, read the description, build the objects.
 void BM_BuildFromXml(benchmark::State& state) {
     setUp();
     for (auto _ : state) {
-        cMemoryStream source;
-        source.write(xmlText().data(), static_cast<u32>(xmlText().size()));
-        source.seek(0, cStream::kBegin);
-        cXmlDocument document;
-        document.load(source);
         SceneNodeDesc root;
-        scenecodec::readXml(document.root, root);
-        auto* tree = new cGameObject(NameId("tree"), nullptr);
-        tree->initFromDescription(root);
-        benchmark::DoNotOptimize(tree);
-        state.PauseTiming();
-        delete tree;
-        state.ResumeTiming();
+        readXmlDescription(root);
+        buildTree(state, root);
     }
     state.counters["objects"] = 2000;
 }
@@ -88,12 +93,7 @@ void BM_BuildFromBinary(benchmark::State& state) {
     for (auto _ : state) {
         SceneNodeDesc root;
         scenecodec::readBinary(bytes.data(), bytes.size(), root);
-        auto* tree = new cGameObject(NameId("tree"), nullptr);
-        tree->initFromDescription(root);
-        benchmark::DoNotOptimize(tree);
-        state.PauseTiming();
-        delete tree;
-        state.ResumeTiming();
+        buildTree(state, root);
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../tests/graphics/AnimationTestKit.h"
+#include "../tests/graphics/SkinVertexKit.h"
 #include "graphics/cGMeshAnimation.h"
 #include "graphics/cGModel.h"
 #include "graphics/cGSkinnedMesh.h"
@@ -20,25 +21,14 @@ constexpr u32 kBones = 30;
 constexpr u32 kKeys = 11;
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct SkinVertex {
-    float x, y, z;
-    float weights[3];
-    u8 bones[4];
-    float nx, ny, nz;
-    float u, v;
-};
-static_assert(sizeof(SkinVertex) == 48);
+using animtest::SkinVertex;
 
 // "arm": a chain of 30 frames one unit apart, each carrying its bone, every frame keyed in rotation,
 // scale and position at 11 key times; clips "a" and "b" over all keys. "wave": a vertex animation of
 // the same 2,000 vertices' positions over the same keys.
 animtest::SceneFile benchScene() {
     animtest::SceneFile file;
-    file.fvf = kFvfDeclaration;
-    file.elements = {{0, 0, kDeclFloat3, 0, kUsagePosition, 0},    {0, 12, kDeclFloat3, 0, kUsageBlendWeight, 0},
-                     {0, 24, kDeclUByte4, 0, kUsageBlendIndices, 0}, {0, 28, kDeclFloat3, 0, kUsageNormal, 0},
-                     {0, 40, kDeclFloat2, 0, kUsageTexCoord, 0}};
-    file.stride = 48;
+    animtest::declareSkinVertices(file);
     std::vector<SkinVertex> vertices(kVertices);
     for (u32 i = 0; i < kVertices; ++i) {
         const u32 b = i % kBones;

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include "../tests/app/BytesAccessor.h"
+#include "../tests/sound/WavBytes.h"
 #include "app/cResource.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
@@ -27,53 +29,13 @@ constexpr u32 kRate = 44100;
 constexpr int kStreams = 32;
 constexpr u32 kChunkFrames = kRate / 5;  // what plays between two wake-ups of the thread
 
-class cBytesAccessor : public cDataAccessor {
-public:
-    explicit cBytesAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override {
-        m_stream.setSize(0);
-        m_stream.write(m_bytes.data(), static_cast<u32>(m_bytes.size()));
-        m_stream.seek(0, cStream::kBegin);
-        return &m_stream;
-    }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.write(m_bytes.data(), static_cast<u32>(m_bytes.size()));
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-    cMemoryStream m_stream;
-};
-
-void put16(std::vector<u8>& out, u32 v) {
-    out.push_back(static_cast<u8>(v));
-    out.push_back(static_cast<u8>(v >> 8));
-}
-void put32(std::vector<u8>& out, u32 v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // Ten seconds of 16-bit stereo at 44100 Hz.
 std::vector<u8> makeWav() {
     const u32 frames = kRate * 10;
-    std::vector<u8> out = {'R', 'I', 'F', 'F'};
-    put32(out, 36 + frames * 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 2);
-    put32(out, kRate);
-    put32(out, kRate * 4);
-    put16(out, 4);
-    put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(out, frames * 4);
+    std::vector<u8> out = soundtest::pcm16Header(2, kRate, frames);
     for (u32 f = 0; f < frames; ++f) {
-        put16(out, (f * 37) & 0x3FFF);
-        put16(out, (f * 53) & 0x3FFF);
+        soundtest::put16(out, (f * 37) & 0x3FFF);
+        soundtest::put16(out, (f * 53) & 0x3FFF);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include "AnimationTestKit.h"
 #include "GlTestKit.h"
+#include "SkinVertexKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cGModel.h"
 #include "graphics/cGSkinnedMesh.h"
@@ -19,14 +20,7 @@ namespace {
 using animtest::SceneFile;
 namespace gfx = platform::gfx;
 
-struct SkinVertex {
-    float x, y, z;
-    float weights[3];
-    u8 bones[4];
-    float nx, ny, nz;
-    float u, v;
-};
-static_assert(sizeof(SkinVertex) == 48);
+using animtest::SkinVertex;
 
 cGSceneFrame frame(SceneFile& file, const std::string& name, u32 bone, cVec3 position, u32 firstChild, u32 endChild) {
     cGSceneFrame f{};
@@ -54,11 +48,7 @@ cGSceneBone bone(SceneFile& file, const std::string& name, const cMatrix& offset
 // to (200, 200) hangs on the root bone. "bare": the same skin without key times.
 SceneFile skinScene() {
     SceneFile file;
-    file.fvf = kFvfDeclaration;
-    file.elements = {{0, 0, kDeclFloat3, 0, kUsagePosition, 0},    {0, 12, kDeclFloat3, 0, kUsageBlendWeight, 0},
-                     {0, 24, kDeclUByte4, 0, kUsageBlendIndices, 0}, {0, 28, kDeclFloat3, 0, kUsageNormal, 0},
-                     {0, 40, kDeclFloat2, 0, kUsageTexCoord, 0}};
-    file.stride = 48;
+    animtest::declareSkinVertices(file);
     auto corner = [](float x, float y) { return SkinVertex{x, y, 0, {1, 0, 0}, {0, 0, 0, 0}, 0, 0, -1, 0, 0}; };
     file.addVertices(std::vector<SkinVertex>{corner(100, 100), corner(100, 200), corner(200, 200), corner(200, 100)});
     file.indices = {0, 1, 2, 0, 2, 3};

@@ -14,14 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/BytesAccessor.h"
 #include "app/cResource.h"
 #include "core/LogCapture.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
+#include "sound/WavBytes.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+
+using namespace soundtest;
 
 namespace {
 
@@ -30,51 +34,9 @@ constexpr u32 kFrameBytes = 4;               // 16-bit stereo
 constexpr u32 kChunkFrames = kRate / 5;      // 200 ms
 constexpr u32 kRingBytes = kRate * kFrameBytes * 3;
 
-class cBytesAccessor : public cDataAccessor {
-public:
-    explicit cBytesAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override {
-        m_stream.setSize(0);
-        m_stream.write(m_bytes.data(), static_cast<u32>(m_bytes.size()));
-        m_stream.seek(0, cStream::kBegin);
-        return &m_stream;
-    }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.write(m_bytes.data(), static_cast<u32>(m_bytes.size()));
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-    cMemoryStream m_stream;
-};
-
-void put16(std::vector<u8>& out, u32 v) {
-    out.push_back(static_cast<u8>(v));
-    out.push_back(static_cast<u8>(v >> 8));
-}
-void put32(std::vector<u8>& out, u32 v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // 16-bit stereo PCM at 44100 Hz; frame f is (f % 30000 + 1, -(f % 30000 + 1)), never silence.
 std::vector<u8> makeWav(u32 frames) {
-    std::vector<u8> out;
-    const u32 dataBytes = frames * kFrameBytes;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 2);
-    put32(out, kRate);
-    put32(out, kRate * kFrameBytes);
-    put16(out, kFrameBytes);
-    put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put32(out, dataBytes);
+    std::vector<u8> out = pcm16Header(2, kRate, frames);
     for (u32 f = 0; f < frames; ++f) {
         const i16 v = static_cast<i16>(f % 30000 + 1);
         put16(out, static_cast<u16>(v));

@@ -28,31 +28,6 @@ public:
     i64 counter() override { return 0; }
 };
 
-// Messages waiting from the start, and messages that arrive one per wait; a wait with nothing left
-// to arrive ends the loop.
-class ScriptedMessages : public cMessageSource {
-public:
-    std::deque<sWindowMessage> queue;
-    std::deque<sWindowMessage> arrivals;
-    bool quit = false;
-    bool peek() override { return !queue.empty() || quit; }
-    bool get(sWindowMessage& out) override {
-        if (queue.empty()) return quit = false;
-        out = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    void wait() override {
-        if (arrivals.empty()) {
-            quit = true;
-            return;
-        }
-        queue.push_back(arrivals.front());
-        arrivals.pop_front();
-    }
-    void postQuit() override { quit = true; }
-};
-
 // Runs the given work in each inactive pass, like the game's inactive update; the first active
 // frame after the messages are used up ends the loop.
 class InactiveApp : public cApplication {

@@ -15,9 +15,12 @@
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "core/TempFolder.h"
+#include "sound/SoundTestKit.h"
 #include "sound/cSnd.h"
 
 namespace {
+
+using soundtest::ScriptedMessages;
 
 // An instance that records what the manager and the channel ask of it.
 class RecordingInstance : public cSndInstance {
@@ -56,31 +59,6 @@ public:
 
 private:
     i64 m_now = 0;
-};
-
-// Messages waiting from the start, and messages that arrive one per wait; a wait with nothing left
-// to arrive ends the loop.
-class ScriptedMessages : public cMessageSource {
-public:
-    std::deque<sWindowMessage> queue;
-    std::deque<sWindowMessage> arrivals;
-    bool quit = false;
-    bool peek() override { return !queue.empty() || quit; }
-    bool get(sWindowMessage& out) override {
-        if (queue.empty()) return quit = false;
-        out = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    void wait() override {
-        if (arrivals.empty()) {
-            quit = true;
-            return;
-        }
-        queue.push_back(arrivals.front());
-        arrivals.pop_front();
-    }
-    void postQuit() override { quit = true; }
 };
 
 // Ends the loop at its first active frame once the messages are used up; notes each inactive pass.
