@@ -13,6 +13,7 @@
 #include "core/FileSystem.h"
 #include "core/cCrashHandler.h"
 #include "core/cStream.h"
+#include "platform/PlatformLog.h"
 
 namespace {
 struct Context {
@@ -127,7 +128,16 @@ void cLog::win32Error(u32 code, const char* message, const char* sourceFile, int
     print("Win32Error( 0x%x) %s\n %s\n", code, systemText, message ? message : "");
 }
 
+namespace {
+// Platform reports become log entries at their level, with the platform as their source.
+void platformReport(int level, const char* text) {
+    cLog::setContext(level >= 2 ? 2 : 1, "platform", 0);
+    cLog::print("%s\n", text);
+}
+}  // namespace
+
 void cLog::init() {
+    platform::setLogSink(&platformReport);
     std::lock_guard<std::recursive_mutex> guard(logLock());
     g_folder = getCurrentDirectory() + "/";
     g_path = g_folder + "log.txt";

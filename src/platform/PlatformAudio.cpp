@@ -1,6 +1,7 @@
 // The audio mixer of secondary buffers and its SDL2 output device; buffers of other formats than
 // the output's are converted by SDL's audio streams as they are mixed.
 #include "platform/PlatformAudio.h"
+#include "platform/PlatformLog.h"
 
 #include <SDL.h>
 
@@ -153,7 +154,7 @@ AudioMixer::~AudioMixer() {
 bool AudioMixer::openOutput() {
     if (m_device) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+        platform::logReport(2, "SDL audio: %s", SDL_GetError());
         return false;
     }
     m_sdlAudio = true;
@@ -168,7 +169,7 @@ bool AudioMixer::openOutput() {
     SDL_AudioSpec have;
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
-        std::fprintf(stderr, "SDL audio device: %s\n", SDL_GetError());
+        platform::logReport(2, "SDL audio device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlAudio = false;
         return false;

@@ -2,6 +2,7 @@
 // fixed-function emulation (GLSL programs built per stage and transform set-up) and the back buffer.
 #define GL_GLEXT_PROTOTYPES 1
 #include "platform/PlatformGraphics.h"
+#include "platform/PlatformLog.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -749,7 +750,7 @@ bool prepareDraw() {
                 std::string why;
                 p = buildProgram(key, &why);
                 if (!p) {
-                    std::fprintf(stderr, "Graphics program not built: %s\n", why.c_str());
+                    platform::logReport(2, "Graphics program not built: %s", why.c_str());
                     return false;
                 }
                 g_programs[key] = p;
@@ -1163,7 +1164,7 @@ std::vector<DisplayMode> displayModes() {
 
 void showErrorBox(const char* caption, const char* text) {
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, static_cast<SDL_Window*>(mainWindowHandle())) != 0)
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+        platform::logReport(2, "%s: %s", caption, text);
 }
 
 // ---- Objects -----------------------------------------------------------------------------------------------

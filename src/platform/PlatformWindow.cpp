@@ -1,6 +1,7 @@
 // The program's window on SDL2 with its OpenGL context, the event pump and quit signals, cursors,
 // the single-instance lock (flock) and the steady clock.
 #include "platform/PlatformWindow.h"
+#include "platform/PlatformLog.h"
 
 #include "platform/PlatformCursor.h"
 
@@ -78,7 +79,7 @@ void installQuitSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void reportSdlError(const char* what) { std::fprintf(stderr, "%s: %s\n", what, SDL_GetError()); }
+void reportSdlError(const char* what) { platform::logReport(2, "%s: %s", what, SDL_GetError()); }
 
 bool isInputEvent(Uint32 type) {
     switch (type) {
@@ -195,7 +196,7 @@ bool createMainWindow(const std::string& title, int width, int height) {
     }
     g_context = SDL_GL_CreateContext(g_window);
     if (!g_context) {
-        std::fprintf(stderr, "OpenGL 3.3 core context not available: %s\n", SDL_GetError());
+        platform::logReport(2, "OpenGL 3.3 core context not available: %s", SDL_GetError());
     } else {
         SDL_GL_MakeCurrent(g_window, g_context);
     }
