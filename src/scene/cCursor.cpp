@@ -159,10 +159,13 @@ void cCursor::setVisible(bool visible) {
 
 void cCursor::setSystemCursor(bool on) {
     m_systemMode = on;
-    cWin32Data* window = cWin32Data::instance();
     cGameObject* drawn = m_current ? m_current->object : nullptr;
+    if (drawn) drawn->setVisible(on ? false : m_visible);
+    // Without a window object (before the game makes it, or after it is gone) only the mode and the
+    // drawn cursor change; the window's cursor is set when there is one.
+    if (!cWin32Data::isAlive()) return;
+    cWin32Data* window = cWin32Data::instance();
     if (on) {
-        if (drawn) drawn->setVisible(false);
         // The window has a single cursor state, shape and visibility in one: hiding it must not be
         // undone by selecting a cursor, and showing it must not replace the cursor already shown
         // when the current entry has none of its own.
@@ -174,7 +177,6 @@ void cCursor::setSystemCursor(bool on) {
             window->showSystemArrowCursor(true);
         }
     } else {
-        if (drawn) drawn->setVisible(m_visible);
         window->showSystemArrowCursor(false);
     }
 }

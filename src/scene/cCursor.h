@@ -60,7 +60,7 @@ public:
     // On: the drawn cursor is hidden; while visible the window shows the current entry's cursor, or
     // keeps the one it shows when the entry has none (the arrow when it shows none), and while
     // invisible the window shows no cursor. Off: the drawn cursor takes the visible flag and the
-    // window shows no cursor.
+    // window shows no cursor. Without a window object only the mode and the drawn cursor change.
     void setSystemCursor(bool on);
     // Enables or disables the current drawn cursor and the root with it (a disabled root stops
     // following the mouse); nothing without a current drawn cursor.
