@@ -169,7 +169,7 @@ bool cApplication::start(const std::vector<std::string>& words) {
 
 bool cApplication::startFromCommandLine() {
     std::vector<std::string> words;
-    if (cWin32Data* window = cWin32Data::existing()) splitCommandLine(words, window->commandLine());
+    if (cWin32Data* window = cWin32Data::existing()) words = window->commandWords();
     const bool started = start(words);
     if (started && services().createMessageBoxes) services().createMessageBoxes();
     return started;

@@ -55,7 +55,8 @@ public:
     // as a pack into "packed" and returns false; otherwise it returns true.
     virtual bool start(const std::vector<std::string>& words);
 
-    // Splits the window object's command line into words and calls start with them; on true creates
+    // Takes the window object's command words (its arguments, or its command line split into words)
+    // and calls start with them; on true creates
     // the standard message boxes. The frame loop runs only on true.
     bool startFromCommandLine();
 

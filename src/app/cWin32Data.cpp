@@ -103,6 +103,8 @@ bool cWin32Data::createWindow(const WinMainArgs& args, const char* appId, bool s
     m_moduleInstance = args.instance;
     m_showCommand = args.showCommand;
     m_commandLine = args.commandLine ? args.commandLine : "";
+    m_argumentsGiven = args.arguments != nullptr;
+    m_arguments = m_argumentsGiven ? *args.arguments : std::vector<std::string>();
     m_hostWindow = args.hostWindow;
 
     if (singleInstance) {
@@ -135,6 +137,13 @@ bool cWin32Data::createWindow(const WinMainArgs& args, const char* appId, bool s
     platform::applyCursor(m_currentCursor);
     // The window stays hidden until setWindowMode shows it.
     return true;
+}
+
+std::vector<std::string> cWin32Data::commandWords() const {
+    if (m_argumentsGiven) return m_arguments;
+    std::vector<std::string> words;
+    splitCommandLine(words, m_commandLine);
+    return words;
 }
 
 int cWin32Data::run(cApplication& app) {

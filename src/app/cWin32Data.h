@@ -123,6 +123,9 @@ public:
 
     // The entry's command line ("" before createWindow) and the rest of the window's state.
     const char* commandLine() const { return m_commandLine; }
+    // The command line's words: the entry's arguments as they were given when it handed them over,
+    // otherwise the command line's text split into words.
+    std::vector<std::string> commandWords() const;
     const std::string& language() const { return m_language; }
     void setLanguage(const std::string& language) { m_language = language; }
     bool isActive() const { return m_active; }
@@ -149,6 +152,8 @@ private:
     void* m_moduleInstance = nullptr;
     int m_showCommand = 5;  // shown, until the entry's command arrives
     const char* m_commandLine = "";
+    std::vector<std::string> m_arguments;
+    bool m_argumentsGiven = false;
     void* m_hostWindow = nullptr;
     std::vector<cSharedPtr<cDelegate>> m_activationListeners;
     cSharedPtr<cDelegate> m_closeHandler;

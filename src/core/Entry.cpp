@@ -24,7 +24,8 @@ std::string findAppDataFolder() {
     return folder;
 }
 
-int WinMain(void* instance, void* /*previous*/, char* commandLine, int showCommand, GameMainFunction gameMain) {
+int WinMain(void* instance, void* /*previous*/, char* commandLine, int showCommand, GameMainFunction gameMain,
+            const std::vector<std::string>* arguments) {
     // The fixed names were interned before any other initializer; referring to them here also
     // keeps their object file in the program.
     (void)startup::fixedNameCount();
@@ -43,16 +44,21 @@ int WinMain(void* instance, void* /*previous*/, char* commandLine, int showComma
     args.showCommand = showCommand;
     args.commandLine = commandLine;
     args.hostWindow = nullptr;
+    args.arguments = arguments;
 
     randomSeed(static_cast<u32>(std::time(nullptr)));
     return gameMain ? gameMain(args) : 0;
 }
 
 int runEntry(int argc, char** argv, GameMainFunction gameMain) {
+    // The words go on as they were given: joined and split again, an argument holding a blank or a
+    // quote would not come back whole. The joined text is only the command line's text.
+    std::vector<std::string> arguments;
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    return WinMain(nullptr, nullptr, commandLine.data(), kShowDefault, gameMain);
+    return WinMain(nullptr, nullptr, commandLine.data(), kShowDefault, gameMain, &arguments);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the entry hands to the game's main function and on to the window.
 struct WinMainArgs {
@@ -10,6 +11,9 @@ struct WinMainArgs {
     int showCommand = 0;                 // how the first window is shown
     const char* commandLine = nullptr;   // the program's arguments as one text, without its name
     void* hostWindow = nullptr;          // always null
+    // The program's arguments one by one, each whole (blanks and quotes included), when the entry
+    // has them; null when there is only the text above, which is then split into words.
+    const std::vector<std::string>* arguments = nullptr;
 };
 
 // The show command a program started normally receives.
@@ -18,11 +22,13 @@ constexpr int kShowDefault = 10;
 using GameMainFunction = int (*)(const WinMainArgs& args);
 
 // The entry proper: sets the application-data folder, starts the log, seeds the random generator
-// with the current time and returns what gameMain returns. previous is ignored.
-int WinMain(void* instance, void* previous, char* commandLine, int showCommand, GameMainFunction gameMain);
+// with the current time and returns what gameMain returns. previous is ignored; arguments, when
+// given, reach gameMain as the arguments one by one.
+int WinMain(void* instance, void* previous, char* commandLine, int showCommand, GameMainFunction gameMain,
+            const std::vector<std::string>* arguments = nullptr);
 
-// Called by main: joins the arguments after the program's name into the command line and runs
-// WinMain with the default show command.
+// Called by main: hands the arguments after the program's name to WinMain one by one (and joined by
+// blanks as the command line's text) with the default show command.
 int runEntry(int argc, char** argv, GameMainFunction gameMain);
 
 // The per-user application-data folder without a trailing separator: $XDG_DATA_HOME when it is an

@@ -1,6 +1,7 @@
 // Tests of the application object: mounting and the language pack, the "config" walk through the
 // hooks, the start from the command line, the packer (written, read back, replaced, failing), quitting.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -412,6 +413,68 @@ TEST_F(ApplicationTest, StartFromTheCommandLineCreatesTheMessageBoxesOnlyForANor
         EXPECT_EQ(fs::exists("packed/game_pack"), !c.normalStart);
         unmountAll();
     }
+}
+
+TEST_F(ApplicationTest, ArgumentsHandedOverOneByOneReachStartWhole) {
+    // An application that records the words its start gets.
+    struct RecordingApplication : TestApplication {
+        bool start(const std::vector<std::string>& words) override {
+            seen = words;
+            return cApplication::start(words);
+        }
+        std::vector<std::string> seen;
+    };
+    writeGame(kFullConfig);
+    const std::vector<std::string> arguments = {"-form", "my \"odd\" scene", "-play", "a=b", "", "\t-pack"};
+    struct Case {
+        const char* what;
+        const std::vector<std::string>* arguments;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"the entry's arguments, each whole", &arguments, arguments},
+        {"only a text: split into words", nullptr, {"-form", "my", "", "scene", "-play", "a"}},
+    };
+    std::string text;
+    for (size_t i = 0; i < arguments.size(); ++i) text += (i ? " " : "") + arguments[i];
+    windowWithCommandLine("");  // the video driver where there is no display
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WinMainArgs args;
+        args.commandLine = text.c_str();
+        args.arguments = c.arguments;
+        cWin32Data::instance()->createWindow(args, "velmor-app-tests", false);
+        EXPECT_EQ(cWin32Data::instance()->commandWords(), c.words);
+        RecordingApplication app;
+        EXPECT_TRUE(app.startFromCommandLine());  // "\t-pack" is no "-pack" word
+        EXPECT_EQ(app.seen, c.words);
+        unmountAll();
+    }
+    windowWithCommandLine("");
+}
+
+// Runs the entry as main does with arguments holding quotes and blanks; 0 when the game's main
+// function gets each of them whole, and the command line's text as they read joined.
+int runEntryWithOddArguments() {
+    const std::string home = (fs::temp_directory_path() / ("velmor_entry_" + std::to_string(::getpid()))).string();
+    fs::create_directories(home);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    cLog::setEchoToStderr(false);
+    char program[] = "velmor", form[] = "-form", name[] = "my \"odd\" scene", blank[] = " ", empty[] = "";
+    char* argv[] = {program, form, name, blank, empty, nullptr};
+    const int code = runEntry(5, argv, [](const WinMainArgs& args) {
+        const std::vector<std::string> expected = {"-form", "my \"odd\" scene", " ", ""};
+        const bool whole = args.arguments && *args.arguments == expected;
+        const bool text = args.commandLine && std::string(args.commandLine) == "-form my \"odd\" scene   ";
+        return whole && text ? 0 : 1;
+    });
+    fs::remove_all(home);
+    return code;
+}
+
+TEST(Entry, HandsTheProgramsArgumentsToTheGameOneByOne) {
+    // The entry starts the log in the application-data folder: a process of its own does it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(runEntryWithOddArguments()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ApplicationTest, PackerWritesEveryContentFolderAsAPackThatReadsBackAsTheFolder) {

@@ -1,16 +1,21 @@
-// The game's command-line words and the special address opened on the way out.
+// The game's command-line words (a "-form" name from the entry's arguments kept whole) and the special
+// address opened on the way out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/cScriptServer.h"
+#include "app/cWin32Data.h"
+#include "core/Entry.h"
 #include "core/ShellServices.h"
 #include "core/cLog.h"
 #include "game/cGame.h"
+#include "scene/cGameScene.h"
 
 namespace fs = std::filesystem;
 
@@ -152,4 +157,28 @@ TEST_F(GameObject, AfterThePackerTheGameHoldsNothingOfTheUnmountedContent) {
         EXPECT_EQ(game.mainScript(), nullptr);
     }
     EXPECT_TRUE(fs::exists("packed/game_pack"));
+}
+
+TEST_F(GameObject, FormNameFromTheEntrysArgumentsStaysWhole) {
+    makeContent(false);
+    // Blanks and quotes inside one argument, as a shell hands them over.
+    const std::vector<std::string> arguments = {"-form", "my \"odd\" scene", "-play", "a b"};
+    WinMainArgs args;
+    args.commandLine = "-form my \"odd\" scene -play a b";
+    args.arguments = &arguments;
+    if (!std::getenv("DISPLAY")) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    cWin32Data::instance()->createWindow(args, "velmor-game-tests", false);
+    {
+        cGame game;
+        EXPECT_TRUE(game.startFromCommandLine());
+        cGameObject& root = cGameScene::instance()->root();
+        cGameObject* form = root.findChild(NameId("my \"odd\" scene"));
+        ASSERT_NE(form, nullptr) << "no window named after the whole argument";
+        EXPECT_EQ(form->name().toString(), "my \"odd\" scene");
+        for (const char* piece : {"my", "scene", "odd"}) EXPECT_EQ(root.findChild(NameId(piece)), nullptr) << piece;
+        delete form;
+    }
+    WinMainArgs none;
+    none.commandLine = "";
+    cWin32Data::instance()->createWindow(none, "velmor-game-tests", false);
 }
