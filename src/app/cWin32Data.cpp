@@ -251,9 +251,23 @@ bool cWin32Data::fitToWorkArea() {
     return resized;
 }
 
-void cWin32Data::setWindowTitle(const std::string& utf8Title) { platform::setMainWindowTitle(utf8Title); }
+std::string cWin32Data::windowText(const std::string& text) {
+    if (text.size() <= kMaxWindowText) return text;
+    // Back over continuation bytes to the start of the character that does not fit.
+    size_t end = kMaxWindowText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
 
-void cWin32Data::setWindowTextWide(const std::u16string& title) { platform::setMainWindowTitle(toUtf8(title)); }
+void cWin32Data::setWindowTitle(const std::string& utf8Title) {
+    // A title of megabytes ends the program in the window system, with nothing in the log.
+    const std::string title = windowText(utf8Title);
+    if (title.size() != utf8Title.size())
+        VLOG(1, "Window title of %zu bytes cut to %zu\n", utf8Title.size(), title.size());
+    platform::setMainWindowTitle(title);
+}
+
+void cWin32Data::setWindowTextWide(const std::u16string& title) { setWindowTitle(toUtf8(title)); }
 
 void cWin32Data::addActivationListener(const cSharedPtr<cDelegate>& listener) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

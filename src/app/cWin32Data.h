@@ -92,8 +92,14 @@ public:
     bool setWindowMode(int x, int y, int width, int height, bool fullscreen);
     // Shrinks a window whose frame does not fit the work area; true when it resized.
     bool fitToWorkArea();
+    // The title goes to the window system bounded (see windowText); a longer one is cut and logged.
     void setWindowTitle(const std::string& utf8Title);
     void setWindowTextWide(const std::u16string& title);
+    // The most bytes of text handed to the window system at once.
+    static constexpr size_t kMaxWindowText = 1024;
+    // text as it may go to the window system: at most kMaxWindowText bytes, cut before a UTF-8
+    // character that would not fit whole.
+    static std::string windowText(const std::string& text);
 
     // Listeners are invoked as void(bool) with the new active state. Adding a listener equal to
     // one in the list (same target and function) does nothing; removing erases the first equal

@@ -361,6 +361,43 @@ TEST_F(ApplicationTest, TitleElementNamesTheWindowAndGameIsTheDefault) {
     }
 }
 
+TEST(WindowText, CutToTheBoundAtACharacterBoundary) {
+    const std::string euro = "\xE2\x82\xAC", e = "\xC3\xA9";
+    const size_t bound = cWin32Data::kMaxWindowText;
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t kept;  // bytes of text kept
+    } cases[] = {
+        {"short", "Sample " + euro, 10},
+        {"exactly the bound", std::string(bound, 'a'), bound},
+        {"one byte over", std::string(bound + 1, 'a'), bound},
+        {"a two-byte character across the bound", std::string(bound - 1, 'a') + e, bound - 1},
+        {"a three-byte character across the bound", std::string(bound - 2, 'a') + euro + "z", bound - 2},
+        {"a three-byte character ending at the bound", std::string(bound - 3, 'a') + euro + "z", bound},
+        {"32 MB", std::string(32u << 20, 'x'), bound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cWin32Data::windowText(c.text), c.text.substr(0, c.kept));
+    }
+}
+
+TEST_F(ApplicationTest, HugeTitleFromTheDataIsCutAndLogged) {
+    if (!windowWithCommandLine("") || !platform::mainWindowHandle()) GTEST_SKIP() << "no window on this machine";
+    const std::string huge(32u << 20, 'T');
+    writeGame("<config><title name=\"" + huge + "\"/></config>");
+    log.entries.clear();
+    TestApplication app;
+    EXPECT_EQ(windowTitle(), std::string(cWin32Data::kMaxWindowText, 'T'));
+    EXPECT_TRUE(log.contains("Window title of 33554432 bytes cut to 1024")) << "not logged";
+    // The wide form goes the same way.
+    log.entries.clear();
+    cWin32Data::instance()->setWindowTextWide(std::u16string(2000, u'\u00E9'));
+    EXPECT_EQ(windowTitle().size(), 1024u);
+    EXPECT_TRUE(log.contains("Window title of 4000 bytes cut to 1024"));
+}
+
 // ---- Start and the packer -----------------------------------------------------------------------
 
 TEST_F(ApplicationTest, OnlyAWholeWordPackStartsThePacker) {
