@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kFileName = "config.xml";
+constexpr const char* kBadSuffix = ".bad";
 
 struct sHooks {
     std::mutex lock;
@@ -114,22 +115,48 @@ void cConfig::bindKeys() {
 }
 
 void cConfig::read() {
-    {
-        cFileStream file(filePath(), cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
-        if (file.isOpen()) {
-            // A document that does not parse is logged by the reader and leaves no elements.
-            cXmlDocument document(file);
-            static const NameId kValue("value");
-            for (const cXmlNode* element = document.root.firstChild; element; element = element->next) {
-                // A tag that is no key reaches the set's fallback, which ignores the write.
-                m_properties.find(element->tag)->setString(getXmlAttribute(element, kValue, ""));
-            }
+    const std::string path = filePath();
+    cMemoryStream bytes;
+    if (fileExists(path) && loadFile(path, nullptr, bytes)) {
+        // A document that does not parse is logged by the reader and leaves no elements.
+        cXmlDocument document;
+        const bool parsed = document.parse(bytes);
+        static const NameId kValue("value");
+        for (const cXmlNode* element = document.root.firstChild; element; element = element->next) {
+            // A tag that is no key reaches the set's fallback, which ignores the write.
+            m_properties.find(element->tag)->setString(getXmlAttribute(element, kValue, ""));
         }
+        // Bytes that give no element at all are no settings either; an empty file is no loss.
+        if (!parsed || (document.root.tag.toString().empty() && !isBlank(bytes))) keepUnreadable(bytes);
     }
     if (cLog::isInAppDataFolder()) cLog::moveToFolder(m_settingsFolder + "/");
 }
 
+bool cConfig::isBlank(const cMemoryStream& bytes) {
+    for (u64 i = 0; i < bytes.size(); ++i) {
+        if (bytes.data()[i] > ' ') return false;
+    }
+    return true;
+}
+
+void cConfig::keepUnreadable(const cMemoryStream& bytes) {
+    // The file is rewritten with the defaults at exit: the player's own text is kept beside it.
+    const std::string kept = filePath() + kBadSuffix;
+    cFileStream copy(kept, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
+    const u32 size = static_cast<u32>(bytes.size());
+    if (copy.isOpen() && copy.write(bytes.data(), size) == size) {
+        VLOG(2, "Settings file '%s' cannot be read: kept as '%s', the defaults are used\n", filePath().c_str(),
+             kept.c_str());
+        return;
+    }
+    // Without the copy the unreadable file is the only one: it is not replaced at exit.
+    m_keepFile = true;
+    VLOG(2, "Settings file '%s' cannot be read nor kept as '%s': it is left as it is\n", filePath().c_str(),
+         kept.c_str());
+}
+
 void cConfig::save() {
+    if (m_keepFile) return;
     cXmlDocument document(std::string("config"));
     static const NameId kValue("value");
     for (const NameId& key : m_keys) {

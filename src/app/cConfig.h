@@ -9,6 +9,7 @@
 #include "core/cNameRegistry.h"
 #include "core/cPropertySet.h"
 
+class cMemoryStream;
 class cWin32Data;
 
 class cConfig {
@@ -40,7 +41,9 @@ public:
     cConfig& operator=(const cConfig&) = delete;
 
     // Writes config.xml through a temporary file renamed over the old one, one element per key
-    // whose text is not empty; a failed write keeps the old file and is logged.
+    // whose text is not empty; a failed write keeps the old file and is logged. A config.xml that
+    // could not be read was copied to config.xml.bad when it was read (logged); when that copy
+    // could not be made, nothing is written.
     void save();
 
     const std::string& settingsFolder() const { return m_settingsFolder; }
@@ -53,6 +56,10 @@ public:
 private:
     void bindKeys();
     void read();
+    static bool isBlank(const cMemoryStream& bytes);
+    // Copies the bytes of a config.xml that cannot be read to config.xml.bad before the file is
+    // written anew; when the copy fails the file is not written at all.
+    void keepUnreadable(const cMemoryStream& bytes);
     cVideoMode currentMode() const;
 
     void getWidth(i32& out) const { out = currentMode().width; }
@@ -74,6 +81,7 @@ private:
     std::string m_settingsFolder;
     cWin32Data* m_window;
     std::vector<NameId> m_keys;  // binding order
+    bool m_keepFile = false;     // an unreadable config.xml that could not be copied aside
     // Where the keys of other subsystems live while those subsystems register no binder.
     bool m_systemCursor = false;
     bool m_lowQuality = false;

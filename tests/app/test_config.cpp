@@ -183,20 +183,49 @@ TEST_F(ConfigTest, EmptyOrMissingLanguageIsNotWritten) {
     }
 }
 
-TEST_F(ConfigTest, DamagedFileIsLoggedAndTheDefaultsStand) {
+TEST_F(ConfigTest, DamagedFileIsKeptAsBadTheDefaultsStandAndAreWrittenAtExit) {
     const std::string damaged[] = {
         "<config><video.width value=\"800\"/><video.height value 600/></config>",
+        "<config>\n<video.width value=\"1280/>\n<video.height value=\"1024\"/>\n</config>\n",  // a quote missing
         std::string("\x01\x02\xff<>\0<<", 8),
+        "settings: width 1280\n",  // no markup at all
     };
+    const std::string bad = configPath() + ".bad";
     for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes);
         log.clear();
+        std::filesystem::remove(bad);
         writeConfig(bytes);
         auto config = open();
-        EXPECT_EQ(config->mode, (cVideoMode{1024, 768, 32, true, true})) << bytes;
-        EXPECT_FALSE(log.empty()) << "not logged: " << bytes;
+        EXPECT_EQ(config->mode, (cVideoMode{1024, 768, 32, true, true}));
+        EXPECT_NE(log.find("cannot be read: kept as '" + bad + "'"), std::string::npos) << log;
+        EXPECT_EQ(readText(bad), bytes) << "the player's file is kept byte for byte";
         config.reset();
         EXPECT_EQ(readText(configPath()), configText(kDefaultsOnWideDesktop)) << "replaced at exit";
+        EXPECT_EQ(readText(bad), bytes);
     }
+}
+
+TEST_F(ConfigTest, ReadableOrEmptyFileIsNotKeptAsBad) {
+    const std::string bad = configPath() + ".bad";
+    for (const std::string bytes : {"", " \n\t", "<config/>", "<config><lang value=\"deu\"/></config>"}) {
+        SCOPED_TRACE(bytes);
+        writeConfig(bytes);
+        open().reset();
+        EXPECT_FALSE(std::filesystem::exists(bad));
+        EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+    }
+}
+
+TEST_F(ConfigTest, UnreadableFileThatCannotBeKeptIsLeftAsItIs) {
+    const std::string bytes = "<config><video.width value 800/></config>";
+    writeConfig(bytes);
+    // Something that a file cannot replace stands where the copy would go.
+    std::filesystem::create_directories(configPath() + ".bad/inside");
+    auto config = open();
+    EXPECT_NE(log.find("cannot be read nor kept"), std::string::npos) << log;
+    config.reset();
+    EXPECT_EQ(readText(configPath()), bytes);
 }
 
 TEST_F(ConfigTest, WritesTheModeTheDeviceIsIn) {
