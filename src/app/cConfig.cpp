@@ -73,6 +73,7 @@ cConfig::cConfig(const std::string& companyId, const std::string& appId, bool wi
         const float ratio = static_cast<float>(desktopWidth) / static_cast<float>(desktopHeight);
         if (ratio >= 1.35f) mode.wide = true;
     }
+    m_defaultMode = mode;
 
     bindKeys();
     read();
@@ -128,6 +129,7 @@ void cConfig::read() {
         }
         // Bytes that give no element at all are no settings either; an empty file is no loss.
         if (!parsed || (document.root.tag.toString().empty() && !isBlank(bytes))) keepUnreadable(bytes);
+        validate();
     }
     if (cLog::isInAppDataFolder()) cLog::moveToFolder(m_settingsFolder + "/");
 }
@@ -153,6 +155,30 @@ void cConfig::keepUnreadable(const cMemoryStream& bytes) {
     m_keepFile = true;
     VLOG(2, "Settings file '%s' cannot be read nor kept as '%s': it is left as it is\n", filePath().c_str(),
          kept.c_str());
+}
+
+void cConfig::validate() {
+    // A mode no device can make fails every start, and would be written back at exit.
+    if (mode.width < kMinWidth || mode.width > kMaxSide || mode.height < kMinHeight || mode.height > kMaxSide) {
+        VLOG(2, "Settings: video size %i x %i is not one a device can make; the default %i x %i is used\n",
+             mode.width, mode.height, m_defaultMode.width, m_defaultMode.height);
+        mode.width = m_defaultMode.width;
+        mode.height = m_defaultMode.height;
+    }
+    if (mode.bitsPerPixel != 16 && mode.bitsPerPixel != 32) {
+        VLOG(2, "Settings: video.bpp %i is neither 16 nor 32; the default %i is used\n", mode.bitsPerPixel,
+             m_defaultMode.bitsPerPixel);
+        mode.bitsPerPixel = m_defaultMode.bitsPerPixel;
+    }
+    for (size_t i = 8; i < 11; ++i) {
+        const cSharedPtr<cPropertyAccessor>& volume = m_properties.find(m_keys[i]);
+        float value = kDefaultVolume;
+        volume->getFloat(value);
+        if (value >= 0.0f && value <= 1.0f) continue;  // also false for NaN
+        VLOG(2, "Settings: %s %f is outside 0..1; the default %f is used\n", kKeys[i], double(value),
+             double(kDefaultVolume));
+        volume->setFloat(kDefaultVolume);
+    }
 }
 
 void cConfig::save() {

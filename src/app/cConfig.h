@@ -17,6 +17,13 @@ public:
     // The keys in binding order, which is also the order they are written in.
     static const char* const kKeys[11];
 
+    // What config.xml may ask for; a value outside is replaced by its default when the file is read
+    // (logged). Width and height go together: either outside gives the default size.
+    static constexpr i32 kMinWidth = 320;
+    static constexpr i32 kMinHeight = 240;
+    static constexpr i32 kMaxSide = 8192;  // the largest back buffer side a device is sure to make
+    static constexpr float kDefaultVolume = 0.7f;  // volumes lie in 0..1
+
     // Keys owned by subsystems above this one ("system_cursor", "low_quality" and the three volumes)
     // are bound by a binder that subsystem registers before the configuration is built; the binder
     // binds its value under key. A key without a binder keeps its value in the configuration itself.
@@ -52,6 +59,9 @@ public:
 
     // The start-up mode of the graphics device.
     cVideoMode mode;
+    // The mode of a first run: 1024 x 768, 32 bits, full screen unless windowed, wide after the
+    // desktop. The game starts in it when the configured mode does not start.
+    const cVideoMode& defaultMode() const { return m_defaultMode; }
 
 private:
     void bindKeys();
@@ -60,6 +70,8 @@ private:
     // Copies the bytes of a config.xml that cannot be read to config.xml.bad before the file is
     // written anew; when the copy fails the file is not written at all.
     void keepUnreadable(const cMemoryStream& bytes);
+    // Replaces the values read that no device or channel can take by their defaults.
+    void validate();
     cVideoMode currentMode() const;
 
     void getWidth(i32& out) const { out = currentMode().width; }
@@ -80,10 +92,11 @@ private:
     std::string m_companyId;
     std::string m_settingsFolder;
     cWin32Data* m_window;
+    cVideoMode m_defaultMode;
     std::vector<NameId> m_keys;  // binding order
     bool m_keepFile = false;     // an unreadable config.xml that could not be copied aside
     // Where the keys of other subsystems live while those subsystems register no binder.
     bool m_systemCursor = false;
     bool m_lowQuality = false;
-    float m_volumes[3] = {0.7f, 0.7f, 0.7f};  // sound, speech, music
+    float m_volumes[3] = {kDefaultVolume, kDefaultVolume, kDefaultVolume};  // sound, speech, music
 };

@@ -37,6 +37,21 @@ void addCursor(const NameId& name, const NameId& animation, const NameId& resId,
 }
 void deleteCameraChildren() { cGameScene::instance()->deleteCameraChildren(); }
 
+// The device over the 1024 x 768 design rectangle, no shaders.
+bool startDevice(const cVideoMode& mode) {
+    const i32 shaderVersions[2] = {0, 0};
+    return cDirectGraphics::instance()->init(mode, sRect{0, 0, 1024, 768}, shaderVersions, sRect{});
+}
+
+// The mode config.xml records: the device's while its last reset succeeded; otherwise the
+// configuration's own, a mode that started (or the default).
+bool currentDeviceMode(cVideoMode& out) {
+    cDirectGraphics* device = cDirectGraphics::device();
+    if (!device || !device->resetSucceeded()) return false;
+    out = device->mode();
+    return true;
+}
+
 void installApplicationServices() {
     cApplicationServices services;
     services.addFont = &addFont;
@@ -78,6 +93,21 @@ void stopTestAutomation(TestAutomation& automation) {
 
 }  // namespace
 
+bool startGraphicsDevice(cConfig& config, DeviceStart start) {
+    if (start(config.mode)) return true;
+    const cVideoMode configured = config.mode;
+    // From here on the configuration records the default: the configured mode never started.
+    config.mode = config.defaultMode();
+    if (configured == config.mode) return false;
+    VLOG(2, "Video mode %i x %i, %i bits, %s did not start; trying the default %i x %i, %i bits, %s\n",
+         configured.width, configured.height, configured.bitsPerPixel,
+         configured.fullscreen ? "full screen" : "windowed", config.mode.width, config.mode.height,
+         config.mode.bitsPerPixel, config.mode.fullscreen ? "full screen" : "windowed");
+    if (start(config.mode)) return true;
+    VLOG(2, "The default video mode did not start either\n");
+    return false;
+}
+
 int gameMain(const WinMainArgs& args) {
     cWin32Data* window = cWin32Data::instance();
     if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
@@ -89,18 +119,13 @@ int gameMain(const WinMainArgs& args) {
     auto config = std::make_unique<cConfig>(texts::kCompanyId, texts::kApplicationId, false);
     VLOG(0, "Build time: %s\n", __DATE__ " " __TIME__);
 
-    // The graphics device in the configured mode over the 1024 x 768 design rectangle, no shaders.
+    // The graphics device in the configured mode (or the default one) over the 1024 x 768 design
+    // rectangle, no shaders.
     addGraphicsRegistrationHook(&registerParticlesResource);
     installMeshAnimations();  // models built from graphics scenes get their mesh animations
     cDirectGraphics* graphics = cDirectGraphics::instance();
-    cConfig::setCurrentModeQuery([](cVideoMode& out) {
-        cDirectGraphics* device = cDirectGraphics::device();
-        if (!device) return false;
-        out = device->mode();
-        return true;
-    });
-    const i32 shaderVersions[2] = {0, 0};
-    if (!graphics->init(config->mode, sRect{0, 0, 1024, 768}, shaderVersions, sRect{})) {
+    cConfig::setCurrentModeQuery(&currentDeviceMode);
+    if (!startGraphicsDevice(*config, &startDevice)) {
         config.reset();  // written on the way out all the same
         return 0;
     }

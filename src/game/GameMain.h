@@ -2,7 +2,15 @@
 // winds everything down.
 #pragma once
 
+class cConfig;
+struct cVideoMode;
 struct WinMainArgs;
 
 // Always returns 0.
 int gameMain(const WinMainArgs& args);
+
+// Starts the graphics device through start in the configured mode; when that mode does not start,
+// in the configuration's default mode, which the configuration then keeps as its mode, so that a
+// mode that never started is not written back. False (logged) when neither starts.
+using DeviceStart = bool (*)(const cVideoMode& mode);
+bool startGraphicsDevice(cConfig& config, DeviceStart start);

@@ -152,7 +152,7 @@ TEST_F(ConfigTest, KeyTextsConvertAsTheirTypes) {
         {"<video.window value=\"1\"/>", "video.window", "true"},
         {"<video.window value=\"yes\"/>", "video.window", "false"},
         {"<video.window value=\"TRUE\"/>", "video.window", "false"},
-        {"<video.width/>", "video.width", "0"},  // no value: set from the empty text
+        {"<sound.volume/>", "sound.volume", "0.000000"},  // no value: set from the empty text
         {"<video.width value=\"1280px\"/>", "video.width", "1280"},
         {"<sound.volume value=\"abc\"/>", "sound.volume", "0.000000"},
         {"<low_quality/>", "low_quality", "false"},
@@ -164,6 +164,59 @@ TEST_F(ConfigTest, KeyTextsConvertAsTheirTypes) {
         if (c.key == "video.window") {
             EXPECT_EQ(config->mode.fullscreen, c.expected != "true") << c.element;
         }
+    }
+}
+
+TEST_F(ConfigTest, ValuesNoDeviceOrChannelCanTakeFallBackToTheDefaultsAndAreLogged) {
+    struct Case {
+        std::string elements;  // inside <config>
+        cVideoMode mode;
+        std::vector<std::string> volumes;  // sound, speech, music
+        const char* logged;                // null: nothing
+    };
+    const std::vector<std::string> defaultVolumes = {"0.700000", "0.700000", "0.700000"};
+    const Case cases[] = {
+        {"<video.window value=\"true\"/><video.width value=\"100000\"/><video.height value=\"-5\"/>",
+         {1024, 768, 32, false, true}, defaultVolumes, "video size 100000 x -5 is not one a device can make"},
+        {"<video.width value=\"320\"/><video.height value=\"240\"/>", {320, 240, 32, true, true}, defaultVolumes,
+         nullptr},
+        {"<video.width value=\"8192\"/><video.height value=\"8192\"/>", {8192, 8192, 32, true, true},
+         defaultVolumes, nullptr},
+        {"<video.width value=\"319\"/><video.height value=\"600\"/>", {1024, 768, 32, true, true}, defaultVolumes,
+         "video size 319 x 600"},
+        {"<video.width value=\"800\"/><video.height value=\"8193\"/>", {1024, 768, 32, true, true},
+         defaultVolumes, "video size 800 x 8193"},
+        {"<video.width/>", {1024, 768, 32, true, true}, defaultVolumes, "video size 0 x 768"},
+        {"<video.bpp value=\"24\"/>", {1024, 768, 32, true, true}, defaultVolumes, "video.bpp 24 is neither"},
+        {"<video.bpp value=\"16\"/>", {1024, 768, 16, true, true}, defaultVolumes, nullptr},
+        {"<video.bpp/>", {1024, 768, 32, true, true}, defaultVolumes, "video.bpp 0 is neither"},
+        {"<sound.volume value=\"0\"/><speach.volume value=\"1\"/><music.volume value=\"0.25\"/>",
+         {1024, 768, 32, true, true}, {"0.000000", "1.000000", "0.250000"}, nullptr},
+        {"<sound.volume value=\"1.5\"/><speach.volume value=\"0.5\"/>", {1024, 768, 32, true, true},
+         {"0.700000", "0.500000", "0.700000"}, "sound.volume 1.500000 is outside 0..1"},
+        {"<music.volume value=\"-0.1\"/>", {1024, 768, 32, true, true}, defaultVolumes, "music.volume -0.100000"},
+        {"<speach.volume value=\"1e9\"/>", {1024, 768, 32, true, true}, defaultVolumes, "speach.volume 1000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        log.clear();
+        writeConfig("<config>" + c.elements + "</config>");
+        auto config = open();
+        EXPECT_EQ(config->mode, c.mode);
+        EXPECT_EQ((std::vector<std::string>{text(*config, "sound.volume"), text(*config, "speach.volume"),
+                                            text(*config, "music.volume")}),
+                  c.volumes);
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find("Settings:"), std::string::npos) << log;
+        }
+        config.reset();
+        // What is written back reads again without a fallback.
+        log.clear();
+        auto again = open();
+        EXPECT_EQ(again->mode, c.mode);
+        EXPECT_EQ(log.find("Settings:"), std::string::npos) << log;
     }
 }
 
