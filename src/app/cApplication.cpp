@@ -161,9 +161,11 @@ bool cApplication::start(const std::vector<std::string>& words) {
     // The language pack chosen at start-up is written again below with every other variant.
     cResourceManager::instance()->removeContainer(languagePackName());
     createDirectory(kPackedFolder);
-    packFolders("game_pack");
-    packFolders("audio_pack");
-    packFolders("lang_pack");
+    bool written = packFolders("game_pack");
+    written = packFolders("audio_pack") && written;
+    written = packFolders("lang_pack") && written;
+    m_packingFailed = !written;
+    if (m_packingFailed) VLOG(2, "Not every pack was written into '%s'\n", kPackedFolder);
     return false;
 }
 
@@ -186,17 +188,24 @@ std::string cApplication::localizedPackName(const std::string& base) {
     return folders.empty() && files.empty() ? base : candidate;
 }
 
-void cApplication::packFolders(const std::string& base) {
+bool cApplication::packFolders(const std::string& base) {
     std::vector<std::string> folders;
     // Folders only: pack files already beside them are never packed again.
     findFiles(&folders, nullptr, base + "*", false);
     cResourceManager* manager = cResourceManager::instance();
+    bool written = true;
     for (const std::string& folder : folders) {
         if (!manager->findContainer(folder)) manager->addContainer(folder);
         const std::string packPath = std::string(kPackedFolder) + "/" + folder;
-        if (!manager->writePackFile(folder, packPath)) VLOG(2, "Folder %s is not packed\n", folder.c_str());
+        if (manager->writePackFile(folder, packPath)) {
+            VLOG(0, "Folder %s is packed into %s\n", folder.c_str(), packPath.c_str());
+        } else {
+            VLOG(2, "Folder %s is not packed\n", folder.c_str());
+            written = false;
+        }
         manager->removeContainer(folder);
     }
+    return written;
 }
 
 void cApplication::askQuit() {

@@ -54,6 +54,9 @@ public:
     // loop. The base holds the packer: with a word "-pack" (anywhere) it writes every content folder
     // as a pack into "packed" and returns false; otherwise it returns true.
     virtual bool start(const std::vector<std::string>& words);
+    // Whether the packer ran and could not write every pack; the program then ends with a
+    // failure code.
+    bool packingFailed() const { return m_packingFailed; }
 
     // Takes the window object's command words (its arguments, or its command line split into words)
     // and calls start with them; on true creates
@@ -65,9 +68,10 @@ public:
     static std::string localizedPackName(const std::string& base);
     // Writes every folder of the current folder whose name begins with base as the pack file
     // "packed/<folder>" (no extension), replacing an older one whole; each folder is mounted for
-    // the write when it is not yet, and unmounted after it. A failed write keeps the older pack and
-    // is logged; the other folders are still written.
-    static void packFolders(const std::string& base);
+    // the write when it is not yet, and unmounted after it. Each pack written is logged. A failed
+    // write keeps the older pack and is logged; the other folders are still written. True when
+    // every folder was written.
+    static bool packFolders(const std::string& base);
 
     // Asks "exit_title" / "exit_message" (keys of the default section and group of the text manager)
     // with the yes/no box; yes calls onQuitConfirmed, no does nothing.
@@ -78,6 +82,9 @@ public:
     // The hooks of the higher layers; the table is copied.
     static void setServices(const cApplicationServices& services);
     static const cApplicationServices& services();
+
+private:
+    bool m_packingFailed = false;
 };
 
 // The name of the language pack to mount: localizedPackName("lang_pack").

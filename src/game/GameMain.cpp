@@ -146,15 +146,18 @@ int gameMain(const WinMainArgs& args) {
 
     installApplicationServices();
     TestAutomation automation;
+    bool packingFailed = false;
     {
         cGame game;
         cCursor::instance()->select(NameId("cursor"));
         startTestAutomation(automation);
         if (game.startFromCommandLine()) window->run(game);
+        packingFailed = game.packingFailed();
         game.shutdown();
         openSpecialUrl();
         stopTestAutomation(automation);
     }
     config.reset();
-    return 0;
+    // A packer that could not write its packs tells the script or build that ran it.
+    return packingFailed ? 1 : 0;
 }

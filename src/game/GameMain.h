@@ -6,7 +6,7 @@ class cConfig;
 struct cVideoMode;
 struct WinMainArgs;
 
-// Always returns 0.
+// Returns 0, or 1 when "-pack" could not write every pack.
 int gameMain(const WinMainArgs& args);
 
 // Starts the graphics device through start in the configured mode; when that mode does not start,

@@ -523,8 +523,14 @@ TEST_F(ApplicationTest, PackerWritesEveryContentFolderAsAPackThatReadsBackAsTheF
     TestApplication app;
     ASSERT_NE(manager->findContainer("lang_pack.deu"), nullptr);
     g_hooks = HookLog();
+    log.entries.clear();
 
     EXPECT_FALSE(app.start({"-pack"}));
+    EXPECT_FALSE(app.packingFailed());
+    // Each pack written is logged.
+    for (const char* name : {"audio_pack", "audio_pack_stale", "game_pack", "game_pack_guide", "lang_pack",
+                             "lang_pack.deu", "lang_pack.fra"})
+        EXPECT_TRUE(log.contains(std::string("Folder ") + name + " is packed into packed/" + name)) << name;
 
     // One pack per folder of the three families, named as the folder; splash and plain files stay out.
     EXPECT_EQ(folderEntries("packed"),
@@ -614,7 +620,11 @@ TEST_F(ApplicationTest, AFailedPackWriteIsLoggedKeepsWhatWasThereAndTheOthersAre
     TestApplication app;
     log.entries.clear();
     EXPECT_FALSE(app.start({"-pack"}));
+    EXPECT_TRUE(app.packingFailed());
     EXPECT_TRUE(log.contains("Folder audio_pack is not packed"));
+    EXPECT_TRUE(log.contains("Not every pack was written into 'packed'"));
+    EXPECT_TRUE(log.contains("Folder game_pack is packed into packed/game_pack"));
+    EXPECT_FALSE(log.contains("Folder audio_pack is packed"));
     EXPECT_EQ(readBinary(content.path("packed/audio_pack/old.txt")), "old");
     EXPECT_EQ(cResourceManager::instance()->findContainer("audio_pack"), nullptr);
     for (const char* name : {"game_pack", "game_pack_guide", "lang_pack", "lang_pack.deu"}) {
@@ -624,6 +634,23 @@ TEST_F(ApplicationTest, AFailedPackWriteIsLoggedKeepsWhatWasThereAndTheOthersAre
     // No temporary file is left behind.
     EXPECT_EQ(folderEntries("packed"),
               (std::vector<std::string>{"audio_pack", "game_pack", "game_pack_guide", "lang_pack", "lang_pack.deu"}));
+}
+
+TEST_F(ApplicationTest, NoPackWrittenWhenThePackedFolderCannotBeMade) {
+    writeGame(kFullConfig);
+    content.write("packed", "a plain file where the folder would go");
+    TestApplication app;
+    log.entries.clear();
+    EXPECT_FALSE(app.start({"-pack"}));
+    EXPECT_TRUE(app.packingFailed());
+    for (const char* name : {"game_pack", "game_pack_guide", "audio_pack", "lang_pack", "lang_pack.deu"})
+        EXPECT_TRUE(log.contains(std::string("Folder ") + name + " is not packed")) << name;
+    EXPECT_FALSE(log.contains("is packed into"));
+    EXPECT_EQ(readBinary(content.path("packed")), "a plain file where the folder would go");
+    // Without the packer nothing failed.
+    TestApplication normal;
+    EXPECT_TRUE(normal.start({"-window"}));
+    EXPECT_FALSE(normal.packingFailed());
 }
 
 // ---- The quit question --------------------------------------------------------------------------
