@@ -2,8 +2,10 @@
 # The game on the sample content under Xvfb, as a player starts it: from the content folders and from
 # the packs that "velmor -pack" writes. Checks the log, the window title, the first screen against a
 # reference picture, the scene tree through the test-automation client, the language pack choice, a
-# click to the next screen, the close and the files written; then that a broken pack, a missing data
-# configuration and a script with a syntax error are logged and the game still starts.
+# click to the next screen, the close and the files written; "-form" with a name holding blanks and
+# quotes; a packer that cannot write; then that a broken pack, a missing data configuration, a script
+# with a syntax error, a 32 MB window title and a player's config.xml with an impossible mode or that
+# cannot be read are logged and the game still starts.
 set -u
 
 : "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
@@ -171,8 +173,26 @@ code=$?
 check "-pack: exit code 0" test "$code" = 0
 for pack in game_pack audio_pack lang_pack lang_pack.deu; do
     check "-pack: wrote packed/$pack" bash -c "head -c 4 '$work/packer/packed/$pack' | grep -q rpfe"
+    check "-pack: logged packed/$pack" grep -qF "Folder $pack is packed into packed/$pack" "$work/packer/log.txt"
 done
 check "-pack: the splash folder is not packed" test ! -e "$work/packer/packed/splash"
+
+# 2b. A packer that cannot write its packs ends with a failure code and says which were not written:
+# a plain file stands where the "packed" folder would go, and (when not run as root, for whom
+# permissions do not count) the whole game folder is read-only.
+unwritable_pack() {  # unwritable_pack HOW SETUP-COMMAND
+    local how=$1 setup=$2
+    rm -rf "$work/unwritable"
+    cp -r "$content" "$work/unwritable"
+    (cd "$work/unwritable" && eval "$setup")
+    (cd "$work/unwritable" && SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-}" timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
+    code=$?
+    chmod -R u+w "$work/unwritable"
+    check "-pack, $how: exit code not 0 ($code)" test "$code" != 0 -a "$code" != 124
+    check "-pack, $how: logged the game pack as not packed" grep -qF "Folder game_pack is not packed" "$work/stdout.txt"
+}
+unwritable_pack "packed is a file" 'echo in the way >packed'
+[ "$(id -u)" != 0 ] && unwritable_pack "read-only folder" 'chmod a-w .'
 
 # 3. From the packs: the pack files beside the splash folder, and nothing else.
 mkdir -p "$work/packs"
@@ -211,6 +231,24 @@ wait_exit "$probe_pid"
 close_and_check "-form" "$work/folders"
 unset VELMOR_TEST_SOCKET
 
+# 5b. "-form" with a scene name holding blanks and quotes: the name reaches the game whole.
+cp "$content/game_pack/scenes/intro_1.resource" "$work/folders/game_pack/scenes/odd_form.resource"
+sed -i 's/name="intro_1"/name="odd \&quot;one\&quot; form"/' "$work/folders/game_pack/scenes/odd_form.resource"
+write_config ""
+start_probe "$work/probe_odd.txt" --wait-for 'odd "one" form.line' --describe 'odd "one" form'
+start_game "$work/folders" -form 'odd "one" form'
+if [ -n "$window_id" ] && wait_text "$work/probe_odd.txt" 'object odd "one" form' 30; then
+    check "-form, odd name: the window is shown" \
+        bash -c "sed -n '/^object odd \"one\" form$/,/^child/p' '$work/probe_odd.txt' | grep -q '^visible=true'"
+else
+    fail "-form, odd name: the window did not appear"
+    cat "$work/probe_odd.txt"
+fi
+wait_exit "$probe_pid"
+close_and_check "-form, odd name" "$work/folders"
+unset VELMOR_TEST_SOCKET
+rm "$work/folders/game_pack/scenes/odd_form.resource"
+
 # 6. Broken input is logged and the game still starts.
 broken() {  # broken HOW "expected log text" SETUP-COMMAND
     local how=$1 expected=$2 setup=$3
@@ -235,5 +273,51 @@ broken "damaged pack" "Pack game_pack is damaged" \
     'cp "$work/packer/packed/game_pack" game_pack.pack && rm -rf game_pack && head -c 200 game_pack.pack >game_pack && rm game_pack.pack'
 broken "missing config" 'Data configuration "config" is missing' 'rm game_pack/config.xml'
 broken "script syntax error" "Script['main'] error:" 'printf "function on_start_game(\n  return = 1\n" >game_pack/scripts/main.lua'
+# Sets the data configuration's window title to 32 MB of text.
+huge_title() {
+    python3 - <<'PY'
+import re
+path = "game_pack/config.xml"
+text = open(path, encoding="utf-8").read()
+open(path, "w", encoding="utf-8").write(re.sub(r'<title name="[^"]*"', '<title name="' + "T" * (32 << 20) + '"', text))
+PY
+}
+broken "32 MB title" "Window title of 33554432 bytes cut to 1024" huge_title
+
+# 7. A player's config.xml that asks for what no device can make, or that cannot be read: the game
+# starts all the same, and leaves a config.xml that starts.
+bad_settings() {  # bad_settings HOW "expected log text" CONFIG-TEXT
+    local how=$1 expected=$2 text=$3
+    mkdir -p "$(dirname "$config")"
+    rm -f "$config.bad"
+    printf '%s' "$text" >"$config"
+    start_game "$work/folders"
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        cat "$work/stdout.txt" "$work/folders/log.txt" 2>/dev/null | tail -20
+        kill -KILL "$game_pid" 2>/dev/null
+        return
+    fi
+    ok "$how: the game started"
+    sleep 1
+    check "$how: logged \"$expected\"" grep -qF -- "$expected" "$work/folders/log.txt"
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+    check "$how: exit code 0 ($exit_code)" test "$exit_code" = 0
+    check "$how: config.xml written with a size" grep -qE '<video.width value="[0-9]+"/>' "$config"
+}
+bad_settings "impossible mode" "video size 100000 x -5 is not one a device can make" \
+    '<config><video.width value="100000"/><video.height value="-5"/><video.window value="true"/></config>'
+check "impossible mode: config.xml holds the default size, windowed as asked" \
+    bash -c "grep -qF '<video.width value=\"1024\"/>' '$config' && grep -qF '<video.height value=\"768\"/>' '$config' &&
+        grep -qF '<video.window value=\"true\"/>' '$config'"
+# The config.xml written then starts again without a fallback.
+bad_settings "impossible mode, next start" "Build time:" "$(cat "$config")"
+check "impossible mode, next start: no fallback" bash -c "! grep -q 'not one a device can make' '$work/folders/log.txt'"
+unreadable='<config><video.width value 1280/><video.window value="true"/></config>'
+bad_settings "unreadable config.xml" "kept as '$config.bad'" "$unreadable"
+check "unreadable config.xml: kept byte for byte as config.xml.bad" test "$(cat "$config.bad")" = "$unreadable"
 
 finish
