@@ -59,8 +59,8 @@ public:
     bool packingFailed() const { return m_packingFailed; }
 
     // Takes the window object's command words (its arguments, or its command line split into words)
-    // and calls start with them; on true creates
-    // the standard message boxes. The frame loop runs only on true.
+    // and calls start with them; on true creates the standard message boxes. The frame loop runs
+    // only on true.
     bool startFromCommandLine();
 
     // base + "." + language when a folder or a file of exactly that name is in the current folder,
