@@ -143,6 +143,8 @@ int cWin32Data::run(cApplication& app) {
     m_previousTime = getTime();
     double carry = 0.0;
     while (!m_quit) {
+        // A fatal entry of a worker thread ends the process here, through the exit processing.
+        cLog::exitIfFatalPending();
         platform::animateColourCursor();
         if (m_messages->peek()) {
             sWindowMessage message;
