@@ -115,6 +115,8 @@ bool cWin32Data::createWindow(const WinMainArgs& args, const char* appId, bool s
         if (state == platform::InstanceLock::kHeldElsewhere) return false;
         if (state == platform::InstanceLock::kAcquired) m_instanceLock = handle;
     }
+    // Only the instance that may run empties the log: another one may still be writing it.
+    cLog::clear();
 
     errno = 0;
     if (!platform::initWindowSystem(id)) {
