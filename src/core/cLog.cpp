@@ -233,7 +233,7 @@ void cLog::moveToFolder(const std::string& folder) {
             const std::string oldPath = g_path;
             g_path = folder + "log.txt";
             clear();
-            if (!oldPath.empty() && oldPath != g_path) {
+            if (!oldPath.empty() && oldPath != g_path && fileExists(oldPath)) {
                 // Entries written while the log waited in the application-data folder move along,
                 // and no log is left behind there.
                 cMemoryStream early;
@@ -273,7 +273,8 @@ void cLog::clear() {
     u64 size = 0;
     {
         cFile file;
-        if (!file.open(g_path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead)) return;
+        // A missing log stays missing: the first entry creates it where it belongs.
+        if (!file.open(g_path, cFile::kOpenExisting, cFile::kRead | cFile::kWrite, cFile::kShareRead)) return;
         file.setSize(0);
         size = file.size();
     }

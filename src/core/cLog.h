@@ -36,6 +36,7 @@ public:
     static std::string getFolder();
     static std::string getPath();
     static void setFolder(const std::string& folder);
+    // Empties the log file when there is one; a log that cannot be emptied is deleted.
     static void clear();
     static bool clearAndConfirm();
     static void useAppDataFolder();

@@ -131,6 +131,7 @@ TEST_F(LogFixture, UnwritableCurrentFolderMovesTheLogToAppData) {
     ASSERT_EQ(::chdir("/proc"), 0);  // no file can be created there, not even by root
     cLog::init();
     EXPECT_TRUE(cLog::isInAppDataFolder());
+    cLog::clear();  // as the instance that holds the lock does
     EXPECT_FALSE(std::filesystem::exists(appData / "log.txt"));  // nothing made before an entry
     VLOG(0, "in app data");
     EXPECT_EQ(readAll(appData / "log.txt"), "in app data");
@@ -245,36 +246,40 @@ TEST_F(LogFixture, ThreadsNeitherLoseNorMixEntries) {
     EXPECT_EQ(seen.size(), size_t(kThreads * kEntries));
 }
 
-TEST(LogDeathTest, FatalEntryEndsTheProcessWithAFailureCode) {
-    EXPECT_EXIT(
-        {
-            cLog::setFolder("");
-            cLog::setEchoToStderr(true);
-            cLog::setContext(3, "f", 1);
-            cLog::print("Direct3D creation failed\n");
-        },
-        ::testing::ExitedWithCode(1), "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed");
-}
 
 namespace {
-std::atomic<bool> g_workerWentOn{false};
+std::atomic<bool> g_wentOn{false};
 
 // A manager that tells, from its destructor, that the exit processing ran and whether the thread
 // that wrote the fatal entry went on past it.
 class cFatalExitProbe : public cSingleton<cFatalExitProbe> {
 public:
     const char* className() const override { return "cFatalExitProbe"; }
-    ~cFatalExitProbe() override { std::fprintf(stderr, "managers deleted, worker went on: %d\n", int(g_workerWentOn)); }
+    ~cFatalExitProbe() override { std::fprintf(stderr, "managers deleted, went on past the entry: %d\n", int(g_wentOn)); }
 };
 
 std::thread startFatalWorker() {
     return std::thread([] {
         cLog::setContext(3, "w", 2);
         cLog::print("Location: %s not found\n", "loc_99");
-        g_workerWentOn = true;
+        g_wentOn = true;
     });
 }
 }  // namespace
+
+TEST(LogDeathTest, FatalEntryEndsTheProcessWithAFailureCode) {
+    EXPECT_EXIT(
+        {
+            cLog::setFolder("");
+            cLog::setEchoToStderr(true);
+            cFatalExitProbe::instance();
+            cLog::setContext(3, "f", 1);
+            cLog::print("Direct3D creation failed\n");
+            g_wentOn = true;
+        },
+        ::testing::ExitedWithCode(1),
+        "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed\n(.|\n)*managers deleted, went on past the entry: 0");
+}
 
 TEST(LogDeathTest, FatalEntryOnAWorkerThreadIsEndedByTheMainThreadsExit) {
     EXPECT_EXIT(
@@ -290,7 +295,7 @@ TEST(LogDeathTest, FatalEntryOnAWorkerThreadIsEndedByTheMainThreadsExit) {
             }
             std::abort();  // never reached
         },
-        ::testing::ExitedWithCode(1), "Location: loc_99 not found\n(.|\n)*managers deleted, worker went on: 0");
+        ::testing::ExitedWithCode(1), "Location: loc_99 not found\n(.|\n)*managers deleted, went on past the entry: 0");
 }
 
 TEST(LogDeathTest, FatalEntryOnAWorkerEndsTheProcessWhenTheMainThreadNeverLooks) {
