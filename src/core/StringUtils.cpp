@@ -95,6 +95,7 @@ namespace {
 struct FoldRange {
     char16_t first, last;  // the upper-case letters, inclusive
     u16 rule;              // kAlternate: every other unit from first; otherwise the distance to add
+                           // (modulo 65536, so a letter may also move down)
 };
 constexpr u16 kAlternate = 0;
 

@@ -255,7 +255,9 @@ std::atomic<bool> g_wentOn{false};
 class cFatalExitProbe : public cSingleton<cFatalExitProbe> {
 public:
     const char* className() const override { return "cFatalExitProbe"; }
-    ~cFatalExitProbe() override { std::fprintf(stderr, "managers deleted, went on past the entry: %d\n", int(g_wentOn)); }
+    ~cFatalExitProbe() override {
+        std::fprintf(stderr, "managers deleted, went on past the entry: %d\n", int(g_wentOn));
+    }
 };
 
 std::thread startFatalWorker() {
@@ -278,7 +280,8 @@ TEST(LogDeathTest, FatalEntryEndsTheProcessWithAFailureCode) {
             g_wentOn = true;
         },
         ::testing::ExitedWithCode(1),
-        "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed\n(.|\n)*managers deleted, went on past the entry: 0");
+        "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed\n"
+        "(.|\n)*managers deleted, went on past the entry: 0");
 }
 
 TEST(LogDeathTest, FatalEntryOnAWorkerThreadIsEndedByTheMainThreadsExit) {

@@ -114,7 +114,9 @@ TEST(MemoryStream, CopyEndsAfterTheBytesTheSourceReallyDelivered) {
         u64 promised = 0;
         u32 piece = 0;
         u64 size() const override { return promised; }
-        u32 read(void* buffer, u32 count) override { return cMemoryStream::read(buffer, piece ? std::min(count, piece) : count); }
+        u32 read(void* buffer, u32 count) override {
+            return cMemoryStream::read(buffer, piece ? std::min(count, piece) : count);
+        }
     };
     struct Case {
         u32 targetSize, targetPosition;
