@@ -117,6 +117,8 @@ bool cWin32Data::createWindow(const WinMainArgs& args, const char* appId, bool s
         if (state == platform::InstanceLock::kHeldElsewhere) return false;
         if (state == platform::InstanceLock::kAcquired) m_instanceLock = handle;
     }
+    // Only the instance that may run empties the log: another one may still be writing it.
+    cLog::clear();
 
     errno = 0;
     if (!platform::initWindowSystem(id)) {
@@ -152,6 +154,8 @@ int cWin32Data::run(cApplication& app) {
     m_previousTime = getTime();
     double carry = 0.0;
     while (!m_quit) {
+        // A fatal entry of a worker thread ends the process here, through the exit processing.
+        cLog::exitIfFatalPending();
         platform::animateColourCursor();
         if (m_messages->peek()) {
             sWindowMessage message;

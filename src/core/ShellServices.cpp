@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cwctype>
 #include <thread>
 
 #include "core/StringUtils.h"
@@ -376,7 +375,7 @@ std::string getSystemLanguage() {
 
 std::u16string toLowerWide(const std::u16string& text) {
     std::u16string out(text);
-    for (char16_t& c : out) c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+    for (char16_t& c : out) c = toLowerUnit(c);
     return out;
 }
 

@@ -54,7 +54,7 @@ std::string getSystemLanguage();
 // The three-letter code of a POSIX locale name such as "de_DE.UTF-8" ("deu"). A language without a
 // known country gives its main code; "C", "POSIX", empty and unknown languages give "enu".
 std::string languageCodeForLocale(const std::string& locale);
-// A copy with every UTF-16 unit passed through towlower.
+// A copy with every UTF-16 unit lower-cased by toLowerUnit, whatever the process's locale.
 std::u16string toLowerWide(const std::u16string& text);
 
 // Tests replace the starting of helper programs (xdg-open, gsettings) with a runner of their own.

@@ -90,6 +90,65 @@ std::string toLower(const std::string& text) {
     return out;
 }
 
+namespace {
+// Ranges whose upper-case letters pair with their lower-case forms by a fixed rule.
+struct FoldRange {
+    char16_t first, last;  // the upper-case letters, inclusive
+    u16 rule;              // kAlternate: every other unit from first; otherwise the distance to add
+                           // (modulo 65536, so a letter may also move down)
+};
+constexpr u16 kAlternate = 0;
+
+// Sorted by first; the ranges do not overlap.
+constexpr FoldRange kFoldRanges[] = {
+    {0x0041, 0x005A, 0x20},         // Basic Latin
+    {0x00C0, 0x00D6, 0x20},         // Latin-1, around the multiplication sign
+    {0x00D8, 0x00DE, 0x20},
+    {0x0100, 0x012F, kAlternate},   // Latin Extended-A
+    {0x0132, 0x0137, kAlternate},
+    {0x0139, 0x0148, kAlternate},
+    {0x014A, 0x0177, kAlternate},
+    {0x0179, 0x017E, kAlternate},
+    {0x0370, 0x0373, kAlternate},   // Greek and Coptic
+    {0x0376, 0x0377, kAlternate},
+    {0x0388, 0x038A, 0x25},
+    {0x038E, 0x038F, 0x3F},
+    {0x0391, 0x03A1, 0x20},
+    {0x03A3, 0x03AB, 0x20},
+    {0x03D8, 0x03EF, kAlternate},
+    {0x03FD, 0x03FF, u16(0x037B - 0x03FD)},
+    {0x0400, 0x040F, 0x50},         // Cyrillic
+    {0x0410, 0x042F, 0x20},
+    {0x0460, 0x0481, kAlternate},
+    {0x048A, 0x04BF, kAlternate},
+    {0x04C1, 0x04CE, kAlternate},
+    {0x04D0, 0x052F, kAlternate},   // and the Cyrillic Supplement
+    {0x1E00, 0x1E95, kAlternate},   // Latin Extended Additional
+    {0x1EA0, 0x1EFF, kAlternate},
+};
+
+// Single letters whose lower-case form follows no range's rule.
+constexpr char16_t kFoldSingles[][2] = {
+    {0x0130, 0x0069}, {0x0178, 0x00FF}, {0x037F, 0x03F3}, {0x0386, 0x03AC}, {0x038C, 0x03CC},
+    {0x03CF, 0x03D7}, {0x03F4, 0x03B8}, {0x03F7, 0x03F8}, {0x03F9, 0x03F2}, {0x03FA, 0x03FB},
+    {0x04C0, 0x04CF}, {0x1E9E, 0x00DF},
+};
+}  // namespace
+
+char16_t toLowerUnit(char16_t unit) {
+    if (unit < 0x80) return unit >= 'A' && unit <= 'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
+    for (const FoldRange& range : kFoldRanges) {
+        if (unit < range.first) break;
+        if (unit > range.last) continue;
+        if (range.rule != kAlternate) return static_cast<char16_t>(unit + range.rule);
+        return (unit - range.first) % 2 == 0 ? static_cast<char16_t>(unit + 1) : unit;
+    }
+    for (const auto& single : kFoldSingles) {
+        if (single[0] == unit) return single[1];
+    }
+    return unit;
+}
+
 std::string intToString(int value) { return formatString("%i", value); }
 
 void trim(std::string& text) {

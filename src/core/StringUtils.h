@@ -1,4 +1,5 @@
-// Text helpers: UTF-8 / UTF-16 conversion, formatting, trimming, the command-line splitter, checksums.
+// Text helpers: UTF-8 / UTF-16 conversion, case folding, formatting, trimming, the command-line splitter,
+// checksums.
 #pragma once
 
 #include <string>
@@ -23,6 +24,9 @@ std::u16string utf8ToWide(const std::string& in);
 
 // Copy with only A to Z lowered.
 std::string toLower(const std::string& text);
+// The lower-case form of one UTF-16 unit from a built-in table (Latin-1, Latin Extended-A and
+// Additional, Greek, Cyrillic); the same in every locale. Other units come back unchanged.
+char16_t toLowerUnit(char16_t unit);
 std::string intToString(int value);
 // Removes bytes 0 to 32 from both ends, in place.
 void trim(std::string& text);

@@ -3,10 +3,14 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +18,7 @@
 #include "core/cCrashHandler.h"
 #include "core/cStream.h"
 #include "platform/PlatformLog.h"
+#include "platform/PlatformWindow.h"
 
 namespace {
 struct Context {
@@ -37,6 +42,25 @@ cSharedPtr<cDelegateBase>* g_listener = nullptr;
 // The thread that ran the static initialisers is the main thread.
 const std::thread::id g_mainThread = std::this_thread::get_id();
 
+// Entries waiting for the listener. The listener is called without the log's lock, by one thread at
+// a time, in the order the entries were written: a thread that logs while another delivers leaves
+// its entry to that one. Never destroyed, so threads may still log during the exit processing.
+struct ListenerQueue {
+    std::deque<std::string> entries;
+    bool delivering = false;
+    bool calling = false;
+    std::thread::id caller;
+    std::condition_variable_any idle;
+};
+ListenerQueue& listenerQueue() {
+    static ListenerQueue* queue = new ListenerQueue();
+    return *queue;
+}
+
+// A fatal entry written by a worker thread, waiting for the main thread to end the process.
+std::atomic<bool> g_fatalPending{false};
+std::atomic<u32> g_fatalHandOverMs{10000};
+
 void debugOutput(const std::string& text) {
     if (g_echo) {
         std::fwrite(text.data(), 1, text.size(), stderr);
@@ -54,9 +78,36 @@ void writeToFile(const std::string& text) {
 
 [[noreturn]] void endProcessAfterFatal() {
     if (std::this_thread::get_id() == g_mainThread) std::exit(1);
-    // On a worker thread the main thread may still be running: end the process at once, without
-    // running the global destructors under it.
+    // On a worker thread the main thread may still be using everything the exit processing
+    // destroys: hand the condition over to it (the frame loop picks it up, and a waiting loop is
+    // woken) and stop here. When the main thread does not end the process in time (no frame loop,
+    // or it waits for this very thread), end it from here without the exit processing.
+    g_fatalPending.store(true);
+    platform::postCloseRequest();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_fatalHandOverMs.load());
+    while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::_Exit(1);
+}
+
+// Hands the queued entries to the listener in order, one call at a time and outside the log's lock;
+// returns with lock held. Called with lock held, only by the thread that set the delivering flag.
+void deliverQueuedEntries(std::unique_lock<std::recursive_mutex>& lock) {
+    ListenerQueue& queue = listenerQueue();
+    while (!queue.entries.empty()) {
+        const std::string entry = std::move(queue.entries.front());
+        queue.entries.pop_front();
+        if (!g_listener || !*g_listener) continue;
+        // The copy is taken and dropped under the lock: the pointer's count is not atomic.
+        cSharedPtr<cDelegateBase> listener = *g_listener;
+        queue.calling = true;
+        queue.caller = std::this_thread::get_id();
+        lock.unlock();
+        listener->invoke<void(const std::string&)>(entry);
+        lock.lock();
+        queue.calling = false;
+        queue.idle.notify_all();
+    }
+    queue.delivering = false;
 }
 }  // namespace
 
@@ -92,7 +143,7 @@ void cLog::print(const char* format, ...) {
     if (ctx.level != 0) append("\n");
     const std::string entry(buffer, used);
 
-    std::lock_guard<std::recursive_mutex> guard(logLock());
+    std::unique_lock<std::recursive_mutex> lock(logLock());
     std::string text;
     switch (ctx.level) {
         case 0:
@@ -114,10 +165,23 @@ void cLog::print(const char* format, ...) {
             text = "Fatal error: \n" + entry;
             writeToFile(text);
             debugOutput(text);
+            lock.unlock();
             endProcessAfterFatal();
     }
-    if (g_listener && *g_listener) (*g_listener)->invoke<void(const std::string&)>(text);
+    if (!g_listener || !*g_listener) return;
+    ListenerQueue& queue = listenerQueue();
+    queue.entries.push_back(std::move(text));
+    if (queue.delivering) return;
+    queue.delivering = true;
+    deliverQueuedEntries(lock);
 }
+
+void cLog::exitIfFatalPending() {
+    if (!g_fatalPending.load() || std::this_thread::get_id() != g_mainThread) return;
+    std::exit(1);
+}
+
+void cLog::setFatalHandOverTimeout(u32 ms) { g_fatalHandOverMs.store(ms); }
 
 void cLog::win32Error(u32 code, const char* message, const char* sourceFile, int line) {
     if (code == 0) return;
@@ -138,12 +202,17 @@ void platformReport(int level, const char* text) {
 
 void cLog::init() {
     platform::setLogSink(&platformReport);
-    std::lock_guard<std::recursive_mutex> guard(logLock());
-    g_folder = getCurrentDirectory() + "/";
-    g_path = g_folder + "log.txt";
     {
+        std::lock_guard<std::recursive_mutex> guard(logLock());
+        g_folder = getCurrentDirectory() + "/";
+        g_path = g_folder + "log.txt";
         cFile probe;
-        if (!probe.open(g_path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead)) {
+        if (probe.open(g_path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead)) {
+            debugOutput(g_path + "\n");
+        } else {
+            // The application-data folder only holds the log until the settings folder is known
+            // (moveToFolder); nothing is created there before an entry needs it, and the path is
+            // reported once the log has its place.
             g_inAppData = true;
             std::string appData = getAppDataFolder();
             while (!appData.empty() && (appData.back() == '/' || appData.back() == '\\')) appData.pop_back();
@@ -151,8 +220,6 @@ void cLog::init() {
             g_path = g_folder + "log.txt";
         }
     }
-    debugOutput(g_path + "\n");
-    clear();
     refreshCrashReportFolders();  // crash reports are written next to the log
 }
 
@@ -163,8 +230,19 @@ void cLog::moveToFolder(const std::string& folder) {
         std::lock_guard<std::recursive_mutex> guard(logLock());
         g_folder = folder;
         if (g_inAppData) {
+            const std::string oldPath = g_path;
             g_path = folder + "log.txt";
             clear();
+            if (!oldPath.empty() && oldPath != g_path && fileExists(oldPath)) {
+                // Entries written while the log waited in the application-data folder move along,
+                // and no log is left behind there.
+                cMemoryStream early;
+                if (loadFile(oldPath, nullptr, early) && early.size()) {
+                    writeToFile(std::string(reinterpret_cast<const char*>(early.data()), early.size()));
+                }
+                deleteFile(oldPath);
+            }
+            debugOutput(g_path + "\n");
         }
     }
     refreshCrashReportFolders();
@@ -195,7 +273,8 @@ void cLog::clear() {
     u64 size = 0;
     {
         cFile file;
-        if (!file.open(g_path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead)) return;
+        // A missing log stays missing: the first entry creates it where it belongs.
+        if (!file.open(g_path, cFile::kOpenExisting, cFile::kRead | cFile::kWrite, cFile::kShareRead)) return;
         file.setSize(0);
         size = file.size();
     }
@@ -214,7 +293,10 @@ void cLog::useAppDataFolder() {
 }
 
 void cLog::setListener(const cSharedPtr<cDelegateBase>& listener) {
-    std::lock_guard<std::recursive_mutex> guard(logLock());
+    std::unique_lock<std::recursive_mutex> lock(logLock());
+    // Once this returns, the old listener is not being called by another thread.
+    ListenerQueue& queue = listenerQueue();
+    queue.idle.wait(lock, [&] { return !queue.calling || queue.caller == std::this_thread::get_id(); });
     if (!g_listener) g_listener = new cSharedPtr<cDelegateBase>();
     *g_listener = listener;
 }

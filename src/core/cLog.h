@@ -11,24 +11,38 @@ public:
     // Sets level (0 plain, 1 with location, 2 error, 3 fatal), source file and line of this
     // thread's next print.
     static void setContext(u32 level, const char* sourceFile, int line);
-    // Formats and writes one entry with this thread's context. Level 3 ends the process.
+    // Formats and writes one entry with this thread's context. Level 3 ends the process with code
+    // 1: on the main thread at once, through the exit processing; on another thread it blocks and
+    // hands the end over to the main thread (exitIfFatalPending).
     static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Called by the main thread's frame loop on every pass: when another thread has written a fatal
+    // entry, ends the process here through the exit processing, with code 1.
+    static void exitIfFatalPending();
+    // How long a thread that wrote a fatal entry waits for the main thread before it ends the
+    // process itself, without the exit processing (10 s).
+    static void setFatalHandOverTimeout(u32 ms);
 
     // Logs a system error code (errno) with its text at level 1; code 0 logs nothing.
     static void win32Error(u32 code, const char* message, const char* sourceFile, int line);
 
     // Places log.txt in the current folder, or in the application-data folder when the current
-    // folder is not writable, and empties it.
+    // folder is not writable. It does not empty the log: another instance may be writing it; the
+    // instance that holds the single-instance lock calls clear.
     static void init();
     static bool isInAppDataFolder();
+    // Sets the log folder; a log placed in the application-data folder moves there (emptied, then
+    // given the entries written so far) and leaves no file behind.
     static void moveToFolder(const std::string& folder);
     static std::string getFolder();
     static std::string getPath();
     static void setFolder(const std::string& folder);
+    // Empties the log file when there is one; a log that cannot be emptied is deleted.
     static void clear();
     static bool clearAndConfirm();
     static void useAppDataFolder();
-    // The listener's invoke receives each entry as void(const std::string&).
+    // The listener's invoke receives each entry as void(const std::string&), in the order of the
+    // file, without the log's lock held; it may log or wait for threads that log. Once setListener
+    // returns, no other thread is inside the old listener.
     static void setListener(const cSharedPtr<cDelegateBase>& listener);
     // Whether entries are also written to standard error (on by default).
     static void setEchoToStderr(bool echo);

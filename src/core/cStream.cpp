@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "core/cLog.h"
 #include "platform/PlatformFiles.h"
 
 namespace {
@@ -108,10 +109,18 @@ void cMemoryStream::copyFrom(cStream& source, u64 count) {
     const u64 n = bytesToCopy(source, count);
     if (n == 0) return;
     if (u64(m_position) + n > 0xFFFFFFFFull) throw std::bad_alloc();
+    const u32 oldSize = m_size;
     if (m_position + n > m_size) setSize(m_position + n);
-    // Read in pieces of at most 4 GB - 1; a short read leaves the rest as it was.
-    const u32 got = source.read(m_buffer.data + m_position, static_cast<u32>(n));
+    // The source may deliver less than its size promised (a file that shrank, a failed read): the
+    // stream then ends after the last byte really read, or keeps its old end when that lies beyond.
+    u32 got = 0;
+    while (got < n) {
+        const u32 more = source.read(m_buffer.data + m_position + got, static_cast<u32>(n - got));
+        if (more == 0) break;
+        got += more;
+    }
     m_position += got;
+    if (got < n) setSize(std::max(oldSize, m_position));
 }
 
 u32 cStrictMemoryStream::read(void* buffer, u32 count) {
@@ -146,7 +155,11 @@ bool loadFile(const std::string& path, std::recursive_mutex* lock, cStream& targ
     const u64 size = file.size();
     cMemoryStream bytes;
     bytes.copyFrom(file, cStream::kAll);
-    if (bytes.size() != size) return false;
+    if (bytes.size() != size) {
+        VLOG(2, "File '%s' could not be read whole: %llu of %llu bytes\n", path.c_str(),
+             static_cast<unsigned long long>(bytes.size()), static_cast<unsigned long long>(size));
+        return false;
+    }
     target.copyFrom(bytes, cStream::kAll);
     target.seek(0, cStream::kBegin);
     return true;

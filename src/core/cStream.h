@@ -45,6 +45,8 @@ public:
     u32 read(void* buffer, u32 count) override;
     u32 write(const void* buffer, u32 count) override;
     u64 seek(i64 offset, u32 origin) override;
+    // Reads straight into the buffer; when the source delivers less than it promised, the stream
+    // ends after the bytes really read (or keeps an end that lay further on).
     void copyFrom(cStream& source, u64 count) override;
 
     u8* data() { return m_buffer.data; }

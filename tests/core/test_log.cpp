@@ -3,7 +3,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -12,6 +17,7 @@
 #include "TempFolder.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
+#include "core/cSingleton.h"
 
 namespace {
 std::string readAll(const std::string& path) {
@@ -30,6 +36,7 @@ struct LogFixture : ::testing::Test {
     }
     void TearDown() override {
         cLog::setListener(cSharedPtr<cDelegateBase>());
+        cLog::setEchoToStderr(true);
         if (::chdir(oldCwd.c_str()) != 0) FAIL();
     }
     std::string logText() { return readAll(dir / "log.txt"); }
@@ -98,11 +105,14 @@ TEST_F(LogFixture, SystemErrorsAreLoggedWithTheirText) {
     EXPECT_NE(text.find("while opening"), std::string::npos);
 }
 
-TEST_F(LogFixture, InitEmptiesTheLogInAWritableCurrentFolder) {
-    std::ofstream(dir / "log.txt") << "from the last run";
+TEST_F(LogFixture, InitPlacesTheLogInAWritableCurrentFolderWithoutEmptyingIt) {
+    // Another instance may be writing this log: only the instance that holds the lock clears it.
+    std::ofstream(dir / "log.txt") << "from the running instance";
     ASSERT_EQ(::chdir(dir.str().c_str()), 0);
     cLog::init();
     EXPECT_FALSE(cLog::isInAppDataFolder());
+    EXPECT_EQ(logText(), "from the running instance");
+    cLog::clear();
     EXPECT_EQ(logText(), "");
     VLOG(0, "fresh");
     EXPECT_EQ(logText(), "fresh");
@@ -121,14 +131,88 @@ TEST_F(LogFixture, UnwritableCurrentFolderMovesTheLogToAppData) {
     ASSERT_EQ(::chdir("/proc"), 0);  // no file can be created there, not even by root
     cLog::init();
     EXPECT_TRUE(cLog::isInAppDataFolder());
+    cLog::clear();  // as the instance that holds the lock does
+    EXPECT_FALSE(std::filesystem::exists(appData / "log.txt"));  // nothing made before an entry
     VLOG(0, "in app data");
     EXPECT_EQ(readAll(appData / "log.txt"), "in app data");
 
+    // The move empties the log in the settings folder, carries the entries so far along and
+    // leaves no log in the application-data folder.
     std::ofstream(settings / "log.txt") << "stale";
     cLog::moveToFolder(settings.str() + "/");
-    EXPECT_EQ(readAll(settings / "log.txt"), "");
-    VLOG(0, "next to the settings");
-    EXPECT_EQ(readAll(settings / "log.txt"), "next to the settings");
+    EXPECT_EQ(readAll(settings / "log.txt"), "in app data");
+    EXPECT_FALSE(std::filesystem::exists(appData / "log.txt"));
+    VLOG(0, ", next to the settings");
+    EXPECT_EQ(readAll(settings / "log.txt"), "in app data, next to the settings");
+    EXPECT_EQ(cLog::getPath(), settings / "log.txt");
+}
+
+TEST_F(LogFixture, ListenerMayWaitForAnotherThreadThatLogs) {
+    // The listener runs without the log's lock: a thread it waits for can log, and its entry
+    // reaches the listener after the entry being handled, in file order.
+    struct Waiting {
+        std::vector<std::string> entries;
+        bool otherFinished = false;
+        void onEntry(const std::string& entry) {
+            entries.push_back(entry);
+            if (entry != "first ") return;
+            auto done = std::make_shared<std::promise<void>>();
+            std::future<void> finished = done->get_future();
+            std::thread other([done] {
+                VLOG(0, "second ");
+                done->set_value();
+            });
+            otherFinished = finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            if (otherFinished) {
+                other.join();
+            } else {
+                other.detach();  // stuck on the log: the failure below reports it
+            }
+        }
+    } waiting;
+    cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(&waiting, &Waiting::onEntry)));
+    VLOG(0, "first ");
+    VLOG(0, "third");
+    cLog::setListener(cSharedPtr<cDelegateBase>());
+    ASSERT_TRUE(waiting.otherFinished) << "the other thread could not log while the listener ran";
+    EXPECT_EQ(waiting.entries, (std::vector<std::string>{"first ", "second ", "third"}));
+    EXPECT_EQ(logText(), "first second third");
+}
+
+TEST_F(LogFixture, ListenerSeesTheEntriesOfAllThreadsInFileOrder) {
+    Collector collector;
+    cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(&collector, &Collector::onEntry)));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 300; ++i) VLOG(0, "%d.%d;", t, i);
+        });
+    }
+    for (auto& th : threads) th.join();
+    cLog::setListener(cSharedPtr<cDelegateBase>());
+    std::string delivered;
+    for (const std::string& e : collector.entries) delivered += e;
+    EXPECT_EQ(collector.entries.size(), 4u * 300u);
+    EXPECT_EQ(delivered, logText());
+}
+
+TEST_F(LogFixture, ReplacingTheListenerWaitsForACallOnAnotherThread) {
+    struct Slow {
+        std::atomic<bool> inside{false};
+        std::atomic<int> calls{0};
+        void onEntry(const std::string&) {
+            inside = true;
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            inside = false;
+        }
+    } slow;
+    cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(&slow, &Slow::onEntry)));
+    std::thread logger([] { VLOG(0, "slow"); });
+    while (slow.calls == 0) std::this_thread::yield();
+    cLog::setListener(cSharedPtr<cDelegateBase>());
+    EXPECT_FALSE(slow.inside);  // the listener's owner may go now
+    logger.join();
 }
 
 TEST_F(LogFixture, ThreadsNeitherLoseNorMixEntries) {
@@ -162,25 +246,69 @@ TEST_F(LogFixture, ThreadsNeitherLoseNorMixEntries) {
     EXPECT_EQ(seen.size(), size_t(kThreads * kEntries));
 }
 
+
+namespace {
+std::atomic<bool> g_wentOn{false};
+
+// A manager that tells, from its destructor, that the exit processing ran and whether the thread
+// that wrote the fatal entry went on past it.
+class cFatalExitProbe : public cSingleton<cFatalExitProbe> {
+public:
+    const char* className() const override { return "cFatalExitProbe"; }
+    ~cFatalExitProbe() override {
+        std::fprintf(stderr, "managers deleted, went on past the entry: %d\n", int(g_wentOn));
+    }
+};
+
+std::thread startFatalWorker() {
+    return std::thread([] {
+        cLog::setContext(3, "w", 2);
+        cLog::print("Location: %s not found\n", "loc_99");
+        g_wentOn = true;
+    });
+}
+}  // namespace
+
 TEST(LogDeathTest, FatalEntryEndsTheProcessWithAFailureCode) {
     EXPECT_EXIT(
         {
             cLog::setFolder("");
+            cLog::setEchoToStderr(true);
+            cFatalExitProbe::instance();
             cLog::setContext(3, "f", 1);
             cLog::print("Direct3D creation failed\n");
+            g_wentOn = true;
         },
-        ::testing::ExitedWithCode(1), "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed");
+        ::testing::ExitedWithCode(1),
+        "Fatal error: \nf\\(1\\):Fatal Error!Direct3D creation failed\n"
+        "(.|\n)*managers deleted, went on past the entry: 0");
 }
 
-TEST(LogDeathTest, FatalEntryOnAWorkerThreadEndsTheProcessToo) {
+TEST(LogDeathTest, FatalEntryOnAWorkerThreadIsEndedByTheMainThreadsExit) {
     EXPECT_EXIT(
         {
-            std::thread worker([] {
-                cLog::setContext(3, "w", 2);
-                cLog::print("Location: %s not found\n", "loc_99");
-            });
-            worker.join();
+            cLog::setFolder("");
+            cLog::setEchoToStderr(true);
+            cFatalExitProbe::instance();
+            std::thread worker = startFatalWorker();
+            // The frame loop's passes.
+            for (int pass = 0; pass < 5000; ++pass) {
+                cLog::exitIfFatalPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             std::abort();  // never reached
+        },
+        ::testing::ExitedWithCode(1), "Location: loc_99 not found\n(.|\n)*managers deleted, went on past the entry: 0");
+}
+
+TEST(LogDeathTest, FatalEntryOnAWorkerEndsTheProcessWhenTheMainThreadNeverLooks) {
+    EXPECT_EXIT(
+        {
+            cLog::setFolder("");
+            cLog::setEchoToStderr(true);
+            cLog::setFatalHandOverTimeout(50);
+            startFatalWorker().join();  // the main thread waits for the worker instead
+            std::abort();               // never reached
         },
         ::testing::ExitedWithCode(1), "Location: loc_99 not found");
 }

@@ -178,12 +178,15 @@ static bool contains(const fs::path& path, const std::string& text) {
 
 // Runs the velmor program in folder with XDG_DATA_HOME set to dataHome and no real display or sound.
 // Once ready() says the game is running, asks it to quit as a desktop would (SIGTERM); a program
-// that ends on its own is fine too. Returns the wait status, or -1 when it had to be killed.
-static int runVelmor(const fs::path& folder, const fs::path& dataHome, const std::function<bool()>& ready) {
+// that ends on its own is fine too. Returns the wait status, or -1 when it had to be killed. With
+// errors given, the program's standard error goes to that file.
+static int runVelmor(const fs::path& folder, const fs::path& dataHome, const std::function<bool()>& ready,
+                     const fs::path& errors = {}) {
     const std::string binary = VELMOR_BINARY_DIR "/velmor";
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(120);
+        if (!errors.empty() && !freopen(errors.c_str(), "w", stderr)) _exit(122);
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -246,4 +249,38 @@ TEST_F(VelmorProgram, LogGoesToTheDataFolderWhenTheCurrentFolderCannotTakeIt) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(started());
+}
+
+TEST_F(VelmorProgram, ASecondInstanceLeavesTheRunningOnesLogAlone) {
+    const fs::path log = m_work / "log.txt";
+    int second = -2;
+    auto startSecondOnceRunning = [&] {
+        if (!contains(log, "Build time: ")) return false;
+        // Same folder, same settings: it finds the instance lock taken and ends by itself.
+        second = runVelmor(m_work, m_data, [] { return false; });
+        return true;
+    };
+    const int first = runVelmor(m_work, m_data, startSecondOnceRunning);
+    ASSERT_TRUE(WIFEXITED(second)) << second;
+    EXPECT_EQ(WEXITSTATUS(second), 0);
+    ASSERT_TRUE(WIFEXITED(first)) << first;
+    EXPECT_EQ(WEXITSTATUS(first), 0);
+    EXPECT_NE(readText(log).find("Build time: "), std::string::npos) << "the running instance's log was emptied";
+}
+
+TEST_F(VelmorProgram, ReadOnlyGameFolderLogsIntoTheSettingsFolderAndSaysSo) {
+    // The current folder cannot take log.txt (a folder of that name stands there), so the log goes
+    // to the settings folder next to config.xml, and that is the path the program reports.
+    fs::create_directories(m_work / "log.txt");
+    const fs::path settings = m_data / texts::kCompanyId / texts::kApplicationId;
+    const fs::path errors = m_root / "stderr.txt";
+    const int status =
+        runVelmor(m_work, m_data, [&] { return contains(settings / "log.txt", "Build time: "); }, errors);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(contains(settings / "log.txt", "Build time: "));
+    EXPECT_FALSE(fs::exists(m_data / "log.txt")) << "a stray log in the data folder";
+    const std::string reported = readText(errors);
+    EXPECT_NE(reported.find((settings / "log.txt").string() + "\n"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find((m_data / "log.txt").string()), std::string::npos) << reported;
 }

@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "QuietLogCapture.h"
 #include "TempFolder.h"
 #include "core/cStream.h"
 
@@ -105,6 +107,51 @@ TEST(MemoryStream, CopiesAndAssignment) {
     EXPECT_EQ(partial.data()[0], 3);
 }
 
+TEST(MemoryStream, CopyEndsAfterTheBytesTheSourceReallyDelivered) {
+    // A source whose size promises more than its reads deliver, as a file that shrinks while it is
+    // read or fails part way; it can also hand out its bytes in small pieces.
+    struct ShortSource : cMemoryStream {
+        u64 promised = 0;
+        u32 piece = 0;
+        u64 size() const override { return promised; }
+        u32 read(void* buffer, u32 count) override {
+            return cMemoryStream::read(buffer, piece ? std::min(count, piece) : count);
+        }
+    };
+    struct Case {
+        u32 targetSize, targetPosition;
+        u32 delivered, promised, piece;
+        u32 size, position;
+    } cases[] = {
+        {0, 0, 6, 10, 0, 6, 6},     // an empty target ends with what came
+        {5, 3, 6, 10, 0, 9, 9},     // past the old end: the end follows the bytes read
+        {20, 2, 6, 10, 0, 20, 8},   // inside the old bytes: the old end stays
+        {4, 4, 0, 10, 0, 4, 4},     // nothing delivered: nothing changes
+        {0, 0, 10, 10, 3, 10, 10},  // a whole copy in pieces of three
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.targetSize << "/" << c.targetPosition << " " << c.delivered << " of "
+                                        << c.promised);
+        ShortSource source;
+        for (u32 i = 0; i < c.delivered; ++i) {
+            const u8 byte = static_cast<u8>(100 + i);
+            source.write(&byte, 1);
+        }
+        source.seek(0, cStream::kBegin);
+        source.promised = c.promised;
+        source.piece = c.piece;
+        cMemoryStream target = streamOf(c.targetSize, c.targetPosition);
+        target.copyFrom(source, cStream::kAll);
+        EXPECT_EQ(target.size(), c.size);
+        EXPECT_EQ(target.position(), c.position);
+        for (u32 i = 0; i < c.size; ++i) {
+            const bool copied = i >= c.targetPosition && i < c.targetPosition + c.delivered;
+            const u32 expected = copied ? 100 + (i - c.targetPosition) : i;
+            ASSERT_EQ(target.data()[i], expected) << i;
+        }
+    }
+}
+
 TEST(MemoryStream, StrictReadThrowsOnShortReads) {
     cStrictMemoryStream s;
     const u8 three[3] = {1, 2, 3};
@@ -190,6 +237,22 @@ TEST(WholeFiles, LoadFile) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(loaded.data()), 6), "abcdef");
     EXPECT_TRUE(lock.try_lock());  // released again
     lock.unlock();
+}
+
+TEST(WholeFiles, LoadFileFailsWhenTheFileHoldsLessThanItsSize) {
+    // Kernel attribute files report a size of a page and hold a few bytes: every read of them is
+    // short, as a file that shrank during the load would be.
+    const std::string path = "/sys/devices/system/cpu/online";
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || readAll(path).size() >= static_cast<size_t>(st.st_size)) {
+        GTEST_SKIP() << "no file that holds less than its size here";
+    }
+    QuietLogCapture log;
+    cMemoryStream target = streamOf(3, 1);
+    EXPECT_FALSE(loadFile(path, nullptr, target));
+    EXPECT_EQ(target.size(), 3u);
+    EXPECT_EQ(target.position(), 1u);
+    EXPECT_TRUE(log.contains("could not be read whole")) << log.text();
 }
 
 TEST(WholeFiles, SaveReplacesTheFileWhole) {

@@ -1,9 +1,13 @@
 // UTF conversions, formatting, trimming, the command-line splitter and the byte sum.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/ShellServices.h"
 #include "core/StringUtils.h"
 #include "core/cStream.h"
 
@@ -70,6 +74,38 @@ TEST(Strings, TrimLowerAndFormat) {
     EXPECT_EQ(intToString(-42), "-42");
     EXPECT_EQ(formatString("%s-%03d", "a", 7), "a-007");
     EXPECT_EQ(formatString("%s", std::string(2000, 'x').c_str()).size(), 999u);
+}
+
+TEST(Strings, WideCaseFoldingNeedsNoLocale) {
+    // The state of a process (or a tool) that never called setlocale: the "C" locale.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    struct Case {
+        std::u16string in, lowered;
+    } cases[] = {
+        {u"ABC xyz 09.", u"abc xyz 09."},
+        {u"\u00C0\u00C9\u00D6\u00D7\u00D8\u00DE\u00DF\u00FF", u"\u00E0\u00E9\u00F6\u00D7\u00F8\u00FE\u00DF\u00FF"},
+        {u"\u0100\u0101\u0130\u0131\u0141\u0152\u0160\u0178\u017D\u017F",
+         u"\u0101\u0101\u0069\u0131\u0142\u0153\u0161\u00FF\u017E\u017F"},
+        {u"\u0386\u0388\u038C\u038F\u0391\u03A3\u03A9\u03AB\u03C2",
+         u"\u03AC\u03AD\u03CC\u03CE\u03B1\u03C3\u03C9\u03CB\u03C2"},
+        {u"\u0401\u0404\u0410\u042F\u0462\u04C0\u04C1\u04D0\u0451",
+         u"\u0451\u0454\u0430\u044F\u0463\u04CF\u04C2\u04D1\u0451"},
+        {u"\u1EA0\u1E9E\u20AC\uFF21\u0531", u"\u1EA1\u00DF\u20AC\uFF21\u0531"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toLowerWide(c.in), c.lowered) << toUtf8(c.in);
+
+    // Across the ranges of the table, the result is what the C library gives in a UTF-8 locale.
+    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
+        const std::pair<u32, u32> blocks[] = {{0x0000, 0x017F}, {0x0370, 0x052F}, {0x1E00, 0x1EFF}};
+        for (const auto& [first, last] : blocks) {
+            for (u32 unit = first; unit <= last; ++unit) {
+                const auto expected = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+                EXPECT_EQ(u32(toLowerUnit(static_cast<char16_t>(unit))), u32(expected)) << std::hex << unit;
+            }
+        }
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST(Strings, FormatWideString) {
