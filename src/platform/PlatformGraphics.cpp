@@ -1123,20 +1123,63 @@ void invalidateState() {
     g_programDirty = g_glStateDirty = g_viewportDirty = g_streamDirty = g_indicesDirty = g_tfactorDirty = true;
 }
 
+PresentRect fitRect(int outerWidth, int outerHeight, int innerWidth, int innerHeight) {
+    if (outerWidth <= 0 || outerHeight <= 0 || innerWidth <= 0 || innerHeight <= 0) return {0, 0, outerWidth, outerHeight};
+    // The larger size that fits, kept in whole pixels: the wider of the two ratios sets the bars.
+    PresentRect r{0, 0, outerWidth, outerHeight};
+    if (int64_t(outerWidth) * innerHeight > int64_t(outerHeight) * innerWidth) {
+        r.width = int((int64_t(outerHeight) * innerWidth + innerHeight / 2) / innerHeight);
+        r.x = (outerWidth - r.width) / 2;
+    } else {
+        r.height = int((int64_t(outerWidth) * innerHeight + innerWidth / 2) / innerWidth);
+        r.y = (outerHeight - r.height) / 2;
+    }
+    return r;
+}
+
+PresentRect presentRect() {
+    int w = 0, h = 0;
+    if (g_window) SDL_GetWindowSize(g_window, &w, &h);
+    // Drawn straight into the window's own framebuffer: shown as it is.
+    if (!g_ready || g_direct || w <= 0 || h <= 0) return {0, 0, g_backWidth, g_backHeight};
+    return fitRect(w, h, g_backWidth, g_backHeight);
+}
+
+void windowToBackBuffer(int* x, int* y) {
+    if (!g_ready || g_backWidth <= 0 || g_backHeight <= 0) return;
+    const PresentRect r = presentRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    // Floor division, so a point left of or above the picture stays outside it.
+    auto map = [](int v, int origin, int shown, int size) {
+        const int64_t scaled = int64_t(v - origin) * size;
+        return int(scaled >= 0 ? scaled / shown : -((-scaled + shown - 1) / shown));
+    };
+    if (x) *x = map(*x, r.x, r.width, g_backWidth);
+    if (y) *y = map(*y, r.y, r.height, g_backHeight);
+}
+
 void present() {
     if (!g_ready) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(g_window, &w, &h);
     if (g_direct) {
         SDL_GL_SwapWindow(g_window);
         return;
     }
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(g_window, &w, &h);
     if (w <= 0 || h <= 0) w = g_backWidth, h = g_backHeight;
+    // The back buffer as large as the window allows with its aspect kept; black bars around it.
+    const PresentRect r = fitRect(w, h, g_backWidth, g_backHeight);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_backFbo);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, g_backWidth, g_backHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      (w == g_backWidth && h == g_backHeight) ? GL_NEAREST : GL_LINEAR);
+    if (r.width != w || r.height != h) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_backFbo);
+    const int bottom = h - (r.y + r.height);
+    glBlitFramebuffer(0, 0, g_backWidth, g_backHeight, r.x, bottom, r.x + r.width, bottom + r.height, GL_COLOR_BUFFER_BIT,
+                      (r.width == g_backWidth && r.height == g_backHeight) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(g_window);
     bindTargetFramebuffer();
     g_glStateDirty = true;
@@ -1158,6 +1201,26 @@ std::vector<DisplayMode> displayModes() {
             default: format = SDL_BITSPERPIXEL(m.format) == 16 ? 23 : 22; break;
         }
         modes.push_back({uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), format});
+    }
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        const std::vector<DisplayMode> scaled = scaledModes(uint32_t(std::max(0, desktop.w)), uint32_t(std::max(0, desktop.h)),
+                                                            uint32_t(std::max(0, desktop.refresh_rate)));
+        modes.insert(modes.end(), scaled.begin(), scaled.end());
+    }
+    return modes;
+}
+
+std::vector<DisplayMode> scaledModes(uint32_t desktopWidth, uint32_t desktopHeight, uint32_t refreshRate) {
+    // The usual sizes of 4:3, 5:4, 16:10 and 16:9 screens.
+    static const uint32_t kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},
+                                         {1280, 800},  {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},
+                                         {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200},
+                                         {2560, 1440}, {2560, 1600}, {3840, 2160}};
+    std::vector<DisplayMode> modes;
+    for (const auto& size : kSizes) {
+        if (size[0] > desktopWidth || size[1] > desktopHeight) continue;
+        for (uint32_t format : {22u, 21u}) modes.push_back({size[0], size[1], refreshRate, format});
     }
     return modes;
 }
