@@ -14,6 +14,7 @@
 #include "graphics/cGScene.h"
 #include "graphics/cTextureResource.h"
 #include "graphics/cVertexBuffer.h"
+#include "platform/PlatformShaders.h"
 #include "platform/PlatformWindow.h"
 
 namespace gfx = platform::gfx;
@@ -162,7 +163,9 @@ bool cDirectGraphics::init(const cVideoMode& mode, const sRect& screenRect, cons
 }
 
 void cDirectGraphics::enableShaders(i32 ps, i32 vs) {
-    const i32 supportedPs = kSupportedShaderVersion, supportedVs = kSupportedShaderVersion;
+    // The versions the OpenGL 3.3 adapter answers for (3.0 each: GLSL 3.30 offers all they do).
+    i32 supportedPs = 0, supportedVs = 0;
+    gfx::effectShaderVersions(&supportedPs, &supportedVs);
     if (supportedPs >= ps && supportedVs >= vs && (supportedPs != 0 || supportedVs != 0)) {
         s_shadersEnabled = 1;
         registerShaderType();

@@ -39,9 +39,6 @@ struct sDeviceBackend {
 
 class cDirectGraphics : public cDeviceResource, public cSingleton<cDirectGraphics> {
 public:
-    // The pixel and vertex shader versions an OpenGL 3.3 adapter answers for (3.0 each: GLSL 3.30
-    // offers everything those shader models do).
-    static constexpr i32 kSupportedShaderVersion = 0x0300;
     // The mode a failed reset falls back to: the design size in 32 bits (full screen or not as asked).
     static constexpr i32 kFallbackWidth = 1024, kFallbackHeight = 768;
 

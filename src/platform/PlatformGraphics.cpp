@@ -264,6 +264,9 @@ void main() {
 #endif
     gl_Position = u_viewProj * vec4(worldPos, 1.0);
 #endif
+    // The engine places pixel centres on whole coordinates (its projections and screen positions
+    // carry the half-pixel shift for that); OpenGL puts them half a pixel further right and down.
+    gl_Position.xy += vec2(1.0 / u_vp.z, -1.0 / u_vp.w) * gl_Position.w;
     gl_Position.y *= u_flipY;
 #if REMAP_Z
     gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;

@@ -243,3 +243,41 @@ TEST(Presentation, ADeviceThatCannotBeCreatedIsTriedTwiceThenReportedInABoxAndTh
     EXPECT_EQ(gltest::pixel(512, 384), 0xFF000000u);
     graphics->endFrame();
 }
+
+TEST(Presentation, ATextureDrawnOneToOneThroughTheSceneCameraMatchesItsTexelsEverywhere) {
+    VELMOR_NEED_GL();
+    // Every texel differs from its neighbours in each direction, so a shift by one shows anywhere.
+    std::vector<u32> texels(1024 * 768);
+    for (u32 y = 0; y < 768; ++y)
+        for (u32 x = 0; x < 1024; ++x) texels[y * 1024 + x] = 0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x >> 8) * 64 + (y >> 8) * 16 + 1);
+    const u32 texture = gfx::createTexture();
+    gfx::defineTexture(texture, 1024, 768, 1, gfx::TexFormat::kBGRA8);
+    gfx::uploadTexture(texture, 0, texels.data(), 1024 * 4);
+
+    graphics->setDefaultFilter(gfx::kFilterPoint);
+    graphics->beginFrame();
+    // The scene camera's projection: the design rectangle from (0.5, -0.5), as the game sets it.
+    cDirectGraphics::viewMatrix() = cMatrix::identity;
+    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(0.5f, 1024.5f, -0.5f, 767.5f, -1.0f, 1.0f);
+    gfx::setTransform(gfx::kTsView, &cMatrix::identity.m[0][0]);
+    gfx::setTransform(gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    gfx::setTexture(0, texture);
+    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+    const std::vector<u32> shown = gltest::readPixels(0, 0, 1024, 768);
+    size_t wrong = 0, firstWrong = 0;
+    std::vector<int> wrongColumns(1024, 0);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == texels[i]) continue;
+        if (!wrong++) firstWrong = i;
+        ++wrongColumns[i % 1024];
+    }
+    EXPECT_EQ(wrong, 0u) << "first at x " << firstWrong % 1024 << ", y " << firstWrong / 1024 << std::hex << ": 0x"
+                         << shown[firstWrong] << " for texel 0x" << texels[firstWrong];
+    EXPECT_EQ(wrongColumns[1023], 0) << "the last column";
+    EXPECT_EQ(wrongColumns[0], 0) << "the first column";
+    gfx::setTexture(0, 0);
+    gfx::destroyObject(texture);
+    graphics->endFrame();
+    graphics->setDefaultFilter(gfx::kFilterLinear);
+}
