@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game's picture on a 1280x1024 screen without a window manager, as a new player first sees it:
 # with no config.xml (full screen) and with one that asks only for a window. The window must lie on
-# the screen, the picture must fill it (black only in the bars that keep its aspect), and config.xml
-# must still hold the 1024x768 design size afterwards.
+# the screen, the picture must fill it (black only in the bars that keep its aspect), the drawn
+# cursor must follow the pointer, and config.xml must still hold the 1024x768 design size afterwards.
 set -u
 
 : "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
@@ -86,6 +86,31 @@ run_case() {
         brightest=$(convert "$work/$how/screen.png" -crop "$bar" +repage -colorspace gray -format "%[fx:maxima]" info: 2>/dev/null)
         if awk -v v="$brightest" 'BEGIN { exit !(v < 0.01) }'; then ok "$how: bar $bar is black"; else fail "$how: bar $bar is not black ($brightest)"; fi
     done
+
+    # The drawn cursor follows the pointer through the scaling: its tip lies where the pointer is.
+    # Two screenshots with the pointer in opposite quarters of the picture; what differs in each
+    # quarter is the cursor drawn there.
+    local ax=$((x + px + pw / 4)) ay=$((y + py + ph * 3 / 4)) bx=$((x + px + pw * 3 / 4)) by=$((y + py + ph / 4))
+    xdotool mousemove "$ax" "$ay"
+    sleep 0.5
+    import -window root "$work/$how/pointer_a.png" 2>/dev/null
+    xdotool mousemove "$bx" "$by"
+    sleep 0.5
+    import -window root "$work/$how/pointer_b.png" 2>/dev/null
+    compare -fuzz 5% "$work/$how/pointer_a.png" "$work/$how/pointer_b.png" -compose src -highlight-color white \
+        -lowlight-color black "$work/$how/pointer_diff.png" 2>/dev/null
+    local half_w=$((x + px + pw / 2)) half_h=$((y + py + ph / 2)) corner
+    corner=$(convert "$work/$how/pointer_diff.png" -crop "$((pw / 2))x$((ph / 2))+$half_w+$((y + py))" +repage \
+        -format "%@" info: 2>/dev/null)
+    local cx cy
+    cx=$(echo "$corner" | sed -E 's/^[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)$/\1/')
+    cy=$(echo "$corner" | sed -E 's/^[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)$/\2/')
+    if [ -n "$cx" ] && [ -n "$cy" ] && [ $((half_w + cx - bx)) -ge -3 ] && [ $((half_w + cx - bx)) -le 3 ] &&
+        [ $((y + py + cy - by)) -ge -3 ] && [ $((y + py + cy - by)) -le 3 ]; then
+        ok "$how: the cursor is drawn at the pointer ($bx,$by)"
+    else
+        fail "$how: the pointer at $bx,$by, the drawn cursor's box '$corner' from $half_w,$((y + py))"
+    fi
 
     xdotool key --window "$id" alt+F4
     wait_exit "$pid"
