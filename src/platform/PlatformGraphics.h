@@ -23,6 +23,7 @@ enum RenderState : uint32_t {
     kRsAlphaRef = 24,
     kRsAlphaFunc = 25,
     kRsAlphaBlendEnable = 27,
+    kRsSpecularEnable = 29,
     kRsTextureFactor = 60,
     kRsLighting = 137,
     kRsAmbient = 139,
@@ -140,20 +141,31 @@ struct Viewport {
     float minZ = 0.0f, maxZ = 1.0f;
 };
 
+// A fixed-function light, lit per vertex in world space. Point and spot lights reach as far as
+// range (0: without limit) and are attenuated by 1 / (a0 + a1 d + a2 d^2); a spot light lights fully
+// inside the cone of angle theta, not at all outside the cone of angle phi, and in between by
+// ((cos angle - cos phi/2) / (cos theta/2 - cos phi/2)) ^ falloff. Specular light counts while the
+// specular render state is on, with the eye at the view's origin.
 struct Light {
-    uint32_t type = 3;  // 1 point, 2 spot (lit as a point), 3 directional
+    uint32_t type = 3;  // 1 point, 2 spot, 3 directional
     float diffuse[4] = {1, 1, 1, 1};
+    float specular[4] = {0, 0, 0, 0};
     float ambient[4] = {0, 0, 0, 0};
     float position[3] = {0, 0, 0};
     float direction[3] = {0, 0, 1};
     float range = 0.0f;
+    float falloff = 1.0f;
     float attenuation[3] = {1, 0, 0};
+    float theta = 0.0f;  // radians
+    float phi = 0.0f;
 };
 
 struct Material {
     float diffuse[4] = {1, 1, 1, 1};
     float ambient[4] = {1, 1, 1, 1};
+    float specular[4] = {0, 0, 0, 0};
     float emissive[4] = {0, 0, 0, 0};
+    float power = 0.0f;
 };
 
 // ---- Life cycle -----------------------------------------------------------------------------------------
