@@ -224,12 +224,10 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
             setupPresentParameters(m_mode);
             m_resetOk = backend().reset(m_presentWidth, m_presentHeight);
             if (m_resetOk) VLOG(1, "Fell back to the mode ( %i, %i )\n", m_mode.width, m_mode.height);
+            else VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
         }
         // Otherwise the device stays lost: nothing is re-made until the next activation tries again.
-        if (!m_resetOk) {
-            VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
-            return false;
-        }
+        if (!m_resetOk) return false;
     }
 
     if (!m_mode.fullscreen && cWin32Data::instance()->fitToWorkArea()) {
