@@ -124,5 +124,8 @@ run_case() {
 run_case fullscreen "" 1280x1024 false
 # A window of the configured size; the design size is the default.
 run_case windowed '<config><video.window value="true"/></config>' 1024x768 true
+# A mode no window can have: the game starts in the design size and saves that, not the bad mode.
+run_case impossible '<config><video.width value="100000"/><video.height value="-5"/><video.window value="true"/></config>' \
+    1024x768 true
 
 finish
