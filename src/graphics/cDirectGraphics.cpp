@@ -14,6 +14,7 @@
 #include "graphics/cGScene.h"
 #include "graphics/cTextureResource.h"
 #include "graphics/cVertexBuffer.h"
+#include "platform/PlatformShaders.h"
 #include "platform/PlatformWindow.h"
 
 namespace gfx = platform::gfx;
@@ -46,6 +47,14 @@ u32 backBufferFormat(const cVideoMode& m) {
     }
 }
 
+sDeviceBackend& backend() {
+    static sDeviceBackend current{&gfx::initDevice, &gfx::resetDevice, &gfx::showErrorBox};
+    return current;
+}
+
+// A size the window system and the device can take at all.
+bool plausibleSize(const cVideoMode& m) { return m.width > 0 && m.height > 0 && m.width <= 16384 && m.height <= 16384; }
+
 constexpr u32 kDepthD24S8 = 75;
 constexpr u32 kDepthD24X8 = 77;
 constexpr u32 kDepthD16 = 80;
@@ -55,6 +64,15 @@ constexpr u32 kDepthD16 = 80;
 void addGraphicsRegistrationHook(GraphicsRegistrationHook hook) {
     auto& hooks = registrationHooks();
     if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+sDeviceBackend cDirectGraphics::setBackend(const sDeviceBackend& replacement) {
+    const sDeviceBackend previous = backend();
+    sDeviceBackend& current = backend();
+    current.create = replacement.create ? replacement.create : &gfx::initDevice;
+    current.reset = replacement.reset ? replacement.reset : &gfx::resetDevice;
+    current.errorBox = replacement.errorBox ? replacement.errorBox : &gfx::showErrorBox;
+    return previous;
 }
 
 // ---- Life cycle ----------------------------------------------------------------------------------------
@@ -111,19 +129,19 @@ bool cDirectGraphics::init(const cVideoMode& mode, const sRect& screenRect, cons
     setupPresentParameters(m_mode);
 
     std::string why;
-    bool created = gfx::initDevice(m_presentWidth, m_presentHeight, &why);
+    bool created = backend().create(m_presentWidth, m_presentHeight, &why);
     if (!created) {
         VLOG(2, "Tried create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, backBufferFormat(m_mode));
         VLOG(2, "Unable create 3d device: %s\n", why.c_str());
         // The second round asks for the smaller depth buffer and no alpha in the back buffer; the
         // layer has one kind of back buffer, so this is the same request once more.
-        created = gfx::initDevice(m_presentWidth, m_presentHeight, &why);
+        created = backend().create(m_presentWidth, m_presentHeight, &why);
         if (!created) {
             u32 format = backBufferFormat(m_mode);
             if (format == kFormatA8R8G8B8) format = kFormatX8R8G8B8;
             VLOG(2, "Tried D3DFMT_D16 create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, format);
             VLOG(2, "Unable create 3d device: %s\n", why.c_str());
-            gfx::showErrorBox("Error", "Unable to create D3D Device. Now exiting...");
+            backend().errorBox("Error", "Unable to create D3D Device. Now exiting...");
             VLOG(2, "Hasn't suitable D3D Device. Unable to continue...");
             return false;
         }
@@ -140,14 +158,17 @@ bool cDirectGraphics::init(const cVideoMode& mode, const sRect& screenRect, cons
     if (shaderVersions && (shaderVersions[0] != 0 || shaderVersions[1] != 0))
         enableShaders(shaderVersions[0], shaderVersions[1]);
 
-    return applyVideoMode(mode);
+    // A mode that could not be set falls back to the design size; the game goes on when that worked.
+    return applyVideoMode(mode) || m_resetOk;
 }
 
 void cDirectGraphics::enableShaders(i32 ps, i32 vs) {
-    // The device runs the fixed-function stage programs only; no effect compiler is attached.
-    const i32 supportedPs = 0, supportedVs = 0;
+    // The versions the OpenGL 3.3 adapter answers for (3.0 each: GLSL 3.30 offers all they do).
+    i32 supportedPs = 0, supportedVs = 0;
+    gfx::effectShaderVersions(&supportedPs, &supportedVs);
     if (supportedPs >= ps && supportedVs >= vs && (supportedPs != 0 || supportedVs != 0)) {
         s_shadersEnabled = 1;
+        registerShaderType();
         return;
     }
     VLOG(1, "Could not enable shaders. Requested PS: %x, VS: %x. Supported PS: %x, VS; %x\n", ps, vs, supportedPs,
@@ -186,13 +207,27 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
         for (cDeviceResource* resource : deviceResources()) resource->onLostDevice();
     }
 
-    setupPresentParameters(m_mode);
-    const bool ok = gfx::resetDevice(m_presentWidth, m_presentHeight);
+    // A size no window or back buffer can have is not handed to the window system at all.
+    bool ok = false;
+    if (plausibleSize(m_mode)) {
+        setupPresentParameters(m_mode);
+        ok = backend().reset(m_presentWidth, m_presentHeight);
+    }
     m_resetOk = ok;
     if (!ok) {
-        // The device stays lost: nothing is re-made until the next activation tries again.
-        VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_presentWidth, m_presentHeight);
-        return false;
+        VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
+        // The design size in 32 bits takes its place, so that neither the game nor the settings
+        // written at exit keep a mode that never started.
+        const cVideoMode fallback{kFallbackWidth, kFallbackHeight, 32, m_mode.fullscreen, false};
+        if (!(m_mode == fallback)) {
+            m_mode = fallback;
+            setupPresentParameters(m_mode);
+            m_resetOk = backend().reset(m_presentWidth, m_presentHeight);
+            if (m_resetOk) VLOG(1, "Fell back to the mode ( %i, %i )\n", m_mode.width, m_mode.height);
+            else VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
+        }
+        // Otherwise the device stays lost: nothing is re-made until the next activation tries again.
+        if (!m_resetOk) return false;
     }
 
     if (!m_mode.fullscreen && cWin32Data::instance()->fitToWorkArea()) {
@@ -203,7 +238,7 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
         if (width > 0 && height > 0) {
             m_presentWidth = width;
             m_presentHeight = height;
-            gfx::resetDevice(width, height);
+            backend().reset(width, height);
         }
     }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/Math.h"
@@ -28,8 +29,22 @@ using DeviceViewport = platform::gfx::Viewport;
 using GraphicsRegistrationHook = void (*)();
 void addGraphicsRegistrationHook(GraphicsRegistrationHook hook);
 
+// What the device asks of the platform to make, reset and give up on a device; tests put failing
+// ones in place. The defaults are the OpenGL layer's initDevice, resetDevice and showErrorBox.
+struct sDeviceBackend {
+    bool (*create)(int width, int height, std::string* why) = nullptr;
+    bool (*reset)(int width, int height) = nullptr;
+    void (*errorBox)(const char* caption, const char* text) = nullptr;
+};
+
 class cDirectGraphics : public cDeviceResource, public cSingleton<cDirectGraphics> {
 public:
+    // The mode a failed reset falls back to: the design size in 32 bits (full screen or not as asked).
+    static constexpr i32 kFallbackWidth = 1024, kFallbackHeight = 768;
+
+    // Replaces the platform calls (an empty entry keeps the default); returns the previous set.
+    static sDeviceBackend setBackend(const sDeviceBackend& backend);
+
     cDirectGraphics();
     ~cDirectGraphics() override;
     cDirectGraphics(const cDirectGraphics&) = delete;
@@ -42,11 +57,13 @@ public:
     static cDirectGraphics* device() { return s_device; }
 
     // Creates the device in the mode: false only when no device could be made (after one message
-    // box). shaderVersions: requested pixel and vertex shader versions (0 and 0: none). The
-    // alternate rectangle counts only when its right edge is not 0.
+    // box) or when neither the mode nor the fallback mode could be set. shaderVersions: requested
+    // pixel and vertex shader versions (0 and 0: none). The alternate rectangle counts only when its
+    // right edge is not 0.
     bool init(const cVideoMode& mode, const sRect& screenRect, const i32 shaderVersions[2], const sRect& alternateRect);
     // Switches the existing device to the mode (the lost and reset passes run); true when the reset
-    // succeeded.
+    // succeeded. A mode that cannot be set is not kept: the device falls back to the design size
+    // (the fallback's reset decides resetSucceeded) and mode() never reports a mode that failed.
     bool applyVideoMode(const cVideoMode& mode);
     // Activation listener: nothing to restore on this platform unless the last reset failed.
     void onWindowActivate(bool active);
@@ -79,6 +96,8 @@ public:
     static void drawIndexedTFactor(i32 baseVertex, u32 vertexCount, u32 triangleCount, const cColor& color);
     // Every back-buffer format with the 24-bit depth and 8-bit stencil buffer the device makes.
     bool checkDepthFormat(u32 adapterFormat, u32 targetFormat, u32 depthFormat);
+    // Enables shaders (and the effect resource types) when the adapter offers both versions asked
+    // for (major in bits 8-15, minor in bits 0-7); otherwise logs the refusal.
     void enableShaders(i32 ps, i32 vs);
 
     // ---- Render-target stack ----

@@ -60,6 +60,7 @@ void cGLightSet::apply() {
         gfx::Light out;
         out.type = light.type;
         std::memcpy(out.diffuse, light.diffuse, sizeof out.diffuse);
+        std::memcpy(out.specular, light.specular, sizeof out.specular);
         std::memcpy(out.ambient, light.ambient, sizeof out.ambient);
         out.position[0] = light.position.x, out.position[1] = light.position.y, out.position[2] = light.position.z;
         out.direction[0] = light.direction.x, out.direction[1] = light.direction.y, out.direction[2] = light.direction.z;
@@ -67,6 +68,9 @@ void cGLightSet::apply() {
         out.attenuation[0] = light.attenuation0;
         out.attenuation[1] = light.attenuation1;
         out.attenuation[2] = light.attenuation2;
+        out.falloff = light.falloff;
+        out.theta = light.theta;
+        out.phi = light.phi;
         gfx::setLight(i, out);
         gfx::enableLight(i, true);
     }

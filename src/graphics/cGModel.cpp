@@ -6,6 +6,7 @@
 
 #include "app/cResource.h"
 #include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsShader.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cGScene.h"
 #include "graphics/cIndexBuffer.h"
@@ -201,7 +202,9 @@ void cGModel::draw(const float color[4]) {
         if (g_effectOps.begin) g_effectOps.begin(shader);
         for (const cGMaterial& material : m_materials) {
             material.bindStages(shader);
-            gfx::drawIndexedPrimitive(gfx::kTriangleList, baseVertex, material.startIndex, material.primitiveCount);
+            // Between begin and end this draws with the effect; otherwise it is the device's draw.
+            cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, baseVertex, material.startIndex,
+                                                        material.primitiveCount);
         }
         if (g_effectOps.end) g_effectOps.end(shader);
         return;

@@ -1,8 +1,14 @@
-// cScreenQuad: the unit and screen quads, the shared quad index buffer and their tinted draws.
+// cScreenQuad: the unit and screen quads, the shared quad index buffer and their tinted draws, on
+// the fixed-function path or through an effect.
 #include "graphics/cScreenQuad.h"
 
 #include "app/cResource.h"
 #include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsShader.h"
+#include "graphics/cEffectResource.h"
+#include "graphics/cEffectSet.h"
+
+namespace gfx = platform::gfx;
 
 cScreenQuad::cScreenQuad() = default;
 
@@ -50,14 +56,36 @@ void cScreenQuad::useAlternateRect(bool on) {
     rebuild(on ? m_alternateRect : m_normalRect, m_offsetX, m_offsetY);
 }
 
+void cScreenQuad::setEffectResource(cResource* effect) {
+    if (effect) effect->addRef();
+    if (m_effect && resourceManagerAlive()) m_effect->safeRelease();
+    m_effect = effect;
+}
+
 void cScreenQuad::draw(i32 baseVertex, const cColor& color) {
     cDirectGraphics* device = cDirectGraphics::device();
     if (!device) return;
     const bool zEnable = device->zEnable();
     device->setZEnable(false);
+    cEffectSet* effects = nullptr;
+    if (m_effect && m_effect->typeId() == cEffectResource::type()) effects = static_cast<cEffectResource*>(m_effect)->effectSet();
+    cDirectGraphicsShader* shader = effects ? effects->shaderForDraw() : nullptr;
     m_indices.bind();
+    if (shader) {
+        shader->begin();
+        shader->setColor(color);
+    }
     m_vertices.bind();
-    cDirectGraphics::drawIndexedTFactor(baseVertex, 4, 2, color);
+    if (shader) {
+        // The device's states of the texture-factor draw, then the draw through the begun effect.
+        gfx::setRenderState(gfx::kRsTextureFactor, color.toArgb());
+        gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaTFactor);
+        gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaTFactor);
+        cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, baseVertex, 0, 2);
+        shader->end();
+    } else {
+        cDirectGraphics::drawIndexedTFactor(baseVertex, 4, 2, color);
+    }
     device->setZEnable(zEnable);
 }
 

@@ -27,8 +27,13 @@ public:
     void rebuild(const sRect& rect, float x, float y);
     void setAlternateRect(const sRect& rect);
     void useAlternateRect(bool on);
+    // Draw the unit quad or the screen quad tinted by the colour; through the effect's current
+    // shader when an effect resource with a shader that can draw is set.
     void drawUnitQuad(const cColor& color);
     void fillScreen(const cColor& color);
+    // Takes a reference on a "geffect" resource (null: none) and releases the one held.
+    void setEffectResource(cResource* effect);
+    cResource* effectResource() const { return m_effect; }
 
     cVertexBuffer& vertices() { return m_vertices; }
     cIndexBuffer& indices() { return m_indices; }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -185,8 +186,9 @@ struct Program {
     GLuint name = 0;
     int blendMatrices = 1;
     GLint world = -1, viewProj = -1, flipY = -1, vp = -1, texMat0 = -1, texMat1 = -1;
-    GLint ambient = -1, matDiffuse = -1, matAmbient = -1, matEmissive = -1, lightDiffuse = -1, lightAmbient = -1,
-          lightPos = -1, lightDir = -1, lightAtt = -1, lightOn = -1;
+    GLint ambient = -1, matDiffuse = -1, matAmbient = -1, matEmissive = -1, matSpecular = -1, lightDiffuse = -1,
+          lightAmbient = -1, lightSpecular = -1, lightPos = -1, lightDir = -1, lightAtt = -1, lightSpot = -1,
+          lightOn = -1, eye = -1;
     GLint clipPlanes = -1;
     GLint alphaRef = -1;
     uint32_t seen[kGroupCount];
@@ -216,18 +218,25 @@ uniform vec4 u_ambient;
 uniform vec4 u_matDiffuse;
 uniform vec4 u_matAmbient;
 uniform vec4 u_matEmissive;
+uniform vec4 u_matSpecular;     // rgb, power
 uniform vec4 u_lightDiffuse[4];
 uniform vec4 u_lightAmbient[4];
-uniform vec4 u_lightPos[4];
-uniform vec4 u_lightDir[4];
-uniform vec4 u_lightAtt[4];
+uniform vec4 u_lightSpecular[4];
+uniform vec4 u_lightPos[4];     // xyz, type
+uniform vec4 u_lightDir[4];     // xyz towards where the light shines
+uniform vec4 u_lightAtt[4];     // a0, a1, a2, range
+uniform vec4 u_lightSpot[4];    // cos theta/2, cos phi/2, falloff
 uniform int u_lightOn[4];
+uniform vec3 u_eye;
 #endif
 #if CLIP_MASK != 0
 uniform vec4 u_clipPlanes[6];
 out float gl_ClipDistance[6];
 #endif
 out vec4 v_color;
+#if SPECULAR
+out vec3 v_specular;
+#endif
 out vec2 v_tex0;
 out vec2 v_tex1;
 flat out vec4 v_tfactor;
@@ -264,6 +273,9 @@ void main() {
 #endif
     gl_Position = u_viewProj * vec4(worldPos, 1.0);
 #endif
+    // The engine places pixel centres on whole coordinates (its projections and screen positions
+    // carry the half-pixel shift for that); OpenGL puts them half a pixel further right and down.
+    gl_Position.xy += vec2(1.0 / u_vp.z, -1.0 / u_vp.w) * gl_Position.w;
     gl_Position.y *= u_flipY;
 #if REMAP_Z
     gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;
@@ -279,13 +291,19 @@ void main() {
 #else
     vec4 md = u_matDiffuse;
 #endif
-    vec3 c = u_matEmissive.rgb + u_ambient.rgb * u_matAmbient.rgb;
+    vec3 ambient = u_ambient.rgb;
+    vec3 diffuse = vec3(0.0);
+#if SPECULAR
+    vec3 specular = vec3(0.0);
+    vec3 toEye = normalize(u_eye - worldPos);
+#endif
     for (int i = 0; i < 4; ++i) {
         if (u_lightOn[i] == 0) continue;
         vec3 l;
         float att = 1.0;
+        vec3 along = length(u_lightDir[i].xyz) > 0.0 ? normalize(u_lightDir[i].xyz) : vec3(0.0, 0.0, 1.0);
         if (u_lightPos[i].w == 3.0) {
-            l = normalize(-u_lightDir[i].xyz);
+            l = -along;
         } else {
             vec3 d = u_lightPos[i].xyz - worldPos;
             float dist = length(d);
@@ -293,10 +311,29 @@ void main() {
             l = dist > 0.0 ? d / dist : vec3(0.0, 0.0, 1.0);
             float k = u_lightAtt[i].x + u_lightAtt[i].y * dist + u_lightAtt[i].z * dist * dist;
             att = k > 0.0 ? 1.0 / k : 1.0;
+            if (u_lightPos[i].w == 2.0) {
+                // The cone: full inside theta, nothing outside phi, the falloff curve between.
+                float rho = dot(-l, along);
+                float inner = u_lightSpot[i].x, outer = u_lightSpot[i].y;
+                if (rho <= outer) continue;
+                if (rho < inner) att *= pow((rho - outer) / max(inner - outer, 1e-6), u_lightSpot[i].z);
+            }
         }
-        c += att * (u_lightAmbient[i].rgb * u_matAmbient.rgb + u_lightDiffuse[i].rgb * md.rgb * max(dot(n, l), 0.0));
+        ambient += att * u_lightAmbient[i].rgb;
+        float lambert = dot(n, l);
+        diffuse += att * u_lightDiffuse[i].rgb * max(lambert, 0.0);
+#if SPECULAR
+        if (lambert > 0.0) {
+            float nh = max(dot(n, normalize(toEye + l)), 0.0);
+            specular += att * u_lightSpecular[i].rgb * pow(nh, u_matSpecular.w);
+        }
+#endif
     }
+    vec3 c = u_matEmissive.rgb + ambient * u_matAmbient.rgb + diffuse * md.rgb;
     v_color = vec4(clamp(c, 0.0, 1.0), md.a);
+#if SPECULAR
+    v_specular = clamp(specular * u_matSpecular.rgb, 0.0, 1.0);
+#endif
 #else
     v_color = a_diffuse;
 #endif
@@ -325,6 +362,9 @@ void main() {
 
 const char* kFragmentSource = R"(
 in vec4 v_color;
+#if SPECULAR
+in vec3 v_specular;
+#endif
 in vec2 v_tex0;
 in vec2 v_tex1;
 flat in vec4 v_tfactor;
@@ -399,6 +439,10 @@ void main() {
     if (!(a8 >= u_alphaRef)) discard;
 #endif
 #endif
+#if SPECULAR
+    // Specular light is added after the stages, as the fixed-function pipeline does.
+    cur.rgb = min(cur.rgb + v_specular, vec3(1.0));
+#endif
     o_color = cur;
 }
 )";
@@ -443,6 +487,7 @@ ProgramKey currentKey() {
     r |= uint64_t(g_textures[1] ? 1 : 0) << 11;
     r |= uint64_t(g_rs[kRsAlphaTestEnable] ? (g_rs[kRsAlphaFunc] & 15) : 0) << 12;
     r |= uint64_t(g_rs[kRsClipPlaneEnable] & 63) << 16;
+    r |= uint64_t(g_rs[kRsLighting] && g_rs[kRsSpecularEnable] && !g_layout.pretransformed ? 1 : 0) << 22;
     key.rest = r;
     return key;
 }
@@ -466,10 +511,10 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
                   "#define LIGHTING %d\n#define DIFFUSE_FROM_VERTEX %d\n#define BLEND_WEIGHTS %d\n#define INDEXED %d\n"
                   "#define PRETRANSFORMED %d\n#define TT0 %d\n#define TT1 %d\n#define TCI0 %d\n#define TCI1 %d\n"
                   "#define TEX0 %d\n#define TEX1 %d\n#define ALPHA_FUNC %d\n#define CLIP_MASK %d\n#define REMAP_Z %d\n"
-                  "#define WORLD_MATS %d\n",
+                  "#define WORLD_MATS %d\n#define SPECULAR %d\n",
                   int(r & 1), int((r >> 1) & 1), blendWeights, int(indexed), int((r >> 5) & 1), int((r >> 6) & 1),
                   int((r >> 7) & 1), int((r >> 8) & 1), int((r >> 9) & 1), int((r >> 10) & 1), int((r >> 11) & 1),
-                  int((r >> 12) & 15), int((r >> 16) & 63), g_clipControl ? 0 : 1, worldMats);
+                  int((r >> 12) & 15), int((r >> 16) & 63), g_clipControl ? 0 : 1, worldMats, int((r >> 22) & 1));
     defines += text;
     defines += stage(0, "C0", "A0");
     defines += stage(1, "C1", "A1");
@@ -509,12 +554,16 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     p->matDiffuse = loc("u_matDiffuse");
     p->matAmbient = loc("u_matAmbient");
     p->matEmissive = loc("u_matEmissive");
+    p->matSpecular = loc("u_matSpecular");
     p->lightDiffuse = loc("u_lightDiffuse");
     p->lightAmbient = loc("u_lightAmbient");
+    p->lightSpecular = loc("u_lightSpecular");
     p->lightPos = loc("u_lightPos");
     p->lightDir = loc("u_lightDir");
     p->lightAtt = loc("u_lightAtt");
+    p->lightSpot = loc("u_lightSpot");
     p->lightOn = loc("u_lightOn");
+    p->eye = loc("u_eye");
     p->clipPlanes = loc("u_clipPlanes");
     p->alphaRef = loc("u_alphaRef");
     glUseProgram(program);
@@ -522,6 +571,22 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     glUniform1i(loc("u_sampler1"), 1);
     for (uint32_t& s : p->seen) s = ~0u;
     return p;
+}
+
+// The eye's place in the world: where the view matrix (row vectors, rotation and translation, maybe
+// scaled) takes the origin from.
+void viewOrigin(float out[3]) {
+    const float* m = g_view;
+    const float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    out[0] = out[1] = out[2] = 0.0f;
+    if (std::fabs(det) < 1e-12f) return;
+    // eye = -t * inverse(upper 3x3)
+    const float inv[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+                          (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+                          (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+    const float t[3] = {m[12], m[13], m[14]};
+    for (int col = 0; col < 3; ++col) out[col] = -(t[0] * inv[col] + t[1] * inv[3 + col] + t[2] * inv[6 + col]);
 }
 
 void argbToVec(uint32_t argb, float out[4]) {
@@ -559,23 +624,33 @@ void uploadUniforms(Program& p) {
         glUniform4fv(p.matDiffuse, 1, g_material.diffuse);
         glUniform4fv(p.matAmbient, 1, g_material.ambient);
         glUniform4fv(p.matEmissive, 1, g_material.emissive);
-        float diffuse[kMaxLights][4], amb[kMaxLights][4], pos[kMaxLights][4], dir[kMaxLights][4], att[kMaxLights][4];
+        const float matSpecular[4] = {g_material.specular[0], g_material.specular[1], g_material.specular[2], g_material.power};
+        glUniform4fv(p.matSpecular, 1, matSpecular);
+        float diffuse[kMaxLights][4], amb[kMaxLights][4], spec[kMaxLights][4], pos[kMaxLights][4], dir[kMaxLights][4],
+            att[kMaxLights][4], spot[kMaxLights][4];
         GLint on[kMaxLights];
         for (uint32_t i = 0; i < kMaxLights; ++i) {
             const Light& l = g_lights[i];
             std::memcpy(diffuse[i], l.diffuse, sizeof l.diffuse);
             std::memcpy(amb[i], l.ambient, sizeof l.ambient);
+            std::memcpy(spec[i], l.specular, sizeof l.specular);
             pos[i][0] = l.position[0], pos[i][1] = l.position[1], pos[i][2] = l.position[2], pos[i][3] = float(l.type);
             dir[i][0] = l.direction[0], dir[i][1] = l.direction[1], dir[i][2] = l.direction[2], dir[i][3] = 0;
             att[i][0] = l.attenuation[0], att[i][1] = l.attenuation[1], att[i][2] = l.attenuation[2], att[i][3] = l.range;
+            spot[i][0] = std::cos(l.theta * 0.5f), spot[i][1] = std::cos(l.phi * 0.5f), spot[i][2] = l.falloff, spot[i][3] = 0;
             on[i] = g_lightOn[i] ? 1 : 0;
         }
         glUniform4fv(p.lightDiffuse, kMaxLights, &diffuse[0][0]);
         glUniform4fv(p.lightAmbient, kMaxLights, &amb[0][0]);
+        glUniform4fv(p.lightSpecular, kMaxLights, &spec[0][0]);
         glUniform4fv(p.lightPos, kMaxLights, &pos[0][0]);
         glUniform4fv(p.lightDir, kMaxLights, &dir[0][0]);
         glUniform4fv(p.lightAtt, kMaxLights, &att[0][0]);
+        glUniform4fv(p.lightSpot, kMaxLights, &spot[0][0]);
         glUniform1iv(p.lightOn, kMaxLights, on);
+        float eye[3];
+        viewOrigin(eye);
+        glUniform3fv(p.eye, 1, eye);
         p.seen[kGroupLights] = g_versions[kGroupLights];
     }
     if (p.seen[kGroupClip] != g_versions[kGroupClip] && p.clipPlanes >= 0) {
@@ -1123,20 +1198,63 @@ void invalidateState() {
     g_programDirty = g_glStateDirty = g_viewportDirty = g_streamDirty = g_indicesDirty = g_tfactorDirty = true;
 }
 
+PresentRect fitRect(int outerWidth, int outerHeight, int innerWidth, int innerHeight) {
+    if (outerWidth <= 0 || outerHeight <= 0 || innerWidth <= 0 || innerHeight <= 0) return {0, 0, outerWidth, outerHeight};
+    // The larger size that fits, kept in whole pixels: the wider of the two ratios sets the bars.
+    PresentRect r{0, 0, outerWidth, outerHeight};
+    if (int64_t(outerWidth) * innerHeight > int64_t(outerHeight) * innerWidth) {
+        r.width = int((int64_t(outerHeight) * innerWidth + innerHeight / 2) / innerHeight);
+        r.x = (outerWidth - r.width) / 2;
+    } else {
+        r.height = int((int64_t(outerWidth) * innerHeight + innerWidth / 2) / innerWidth);
+        r.y = (outerHeight - r.height) / 2;
+    }
+    return r;
+}
+
+PresentRect presentRect() {
+    int w = 0, h = 0;
+    if (g_window) SDL_GetWindowSize(g_window, &w, &h);
+    // Drawn straight into the window's own framebuffer: shown as it is.
+    if (!g_ready || g_direct || w <= 0 || h <= 0) return {0, 0, g_backWidth, g_backHeight};
+    return fitRect(w, h, g_backWidth, g_backHeight);
+}
+
+void windowToBackBuffer(int* x, int* y) {
+    if (!g_ready || g_backWidth <= 0 || g_backHeight <= 0) return;
+    const PresentRect r = presentRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    // Floor division, so a point left of or above the picture stays outside it.
+    auto map = [](int v, int origin, int shown, int size) {
+        const int64_t scaled = int64_t(v - origin) * size;
+        return int(scaled >= 0 ? scaled / shown : -((-scaled + shown - 1) / shown));
+    };
+    if (x) *x = map(*x, r.x, r.width, g_backWidth);
+    if (y) *y = map(*y, r.y, r.height, g_backHeight);
+}
+
 void present() {
     if (!g_ready) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(g_window, &w, &h);
     if (g_direct) {
         SDL_GL_SwapWindow(g_window);
         return;
     }
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(g_window, &w, &h);
     if (w <= 0 || h <= 0) w = g_backWidth, h = g_backHeight;
+    // The back buffer as large as the window allows with its aspect kept; black bars around it.
+    const PresentRect r = fitRect(w, h, g_backWidth, g_backHeight);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_backFbo);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, g_backWidth, g_backHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      (w == g_backWidth && h == g_backHeight) ? GL_NEAREST : GL_LINEAR);
+    if (r.width != w || r.height != h) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_backFbo);
+    const int bottom = h - (r.y + r.height);
+    glBlitFramebuffer(0, 0, g_backWidth, g_backHeight, r.x, bottom, r.x + r.width, bottom + r.height, GL_COLOR_BUFFER_BIT,
+                      (r.width == g_backWidth && r.height == g_backHeight) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(g_window);
     bindTargetFramebuffer();
     g_glStateDirty = true;
@@ -1158,6 +1276,26 @@ std::vector<DisplayMode> displayModes() {
             default: format = SDL_BITSPERPIXEL(m.format) == 16 ? 23 : 22; break;
         }
         modes.push_back({uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), format});
+    }
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        const std::vector<DisplayMode> scaled = scaledModes(uint32_t(std::max(0, desktop.w)), uint32_t(std::max(0, desktop.h)),
+                                                            uint32_t(std::max(0, desktop.refresh_rate)));
+        modes.insert(modes.end(), scaled.begin(), scaled.end());
+    }
+    return modes;
+}
+
+std::vector<DisplayMode> scaledModes(uint32_t desktopWidth, uint32_t desktopHeight, uint32_t refreshRate) {
+    // The usual sizes of 4:3, 5:4, 16:10 and 16:9 screens.
+    static const uint32_t kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},
+                                         {1280, 800},  {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},
+                                         {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200},
+                                         {2560, 1440}, {2560, 1600}, {3840, 2160}};
+    std::vector<DisplayMode> modes;
+    for (const auto& size : kSizes) {
+        if (size[0] > desktopWidth || size[1] > desktopHeight) continue;
+        for (uint32_t format : {22u, 21u}) modes.push_back({size[0], size[1], refreshRate, format});
     }
     return modes;
 }
@@ -1290,6 +1428,7 @@ void setRenderState(RenderState state, uint32_t value) {
         case kRsAlphaTestEnable:
         case kRsAlphaFunc:
         case kRsLighting:
+        case kRsSpecularEnable:
         case kRsDiffuseMaterialSource:
         case kRsVertexBlend:
         case kRsIndexedVertexBlendEnable: g_programDirty = true; break;
@@ -1340,6 +1479,7 @@ void setTransform(uint32_t which, const float m[16]) {
         if (!replaceMatrix(which == kTsView ? g_view : g_projection, m)) return;
         multiply(g_viewProjection, g_view, g_projection);
         touch(kGroupTransform);
+        if (which == kTsView) touch(kGroupLights);  // the eye for specular light
     } else if (which >= kTsTexture0 && which < kTsTexture0 + kMaxStages) {
         if (!replaceMatrix(g_texMatrices[which - kTsTexture0], m)) return;
         // Only stages 0 and 1 reach the programs.

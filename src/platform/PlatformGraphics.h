@@ -23,6 +23,7 @@ enum RenderState : uint32_t {
     kRsAlphaRef = 24,
     kRsAlphaFunc = 25,
     kRsAlphaBlendEnable = 27,
+    kRsSpecularEnable = 29,
     kRsTextureFactor = 60,
     kRsLighting = 137,
     kRsAmbient = 139,
@@ -140,20 +141,31 @@ struct Viewport {
     float minZ = 0.0f, maxZ = 1.0f;
 };
 
+// A fixed-function light, lit per vertex in world space. Point and spot lights reach as far as
+// range (0: without limit) and are attenuated by 1 / (a0 + a1 d + a2 d^2); a spot light lights fully
+// inside the cone of angle theta, not at all outside the cone of angle phi, and in between by
+// ((cos angle - cos phi/2) / (cos theta/2 - cos phi/2)) ^ falloff. Specular light counts while the
+// specular render state is on, with the eye at the view's origin.
 struct Light {
-    uint32_t type = 3;  // 1 point, 2 spot (lit as a point), 3 directional
+    uint32_t type = 3;  // 1 point, 2 spot, 3 directional
     float diffuse[4] = {1, 1, 1, 1};
+    float specular[4] = {0, 0, 0, 0};
     float ambient[4] = {0, 0, 0, 0};
     float position[3] = {0, 0, 0};
     float direction[3] = {0, 0, 1};
     float range = 0.0f;
+    float falloff = 1.0f;
     float attenuation[3] = {1, 0, 0};
+    float theta = 0.0f;  // radians
+    float phi = 0.0f;
 };
 
 struct Material {
     float diffuse[4] = {1, 1, 1, 1};
     float ambient[4] = {1, 1, 1, 1};
+    float specular[4] = {0, 0, 0, 0};
     float emissive[4] = {0, 0, 0, 0};
+    float power = 0.0f;
 };
 
 // ---- Life cycle -----------------------------------------------------------------------------------------
@@ -181,15 +193,34 @@ void processPending();
 // everything is set again before the next draw.
 void invalidateState();
 
-// Shows the back buffer in the window (scaled to the window's drawable size) and swaps.
+// Shows the back buffer in the window and swaps: as large as the window's drawable area allows
+// with the back buffer's aspect kept, centred, black in the bars beside or above and below it.
 void present();
 
-// The primary display's modes; format in the engine's back-buffer numbering (20 R8G8B8, 21 A8R8G8B8,
-// 22 X8R8G8B8, 23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5).
+// A rectangle of the window, in pixels from its top-left corner.
+struct PresentRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Where an inner picture shows in an outer area: scaled as large as fits with its aspect kept,
+// centred (bars left and right when the area is wider, above and below when it is taller).
+PresentRect fitRect(int outerWidth, int outerHeight, int innerWidth, int innerHeight);
+// Where present() puts the back buffer in the main window, in window coordinates (the whole back
+// buffer at the corner without a device or a window).
+PresentRect presentRect();
+// Maps a point of the main window to the back buffer's pixels through presentRect() (points in
+// the bars land outside 0..size); unchanged without a device.
+void windowToBackBuffer(int* x, int* y);
+
+// The modes a full-screen back buffer can take; format in the engine's back-buffer numbering (20
+// R8G8B8, 21 A8R8G8B8, 22 X8R8G8B8, 23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5). Full screen keeps the
+// desktop's own mode and scales the back buffer into it, so besides the display's real modes every
+// usual size that fits the desktop is offered (scaledModes).
 struct DisplayMode {
     uint32_t width = 0, height = 0, refreshRate = 0, format = 0;
 };
 std::vector<DisplayMode> displayModes();
+// The usual screen sizes no larger than the desktop, in X8R8G8B8 and A8R8G8B8, at its refresh rate.
+std::vector<DisplayMode> scaledModes(uint32_t desktopWidth, uint32_t desktopHeight, uint32_t refreshRate);
 
 // A modal error box; without a display the text goes to standard error.
 void showErrorBox(const char* caption, const char* text);

@@ -1,6 +1,7 @@
 // Keyboard, mouse and typed text collected from SDL events between two reads of the input object,
 // and the SDL scan code to PC key code table.
 #include "platform/PlatformInput.h"
+#include "platform/PlatformGraphics.h"
 
 #include <SDL.h>
 
@@ -9,6 +10,8 @@
 #include <mutex>
 
 namespace platform {
+
+using gfx::windowToBackBuffer;
 
 namespace {
 
@@ -170,11 +173,13 @@ void onInputEvent(const SDL_Event& event) {
             }
             state.mouse.x = event.button.x;
             state.mouse.y = event.button.y;
+            windowToBackBuffer(&state.mouse.x, &state.mouse.y);
             break;
         }
         case SDL_MOUSEMOTION:
             state.mouse.x = event.motion.x;
             state.mouse.y = event.motion.y;
+            windowToBackBuffer(&state.mouse.x, &state.mouse.y);
             break;
         case SDL_MOUSEWHEEL: {
             int notches = event.wheel.y;

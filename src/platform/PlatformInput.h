@@ -35,7 +35,8 @@ std::string takeUnboundText();
 struct MouseState {
     // Physical buttons: left (first), right (second), middle, the fourth button; 0x80 while down.
     uint8_t buttons[4] = {0, 0, 0, 0};
-    // The pointer in window client pixels, as last reported.
+    // The pointer in back-buffer pixels (the window's pixels mapped through the scaled picture), as
+    // last reported.
     int x = 0;
     int y = 0;
     // Wheel notches (positive away from the user) since the previous read.

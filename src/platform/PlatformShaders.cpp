@@ -129,6 +129,8 @@ bool compileLocked(EffectProgram& e, std::string* messages) {
                                    "uniform vec4 vl_viewport;\n#define main vl_effect_main\n#line 1\n" +
                                    body +
                                    "\n#undef main\nvoid main() {\n    vl_effect_main();\n"
+                                   // Pixel centres on whole coordinates, as in the device's own programs.
+                                   "    gl_Position.xy += vec2(1.0 / vl_viewport.z, -1.0 / vl_viewport.w) * gl_Position.w;\n"
                                    "    gl_Position.y *= vl_flipY;\n"
                                    "    if (vl_remapZ != 0.0) gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n}\n";
     const std::string fragmentText = std::string(kCommon) + "#define FRAGMENT 1\n#line 1\n" + body;

@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -188,7 +189,8 @@ bool createMainWindow(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+    // Centred from the start: without a window manager nobody else places it.
+    g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!g_window) {
         reportSdlError("SDL window creation failed");
@@ -239,13 +241,20 @@ void windowBorders(int* top, int* left, int* bottom, int* right) {
 
 void setWindowFullscreen(int width, int height) {
     if (!g_window) return;
-    SDL_DisplayMode wanted = {};
-    wanted.w = width;
-    wanted.h = height;
-    SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(g_window, &closest);
-    SDL_SetWindowSize(g_window, width, height);
-    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN);
+    // The desktop keeps its own mode: the device presents the back buffer (width x height) scaled
+    // into the whole screen. Without a window manager the window must be moved and sized by hand,
+    // while it is still windowed (SDL leaves a full-screen window where it was).
+    (void)width;
+    (void)height;
+    SDL_Rect bounds = {0, 0, 0, 0};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(g_window));
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(g_window, 0);
+        SDL_SetWindowBordered(g_window, SDL_FALSE);
+        SDL_SetWindowSize(g_window, bounds.w, bounds.h);
+        SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
+    }
+    if (SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) reportSdlError("Full screen not available");
     SDL_ShowWindow(g_window);
 }
 

@@ -30,7 +30,7 @@ int64_t clockCounter();
 // Starts SDL's video and events. appName becomes the window's class on X11. SIGINT and SIGTERM are
 // turned into close requests from here on. A failure writes SDL's reason to standard error.
 bool initWindowSystem(const std::string& appName);
-// Creates the hidden window (OpenGL, width x height, title in UTF-8) with its OpenGL 3.3 core
+// Creates the hidden window (OpenGL, width x height centred on the screen, title in UTF-8) with its OpenGL 3.3 core
 // context current on this thread. A window without a context is kept when no context can be made.
 // A failure writes SDL's reason to standard error.
 bool createMainWindow(const std::string& title, int width, int height);
@@ -47,7 +47,8 @@ void workAreaSize(int* width, int* height);
 // The window manager's frame around the client area (all 0 without a frame or a window manager).
 void windowBorders(int* top, int* left, int* bottom, int* right);
 
-// Full screen at width x height (the display mode closest to it), and shown.
+// Full screen over the whole display in the desktop's own mode, and shown; the device scales a back
+// buffer of width x height into it.
 void setWindowFullscreen(int width, int height);
 // Windowed, with a frame, client area width x height with its top-left corner at (x, y), and shown.
 void setWindowWindowed(int x, int y, int width, int height);

@@ -33,10 +33,11 @@ inline cDirectGraphics* device() {
     cDirectGraphics* graphics = gltest::device();                        \
     if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine"
 
-// The scene camera's view of the design rectangle: x right, y up, (0, 0) at the bottom left.
+// The scene camera's view of the design rectangle: x right, y up, (0, 0) at the bottom left, with
+// the half-pixel shift the game's camera has (left 0.5, bottom -0.5), so texels land on pixels.
 inline void designCamera(float width = 1024.0f, float height = 768.0f) {
     cDirectGraphics::viewMatrix() = cMatrix::identity;
-    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(0.0f, width, 0.0f, height, -1.0f, 1.0f);
+    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(0.5f, width + 0.5f, -0.5f, height - 0.5f, -1.0f, 1.0f);
     cDirectGraphics::viewProjectionMatrix() = cDirectGraphics::projectionMatrix();
     platform::gfx::setTransform(platform::gfx::kTsView, &cMatrix::identity.m[0][0]);
     platform::gfx::setTransform(platform::gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);

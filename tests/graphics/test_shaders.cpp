@@ -9,6 +9,10 @@
 #include "../app/ResourceTestKit.h"
 #include "GlTestKit.h"
 #include "ModelTestKit.h"
+#include "TextTestKit.h"
+#include "core/QuietLogCapture.h"
+#include "graphics/cDefaultTextRender.h"
+#include "graphics/cTextLayout.h"
 #include "app/cResourceManager.h"
 #include "core/cStream.h"
 #include "graphics/cDirectGraphics.h"
@@ -143,6 +147,81 @@ TEST_F(Shaders, GlslEffectDrawsWithTheDrawColourAndTheDeviceDrawsFixedFunctionAf
 
     fx.release();
     EXPECT_EQ(cDirectGraphics::deviceResourceCount(), deviceResources) << "unloaded with its set";
+}
+
+TEST_F(Shaders, ADeviceStartedWithShaderVersionsDrawsModelsTextAndScreenQuadsThroughAGlslEffect) {
+    VELMOR_NEED_GL();
+    const i32 tooNew[2] = {0x0400, 0x0300};
+    const i32 wanted[2] = {0x0200, 0x0200};
+    {
+        QuietLogCapture log;
+        ASSERT_TRUE(graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, tooNew, sRect{}));
+        EXPECT_TRUE(log.contains("Could not enable shaders. Requested PS: 400, VS: 300. Supported PS: 300, VS; 300"))
+            << log.text();
+    }
+    // The start-up turns shaders on and makes "glsl" files effects (no registration by the test).
+    ASSERT_TRUE(graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, wanted, sRect{}));
+    EXPECT_TRUE(cDirectGraphics::shadersEnabled());
+    ContentFolder content("shaders/started");
+    content.write("started_swap.glsl", kSwapEffect);
+    content.write("fx.resource", descriptor("started_fx", {{"default", "started_swap"}}));
+    ASSERT_TRUE(mount(content.path()));
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("started_fx"));
+    ASSERT_TRUE(fx);
+    ASSERT_NE(fx->effectSet()->shaderForDraw(), nullptr) << "the GLSL effect compiled";
+
+    texttest::TestFontContent font("started_effect");
+    ASSERT_TRUE(font.font);
+    auto white = modeltest::solidTexture("started_white", 0xFFFFFFFFu);
+    modeltest::cSceneWriter writer;
+    writer.addQuads("quad", 100, 200, 64, 64, 1, {modeltest::MaterialSpec{0, 2, {"started_white"}}});
+    auto scene = modeltest::sceneResource("started_models", writer);
+    cGModel model;
+    model.setModel(NamePair(NameId("started_models"), NameId("quad")));
+    ASSERT_NE(model.node(), nullptr);
+    model.setEffectResource(fx.get());
+    cDefaultTextRender text;
+    text.setEffectResource(fx.get());
+    const cColor colour(1.0f, 0.5f, 0.25f, 1.0f);
+    const float rgba[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+
+    // The screen quad first (under everything), then the model and the text over it, each through
+    // the effect: red and blue swapped where the fixed-function path would show the colour itself.
+    graphics->beginFrame();
+    gltest::designCamera();
+    graphics->setLighting(false);
+    graphics->screenQuad().setEffectResource(fx.get());
+    graphics->screenQuad().fillScreen(cColor(0.0f, 0.25f, 1.0f, 1.0f));
+    graphics->screenQuad().setEffectResource(nullptr);
+    expectColor(pixel(0, 0), 255, 64, 0, "screen quad, top left");
+    expectColor(pixel(1023, 767), 255, 64, 0, "screen quad, bottom right");
+    cDirectGraphics::clear(0xFF000000u, false);
+
+    model.draw(colour);
+    expectColor(pixel(130, 530), 64, 128, 255, "model through the effect");
+    expectColor(pixel(90, 530), 0, 0, 0, "beside the model");
+
+    cTextLayout layout;
+    layout.setFont(font.font);
+    layout.setFlags(cTextLayout::kPlaceTop);
+    layout.layout(sRect{0, 0, 1024, 768}, u"cz");
+    layout.applyTransform(sRect{0, 0, 1024, 768}, cMatrix::identity);
+    text.drawLayout(layout, rgba);
+    expectColor(pixel(5, 5), 64, 128, 255, "text through the effect");
+    expectColor(pixel(10, 5), 0, 0, 0, "between the glyphs");
+
+    // Without the effect the same draws show the colour as it is.
+    cDirectGraphics::clear(0xFF000000u, false);
+    model.setEffectResource(nullptr);
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);  // the text placed itself through it
+    model.draw(colour);
+    graphics->screenQuad().fillScreen(cColor(0.0f, 0.25f, 1.0f, 0.5f));
+    expectColor(pixel(130, 530), 128, 128 / 2 + 64 / 2, 160, "model, then the screen quad blended over it");
+    graphics->endFrame();
+
+    text.setEffectResource(nullptr);
+    model.setModel(NamePair());
 }
 
 TEST_F(Shaders, IncludesReadLiveShaderResourcesAndAMissingOneExpandsToNothing) {

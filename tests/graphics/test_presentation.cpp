@@ -1,0 +1,283 @@
+// Presentation and device life-cycle tests: where the back buffer shows in a window of another size
+// and how window points map back, the full-screen mode choice on a desktop that offers one mode,
+// modes that cannot be set, and a device that cannot be created at all (through a failing backend).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GlTestKit.h"
+#include "core/QuietLogCapture.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cVideoMode.h"
+#include "platform/PlatformGraphics.h"
+#include "platform/PlatformWindow.h"
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+class cRecordingResource : public cDeviceResource {
+public:
+    explicit cRecordingResource(std::vector<std::string>& log) : m_log(log) {}
+    void onLostDevice() override { m_log.push_back("lost"); }
+    void onResetDevice() override { m_log.push_back("reset"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+// A backend whose calls are counted and which refuses what the test says.
+struct FailingBackend {
+    static inline int creates = 0, resets = 0;
+    static inline int refuseWidth = -1;  // resets to this width fail; -2: every reset fails
+    static inline std::vector<std::string> boxes;
+    static inline size_t logEntriesAtBox = 0;
+    static inline QuietLogCapture* log = nullptr;
+
+    static bool create(int, int, std::string* why) {
+        ++creates;
+        *why = "refused by the test";
+        return false;
+    }
+    static bool reset(int width, int height) {
+        ++resets;
+        if (refuseWidth == -2 || width == refuseWidth) return false;
+        return gfx::resetDevice(width, height);
+    }
+    static void errorBox(const char* caption, const char* text) {
+        boxes.push_back(std::string(caption) + "|" + text);
+        logEntriesAtBox = log ? log->entries.size() : 0;
+    }
+    static void clear() {
+        creates = resets = 0;
+        refuseWidth = -1;
+        boxes.clear();
+        logEntriesAtBox = 0;
+    }
+};
+
+// Puts the design-size window mode back, with the default backend.
+void restoreDevice(cDirectGraphics* graphics) {
+    cDirectGraphics::setBackend(sDeviceBackend{});
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false}));
+}
+
+}  // namespace
+
+TEST(Presentation, FitRectKeepsTheAspectWithBarsOnTheLongSide) {
+    struct Case {
+        int outerW, outerH, innerW, innerH;
+        gfx::PresentRect expected;
+    };
+    const Case cases[] = {
+        {1024, 768, 1024, 768, {0, 0, 1024, 768}},    // same size: 1:1
+        {1280, 1024, 1024, 768, {0, 32, 1280, 960}},  // a taller screen: letter boxes
+        {1920, 1080, 1024, 768, {240, 0, 1440, 1080}},  // a wider screen: pillar boxes
+        {800, 600, 1024, 768, {0, 0, 800, 600}},      // smaller, same aspect
+        {1366, 768, 1024, 768, {171, 0, 1024, 768}},  // odd bar width: the picture starts a pixel left of centre
+        {0, 0, 1024, 768, {0, 0, 0, 0}},              // no window: nothing to fit
+    };
+    for (const Case& c : cases) {
+        const gfx::PresentRect r = gfx::fitRect(c.outerW, c.outerH, c.innerW, c.innerH);
+        EXPECT_EQ(r.x, c.expected.x) << c.outerW << "x" << c.outerH;
+        EXPECT_EQ(r.y, c.expected.y) << c.outerW << "x" << c.outerH;
+        EXPECT_EQ(r.width, c.expected.width) << c.outerW << "x" << c.outerH;
+        EXPECT_EQ(r.height, c.expected.height) << c.outerW << "x" << c.outerH;
+    }
+}
+
+TEST(Presentation, WindowPointsMapIntoTheScaledBackBuffer) {
+    VELMOR_NEED_GL();
+    // Another size than the window had when the device was made: the layer draws into its own back
+    // buffer and scales it into the window at present.
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{800, 600, 32, false, false}));
+    struct Case {
+        int windowW, windowH;
+        int x, y, backX, backY;
+    };
+    const Case cases[] = {
+        {1000, 600, 100, 0, 0, 0},       // pillar boxes of 100: the picture's corner
+        {1000, 600, 899, 599, 799, 599},  // its last pixel
+        {1000, 600, 50, 10, -50, 10},     // in the left bar: outside the back buffer
+        {1600, 1200, 1599, 1199, 799, 599},  // twice the size
+        {1600, 1200, 801, 401, 400, 200},
+        {800, 900, 0, 150, 0, 0},         // letter boxes of 150
+        {800, 900, 10, 149, 10, -1},      // the last row of the top bar
+    };
+    for (const Case& c : cases) {
+        platform::setWindowWindowed(0, 0, c.windowW, c.windowH);
+        int x = c.x, y = c.y;
+        gfx::windowToBackBuffer(&x, &y);
+        EXPECT_EQ(x, c.backX) << c.windowW << "x" << c.windowH << " at " << c.x << "," << c.y;
+        EXPECT_EQ(y, c.backY) << c.windowW << "x" << c.windowH << " at " << c.x << "," << c.y;
+    }
+    restoreDevice(graphics);
+}
+
+TEST(Presentation, FullScreenOnADesktopWithOneModeKeepsTheRequestedSize) {
+    // The desktop's only real mode is 1280 x 1024; full screen scales, so the usual smaller sizes
+    // are offered besides it and the configured 1024 x 768 is found as it is.
+    DisplayModeList modes = {{1280, 1024, 60, kFormatX8R8G8B8}};
+    for (const gfx::DisplayMode& m : gfx::scaledModes(1280, 1024, 60)) modes.push_back({m.width, m.height, m.refreshRate, m.format});
+    struct Case {
+        cVideoMode request;
+        float aspect;
+        cVideoMode expected;
+    };
+    const Case cases[] = {
+        {{1024, 768, 32, true, false}, 0.0f, {1024, 768, 32, true, false}},
+        {{800, 600, 16, true, false}, 0.0f, {800, 600, 32, true, false}},
+        {{1280, 1024, 32, true, false}, 0.0f, {1280, 1024, 32, true, false}},
+        // Larger than the desktop: the desktop's own size.
+        {{1920, 1080, 32, true, true}, 0.0f, {1280, 720, 32, true, true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chooseMode(modes, c.request, c.aspect), c.expected) << c.request.width;
+    for (const gfx::DisplayMode& m : gfx::scaledModes(1280, 1024, 60)) {
+        EXPECT_LE(m.width, 1280u);
+        EXPECT_LE(m.height, 1024u);
+    }
+}
+
+TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
+    VELMOR_NEED_GL();
+    QuietLogCapture log;
+    std::vector<std::string> passes;
+    cRecordingResource resource(passes);
+    cDirectGraphics::addDeviceResource(&resource);
+    FailingBackend::clear();
+    cDirectGraphics::setBackend(sDeviceBackend{nullptr, &FailingBackend::reset, nullptr});
+    FailingBackend::refuseWidth = 1600;
+
+    struct Case {
+        cVideoMode request;
+    };
+    const Case cases[] = {
+        {{100000, -5, 32, false, false}},  // an impossible size never reaches the window system
+        {{0, 0, 32, false, false}},
+        {{1600, 1200, 32, false, true}},  // a plausible size the device refuses
+    };
+    for (const Case& c : cases) {
+        passes.clear();
+        EXPECT_FALSE(graphics->applyVideoMode(c.request)) << c.request.width;
+        EXPECT_TRUE(graphics->resetSucceeded()) << c.request.width;
+        EXPECT_EQ(graphics->mode(), (cVideoMode{1024, 768, 32, false, false})) << "never the mode that failed";
+        EXPECT_EQ(graphics->fullViewport().width, 1024u);
+        EXPECT_EQ(passes, (std::vector<std::string>{"lost", "reset"}));
+        EXPECT_TRUE(log.contains("Reset of the device failed")) << c.request.width;
+    }
+    // The game's start-up with such a mode goes on in the fallback mode.
+    const i32 noShaders[2] = {0, 0};
+    EXPECT_TRUE(graphics->init(cVideoMode{100000, -5, 32, false, false}, sRect{0, 0, 1024, 768}, noShaders, sRect{}));
+    EXPECT_EQ(graphics->mode(), (cVideoMode{1024, 768, 32, false, false}));
+
+    // A frame draws after the fallback.
+    graphics->beginFrame();
+    cDirectGraphics::clear(0xFF336699u, false);
+    EXPECT_EQ(gltest::pixel(1023, 767), 0xFF336699u);
+    graphics->endFrame();
+    cDirectGraphics::removeDeviceResource(&resource);
+    restoreDevice(graphics);
+}
+
+TEST(Presentation, WhenEvenTheFallbackFailsTheDeviceStaysLostUntilAnActivationSucceeds) {
+    VELMOR_NEED_GL();
+    QuietLogCapture log;
+    std::vector<std::string> passes;
+    cRecordingResource resource(passes);
+    cDirectGraphics::addDeviceResource(&resource);
+    FailingBackend::clear();
+    FailingBackend::refuseWidth = -2;
+    cDirectGraphics::setBackend(sDeviceBackend{nullptr, &FailingBackend::reset, nullptr});
+
+    EXPECT_FALSE(graphics->applyVideoMode(cVideoMode{800, 600, 32, false, false}));
+    EXPECT_FALSE(graphics->resetSucceeded());
+    EXPECT_EQ(FailingBackend::resets, 2) << "the mode, then the fallback";
+    EXPECT_EQ(passes, (std::vector<std::string>{"lost"})) << "no reset pass while lost";
+    EXPECT_EQ(graphics->mode(), (cVideoMode{1024, 768, 32, false, false}));
+    // Frames do nothing while the device is lost; activation tries again.
+    graphics->beginFrame();
+    graphics->endFrame();
+    graphics->onWindowActivate(true);
+    EXPECT_FALSE(graphics->resetSucceeded());
+    EXPECT_EQ(FailingBackend::resets, 3);
+
+    passes.clear();
+    FailingBackend::refuseWidth = -1;
+    graphics->onWindowActivate(true);
+    EXPECT_TRUE(graphics->resetSucceeded());
+    EXPECT_EQ(passes, (std::vector<std::string>{"lost", "reset"}));
+    cDirectGraphics::removeDeviceResource(&resource);
+    restoreDevice(graphics);
+}
+
+TEST(Presentation, ADeviceThatCannotBeCreatedIsTriedTwiceThenReportedInABoxAndTheLog) {
+    VELMOR_NEED_GL();
+    QuietLogCapture log;
+    FailingBackend::clear();
+    FailingBackend::log = &log;
+    cDirectGraphics::setBackend(sDeviceBackend{&FailingBackend::create, nullptr, &FailingBackend::errorBox});
+
+    const i32 noShaders[2] = {0, 0};
+    EXPECT_FALSE(graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, noShaders, sRect{}));
+    FailingBackend::log = nullptr;
+    EXPECT_EQ(FailingBackend::creates, 2) << "the first request and the retry with the smaller formats";
+    EXPECT_EQ(FailingBackend::boxes, (std::vector<std::string>{"Error|Unable to create D3D Device. Now exiting..."}));
+
+    // The log lines in order, the box before the last one.
+    const std::vector<std::string> expected = {
+        "Tried create device: ( 1024, 768, 0 )", "Unable create 3d device: refused by the test",
+        "Tried D3DFMT_D16 create device: ( 1024, 768, 0 )", "Unable create 3d device: refused by the test",
+        "Hasn't suitable D3D Device. Unable to continue..."};
+    ASSERT_EQ(log.entries.size(), expected.size()) << log.text();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(log.entries[i].find(expected[i]), std::string::npos) << log.entries[i];
+        EXPECT_NE(log.entries[i].find("Error"), std::string::npos) << "level 2: " << log.entries[i];
+    }
+    EXPECT_EQ(FailingBackend::logEntriesAtBox, 4u);
+
+    // The device made before is untouched; a start-up with the platform's device works again.
+    cDirectGraphics::setBackend(sDeviceBackend{});
+    EXPECT_TRUE(graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, noShaders, sRect{}));
+    graphics->beginFrame();
+    EXPECT_EQ(gltest::pixel(512, 384), 0xFF000000u);
+    graphics->endFrame();
+}
+
+TEST(Presentation, ATextureDrawnOneToOneThroughTheSceneCameraMatchesItsTexelsEverywhere) {
+    VELMOR_NEED_GL();
+    // Every texel differs from its neighbours in each direction, so a shift by one shows anywhere.
+    std::vector<u32> texels(1024 * 768);
+    for (u32 y = 0; y < 768; ++y)
+        for (u32 x = 0; x < 1024; ++x) texels[y * 1024 + x] = 0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x >> 8) * 64 + (y >> 8) * 16 + 1);
+    const u32 texture = gfx::createTexture();
+    gfx::defineTexture(texture, 1024, 768, 1, gfx::TexFormat::kBGRA8);
+    gfx::uploadTexture(texture, 0, texels.data(), 1024 * 4);
+
+    graphics->setDefaultFilter(gfx::kFilterPoint);
+    graphics->beginFrame();
+    // The scene camera's projection: the design rectangle from (0.5, -0.5), as the game sets it.
+    cDirectGraphics::viewMatrix() = cMatrix::identity;
+    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(0.5f, 1024.5f, -0.5f, 767.5f, -1.0f, 1.0f);
+    gfx::setTransform(gfx::kTsView, &cMatrix::identity.m[0][0]);
+    gfx::setTransform(gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    gfx::setTexture(0, texture);
+    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+    const std::vector<u32> shown = gltest::readPixels(0, 0, 1024, 768);
+    size_t wrong = 0, firstWrong = 0;
+    std::vector<int> wrongColumns(1024, 0);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == texels[i]) continue;
+        if (!wrong++) firstWrong = i;
+        ++wrongColumns[i % 1024];
+    }
+    EXPECT_EQ(wrong, 0u) << "first at x " << firstWrong % 1024 << ", y " << firstWrong / 1024 << std::hex << ": 0x"
+                         << shown[firstWrong] << " for texel 0x" << texels[firstWrong];
+    EXPECT_EQ(wrongColumns[1023], 0) << "the last column";
+    EXPECT_EQ(wrongColumns[0], 0) << "the first column";
+    gfx::setTexture(0, 0);
+    gfx::destroyObject(texture);
+    graphics->endFrame();
+    graphics->setDefaultFilter(gfx::kFilterLinear);
+}
