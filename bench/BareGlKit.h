@@ -189,14 +189,15 @@ void pushQuadIndices(std::vector<Index>& indices, u32 base) {
     for (u32 d : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(Index(base + d));
 }
 
-// A w x h quad at (x, y), texture v = 1 at the bottom edge.
+// A w x h quad at (x, y) showing texture coordinates 0 to uv, v = uv at the bottom edge.
 template <class Index>
-void pushQuad(std::vector<ColouredVertex>& vertices, std::vector<Index>& indices, float x, float y, float w, float h, u32 argb) {
+void pushQuad(std::vector<ColouredVertex>& vertices, std::vector<Index>& indices, float x, float y, float w, float h, u32 argb,
+              float uv = 1.0f) {
     const u32 base = u32(vertices.size());
-    vertices.push_back({x, y, 0, argb, 0, 1});
+    vertices.push_back({x, y, 0, argb, 0, uv});
     vertices.push_back({x, y + h, 0, argb, 0, 0});
-    vertices.push_back({x + w, y + h, 0, argb, 1, 0});
-    vertices.push_back({x + w, y, 0, argb, 1, 1});
+    vertices.push_back({x + w, y + h, 0, argb, uv, 0});
+    vertices.push_back({x + w, y, 0, argb, uv, uv});
     pushQuadIndices(indices, base);
 }
 
@@ -286,6 +287,21 @@ public:
     void setQuads(const std::vector<ColouredVertex>& vertices, const std::vector<Index>& indices) {
         setVertices(vertices.data(), vertices.size(), GLsizei(sizeof(ColouredVertex)),
                     {{3, GL_FLOAT, GL_FALSE, 0}, {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}}, indices);
+    }
+
+    // The quads in their own order, one draw each: slow, but it overlaps them as the engine does,
+    // for comparing pixels.
+    template <class Index = u32>
+    void setQuadsInOrder(const std::vector<Quad>& quads) {
+        std::vector<ColouredVertex> vertices;
+        std::vector<Index> indices;
+        std::vector<Range> ranges;
+        for (const Quad& q : quads) {
+            ranges.push_back({size_t(q.texture), GLsizei(indices.size()), 6});
+            pushQuad(vertices, indices, q.x, q.y, q.w, q.h, q.argb);
+        }
+        setQuads(vertices, indices);
+        m_ranges = std::move(ranges);
     }
 
     // The quads grouped by texture, in the order the textures were added: one draw per texture.
