@@ -127,22 +127,30 @@ bool runCase(const baregl::Device& device, u32 size) {
 
     // Whole frames, and the same frames without the quads (clear and present only): the difference is
     // what drawing the 500 quads costs on each side.
-    baregl::cTrials bareMs, modelMs, bareEmpty, modelEmpty;
+    baregl::cFrameTrials bareMs, modelMs, bareEmpty, modelEmpty;
     for (int trial = 0; trial < kTrials; ++trial) {
         drawBare = drawModels = true;
-        bareMs.add(baregl::msPerFrame(bareFrame, kCounts));
-        modelMs.add(baregl::msPerFrame(modelFrame, kCounts));
+        bareMs.add(baregl::timeFrames(bareFrame, kCounts));
+        modelMs.add(baregl::timeFrames(modelFrame, kCounts));
         drawBare = drawModels = false;
-        bareEmpty.add(baregl::msPerFrame(bareFrame, kCounts));
-        modelEmpty.add(baregl::msPerFrame(modelFrame, kCounts));
+        bareEmpty.add(baregl::timeFrames(bareFrame, kCounts));
+        modelEmpty.add(baregl::timeFrames(modelFrame, kCounts));
     }
     const std::string title = "500 models, " + tag + "x" + tag;
     std::printf("%s: pixels differing by more than rounding %zu of %zu lit\n", title.c_str(), difference.beyondTolerance,
                 baregl::litPixels(barePixels));
-    baregl::printHeading(22, title.c_str(), "cGModel ms");
-    baregl::printRow(22, "whole frame", bareMs.median(), modelMs.median());
-    baregl::printRow(22, "frame without quads", bareEmpty.median(), modelEmpty.median());
-    baregl::printRow(22, "the quads alone", bareMs.median() - bareEmpty.median(), modelMs.median() - modelEmpty.median());
+    baregl::printHeading(26, title.c_str(), "cGModel ms");
+    auto rows = [](const char* clock, const baregl::cTrials& bare, const baregl::cTrials& model, const baregl::cTrials& bareNone,
+                   const baregl::cTrials& modelNone) {
+        const std::string whole = std::string("whole frame, ") + clock;
+        const std::string empty = std::string("without quads, ") + clock;
+        const std::string alone = std::string("the quads alone, ") + clock;
+        baregl::printRow(26, whole.c_str(), bare.median(), model.median());
+        baregl::printRow(26, empty.c_str(), bareNone.median(), modelNone.median());
+        baregl::printRow(26, alone.c_str(), bare.median() - bareNone.median(), model.median() - modelNone.median());
+    };
+    rows("wall", bareMs.wall, modelMs.wall, bareEmpty.wall, modelEmpty.wall);
+    rows("CPU", bareMs.cpu, modelMs.cpu, bareEmpty.cpu, modelEmpty.cpu);
     models.clear();
     return true;
 }

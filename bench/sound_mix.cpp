@@ -3,8 +3,11 @@
 // and the whole path (refills plus mixing) beside plain vorbisfile decoding and a plain mix loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,11 +16,6 @@
 
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
-
-#include <algorithm>
-#include <cmath>
-
-#include <cstring>
 
 #include "../tests/app/BytesAccessor.h"
 #include "../tests/sound/WavBytes.h"
@@ -229,7 +227,7 @@ template <typename OneSecond>
 double loopLevel(OneSecond& oneSecond) {
     constexpr int kLoopSeconds = 8;
     double level = 0.0;
-    for (int second = 0; second < kLoopSeconds; ++second) oneSecond(level);
+    for (int second = 0; second < kLoopSeconds; ++second) oneSecond(&level);
     return level / (kLoopSeconds * 5);
 }
 
@@ -243,15 +241,15 @@ void BM_OggEndToEndOneSecond(benchmark::State& state) {
         return;
     }
     Streams streams(ogg);
-    auto oneSecond = [&](double& level) {
+    // Adds each mixed piece's level to level, when asked.
+    auto oneSecond = [&](double* level) {
         for (int wake = 0; wake < 5; ++wake) {
             streams.device.mixer()->mix(streams.out.data(), kChunkFrames);
             streams.refillPass();
-            level += meanLevel(streams.out.data(), kChunkFrames * 2);
+            if (level) *level += meanLevel(streams.out.data(), kChunkFrames * 2);
         }
     };
-    double level = 0.0;
-    for (auto _ : state) oneSecond(level);
+    for (auto _ : state) oneSecond(nullptr);
     state.counters["streams"] = static_cast<double>(streams.instances.size());
     state.counters["level"] = loopLevel(oneSecond);
     state.SetLabel("our sources, rings and mixer; time per iteration = CPU per second of audio");
@@ -354,7 +352,7 @@ void BM_BareOggEndToEndOneSecond(benchmark::State& state) {
             ahead -= frames;
         }
     }
-    auto oneSecond = [&](double& level) {
+    auto oneSecond = [&](double* level) {
         for (int wake = 0; wake < 5; ++wake) {
             std::fill(accum.begin(), accum.end(), 0.0f);
             for (auto& stream : streams) {
@@ -365,11 +363,10 @@ void BM_BareOggEndToEndOneSecond(benchmark::State& state) {
                 out[i] = static_cast<i16>(std::lrint(std::clamp(accum[i], -32768.0f, 32767.0f)));
             }
             benchmark::DoNotOptimize(out.data());
-            level += meanLevel(out.data(), out.size());
+            if (level) *level += meanLevel(out.data(), out.size());
         }
     };
-    double level = 0.0;
-    for (auto _ : state) oneSecond(level);
+    for (auto _ : state) oneSecond(nullptr);
     state.counters["streams"] = static_cast<double>(streams.size());
     state.counters["level"] = loopLevel(oneSecond);
     state.SetLabel("plain vorbisfile, SDL conversion and mix loop; time per iteration = CPU per second of audio");
