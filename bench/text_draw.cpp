@@ -186,8 +186,9 @@ int main() {
     setBareGlyphs(bare, font.texels, reinterpret_cast<const float*>(layout.page(0)->data()), quads * 4, bareMatrix);
     auto bareFrame = [&] { bare.frame(device.window); };
 
-    // Frames without text: what clearing and presenting cost each way (the engine draws into its
-    // own back buffer and copies that to the window when it presents).
+    // Frames without text: what clearing and presenting cost each way (the engine draws straight
+    // into the window when its framebuffer has depth and stencil, else into its own back buffer,
+    // copied to the window when it presents).
     baregl::cBareBatch bareEmpty(kBareVertex, kBareFragment);
     setBareGlyphs(bareEmpty, font.texels, nullptr, 0, bareMatrix);
     auto bareEmptyFrame = [&] { bareEmpty.frame(device.window); };
