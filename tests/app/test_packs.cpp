@@ -216,6 +216,51 @@ TEST_F(PacksTest, DamagedPacksAreLoggedAndNotMounted) {
     EXPECT_EQ(handle->text, "DATA");
 }
 
+// Tables far longer than one read of the index: every name and entry arrives, and a cut anywhere in
+// them is still named by its table.
+TEST_F(PacksTest, TablesLongerThanOneReadMountWholeAndCutsAreFound) {
+    constexpr u32 kCount = 3000;
+    std::vector<std::string> names = {"test_res"};
+    for (u32 i = 0; i < kCount; ++i) names.push_back("resource_with_a_long_name_" + std::to_string(i));
+    u32 dataAt = 4 + 4 + 4 + kCount * 16;
+    for (const std::string& n : names) dataAt += 4 + static_cast<u32>(n.size());
+    std::vector<PackEntry> entries;
+    std::string data;
+    for (u32 i = 0; i < kCount; ++i) {
+        entries.push_back({dataAt + i, 1, 0, i + 1});
+        data.push_back(static_cast<char>('a' + i % 26));
+    }
+    const std::string good = packBytes(names, entries, data);
+    const size_t namesEnd = dataAt - 4 - kCount * 16;
+    ASSERT_GT(namesEnd, 100000u);
+
+    ContentFolder folder("long_tables");
+    folder.write("long.rpfe", good);
+    ASSERT_TRUE(mount(folder.path("long.rpfe")));
+    const auto& resources = cResourceManager::instance()->findContainer("long.rpfe")->resources();
+    ASSERT_EQ(resources.size(), kCount);
+    EXPECT_EQ(resources.back()->name(), NameId(names.back()));
+    cResourceHandle<cTestResource> handle;
+    handle.acquire(NameId(names.back()));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->text, std::string(1, static_cast<char>('a' + (kCount - 1) % 26)));
+    handle.release();
+
+    const std::pair<size_t, const char*> cuts[] = {
+        {namesEnd - 10, "is damaged (name table)"},
+        {namesEnd + 2, "is damaged (entry table)"},
+        {dataAt - 1, "is damaged (entry table)"},
+        {good.size() - 1, "is damaged (entry range)"},
+    };
+    for (const auto& [size, message] : cuts) {
+        SCOPED_TRACE(size);
+        folder.write("cut.rpfe", good.substr(0, size));
+        ResourceLogCapture log;
+        EXPECT_FALSE(mount(folder.path("cut.rpfe")));
+        EXPECT_TRUE(log.contains("Pack " + folder.path("cut.rpfe") + " " + message));
+    }
+}
+
 TEST_F(PacksTest, EntriesOfUnclaimedTypesAreSkippedSilently) {
     const std::vector<std::string> names = {"kept", "test_res", "music", "sound_of_no_class"};
     const u32 dataAt = 4 + 4 + (4 + 4) + (4 + 8) + (4 + 5) + (4 + 17) + 4 + 2 * 16;
