@@ -171,6 +171,63 @@ TEST(PackEntryStream, SeekClampsAndReadsStopAtTheEntryEnd) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(all.data()), all.size()), "ABCDEFGHIJ");
 }
 
+// Counts the reads that reach the pack file.
+class cCountingStream : public cMemoryStream {
+public:
+    u32 read(void* buffer, u32 count) override {
+        ++reads;
+        return cMemoryStream::read(buffer, count);
+    }
+    int reads = 0;
+};
+
+// Small reads come from a window read ahead in one step; any mix of small reads, seeks and large
+// reads gives the entry's bytes exactly, and never bytes of the entries around it.
+TEST(PackEntryStream, SmallReadsShareOneReadAheadAndStayExact) {
+    constexpr u32 kEntry = 40000, kAt = 100;
+    std::string bytes(kAt + kEntry + 100, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
+    cCountingStream file;
+    file.write(bytes.data(), static_cast<u32>(bytes.size()));
+    std::recursive_mutex lock;
+    cPackEntryStream entry(&file, &lock, kAt, kEntry);
+    const std::string expected = bytes.substr(kAt, kEntry);
+
+    std::string got;
+    char piece[256];
+    while (const u32 n = entry.read(piece, sizeof piece)) got.append(piece, n);
+    EXPECT_EQ(got, expected);
+    const int windows = (kEntry + cPackEntryStream::kWindowSize - 1) / cPackEntryStream::kWindowSize;
+    EXPECT_LE(file.reads, windows);
+
+    struct Step {
+        i64 seekTo;
+        u32 count;
+    };
+    const Step steps[] = {
+        {10, 100},                                        // inside the current window
+        {cPackEntryStream::kWindowSize - 50, 100},        // across a window's end
+        {5, 30000},                                       // large: straight from the file
+        {kEntry - 10, 100},                               // stops at the entry's end
+        {0, kEntry},                                      // the whole entry at once
+        {kEntry / 2, 1},
+    };
+    std::string buffer(kEntry, '\0');
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.seekTo);
+        entry.seek(s.seekTo, cStream::kBegin);
+        const u32 n = entry.read(buffer.data(), s.count);
+        const u32 want = static_cast<u32>(std::min<u64>(s.count, kEntry - s.seekTo));
+        ASSERT_EQ(n, want);
+        EXPECT_EQ(buffer.substr(0, n), expected.substr(static_cast<size_t>(s.seekTo), n));
+        EXPECT_EQ(entry.seek(0, cStream::kCurrent), static_cast<u64>(s.seekTo) + n);
+    }
+    entry.releaseWindow();
+    entry.seek(1, cStream::kBegin);
+    ASSERT_EQ(entry.read(piece, 4), 4u);
+    EXPECT_EQ(std::string(piece, 4), expected.substr(1, 4));
+}
+
 TEST_F(PacksTest, DamagedPacksAreLoggedAndNotMounted) {
     const std::vector<std::string> names = {"victim", "test_res"};
     const u32 dataAt = 4 + 4 + (4 + 6) + (4 + 8) + 4 + 16;
