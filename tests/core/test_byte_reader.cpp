@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 
 namespace {
 
@@ -184,6 +185,32 @@ TEST(ByteReader, NoDataReadsAsEmpty) {
     EXPECT_TRUE(in.skip(0, "nothing"));
     EXPECT_FALSE(in.readString(text, "text"));
     EXPECT_FALSE(in.readCount(count, 1, "count"));
+}
+
+// What the writer puts down, the reader takes back in the same order; patched words land in place.
+TEST(ByteWriter, WritesWhatTheReaderReads) {
+    cByteWriter out;
+    out.u8le(7).u16le(0xBEEF).u32le(0).floatle(2.5f).string("name").string("").bytes("xyz", 3);
+    out.patchU32(3, 0xCAFEF00Du);
+    EXPECT_EQ(out.size(), 1u + 2 + 4 + 4 + (4 + 4) + 4 + 3);
+
+    cByteReader in(out.data().data(), out.size());
+    u8 a = 0;
+    u16 b = 0;
+    u32 c = 0;
+    float d = 0;
+    std::string name, empty = "x";
+    char tail[3];
+    ASSERT_TRUE(in.readU8(a, "a") && in.readU16(b, "b") && in.readU32(c, "c") && in.readFloat(d, "d") &&
+                in.readString(name, "name") && in.readString(empty, "empty") && in.readBytes(tail, 3, "tail"));
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 0xBEEF);
+    EXPECT_EQ(c, 0xCAFEF00Du);
+    EXPECT_EQ(d, 2.5f);
+    EXPECT_EQ(name, "name");
+    EXPECT_EQ(empty, "");
+    EXPECT_EQ(std::string(tail, 3), "xyz");
+    EXPECT_EQ(in.left(), 0u);
 }
 
 }  // namespace
