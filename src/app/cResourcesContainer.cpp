@@ -11,6 +11,7 @@
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
 #include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
@@ -253,7 +254,6 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
         expected += count;
         return out.write(bytes, count) == count;
     };
-    bool ok = put(kPackMagic, 4);
 
     // The name table: each resource's name, then its type, in order of first appearance.
     std::vector<NameId> table;
@@ -270,20 +270,17 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
         const u32 type = indexFor(resource->typeId());
         indices.emplace_back(type, name);
     }
-    u8 word[4];
-    storeU32LE(word, static_cast<u32>(table.size()));
-    ok = ok && put(word, 4);
-    for (const NameId& id : table) {
-        const std::string& text = id.toString();
-        storeU32LE(word, static_cast<u32>(text.size()));
-        ok = ok && put(word, 4) && put(text.data(), static_cast<u32>(text.size()));
-    }
+    cByteWriter head;
+    head.bytes(kPackMagic, 4).u32le(static_cast<u32>(table.size()));
+    for (const NameId& id : table) head.string(id.toString());
+    bool ok = put(head.data().data(), static_cast<u32>(head.size()));
 
     // The entry table is reserved now and filled once the data blocks have been written.
     const u64 tableAt = expected;
-    std::vector<u8> records(m_resources.size() * kEntryRecordSize, 0);
-    storeU32LE(word, static_cast<u32>(m_resources.size()));
-    ok = ok && put(word, 4) && put(records.data(), static_cast<u32>(records.size()));
+    cByteWriter entries;
+    entries.u32le(static_cast<u32>(m_resources.size()));
+    entries.data().resize(4 + m_resources.size() * kEntryRecordSize, 0);
+    ok = ok && put(entries.data().data(), static_cast<u32>(entries.size()));
 
     cMemoryStream bytes;
     for (size_t i = 0; i < m_resources.size() && ok; ++i) {
@@ -295,17 +292,17 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
             VLOG(2, "Pack would pass its size limit at resource %s\n", m_resources[i]->name().toString().c_str());
             return false;
         }
-        u8* record = records.data() + i * kEntryRecordSize;
-        storeU32LE(record, static_cast<u32>(expected));
-        storeU32LE(record + 4, static_cast<u32>(size));
-        storeU32LE(record + 8, indices[i].first);
-        storeU32LE(record + 12, indices[i].second);
+        const size_t record = 4 + i * kEntryRecordSize;
+        entries.patchU32(record, static_cast<u32>(expected));
+        entries.patchU32(record + 4, static_cast<u32>(size));
+        entries.patchU32(record + 8, indices[i].first);
+        entries.patchU32(record + 12, indices[i].second);
         ok = put(bytes.data(), static_cast<u32>(size));
     }
     if (ok) {
-        ok = out.seek(static_cast<i64>(tableAt), cStream::kBegin) == tableAt && put(word, 4) &&
-             put(records.data(), static_cast<u32>(records.size()));
-        expected -= 4 + records.size();  // the table was rewritten in place
+        ok = out.seek(static_cast<i64>(tableAt), cStream::kBegin) == tableAt &&
+             put(entries.data().data(), static_cast<u32>(entries.size()));
+        expected -= entries.size();  // the table was rewritten in place
         ok = ok && out.seek(0, cStream::kEnd) == expected;
     }
     if (!ok) VLOG(2, "Pack cannot be written\n");

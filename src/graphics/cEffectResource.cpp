@@ -7,6 +7,7 @@
 
 #include "app/cResourceManager.h"
 #include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlNode.h"
@@ -55,16 +56,6 @@ bool cShaderResource::unload() {
 const NameId& cShaderResource::typeId() const { return m_language == cShaderLanguage::kGlsl ? glslType() : hlslType(); }
 
 // ---- Binary form --------------------------------------------------------------------------------------------
-
-namespace {
-
-void put32(cStream& out, u32 v) {
-    u8 b[4];
-    storeU32LE(b, v);
-    out.write(b, 4);
-}
-
-}  // namespace
 
 bool readEffectBinary(const u8* data, size_t size, cEffectBinary& out, std::string* why) {
     out = cEffectBinary();
@@ -118,16 +109,12 @@ void writeEffectBinary(const cTechniqueList& techniques, cStream& out) {
         const u32 t = indexOf(technique);
         binary.pairs.emplace_back(t, indexOf(shader));
     }
-    put32(out, u32(binary.names.size()));
-    for (const std::string& name : binary.names) {
-        put32(out, u32(name.size()));
-        if (!name.empty()) out.write(name.data(), u32(name.size()));
-    }
-    put32(out, u32(binary.pairs.size()));
-    for (const auto& [t, s] : binary.pairs) {
-        put32(out, t);
-        put32(out, s);
-    }
+    cByteWriter bytes;
+    bytes.u32le(u32(binary.names.size()));
+    for (const std::string& name : binary.names) bytes.string(name);
+    bytes.u32le(u32(binary.pairs.size()));
+    for (const auto& [t, s] : binary.pairs) bytes.u32le(t).u32le(s);
+    if (bytes.size()) out.write(bytes.data().data(), u32(bytes.size()));
 }
 
 // ---- cEffectResource ----------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "core/Values.h"
 #include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlNode.h"
@@ -150,27 +151,25 @@ public:
         m_records.emplace_back();
         if (!fill(root, 0, 0)) return false;
 
-        cMemoryStream bytes;
-        bytes.reserve(estimateSize());
-        putU32(bytes, static_cast<u32>(m_names.size()));
-        for (const NameId& n : m_names) putString(bytes, n.toString());
-        putU32(bytes, static_cast<u32>(m_texts.size()));
-        for (const std::string* t : m_texts) putString(bytes, *t);
+        const u64 estimate = estimateSize();
+        if (estimate > 0xFFFFFFFFull) return false;
+        cByteWriter bytes;
+        bytes.reserve(size_t(estimate));
+        bytes.u32le(static_cast<u32>(m_names.size()));
+        for (const NameId& n : m_names) bytes.string(n.toString());
+        bytes.u32le(static_cast<u32>(m_texts.size()));
+        for (const std::string* t : m_texts) bytes.string(*t);
         putPairs(bytes, m_pairs);
         putPairs(bytes, m_assignments);
-        putU32(bytes, static_cast<u32>(m_speeds.size()));
-        for (const auto& [name, value] : m_speeds) {
-            putU32(bytes, name);
-            putFloat(bytes, value);
-        }
+        bytes.u32le(static_cast<u32>(m_speeds.size()));
+        for (const auto& [name, value] : m_speeds) bytes.u32le(name).floatle(value);
         putPairs(bytes, m_loops);
         putPairs(bytes, m_textProps);
-        putU32(bytes, static_cast<u32>(m_records.size()));
-        for (const Record& r : m_records) bytes.write(r.bytes, kRecordSize);
+        bytes.u32le(static_cast<u32>(m_records.size()));
+        for (const Record& r : m_records) bytes.bytes(r.bytes, kRecordSize);
         if (bytes.size() > 0xFFFFFFFFull) return false;
-        bytes.seek(0, cStream::kBegin);
         const u32 size = static_cast<u32>(bytes.size());
-        return out.write(bytes.data(), size) == size;
+        return out.write(bytes.data().data(), size) == size;
     }
 
 private:
@@ -178,26 +177,9 @@ private:
         u8 bytes[kRecordSize];
     };
 
-    static void putU32(cStream& s, u32 v) {
-        u8 b[4];
-        storeU32LE(b, v);
-        s.write(b, 4);
-    }
-    static void putFloat(cStream& s, float f) {
-        u8 b[4];
-        storeFloatLE(b, f);
-        s.write(b, 4);
-    }
-    static void putString(cStream& s, const std::string& text) {
-        putU32(s, static_cast<u32>(text.size()));
-        if (!text.empty()) s.write(text.data(), static_cast<u32>(text.size()));
-    }
-    static void putPairs(cStream& s, const std::vector<std::pair<u32, u32>>& list) {
-        putU32(s, static_cast<u32>(list.size()));
-        for (const auto& [a, b] : list) {
-            putU32(s, a);
-            putU32(s, b);
-        }
+    static void putPairs(cByteWriter& out, const std::vector<std::pair<u32, u32>>& list) {
+        out.u32le(static_cast<u32>(list.size()));
+        for (const auto& [a, b] : list) out.u32le(a).u32le(b);
     }
     static void store(Record& r, u32 offset, u32 v) { storeU32LE(r.bytes + offset, v); }
     static void storeFloat(Record& r, u32 offset, float f) { storeFloatLE(r.bytes + offset, f); }
