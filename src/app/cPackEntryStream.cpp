@@ -6,8 +6,6 @@
 #include <cstring>
 
 u32 cPackEntryStream::readAt(u64 at, void* buffer, u32 count) {
-    std::unique_lock<std::recursive_mutex> guard;
-    if (m_lock) guard = std::unique_lock<std::recursive_mutex>(*m_lock);
     const u64 from = static_cast<u64>(m_offset) + at;
     if (m_packFile->seek(static_cast<i64>(from), kBegin) != from) return 0;
     return m_packFile->read(buffer, count);
@@ -17,6 +15,9 @@ u32 cPackEntryStream::read(void* buffer, u32 count) {
     const u64 left = static_cast<u64>(m_size) - static_cast<u64>(m_position);
     const u32 k = static_cast<u32>(std::min<u64>(count, left));
     if (k == 0 || !m_packFile) return 0;
+    // The lock covers the window too, which the stream's other users may fill or free.
+    std::unique_lock<std::recursive_mutex> guard;
+    if (m_lock) guard = std::unique_lock<std::recursive_mutex>(*m_lock);
     u8* out = static_cast<u8*>(buffer);
     u32 done = 0;
     while (done < k) {
@@ -46,6 +47,8 @@ u32 cPackEntryStream::read(void* buffer, u32 count) {
 }
 
 void cPackEntryStream::releaseWindow() {
+    std::unique_lock<std::recursive_mutex> guard;
+    if (m_lock) guard = std::unique_lock<std::recursive_mutex>(*m_lock);
     m_window.reset();
     m_windowStart = 0;
     m_windowSize = 0;

@@ -32,7 +32,7 @@ public:
     u32 offset() const { return m_offset; }
 
 private:
-    // Reads count bytes at the entry's position at from the pack file, under the lock.
+    // Reads count bytes at the entry's position at from the pack file (the caller holds the lock).
     u32 readAt(u64 at, void* buffer, u32 count);
 
     cStream* m_packFile;
