@@ -243,7 +243,8 @@ int main(int argc, char** argv) {
     // The two games of one run share the machine's state of that moment: their difference is the
     // steadier figure of what packs cost against folders.
     Figures difference;
-    for (size_t i = 0; i < fromPacks.runs.size(); ++i) difference.runs.push_back(fromPacks.runs[i] - fromFolders.runs[i]);
+    for (size_t i = 0; i < fromPacks.runs.size(); ++i)
+        difference.runs.push_back(fromPacks.runs[i] - fromFolders.runs[i]);
     std::printf("  packs against folders: %.2fx (medians), median difference per run %+.1f ms\n",
                 fromPacks.median() / fromFolders.median(), difference.median());
     // Processor time up to the first frame depends far less on what else the machine runs.

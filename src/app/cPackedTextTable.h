@@ -126,7 +126,8 @@ public:
             for (char16_t unit : text) bytes.u16le(u16(unit));
         }
         bytes.u32le(u32(entries.size()));
-        for (const Entry& entry : entries) bytes.u32le(entry.section).u32le(entry.group).u32le(entry.key).u32le(entry.text);
+        for (const Entry& entry : entries)
+            bytes.u32le(entry.section).u32le(entry.group).u32le(entry.key).u32le(entry.text);
         return out.write(bytes.data().data(), static_cast<u32>(total)) == total;
     }
 

@@ -54,7 +54,8 @@ public:
         const size_t had = m_bytes.size();
         m_bytes.resize(size_t(target));
         const u32 want = static_cast<u32>(target - had);
-        if (m_file.seek(static_cast<i64>(had), cStream::kBegin) != had || m_file.read(m_bytes.data() + had, want) != want)
+        if (m_file.seek(static_cast<i64>(had), cStream::kBegin) != had ||
+            m_file.read(m_bytes.data() + had, want) != want)
             m_bytes.resize(had);
         m_in = cByteReader(m_bytes.data(), m_bytes.size());
         m_in.seek(at, what);
@@ -220,7 +221,8 @@ bool cResourcesContainer::readPack(const std::string& path) {
         const u8* record = records.data() + static_cast<size_t>(i) * kEntryRecordSize;
         cResourceCreator creator = manager->findCreator(names[loadU32LE(record + 8)]);
         if (!creator) continue;  // a type no class claims yet
-        auto* accessor = new cPackDataAccessor(m_packFile.get(), m_lock.get(), loadU32LE(record), loadU32LE(record + 4));
+        auto* accessor =
+            new cPackDataAccessor(m_packFile.get(), m_lock.get(), loadU32LE(record), loadU32LE(record + 4));
         cResource* resource = creator(names[loadU32LE(record + 12)], accessor);
         if (resource) m_resources.push_back(resource);
         else delete accessor;

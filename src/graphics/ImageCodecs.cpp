@@ -610,7 +610,8 @@ u32 decodeBmp(const u8* data, size_t size, cImage& out) {
         u32 entries = colorsUsed ? colorsUsed : (1u << bits);
         if (entries > (1u << bits)) entries = 1u << bits;
         cByteReader paletteIn(data, size);
-        if (!paletteIn.seek(paletteOffset, "palette") || !paletteIn.fits(entries, paletteEntry)) return kImageInvalidData;
+        if (!paletteIn.seek(paletteOffset, "palette") || !paletteIn.fits(entries, paletteEntry))
+            return kImageInvalidData;
         u32 palette[256] = {};
         for (u32 i = 0; i < entries; ++i) {
             const u8* e = data + paletteOffset + size_t(i) * paletteEntry;

@@ -178,7 +178,8 @@ bool cGScene::load(cStream& file, std::string& error) {
 bool cGScene::readHeader(cByteReader& in, Layout& layout, std::string& error) {
     // Tag, string pool, name offsets, texture names.
     u32 tag = 0, poolSize = 0, nameCount = 0, textureCount = 0;
-    if (!in.readU32(tag, "tag") || !in.readU32(poolSize, "pool size")) return error = "file shorter than its header", false;
+    if (!in.readU32(tag, "tag") || !in.readU32(poolSize, "pool size"))
+        return error = "file shorter than its header", false;
     if (!in.readSpan(layout.pool, poolSize, "string pool"))
         return error = failure("string pool of %u bytes passes the end of the file", poolSize), false;
     const char* pool = reinterpret_cast<const char*>(layout.pool.data());
@@ -262,10 +263,12 @@ bool cGScene::readBufferArea(Layout& layout, std::string& error) {
 
     if (!measureVertices(layout, error)) return false;
     u64 rawSize = 0;
-    for (u32 i = 0; i < vertexBufferCount; ++i) rawSize += u64(layout.vertexDescriptors[i].vertexCount) * layout.strides[i];
+    for (u32 i = 0; i < vertexBufferCount; ++i)
+        rawSize += u64(layout.vertexDescriptors[i].vertexCount) * layout.strides[i];
     for (u32 count : layout.indexCounts) rawSize += u64(count) * 2;
     if (!area.fits(rawSize, 1))
-        return error = failure("buffer contents of %llu bytes pass the end of the file", (unsigned long long)rawSize), false;
+        return error = failure("buffer contents of %llu bytes pass the end of the file", (unsigned long long)rawSize),
+               false;
 
     // Index data of each buffer, for the checks of the nodes' draws.
     layout.raw = area.here();

@@ -200,12 +200,13 @@ u32 pvrtcDecompress(const void* data, bool fourBpp, u32 width, u32 height, u32* 
 // ---- Containers ----
 
 bool isPvrV2Header(const u8* h, size_t size) {
-    return size >= kPvrHeaderSize && loadU32LE(h) == kPvrHeaderSize && loadU32LE(h + 44) == kPvrV2Tag && loadU32LE(h + 8) != 0 &&
-           loadU32LE(h + 4) != 0 && loadU32LE(h + 20) != 0;
+    return size >= kPvrHeaderSize && loadU32LE(h) == kPvrHeaderSize && loadU32LE(h + 44) == kPvrV2Tag &&
+           loadU32LE(h + 8) != 0 && loadU32LE(h + 4) != 0 && loadU32LE(h + 20) != 0;
 }
 
 bool isPvrHeader(const u8* h, size_t size) {
-    if (size >= kPvrHeaderSize && loadU32LE(h) == kPvrV3Version && loadU32LE(h + 28) != 0 && loadU32LE(h + 24) != 0) return true;
+    if (size >= kPvrHeaderSize && loadU32LE(h) == kPvrV3Version && loadU32LE(h + 28) != 0 && loadU32LE(h + 24) != 0)
+        return true;
     return isPvrV2Header(h, size);
 }
 

@@ -356,7 +356,8 @@ private:
 
     bool buildNode(u32 index, SceneNodeDesc& node, u32 depth) {
         const u8* r = m_records + size_t(index) * kRecordSize;
-        if (!name(loadU32LE(r), node.name) || !name(loadU32LE(r + 4), node.type) || !name(loadU32LE(r + 8), node.marker))
+        if (!name(loadU32LE(r), node.name) || !name(loadU32LE(r + 4), node.type) ||
+            !name(loadU32LE(r + 8), node.marker))
             return false;
         for (int i = 0; i < 16; ++i) node.local.data()[i] = loadFloatLE(r + 12 + 4 * i);
         for (int i = 0; i < 4; ++i) node.color[i] = loadFloatLE(r + 76 + 4 * i);
