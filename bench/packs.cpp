@@ -91,6 +91,51 @@ void BM_ReadAll_LooseFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAll_LooseFiles)->Unit(benchmark::kMillisecond);
 
+// Mounting: reading the pack's index and creating its resources, beside scanning the folder tree
+// and creating the same resources.
+void mountEvery(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        cResourcesContainer container(path);
+        benchmark::DoNotOptimize(container.resources().size());
+    }
+}
+void BM_Mount_Pack(benchmark::State& state) { mountEvery(state, content().pack); }
+BENCHMARK(BM_Mount_Pack)->Unit(benchmark::kMillisecond);
+void BM_Mount_LooseFiles(benchmark::State& state) { mountEvery(state, content().folder); }
+BENCHMARK(BM_Mount_LooseFiles)->Unit(benchmark::kMillisecond);
+
+// Streaming readers (images, sounds, movies) take a resource in small pieces through its stream.
+constexpr u32 kPiece = 256;
+
+u64 streamEvery(const std::string& key) {
+    u64 total = 0;
+    u8 piece[kPiece];
+    for (cResource* r : cResourceManager::instance()->findContainer(key)->resources()) {
+        cDataAccessor* accessor = r->accessor();
+        cStream* stream = accessor->getStream();
+        stream->seek(0, cStream::kBegin);
+        while (const u32 n = stream->read(piece, kPiece)) total += n;
+        accessor->releaseStream();
+    }
+    return total;
+}
+
+void BM_StreamSmall_Pack(benchmark::State& state) {
+    const std::string key = content().pack;
+    streamEvery(key);
+    for (auto _ : state) benchmark::DoNotOptimize(streamEvery(key));
+    state.SetBytesProcessed(state.iterations() * kFiles * static_cast<i64>(kFileSize));
+}
+BENCHMARK(BM_StreamSmall_Pack)->Unit(benchmark::kMillisecond);
+
+void BM_StreamSmall_LooseFiles(benchmark::State& state) {
+    const std::string key = content().folder;
+    streamEvery(key);
+    for (auto _ : state) benchmark::DoNotOptimize(streamEvery(key));
+    state.SetBytesProcessed(state.iterations() * kFiles * static_cast<i64>(kFileSize));
+}
+BENCHMARK(BM_StreamSmall_LooseFiles)->Unit(benchmark::kMillisecond);
+
 // Pack writing into a file (no flush to disk), beside copying the same files' bytes into one file.
 void BM_WritePack(benchmark::State& state) {
     cResourcesContainer* container = cResourceManager::instance()->findContainer(content().folder);
@@ -150,6 +195,11 @@ int main(int argc, char** argv) {
     std::printf("\n%d files of %zu bytes: pack read %.2f ms, loose read %.2f ms, pack %.2fx faster\n", kFiles,
                 kFileSize, g_seconds["BM_ReadAll_Pack"] * 1e3, g_seconds["BM_ReadAll_LooseFiles"] * 1e3,
                 ratio("BM_ReadAll_LooseFiles", "BM_ReadAll_Pack"));
+    std::printf("mount: pack %.2f ms, folder %.2f ms, pack %.2fx faster\n", g_seconds["BM_Mount_Pack"] * 1e3,
+                g_seconds["BM_Mount_LooseFiles"] * 1e3, ratio("BM_Mount_LooseFiles", "BM_Mount_Pack"));
+    std::printf("%u-byte stream reads: pack %.2f ms, loose %.2f ms, pack %.2fx faster\n", kPiece,
+                g_seconds["BM_StreamSmall_Pack"] * 1e3, g_seconds["BM_StreamSmall_LooseFiles"] * 1e3,
+                ratio("BM_StreamSmall_LooseFiles", "BM_StreamSmall_Pack"));
     std::printf("pack write %.2f ms, plain copy %.2f ms: the writer runs at %.2f of the copy's speed\n",
                 g_seconds["BM_WritePack"] * 1e3, g_seconds["BM_PlainCopy"] * 1e3,
                 ratio("BM_PlainCopy", "BM_WritePack"));

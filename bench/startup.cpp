@@ -94,9 +94,22 @@ bool readAll(int fd, void* buffer, size_t count, int timeoutMs) {
     return true;
 }
 
+// Milliseconds of processor time that the threads of a live process have run so far.
+double cpuMilliseconds(pid_t pid) {
+    double ns = 0.0;
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        unsigned long long onCpu = 0;
+        std::ifstream(task.path() / "schedstat") >> onCpu;
+        ns += static_cast<double>(onCpu);
+    }
+    return ns / 1e6;
+}
+
 // Milliseconds from spawning the game in folder to its answer to a scene-tree request, which it
-// sends after presenting its first frame; negative on failure.
-double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome) {
+// sends after presenting its first frame (negative on failure), and the processor time its threads
+// had used by then in cpuMs.
+double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome, double& cpuMs) {
     const std::string socketPath = dataHome + "/bench.sock";
     unlink(socketPath.c_str());
     const int server = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -127,6 +140,7 @@ double timeGame(const std::string& game, const std::string& folder, const std::s
         if (channel >= 0 && write(channel, request, sizeof(request)) == sizeof(request) &&
             readAll(channel, header, sizeof(header), 30000) && header[0] == 0x105) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            cpuMs = cpuMilliseconds(pid);
         }
         if (channel >= 0) close(channel);
     }
@@ -195,14 +209,19 @@ int main(int argc, char** argv) {
     }
     fs::copy(content / "splash", packs / "splash", fs::copy_options::recursive);
 
-    Figures bare, fromFolders, fromPacks;
-    // One warm-up of each, so the first measured run does not pay for cold caches alone.
+    Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks;
+    // One warm-up of each of the three, so no side's first measured run pays for cold caches alone.
+    double fCpu = 0.0, pCpu = 0.0;
     timeBare(self.string());
-    timeGame(game, folders.string(), dataHome.string());
+    timeGame(game, folders.string(), dataHome.string(), fCpu);
+    timeGame(game, packs.string(), dataHome.string(), pCpu);
     for (int i = 0; i < runs; ++i) {
+        // Folders and packs take turns at going first, so neither always runs right after the other.
         const double b = timeBare(self.string());
-        const double f = timeGame(game, folders.string(), dataHome.string());
-        const double p = timeGame(game, packs.string(), dataHome.string());
+        const bool foldersFirst = i % 2 == 0;
+        double f = foldersFirst ? timeGame(game, folders.string(), dataHome.string(), fCpu) : 0.0;
+        const double p = timeGame(game, packs.string(), dataHome.string(), pCpu);
+        if (!foldersFirst) f = timeGame(game, folders.string(), dataHome.string(), fCpu);
         if (b < 0 || f < 0 || p < 0) {
             std::fprintf(stderr, "run %d failed (bare %.1f, folders %.1f, packs %.1f)\n", i, b, f, p);
             continue;
@@ -210,6 +229,8 @@ int main(int argc, char** argv) {
         bare.runs.push_back(b);
         fromFolders.runs.push_back(f);
         fromPacks.runs.push_back(p);
+        cpuFolders.runs.push_back(fCpu);
+        cpuPacks.runs.push_back(pCpu);
     }
     fs::remove_all(work);
     if (bare.runs.empty()) return 1;
@@ -219,5 +240,17 @@ int main(int argc, char** argv) {
                 fromFolders.median() / bare.median());
     std::printf("  game from packs             %8.1f  %8.1f   ratio %.2f\n", fromPacks.median(), fromPacks.best(),
                 fromPacks.median() / bare.median());
+    // The two games of one run share the machine's state of that moment: their difference is the
+    // steadier figure of what packs cost against folders.
+    Figures difference;
+    for (size_t i = 0; i < fromPacks.runs.size(); ++i)
+        difference.runs.push_back(fromPacks.runs[i] - fromFolders.runs[i]);
+    std::printf("  packs against folders: %.2fx (medians), median difference per run %+.1f ms\n",
+                fromPacks.median() / fromFolders.median(), difference.median());
+    // Processor time up to the first frame depends far less on what else the machine runs.
+    std::printf("processor time of the game to its first presented frame (median, best), milliseconds\n");
+    std::printf("  from content folders        %8.1f  %8.1f\n", cpuFolders.median(), cpuFolders.best());
+    std::printf("  from packs                  %8.1f  %8.1f   packs against folders %.2fx\n", cpuPacks.median(),
+                cpuPacks.best(), cpuPacks.median() / cpuFolders.median());
     return 0;
 }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/StringUtils.h"
 #include "core/Types.h"
+#include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cNameRegistry.h"
 #include "core/cStream.h"
 #include "core/cXmlNode.h"
@@ -112,33 +116,19 @@ public:
         for (const std::string& name : names) total += 4 + name.size();
         for (const std::u16string& text : texts) total += 4 + u64(text.size()) * 2;
         if (total > 0xFFFFFFFFull) return false;
-        std::vector<u8> bytes(total);
-        u8* p = bytes.data();
-        auto putU32 = [&](u64 value) {
-            for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<u8>(value >> shift);
-        };
-        putU32(names.size());
-        for (const std::string& name : names) {
-            putU32(name.size());
-            if (!name.empty()) std::memcpy(p, name.data(), name.size());
-            p += name.size();
-        }
-        putU32(texts.size());
+        cByteWriter bytes;
+        bytes.reserve(size_t(total));
+        bytes.u32le(u32(names.size()));
+        for (const std::string& name : names) bytes.string(name);
+        bytes.u32le(u32(texts.size()));
         for (const std::u16string& text : texts) {
-            putU32(text.size());
-            for (char16_t unit : text) {
-                *p++ = static_cast<u8>(unit & 0xFF);
-                *p++ = static_cast<u8>(unit >> 8);
-            }
+            bytes.u32le(u32(text.size()));
+            for (char16_t unit : text) bytes.u16le(u16(unit));
         }
-        putU32(entries.size());
-        for (const Entry& entry : entries) {
-            putU32(entry.section);
-            putU32(entry.group);
-            putU32(entry.key);
-            putU32(entry.text);
-        }
-        return out.write(bytes.data(), static_cast<u32>(total)) == total;
+        bytes.u32le(u32(entries.size()));
+        for (const Entry& entry : entries)
+            bytes.u32le(entry.section).u32le(entry.group).u32le(entry.key).u32le(entry.text);
+        return out.write(bytes.data().data(), static_cast<u32>(total)) == total;
     }
 
     // Reads the three parts from the size bytes at data, replacing this table. False, with the
@@ -149,15 +139,7 @@ public:
         texts.clear();
         entries.clear();
         trailingBytes = 0;
-        u64 position = 0;
-        auto remaining = [&] { return size - position; };
-        auto getU32 = [&](u32& value) {
-            if (remaining() < 4) return false;
-            const u8* p = data + position;
-            value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
-            position += 4;
-            return true;
-        };
+        cByteReader in(data, size_t(size));
         auto fail = [&](std::string reason) {
             names.clear();
             texts.clear();
@@ -167,42 +149,39 @@ public:
         };
 
         u32 count = 0;
-        // Every name takes at least its 4-byte length, so a count above remaining / 4 cannot be true.
-        if (!getU32(count)) return fail("no name count");
-        if (count > remaining() / 4) return fail(formatString("name count %u runs past the end", count));
+        // Every name takes at least its 4-byte length, so a count above the bytes left / 4 cannot be true.
+        if (!in.readU32(count, "name count")) return fail("no name count");
+        if (!in.fits(count, 4)) return fail(formatString("name count %u runs past the end", count));
         names.reserve(count);
         for (u32 i = 0; i < count; ++i) {
-            u32 length = 0;
-            if (!getU32(length) || length > remaining())
-                return fail(formatString("name %u of %u runs past the end", i, count));
-            names.emplace_back(reinterpret_cast<const char*>(data + position), length);
-            position += length;
+            std::string_view name;
+            if (!in.readString(name, "name")) return fail(formatString("name %u of %u runs past the end", i, count));
+            names.emplace_back(name);
         }
 
-        if (!getU32(count)) return fail("no text count");
-        if (count > remaining() / 4) return fail(formatString("text count %u runs past the end", count));
+        if (!in.readU32(count, "text count")) return fail("no text count");
+        if (!in.fits(count, 4)) return fail(formatString("text count %u runs past the end", count));
         texts.reserve(count);
         for (u32 i = 0; i < count; ++i) {
             u32 length = 0;
-            if (!getU32(length) || u64(length) * 2 > remaining())
+            std::span<const u8> units;
+            if (!in.readU32(length, "text length") || !in.readSpan(units, size_t(length) * 2, "text"))
                 return fail(formatString("text %u of %u runs past the end", i, count));
             std::u16string text(length, u'\0');
-            const u8* p = data + position;
-            for (u32 unit = 0; unit < length; ++unit) text[unit] = static_cast<char16_t>(p[2 * unit] | p[2 * unit + 1] << 8);
+            for (u32 unit = 0; unit < length; ++unit) text[unit] = static_cast<char16_t>(loadU16LE(&units[2 * unit]));
             texts.push_back(std::move(text));
-            position += u64(length) * 2;
         }
 
-        if (!getU32(count)) return fail("no record count");
-        if (count > remaining() / 16) return fail(formatString("record count %u runs past the end", count));
+        if (!in.readU32(count, "record count")) return fail("no record count");
+        if (!in.fits(count, 16)) return fail(formatString("record count %u runs past the end", count));
         entries.resize(count);
         for (Entry& entry : entries) {
-            getU32(entry.section);
-            getU32(entry.group);
-            getU32(entry.key);
-            getU32(entry.text);
+            in.readU32(entry.section, "record");
+            in.readU32(entry.group, "record");
+            in.readU32(entry.key, "record");
+            in.readU32(entry.text, "record");
         }
-        trailingBytes = remaining();
+        trailingBytes = in.left();
         return true;
     }
 

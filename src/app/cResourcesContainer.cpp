@@ -10,6 +10,8 @@
 #include "app/cResourceManager.h"
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
+#include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
@@ -30,63 +32,45 @@ std::string lastPart(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-void putU32(u8* at, u32 value) {
-    at[0] = static_cast<u8>(value);
-    at[1] = static_cast<u8>(value >> 8);
-    at[2] = static_cast<u8>(value >> 16);
-    at[3] = static_cast<u8>(value >> 24);
-}
-
-u32 getU32(const u8* at) {
-    return static_cast<u32>(at[0]) | static_cast<u32>(at[1]) << 8 | static_cast<u32>(at[2]) << 16 |
-           static_cast<u32>(at[3]) << 24;
-}
-
-// Sequential reads of a pack's header and tables through a buffer, never past the file's size.
-class cTableReader {
+// The pack's index (magic, name table, entry table) in memory, read through a byte reader. Only a
+// prefix of the file is read at first and it grows as the tables need, so a small pack costs one read
+// and a count that the file could not hold is refused before anything is read for it.
+class cPackIndexReader {
 public:
-    cTableReader(cStream& file, u64 fileSize) : m_file(file), m_fileSize(fileSize) {}
+    cPackIndexReader(cStream& file, u64 fileSize) : m_file(file), m_fileSize(fileSize) {}
 
-    u64 position() const { return m_position; }
-    u64 left() const { return m_fileSize - m_position; }
+    cByteReader& in() { return m_in; }
+    u64 fileLeft() const { return m_fileSize - m_in.position(); }
 
-    bool read(void* target, u64 count) {
-        if (count > left()) return false;
-        u8* out = static_cast<u8*>(target);
-        while (count > 0) {
-            if (m_at == m_end && !fill()) return false;
-            const u64 take = std::min<u64>(count, m_end - m_at);
-            std::memcpy(out, m_buffer.data() + m_at, take);
-            m_at += take;
-            out += take;
-            count -= take;
-            m_position += take;
-        }
+    // Makes sure the next n bytes are in memory; false, with what recorded, when the file does not
+    // hold them.
+    bool need(u64 n, const char* what) {
+        if (!m_in.ok()) return false;
+        if (n > fileLeft()) return m_in.fail(what);
+        const u64 end = m_in.position() + n;
+        if (end <= m_bytes.size()) return true;
+        const size_t at = m_in.position();
+        const u64 target = std::min<u64>(m_fileSize, std::max<u64>({end, u64(m_bytes.size()) * 2, kFirstRead}));
+        const size_t had = m_bytes.size();
+        m_bytes.resize(size_t(target));
+        const u32 want = static_cast<u32>(target - had);
+        if (m_file.seek(static_cast<i64>(had), cStream::kBegin) != had ||
+            m_file.read(m_bytes.data() + had, want) != want)
+            m_bytes.resize(had);
+        m_in = cByteReader(m_bytes.data(), m_bytes.size());
+        m_in.seek(at, what);
+        if (end > m_bytes.size()) return m_in.fail(what);
         return true;
     }
-    bool readU32(u32& value) {
-        u8 bytes[4];
-        if (!read(bytes, 4)) return false;
-        value = getU32(bytes);
-        return true;
-    }
+    bool readU32(u32& value, const char* what) { return need(4, what) && m_in.readU32(value, what); }
 
 private:
-    bool fill() {
-        const u32 want = static_cast<u32>(std::min<u64>(m_buffer.size(), left()));
-        if (m_file.seek(static_cast<i64>(m_position), cStream::kBegin) != m_position) return false;
-        const u32 got = m_file.read(m_buffer.data(), want);
-        m_at = 0;
-        m_end = got;
-        return got > 0;
-    }
+    static constexpr u64 kFirstRead = 64 * 1024;
 
     cStream& m_file;
     u64 m_fileSize;
-    u64 m_position = 0;
-    std::vector<u8> m_buffer = std::vector<u8>(64 * 1024);
-    size_t m_at = 0;
-    size_t m_end = 0;
+    std::vector<u8> m_bytes;
+    cByteReader m_in;
 };
 
 }  // namespace
@@ -194,49 +178,40 @@ bool cResourcesContainer::readPack(const std::string& path) {
         return false;
     }
     const u64 fileSize = file->size();
-    cTableReader reader(*file, fileSize);
+    cPackIndexReader index(*file, fileSize);
+    cByteReader& in = index.in();
     char magic[4];
-    if (!reader.read(magic, 4) || std::memcmp(magic, kPackMagic, 4) != 0) {
+    if (!index.need(4, "magic") || !in.readBytes(magic, 4, "magic") || std::memcmp(magic, kPackMagic, 4) != 0) {
         VLOG(2, "Pack %s is not an rpfe pack\n", path.c_str());
         return false;
     }
 
     // Every count, index and range is checked against the file before anything is created.
-    const char* fault = nullptr;
     std::vector<NameId> names;
-    std::vector<u8> records;
+    std::span<const u8> records;
     u32 count = 0;
-    if (!reader.readU32(count) || count > reader.left() / 4) {
-        fault = "name table";
-    } else {
-        names.reserve(count);
-        std::string text;
-        for (u32 i = 0; i < count && !fault; ++i) {
-            u32 length = 0;
-            if (!reader.readU32(length) || length > reader.left()) {
-                fault = "name table";
-                break;
-            }
-            text.resize(length);
-            if (!reader.read(text.data(), length)) fault = "name table";
-            else names.emplace_back(text);
-        }
+    if (index.readU32(count, "name table") && count > index.fileLeft() / 4) in.fail("name table");
+    names.reserve(in.ok() ? count : 0);
+    for (u32 i = 0; i < count && in.ok(); ++i) {
+        u32 length = 0;
+        std::span<const u8> text;
+        if (index.readU32(length, "name table") && index.need(length, "name table") &&
+            in.readSpan(text, length, "name table"))
+            names.emplace_back(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     }
     u32 entries = 0;
-    if (!fault && (!reader.readU32(entries) || entries > reader.left() / kEntryRecordSize)) fault = "entry table";
-    if (!fault) {
-        records.resize(static_cast<size_t>(entries) * kEntryRecordSize);
-        if (!reader.read(records.data(), records.size())) fault = "entry table";
-    }
-    const u64 dataStart = reader.position();
-    for (u32 i = 0; i < entries && !fault; ++i) {
+    if (index.readU32(entries, "entry table") && entries > index.fileLeft() / kEntryRecordSize) in.fail("entry table");
+    if (index.need(u64(entries) * kEntryRecordSize, "entry table"))
+        in.readSpan(records, size_t(entries) * kEntryRecordSize, "entry table");
+    const u64 dataStart = in.position();
+    for (u32 i = 0; i < entries && in.ok(); ++i) {
         const u8* record = records.data() + static_cast<size_t>(i) * kEntryRecordSize;
-        const u64 offset = getU32(record), size = getU32(record + 4);
-        if (getU32(record + 8) >= names.size() || getU32(record + 12) >= names.size()) fault = "entry index";
-        else if (offset < dataStart || offset + size > fileSize) fault = "entry range";
+        const u64 offset = loadU32LE(record), size = loadU32LE(record + 4);
+        if (loadU32LE(record + 8) >= names.size() || loadU32LE(record + 12) >= names.size()) in.fail("entry index");
+        else if (offset < dataStart || offset + size > fileSize) in.fail("entry range");
     }
-    if (fault) {
-        VLOG(2, "Pack %s is damaged (%s)\n", path.c_str(), fault);
+    if (!in.ok()) {
+        VLOG(2, "Pack %s is damaged (%s)\n", path.c_str(), in.failure());
         return false;
     }
 
@@ -244,10 +219,11 @@ bool cResourcesContainer::readPack(const std::string& path) {
     cResourceManager* manager = cResourceManager::instance();
     for (u32 i = 0; i < entries; ++i) {
         const u8* record = records.data() + static_cast<size_t>(i) * kEntryRecordSize;
-        cResourceCreator creator = manager->findCreator(names[getU32(record + 8)]);
+        cResourceCreator creator = manager->findCreator(names[loadU32LE(record + 8)]);
         if (!creator) continue;  // a type no class claims yet
-        auto* accessor = new cPackDataAccessor(m_packFile.get(), m_lock.get(), getU32(record), getU32(record + 4));
-        cResource* resource = creator(names[getU32(record + 12)], accessor);
+        auto* accessor =
+            new cPackDataAccessor(m_packFile.get(), m_lock.get(), loadU32LE(record), loadU32LE(record + 4));
+        cResource* resource = creator(names[loadU32LE(record + 12)], accessor);
         if (resource) m_resources.push_back(resource);
         else delete accessor;
     }
@@ -280,7 +256,6 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
         expected += count;
         return out.write(bytes, count) == count;
     };
-    bool ok = put(kPackMagic, 4);
 
     // The name table: each resource's name, then its type, in order of first appearance.
     std::vector<NameId> table;
@@ -297,20 +272,17 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
         const u32 type = indexFor(resource->typeId());
         indices.emplace_back(type, name);
     }
-    u8 word[4];
-    putU32(word, static_cast<u32>(table.size()));
-    ok = ok && put(word, 4);
-    for (const NameId& id : table) {
-        const std::string& text = id.toString();
-        putU32(word, static_cast<u32>(text.size()));
-        ok = ok && put(word, 4) && put(text.data(), static_cast<u32>(text.size()));
-    }
+    cByteWriter head;
+    head.bytes(kPackMagic, 4).u32le(static_cast<u32>(table.size()));
+    for (const NameId& id : table) head.string(id.toString());
+    bool ok = put(head.data().data(), static_cast<u32>(head.size()));
 
     // The entry table is reserved now and filled once the data blocks have been written.
     const u64 tableAt = expected;
-    std::vector<u8> records(m_resources.size() * kEntryRecordSize, 0);
-    putU32(word, static_cast<u32>(m_resources.size()));
-    ok = ok && put(word, 4) && put(records.data(), static_cast<u32>(records.size()));
+    cByteWriter entries;
+    entries.u32le(static_cast<u32>(m_resources.size()));
+    entries.data().resize(4 + m_resources.size() * kEntryRecordSize, 0);
+    ok = ok && put(entries.data().data(), static_cast<u32>(entries.size()));
 
     cMemoryStream bytes;
     for (size_t i = 0; i < m_resources.size() && ok; ++i) {
@@ -322,17 +294,17 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
             VLOG(2, "Pack would pass its size limit at resource %s\n", m_resources[i]->name().toString().c_str());
             return false;
         }
-        u8* record = records.data() + i * kEntryRecordSize;
-        putU32(record, static_cast<u32>(expected));
-        putU32(record + 4, static_cast<u32>(size));
-        putU32(record + 8, indices[i].first);
-        putU32(record + 12, indices[i].second);
+        const size_t record = 4 + i * kEntryRecordSize;
+        entries.patchU32(record, static_cast<u32>(expected));
+        entries.patchU32(record + 4, static_cast<u32>(size));
+        entries.patchU32(record + 8, indices[i].first);
+        entries.patchU32(record + 12, indices[i].second);
         ok = put(bytes.data(), static_cast<u32>(size));
     }
     if (ok) {
-        ok = out.seek(static_cast<i64>(tableAt), cStream::kBegin) == tableAt && put(word, 4) &&
-             put(records.data(), static_cast<u32>(records.size()));
-        expected -= 4 + records.size();  // the table was rewritten in place
+        ok = out.seek(static_cast<i64>(tableAt), cStream::kBegin) == tableAt &&
+             put(entries.data().data(), static_cast<u32>(entries.size()));
+        expected -= entries.size();  // the table was rewritten in place
         ok = ok && out.seek(0, cStream::kEnd) == expected;
     }
     if (!ok) VLOG(2, "Pack cannot be written\n");

@@ -38,6 +38,7 @@ public:
     std::recursive_mutex* getLock() override { return m_entry.lock(); }
     cStream* getStream() override { return &m_entry; }
     bool readAll(cMemoryStream& out) override;
+    void releaseStream() override { m_entry.releaseWindow(); }
 
 private:
     cPackEntryStream m_entry;

@@ -2,9 +2,13 @@
 // folder archive reader and the constant platform queries. The system calls live in the platform layer.
 #include "core/FileSystem.h"
 
+#include <algorithm>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "core/StringUtils.h"
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "platform/PlatformFiles.h"
@@ -234,14 +238,24 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return endsWithSeparator(folder) ? folder + name : folder + "\\" + name;
 }
 
-// Reads folder archives, checking every count and length against the bytes left in the stream.
-// Records that must not be written are still read through, so the records after them are found.
+// Reads folder archives through a byte reader over the archive's bytes, checking every count and length
+// against the bytes left. Records that must not be written are still read through, so the records
+// after them are found.
 class cFolderArchiveReader {
 public:
-    explicit cFolderArchiveReader(cStream& source) : m_source(source) {}
+    explicit cFolderArchiveReader(std::span<const u8> bytes) : m_in(bytes) {}
 
-    // Reads one level into folder (the current folder when empty), or only reads through it when
-    // write is false. False when the reading must stop.
+    // Reads the archive into folder (the current folder when empty); a cut archive is logged once.
+    // Gives the bytes read.
+    size_t readAll(const std::string& folder) {
+        if (!readLevel(folder, true, 0) && !m_in.ok())
+            VLOG(1, "Archive ends early: %s missing; reading stopped", m_in.failure());
+        return m_in.ok() ? m_in.position() : m_in.failureOffset();
+    }
+
+private:
+    // Reads one level into folder, or only reads through it when write is false. False when the
+    // reading must stop.
     bool readLevel(const std::string& folder, bool write, u32 depth) {
         if (depth > kMaxArchiveDepth) {
             VLOG(1, "Archive is nested deeper than %u folders; reading stopped", kMaxArchiveDepth);
@@ -260,56 +274,24 @@ public:
         return true;
     }
 
-private:
-    u64 bytesLeft() {
-        const u64 size = m_source.size();
-        const u64 position = m_source.tell();
-        return size > position ? size - position : 0;
-    }
-
-    bool endsEarly(const char* what) {
-        VLOG(1, "Archive ends early: %s missing; reading stopped", what);
-        return false;
-    }
-
-    bool readU32(u32& value, const char* what) {
-        u8 bytes[4];
-        if (bytesLeft() < 4 || m_source.read(bytes, 4) != 4) return endsEarly(what);
-        value = u32(bytes[0]) | u32(bytes[1]) << 8 | u32(bytes[2]) << 16 | u32(bytes[3]) << 24;
-        return true;
-    }
-
-    // A record count that the bytes left could not hold means the stream was cut short.
+    // A record count that the bytes left could not hold means the archive was cut short.
     bool readCount(u32& count, u64 minRecord, const char* what) {
-        if (!readU32(count, what)) return false;
-        if (u64(count) * minRecord > bytesLeft()) return endsEarly("records of the counted length");
-        return true;
-    }
-
-    bool skip(u64 count, const char* what) {
-        if (count > bytesLeft()) return endsEarly(what);
-        // Relative seeks of at most 1 GB, since memory streams take 32-bit signed offsets.
-        while (count) {
-            const u64 step = count < (u64(1) << 30) ? count : (u64(1) << 30);
-            const u64 before = m_source.tell();
-            if (m_source.seek(static_cast<i64>(step), cStream::kCurrent) != before + step) return endsEarly(what);
-            count -= step;
-        }
+        if (!m_in.readU32(count, what)) return false;
+        if (!m_in.fits(count, minRecord)) return m_in.fail("records of the counted length");
         return true;
     }
 
     // Reads a name record; usable is false (and the rejection logged) for a name to skip.
     bool readName(std::string& name, bool& usable) {
         u32 length = 0;
-        if (!readU32(length, "name length")) return false;
-        if (length > bytesLeft()) return endsEarly("name");
+        std::span<const u8> text;
+        if (!m_in.readU32(length, "name length") || !m_in.readSpan(text, length, "name")) return false;
         if (length > kMaxArchiveName) {
             VLOG(1, "Archive entry skipped: its name of %u bytes is too long", length);
             usable = false;
-            return skip(length, "name");
+            return true;
         }
-        name.resize(length);
-        if (length && m_source.read(name.data(), length) != length) return endsEarly("name");
+        name.assign(reinterpret_cast<const char*>(text.data()), text.size());
         usable = isSafeArchiveName(name);
         if (!usable) VLOG(1, "Archive entry '%s' skipped: the name is not a path inside the folder", name.c_str());
         return true;
@@ -320,18 +302,16 @@ private:
         bool usable = true;
         if (!readName(name, usable)) return false;
         u32 size = 0;
-        if (!readU32(size, "file size")) return false;
-        if (size > bytesLeft()) return endsEarly("file data");
-        if (!write || !usable) return skip(size, "file data");
+        std::span<const u8> data;
+        if (!m_in.readU32(size, "file size") || !m_in.readSpan(data, size, "file data")) return false;
+        if (!write || !usable) return true;
         const std::string path = joinPath(folder, name);
         cFileStream file(path, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
         if (!file.isOpen()) {
             VLOG(1, "Archive file '%s' can not be written", path.c_str());
-            return skip(size, "file data");
+            return true;
         }
-        const u64 start = m_source.tell();
-        file.copyFrom(m_source, size);
-        if (m_source.tell() != start + size) return endsEarly("file data");
+        if (size) file.write(data.data(), size);
         return true;
     }
 
@@ -352,8 +332,26 @@ private:
         return readLevel(path, fill, depth + 1);
     }
 
-    cStream& m_source;
+    cByteReader m_in;
 };
+
+// Reads the archive from the source's position and leaves the source after the bytes read. A memory
+// stream is read in place; any other stream is read into memory first.
+void readArchive(const std::string& folder, cStream& source) {
+    std::vector<u8> copy;
+    std::span<const u8> bytes;
+    const u64 start = source.tell(), end = source.size();
+    if (auto* memory = dynamic_cast<cMemoryStream*>(&source)) {
+        const u64 at = std::min<u64>(memory->size(), memory->position());
+        bytes = {memory->data() + at, size_t(memory->size() - at)};
+    } else if (end > start) {
+        copy.resize(size_t(std::min<u64>(end - start, 0xFFFFFFFFu)));
+        copy.resize(source.read(copy.data(), static_cast<u32>(copy.size())));
+        bytes = copy;
+    }
+    const size_t used = cFolderArchiveReader(bytes).readAll(folder);
+    source.seek(static_cast<i64>(start + used), cStream::kBegin);
+}
 }  // namespace
 
 void unpackFolder(const std::string& folder, cStream& source) {
@@ -362,10 +360,10 @@ void unpackFolder(const std::string& folder, cStream& source) {
         VLOG(1, "Archive folder '%s' can not be created", folder.c_str());
         return;
     }
-    cFolderArchiveReader(source).readLevel(folder, true, 0);
+    readArchive(folder, source);
 }
 
-void readFolderArchive(cStream& source) { cFolderArchiveReader(source).readLevel(std::string(), true, 0); }
+void readFolderArchive(cStream& source) { readArchive(std::string(), source); }
 
 // ---- Platform queries ----
 

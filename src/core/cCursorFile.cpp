@@ -6,15 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 
 namespace {
 
-u16 le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 le32(const u8* p) {
-    return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
-           (static_cast<u32>(p[3]) << 24);
-}
 bool tagIs(const u8* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
 // A byte range inside the data.
@@ -40,13 +36,13 @@ void decodeBitmap(Span image, platform::CursorImage& out) {
     if (image.size >= 8 && std::memcmp(image.data, kPng, 8) == 0)
         fail("PNG-compressed images are not supported");
     if (image.size < 40) fail("image header truncated");
-    const u32 headerSize = le32(image.data);
+    const u32 headerSize = loadU32LE(image.data);
     if (headerSize < 40 || headerSize > image.size) fail("bad image header size");
-    const i32 width = static_cast<i32>(le32(image.data + 4));
-    const i32 doubleHeight = static_cast<i32>(le32(image.data + 8));
-    const u16 bitCount = le16(image.data + 14);
-    const u32 compression = le32(image.data + 16);
-    const u32 colorsUsed = le32(image.data + 32);
+    const i32 width = static_cast<i32>(loadU32LE(image.data + 4));
+    const i32 doubleHeight = static_cast<i32>(loadU32LE(image.data + 8));
+    const u16 bitCount = loadU16LE(image.data + 14);
+    const u32 compression = loadU32LE(image.data + 16);
+    const u32 colorsUsed = loadU32LE(image.data + 32);
     if (width <= 0 || width > static_cast<i32>(cCursorFile::kMaxSize)) fail("bad image width");
     if (doubleHeight <= 0 || doubleHeight % 2 != 0 ||
         doubleHeight / 2 > static_cast<i32>(cCursorFile::kMaxSize))
@@ -143,12 +139,13 @@ void decodeBitmap(Span image, platform::CursorImage& out) {
 
 // An image directory (".cur" or ".ico" bytes): the image closest to the standard cursor size.
 void decodeDirectory(Span file, platform::CursorImage& out) {
-    if (file.size < 6) fail("directory header truncated");
-    const u16 type = le16(file.data + 2);
-    const u16 count = le16(file.data + 4);
-    if (le16(file.data) != 0 || (type != kTypeIcon && type != kTypeCursor)) fail("not a cursor or icon file");
+    cByteReader in(file.data, file.size);
+    u16 reserved = 0, type = 0, count = 0;
+    if (!in.readU16(reserved, "reserved") || !in.readU16(type, "type") || !in.readU16(count, "count"))
+        fail("directory header truncated");
+    if (reserved != 0 || (type != kTypeIcon && type != kTypeCursor)) fail("not a cursor or icon file");
     if (count == 0) fail("no images");
-    if (static_cast<size_t>(count) * 16 > file.size - 6) fail("directory entries truncated");
+    if (!in.fits(count, 16)) fail("directory entries truncated");
 
     struct Entry {
         int width, height, hotX, hotY;
@@ -156,17 +153,26 @@ void decodeDirectory(Span file, platform::CursorImage& out) {
     };
     std::vector<Entry> entries;
     for (u32 i = 0; i < count; ++i) {
-        const u8* e = file.data + 6 + i * 16;
+        u8 width = 0, height = 0;
+        u16 hotX = 0, hotY = 0;
+        u32 bytes = 0, offset = 0;
+        in.readU8(width, "entry");
+        in.readU8(height, "entry");
+        in.skip(2, "entry");
+        in.readU16(hotX, "entry");
+        in.readU16(hotY, "entry");
+        in.readU32(bytes, "entry");
+        in.readU32(offset, "entry");
         Entry entry;
-        entry.width = e[0] ? e[0] : 256;
-        entry.height = e[1] ? e[1] : 256;
-        const u32 bytes = le32(e + 8);
-        const u32 offset = le32(e + 12);
-        if (offset > file.size || bytes > file.size - offset) fail("image data outside the file");
-        entry.image = Span{file.data + offset, bytes};
+        entry.width = width ? width : 256;
+        entry.height = height ? height : 256;
+        cByteReader whole(file.data, file.size);
+        std::span<const u8> image;
+        if (!whole.seek(offset, "image") || !whole.readSpan(image, bytes, "image")) fail("image data outside the file");
+        entry.image = Span{image.data(), image.size()};
         if (type == kTypeCursor) {
-            entry.hotX = le16(e + 4);
-            entry.hotY = le16(e + 6);
+            entry.hotX = hotX;
+            entry.hotY = hotY;
         } else {
             entry.hotX = -1;  // icons point at their centre
             entry.hotY = -1;
@@ -204,19 +210,20 @@ void decodeDirectory(Span file, platform::CursorImage& out) {
 // The chunks of one RIFF list body; a chunk that runs past the end is an error.
 template <class Visit>
 void walkChunks(Span body, Visit visit) {
-    size_t at = 0;
-    while (at < body.size) {
-        if (body.size - at < 8) fail("chunk header truncated");
-        const u8* header = body.data + at;
-        const u32 length = le32(header + 4);
-        if (length > body.size - at - 8) fail("chunk runs past its container");
-        visit(header, Span{header + 8, length});
-        at += 8 + static_cast<size_t>(length) + (length & 1);
+    cByteReader in(body.data, body.size);
+    while (in.left() > 0) {
+        const u8* header = in.here();
+        u32 length = 0;
+        if (!in.skip(4, "tag") || !in.readU32(length, "length")) fail("chunk header truncated");
+        std::span<const u8> chunk;
+        if (!in.readSpan(chunk, length, "chunk")) fail("chunk runs past its container");
+        visit(header, Span{chunk.data(), chunk.size()});
+        in.skip(std::min<size_t>(length & 1, in.left()), "pad");
     }
 }
 
 void decodeAnimation(Span file, platform::CursorData& out) {
-    const u32 riffLength = le32(file.data + 4);
+    const u32 riffLength = loadU32LE(file.data + 4);
     if (riffLength < 4 || riffLength > file.size - 8) fail("RIFF size beyond the data");
     const Span body{file.data + 12, riffLength - 4};
 
@@ -229,10 +236,10 @@ void decodeAnimation(Span file, platform::CursorData& out) {
         if (tagIs(header, "anih")) {
             if (chunk.size < 36) fail("animation header truncated");
             haveHeader = true;
-            frameCount = le32(chunk.data + 4);
-            stepCount = le32(chunk.data + 8);
-            displayRate = le32(chunk.data + 28);
-            flags = le32(chunk.data + 32);
+            frameCount = loadU32LE(chunk.data + 4);
+            stepCount = loadU32LE(chunk.data + 8);
+            displayRate = loadU32LE(chunk.data + 28);
+            flags = loadU32LE(chunk.data + 32);
         } else if (tagIs(header, "rate")) {
             rates = chunk;
             haveRates = true;
@@ -262,9 +269,9 @@ void decodeAnimation(Span file, platform::CursorData& out) {
     out.steps.resize(stepCount);
     for (u32 i = 0; i < stepCount; ++i) {
         platform::CursorStep& step = out.steps[i];
-        step.image = haveSequence ? le32(sequence.data + i * 4) : i;
+        step.image = haveSequence ? loadU32LE(sequence.data + i * 4) : i;
         if (step.image >= frameCount) fail("sequence names a missing frame");
-        step.jiffies = haveRates ? le32(rates.data + i * 4) : displayRate;
+        step.jiffies = haveRates ? loadU32LE(rates.data + i * 4) : displayRate;
     }
     out.images.resize(frameCount);
     u64 pixels = 0;

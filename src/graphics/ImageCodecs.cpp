@@ -2,6 +2,8 @@
 // own code), pixel-format tables, conversions through 32-bit ARGB and DXT decompression.
 #include "graphics/ImageCodecs.h"
 
+#include "core/cByteReader.h"
+
 #include <png.h>
 #include <setjmp.h>
 
@@ -13,8 +15,8 @@
 
 namespace {
 
-u16 rd16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-u32 rd32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
+u16 rd16(const u8* p) { return loadU16LE(p); }
+u32 rd32(const u8* p) { return loadU32LE(p); }
 void put16(std::vector<u8>& out, u32 v) {
     out.push_back(u8(v));
     out.push_back(u8(v >> 8));
@@ -504,8 +506,9 @@ u32 decodeDds(const u8* data, size_t size, cImage& out) {
     const u32 rMask = rd32(data + 92), gMask = rd32(data + 96), bMask = rd32(data + 100);
     const u32 aMask = (flags & (kAlphaPixels | kAlphaOnly)) ? rd32(data + 104) : 0;
     if (!validSide(width) || !validSide(height)) return kImageInvalidData;
-    const u8* pixels = data + kHeader;
-    const size_t available = size - kHeader;
+    cByteReader in(data, size);
+    in.seek(kHeader, "pixels");
+    const u8* pixels = in.here();
 
     u32 format = kPixelUnknown;
     if (flags & kFourCC) {
@@ -521,7 +524,7 @@ u32 decodeDds(const u8* data, size_t size, cImage& out) {
         const u32 pitch = imagePitch(width, format);
         const u32 rowBytes = isCompressedFormat(format) ? pitch : width * pixelFormatBytes(format);
         const u32 rows = isCompressedFormat(format) ? (height + 3) / 4 : height;
-        if (u64(rowBytes) * rows > available) return kImageInvalidData;
+        if (!in.fits(rows, rowBytes)) return kImageInvalidData;
         if (!out.allocate(width, height, format)) return kImageOutOfMemory;
         copyRows(out.pixels.data(), out.pitch, pixels, rowBytes, rowBytes, rows);
         return kImageOk;
@@ -531,7 +534,7 @@ u32 decodeDds(const u8* data, size_t size, cImage& out) {
     if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return kImageUnsupported;
     const u32 sourceBytes = bitCount / 8;
     const u32 sourcePitch = width * sourceBytes;
-    if (u64(sourcePitch) * height > available) return kImageInvalidData;
+    if (!in.fits(height, sourcePitch)) return kImageInvalidData;
 
     struct Exact {
         u32 bits, r, g, b, a, flag, format;
@@ -597,15 +600,18 @@ u32 decodeBmp(const u8* data, size_t size, cImage& out) {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return kImageUnsupported;
 
     const u64 sourcePitch = ((u64(w) * bits + 31) / 32) * 4;
-    if (offBits > size || sourcePitch * h > size - offBits) return kImageInvalidData;
-    const u8* pixels = data + offBits;
+    cByteReader in(data, size);
+    if (!in.seek(offBits, "pixels") || !in.fits(h, size_t(sourcePitch))) return kImageInvalidData;
+    const u8* pixels = in.here();
     auto sourceRow = [&](u32 y) { return pixels + size_t((topDown ? y : h - 1 - y) * sourcePitch); };
 
     if (bits <= 8) {
         const size_t paletteOffset = size_t(14) + headerSize;
         u32 entries = colorsUsed ? colorsUsed : (1u << bits);
         if (entries > (1u << bits)) entries = 1u << bits;
-        if (paletteOffset > size || size_t(entries) * paletteEntry > size - paletteOffset) return kImageInvalidData;
+        cByteReader paletteIn(data, size);
+        if (!paletteIn.seek(paletteOffset, "palette") || !paletteIn.fits(entries, paletteEntry))
+            return kImageInvalidData;
         u32 palette[256] = {};
         for (u32 i = 0; i < entries; ++i) {
             const u8* e = data + paletteOffset + size_t(i) * paletteEntry;
@@ -696,14 +702,15 @@ u32 decodeTga(const u8* data, size_t size, cImage& out) {
     if (base < 1 || base > 3 || type > 11 || mapType > 1) return kImageInvalidData;
     if (!validSide(width) || !validSide(height)) return kImageInvalidData;
     const bool alpha = (descriptor & 15) != 0;
-    size_t position = 18 + idLength;
+    cByteReader in(data, size);
+    in.seek(18 + idLength, "image id");
     const u8* map = nullptr;
     const u32 mapBytes = (mapBits + 7) / 8;
     if (mapType == 1) {
         if (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32) return kImageInvalidData;
-        if (position > size || size_t(mapLength) * mapBytes > size - position) return kImageInvalidData;
-        map = data + position;
-        position += size_t(mapLength) * mapBytes;
+        std::span<const u8> entries;
+        if (!in.readSpan(entries, size_t(mapLength) * mapBytes, "colour map")) return kImageInvalidData;
+        map = entries.data();
     }
     u32 format = kPixelX8R8G8B8;
     switch (base) {
@@ -725,31 +732,29 @@ u32 decodeTga(const u8* data, size_t size, cImage& out) {
     }
     const u32 pixelBytes = (bits + 7) / 8;
     const size_t total = size_t(width) * height * pixelBytes;
-    if (position > size) return kImageInvalidData;
+    if (!in.ok()) return kImageInvalidData;
 
     // The pixel stream, unpacked when run-length encoded (never past the file's end).
-    const u8* stream = data + position;
+    const u8* stream = in.here();
     std::vector<u8> unpacked;
     if (rle) {
-        unpacked.reserve(std::min(total, (size - position) * 4));
+        unpacked.reserve(std::min(total, in.left() * 4));
         while (unpacked.size() < total) {
-            if (position >= size) return kImageInvalidData;
-            const u32 header = data[position++];
+            u8 header = 0;
+            if (!in.readU8(header, "run header")) return kImageInvalidData;
             const u32 count = (header & 0x7F) + 1;
             const size_t bytes = size_t(count) * pixelBytes;
             if (unpacked.size() + bytes > total) return kImageInvalidData;
+            std::span<const u8> run;
+            if (!in.readSpan(run, (header & 0x80) ? pixelBytes : bytes, "run")) return kImageInvalidData;
             if (header & 0x80) {
-                if (pixelBytes > size - position) return kImageInvalidData;
-                for (u32 i = 0; i < count; ++i) unpacked.insert(unpacked.end(), data + position, data + position + pixelBytes);
-                position += pixelBytes;
+                for (u32 i = 0; i < count; ++i) unpacked.insert(unpacked.end(), run.begin(), run.end());
             } else {
-                if (bytes > size - position) return kImageInvalidData;
-                unpacked.insert(unpacked.end(), data + position, data + position + bytes);
-                position += bytes;
+                unpacked.insert(unpacked.end(), run.begin(), run.end());
             }
         }
         stream = unpacked.data();
-    } else if (total > size - position) {
+    } else if (!in.fits(total, 1)) {
         return kImageInvalidData;
     }
 

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "app/cResourceManager.h"
+#include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlNode.h"
@@ -55,40 +57,6 @@ const NameId& cShaderResource::typeId() const { return m_language == cShaderLang
 
 // ---- Binary form --------------------------------------------------------------------------------------------
 
-namespace {
-
-// Reads little-endian values inside [data, data + size) only.
-class cBoundedReader {
-public:
-    cBoundedReader(const u8* data, size_t size) : m_data(data), m_size(size) {}
-    size_t remaining() const { return m_size - m_pos; }
-    bool u32At(u32* value) {
-        if (remaining() < 4) return false;
-        *value = u32(m_data[m_pos]) | u32(m_data[m_pos + 1]) << 8 | u32(m_data[m_pos + 2]) << 16 |
-                 u32(m_data[m_pos + 3]) << 24;
-        m_pos += 4;
-        return true;
-    }
-    bool bytes(std::string* out, size_t n) {
-        if (remaining() < n) return false;
-        out->assign(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return true;
-    }
-
-private:
-    const u8* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
-
-void put32(cStream& out, u32 v) {
-    const u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
-    out.write(b, 4);
-}
-
-}  // namespace
-
 bool readEffectBinary(const u8* data, size_t size, cEffectBinary& out, std::string* why) {
     out = cEffectBinary();
     auto fail = [&](const std::string& reason) {
@@ -96,28 +64,28 @@ bool readEffectBinary(const u8* data, size_t size, cEffectBinary& out, std::stri
         out = cEffectBinary();
         return false;
     };
-    cBoundedReader reader(data, data ? size : 0);
+    cByteReader reader(data, size);
     u32 nameCount = 0;
-    if (!reader.u32At(&nameCount)) return fail("no name count");
+    if (!reader.readU32(nameCount, "name count")) return fail("no name count");
     // Every name takes at least its 4-byte length.
-    if (nameCount > reader.remaining() / 4) return fail("name count " + std::to_string(nameCount) + " passes the data");
+    if (!reader.fits(nameCount, 4)) return fail("name count " + std::to_string(nameCount) + " passes the data");
     out.names.reserve(nameCount);
     for (u32 i = 0; i < nameCount; ++i) {
         u32 length = 0;
-        std::string name;
-        if (!reader.u32At(&length)) return fail("name " + std::to_string(i) + " has no length");
-        if (!reader.bytes(&name, length))
+        std::span<const u8> name;
+        if (!reader.readU32(length, "name length")) return fail("name " + std::to_string(i) + " has no length");
+        if (!reader.readSpan(name, length, "name"))
             return fail("name " + std::to_string(i) + " of " + std::to_string(length) + " bytes passes the data");
-        out.names.push_back(std::move(name));
+        out.names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
     }
     u32 pairCount = 0;
-    if (!reader.u32At(&pairCount)) return fail("no pair count");
-    if (pairCount > reader.remaining() / 8) return fail("pair count " + std::to_string(pairCount) + " passes the data");
+    if (!reader.readU32(pairCount, "pair count")) return fail("no pair count");
+    if (!reader.fits(pairCount, 8)) return fail("pair count " + std::to_string(pairCount) + " passes the data");
     out.pairs.reserve(pairCount);
     for (u32 i = 0; i < pairCount; ++i) {
         u32 technique = 0, shader = 0;
-        reader.u32At(&technique);
-        reader.u32At(&shader);
+        reader.readU32(technique, "pair");
+        reader.readU32(shader, "pair");
         if (technique >= nameCount || shader >= nameCount)
             return fail("pair " + std::to_string(i) + " names an entry beyond the " + std::to_string(nameCount) +
                         " names");
@@ -141,16 +109,12 @@ void writeEffectBinary(const cTechniqueList& techniques, cStream& out) {
         const u32 t = indexOf(technique);
         binary.pairs.emplace_back(t, indexOf(shader));
     }
-    put32(out, u32(binary.names.size()));
-    for (const std::string& name : binary.names) {
-        put32(out, u32(name.size()));
-        if (!name.empty()) out.write(name.data(), u32(name.size()));
-    }
-    put32(out, u32(binary.pairs.size()));
-    for (const auto& [t, s] : binary.pairs) {
-        put32(out, t);
-        put32(out, s);
-    }
+    cByteWriter bytes;
+    bytes.u32le(u32(binary.names.size()));
+    for (const std::string& name : binary.names) bytes.string(name);
+    bytes.u32le(u32(binary.pairs.size()));
+    for (const auto& [t, s] : binary.pairs) bytes.u32le(t).u32le(s);
+    if (bytes.size()) out.write(bytes.data().data(), u32(bytes.size()));
 }
 
 // ---- cEffectResource ----------------------------------------------------------------------------------------

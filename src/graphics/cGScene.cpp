@@ -11,6 +11,7 @@
 
 #include "app/cResourceManager.h"
 #include "core/StringUtils.h"
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "graphics/cIndexBuffer.h"
@@ -60,21 +61,6 @@ void freeSceneId(u32 id) {
 }
 
 // ---- Reading ---------------------------------------------------------------------------------------------
-
-// Bounds-checked little-endian reads over the file's bytes.
-struct Reader {
-    const u8* data;
-    u64 size;
-    u64 pos = 0;
-
-    bool has(u64 bytes) const { return pos <= size && bytes <= size - pos; }
-    bool u32At(u32& out) {
-        if (!has(4)) return false;
-        std::memcpy(&out, data + pos, 4);
-        pos += 4;
-        return true;
-    }
-};
 
 // Record alignment in memory of each table.
 constexpr u32 tableAlignment(u32 table) { return table == kGSceneCollisionIndices ? 2 : 4; }
@@ -132,63 +118,109 @@ void cGScene::clear() {
     m_block.clear();
 }
 
-bool cGScene::load(cStream& file, std::string& error) {
-    // The whole file in memory (a memory stream is read in place).
-    std::vector<u8> copy;
-    const u8* bytes = nullptr;
-    u64 fileSize = 0;
-    if (auto* memory = dynamic_cast<cMemoryStream*>(&file)) {
-        bytes = memory->data() + memory->position();
-        fileSize = memory->size() - std::min<u64>(memory->size(), memory->position());
-    } else {
-        const u64 start = file.tell(), end = file.size();
-        if (end > start && end - start < 0xFFFFFFFFu) {
-            copy.resize(end - start);
-            copy.resize(file.read(copy.data(), u32(copy.size())));
-        }
-        bytes = copy.data();
-        fileSize = copy.size();
-    }
-    Reader r{bytes, fileSize};
+// What the loading phases learn about the file before the scene is built.
+struct cGScene::Layout {
+    std::span<const u8> pool;         // the string pool
+    std::vector<u32> nameOffsets;     // into the pool
+    std::vector<u32> textureNames;    // into the names
+    u32 buffers[3][2] = {};           // {offset, count} of the vertex and index descriptors, element table
+    std::span<const u8> area;         // the buffer area: everything after the data block
+    std::vector<cGSceneVertexDescriptor> vertexDescriptors;
+    std::vector<u32> indexCounts;
+    std::vector<sVertexElement> elements;
+    std::vector<u32> strides;         // bytes per vertex of each vertex buffer
+    const u8* raw = nullptr;          // the vertices of every buffer, then the indices of every buffer
+    std::vector<const u8*> indexData;  // the indices of each index buffer
 
-    // Header: tag, string pool, name offsets, texture names.
+    u32 nameCount() const { return u32(nameOffsets.size()); }
+    u32 textureCount() const { return u32(textureNames.size()); }
+    u32 vertexBufferCount() const { return u32(vertexDescriptors.size()); }
+    u32 indexBufferCount() const { return u32(indexCounts.size()); }
+};
+
+namespace {
+
+// The file's bytes from the stream's position: a memory stream is read in place, any other is copied.
+std::span<const u8> fileBytes(cStream& file, std::vector<u8>& copy) {
+    if (auto* memory = dynamic_cast<cMemoryStream*>(&file)) {
+        const u64 at = std::min<u64>(memory->size(), memory->position());
+        return {memory->data() + at, size_t(memory->size() - at)};
+    }
+    const u64 start = file.tell(), end = file.size();
+    if (end > start && end - start < 0xFFFFFFFFu) {
+        copy.resize(end - start);
+        copy.resize(file.read(copy.data(), u32(copy.size())));
+    }
+    return copy;
+}
+
+static_assert(sizeof(sVertexElement) == kGSceneVertexElementSize);
+static_assert(sizeof(u32) == kGSceneIndexDescriptorSize);
+
+// count records at offset into the buffer area; out is sized only once they are known to be there.
+template <class T>
+bool readRecordsAt(cByteReader& area, u32 offset, u32 count, std::vector<T>& out) {
+    if (!area.seek(offset, "buffer area offset") || !area.fits(count, sizeof(T))) return false;
+    out.resize(count);
+    return area.readBytes(out.data(), size_t(count) * sizeof(T), "buffer area records");
+}
+
+}  // namespace
+
+bool cGScene::load(cStream& file, std::string& error) {
+    std::vector<u8> copy;
+    cByteReader in(fileBytes(file, copy));
+    Layout layout;
+    return readHeader(in, layout, error) && readBufferArea(layout, error) && checkRecords(layout, error) &&
+           checkNodes(layout, error) && build(layout, error);
+}
+
+bool cGScene::readHeader(cByteReader& in, Layout& layout, std::string& error) {
+    // Tag, string pool, name offsets, texture names.
     u32 tag = 0, poolSize = 0, nameCount = 0, textureCount = 0;
-    if (!r.u32At(tag) || !r.u32At(poolSize)) return error = "file shorter than its header", false;
-    if (!r.has(poolSize)) return error = failure("string pool of %u bytes passes the end of the file", poolSize), false;
-    const char* pool = reinterpret_cast<const char*>(bytes + r.pos);
-    r.pos += poolSize;
-    if (!r.u32At(nameCount) || !r.has(u64(nameCount) * 4))
+    if (!in.readU32(tag, "tag") || !in.readU32(poolSize, "pool size"))
+        return error = "file shorter than its header", false;
+    if (!in.readSpan(layout.pool, poolSize, "string pool"))
+        return error = failure("string pool of %u bytes passes the end of the file", poolSize), false;
+    const char* pool = reinterpret_cast<const char*>(layout.pool.data());
+    if (!in.readU32(nameCount, "name count") || !in.fits(nameCount, 4))
         return error = failure("name table of %u entries passes the end of the file", nameCount), false;
-    std::vector<u32> nameOffsets(nameCount);
-    for (u32& offset : nameOffsets) {
-        r.u32At(offset);
+    layout.nameOffsets.resize(nameCount);
+    for (u32& offset : layout.nameOffsets) {
+        in.readU32(offset, "name offset");
         if (offset >= poolSize || !std::memchr(pool + offset, 0, poolSize - offset))
             return error = failure("name at offset %u is outside the string pool", offset), false;
     }
-    if (!r.u32At(textureCount) || !r.has(u64(textureCount) * 4))
+    if (!in.readU32(textureCount, "texture count") || !in.fits(textureCount, 4))
         return error = failure("texture table of %u entries passes the end of the file", textureCount), false;
-    std::vector<u32> textureNames(textureCount);
-    for (u32& name : textureNames) {
-        r.u32At(name);
+    layout.textureNames.resize(textureCount);
+    for (u32& name : layout.textureNames) {
+        in.readU32(name, "texture name");
         if (name >= nameCount) return error = failure("texture name %u is not in the name table", name), false;
     }
 
     // Directories and the data block.
     u32 directory[kGSceneTableCount][2];
-    u32 buffers[3][2];
     u32 dataSize = 0, reserved = 0;
     for (auto& entry : directory)
-        if (!r.u32At(entry[0]) || !r.u32At(entry[1])) return error = "file shorter than its record directory", false;
-    for (auto& entry : buffers)
-        if (!r.u32At(entry[0]) || !r.u32At(entry[1])) return error = "file shorter than its buffer directory", false;
-    if (!r.u32At(dataSize) || !r.u32At(reserved)) return error = "file shorter than its header", false;
-    if (!r.has(dataSize)) return error = failure("data block of %u bytes passes the end of the file", dataSize), false;
+        if (!in.readU32(entry[0], "table offset") || !in.readU32(entry[1], "table count"))
+            return error = "file shorter than its record directory", false;
+    for (auto& entry : layout.buffers)
+        if (!in.readU32(entry[0], "buffer offset") || !in.readU32(entry[1], "buffer count"))
+            return error = "file shorter than its buffer directory", false;
+    if (!in.readU32(dataSize, "data size") || !in.readU32(reserved, "reserved"))
+        return error = "file shorter than its header", false;
+    std::span<const u8> data;
+    if (!in.readSpan(data, dataSize, "data block"))
+        return error = failure("data block of %u bytes passes the end of the file", dataSize), false;
     m_block.assign((u64(dataSize) + 7) / 8, 0);
-    if (dataSize) std::memcpy(m_block.data(), bytes + r.pos, dataSize);
-    const u8* block = reinterpret_cast<const u8*>(m_block.data());
-    r.pos += dataSize;
-    const u64 P = r.pos;
+    if (dataSize) std::memcpy(m_block.data(), data.data(), dataSize);
+    in.readSpan(layout.area, in.left(), "buffer area");
+    return placeTables(directory, dataSize, error);
+}
 
+bool cGScene::placeTables(const u32 (&directory)[kGSceneTableCount][2], u32 dataSize, std::string& error) {
+    const u8* block = reinterpret_cast<const u8*>(m_block.data());
     for (u32 k = 0; k < kGSceneTableCount; ++k) {
         const u32 offset = directory[k][0], count = directory[k][1];
         if (count == 0) continue;
@@ -207,38 +239,54 @@ bool cGScene::load(cStream& file, std::string& error) {
         m_tables[k] = Table{begin, begin + bytesNeeded};
         m_counts[k] = count;
     }
+    return true;
+}
 
-    // Buffer area: descriptors, then the element table, then the raw vertices and indices.
-    const u64 areaSize = fileSize - P;
-    auto inArea = [&](u64 offset, u64 length) { return offset <= areaSize && length <= areaSize - offset; };
-    const u32 vertexBufferCount = buffers[0][1], indexBufferCount = buffers[1][1];
-    if (!inArea(buffers[0][0], u64(vertexBufferCount) * kGSceneVertexDescriptorSize))
+bool cGScene::readBufferArea(Layout& layout, std::string& error) {
+    // Descriptors, then the element table, then the raw vertices and indices, at offsets into the area.
+    cByteReader area(layout.area);
+    const u32 vertexBufferCount = layout.buffers[0][1], indexBufferCount = layout.buffers[1][1];
+    if (!readRecordsAt(area, layout.buffers[0][0], vertexBufferCount, layout.vertexDescriptors))
         return error = failure("%u vertex-buffer descriptors pass the end of the file", vertexBufferCount), false;
-    if (!inArea(buffers[1][0], u64(indexBufferCount) * kGSceneIndexDescriptorSize))
+    if (!readRecordsAt(area, layout.buffers[1][0], indexBufferCount, layout.indexCounts))
         return error = failure("%u index-buffer descriptors pass the end of the file", indexBufferCount), false;
-    std::vector<cGSceneVertexDescriptor> vertexDescriptors(vertexBufferCount);
-    if (vertexBufferCount)
-        std::memcpy(vertexDescriptors.data(), bytes + P + buffers[0][0], vertexDescriptors.size() * sizeof(cGSceneVertexDescriptor));
-    std::vector<u32> indexCounts(indexBufferCount);
-    if (indexBufferCount) std::memcpy(indexCounts.data(), bytes + P + buffers[1][0], indexCounts.size() * 4);
 
     // The element table reaches as far as the last element any descriptor uses.
     u32 elementCount = 0;
-    for (const cGSceneVertexDescriptor& d : vertexDescriptors) {
+    for (const cGSceneVertexDescriptor& d : layout.vertexDescriptors) {
         if (d.firstElement > d.endElement)
             return error = failure("vertex elements %u to %u are reversed", d.firstElement, d.endElement), false;
         elementCount = std::max(elementCount, d.endElement);
     }
-    const u64 elementsAt = buffers[2][0];
-    if (!inArea(elementsAt, u64(elementCount) * kGSceneVertexElementSize))
+    if (!readRecordsAt(area, layout.buffers[2][0], elementCount, layout.elements))
         return error = failure("vertex-element table of %u entries passes the end of the file", elementCount), false;
-    std::vector<sVertexElement> elements(elementCount);
-    if (elementCount) std::memcpy(elements.data(), bytes + P + elementsAt, elements.size() * sizeof(sVertexElement));
 
-    std::vector<u32> strides(vertexBufferCount);
+    if (!measureVertices(layout, error)) return false;
     u64 rawSize = 0;
-    for (u32 i = 0; i < vertexBufferCount; ++i) {
-        const cGSceneVertexDescriptor& d = vertexDescriptors[i];
+    for (u32 i = 0; i < vertexBufferCount; ++i)
+        rawSize += u64(layout.vertexDescriptors[i].vertexCount) * layout.strides[i];
+    for (u32 count : layout.indexCounts) rawSize += u64(count) * 2;
+    if (!area.fits(rawSize, 1))
+        return error = failure("buffer contents of %llu bytes pass the end of the file", (unsigned long long)rawSize),
+               false;
+
+    // Index data of each buffer, for the checks of the nodes' draws.
+    layout.raw = area.here();
+    const u8* at = layout.raw;
+    for (u32 i = 0; i < vertexBufferCount; ++i) at += u64(layout.vertexDescriptors[i].vertexCount) * layout.strides[i];
+    layout.indexData.resize(indexBufferCount);
+    for (u32 i = 0; i < indexBufferCount; ++i) {
+        layout.indexData[i] = at;
+        at += u64(layout.indexCounts[i]) * 2;
+    }
+    return true;
+}
+
+bool cGScene::measureVertices(Layout& layout, std::string& error) {
+    const std::vector<sVertexElement>& elements = layout.elements;
+    layout.strides.resize(layout.vertexBufferCount());
+    for (u32 i = 0; i < layout.vertexBufferCount(); ++i) {
+        const cGSceneVertexDescriptor& d = layout.vertexDescriptors[i];
         u32 stride = 0;
         if (d.fvf == kFvfDeclaration) {
             if (d.firstElement == d.endElement)
@@ -259,14 +307,13 @@ bool cGScene::load(cStream& file, std::string& error) {
         }
         if (stride == 0 && d.vertexCount)
             return error = failure("vertex buffer %u has vertices of no size", i), false;
-        strides[i] = stride;
-        rawSize += u64(d.vertexCount) * stride;
+        layout.strides[i] = stride;
     }
-    for (u32 count : indexCounts) rawSize += u64(count) * 2;
-    const u64 rawAt = elementsAt + u64(elementCount) * kGSceneVertexElementSize;
-    if (!inArea(rawAt, rawSize))
-        return error = failure("buffer contents of %llu bytes pass the end of the file", (unsigned long long)rawSize), false;
+    return true;
+}
 
+bool cGScene::checkRecords(const Layout& layout, std::string& error) const {
+    const u32 nameCount = layout.nameCount(), textureCount = layout.textureCount();
     // Every record's names, ranges and indices.
     for (u32 i = 0; i < count(kGSceneMaterials); ++i) {
         const cGSceneMaterial& m = *record<cGSceneMaterial>(kGSceneMaterials, i);
@@ -326,22 +373,17 @@ bool cGScene::load(cStream& file, std::string& error) {
         }
     }
 
-    // Index data of each buffer, for the checks of the nodes' draws.
-    const u8* raw = bytes + P + rawAt;
-    std::vector<const u8*> indexData(indexBufferCount);
-    {
-        const u8* at = raw;
-        for (u32 i = 0; i < vertexBufferCount; ++i) at += u64(vertexDescriptors[i].vertexCount) * strides[i];
-        for (u32 i = 0; i < indexBufferCount; ++i) {
-            indexData[i] = at;
-            at += u64(indexCounts[i]) * 2;
-        }
-    }
+    return true;
+}
+
+bool cGScene::checkNodes(const Layout& layout, std::string& error) const {
+    const u32 nameCount = layout.nameCount();
+    const u32 vertexBufferCount = layout.vertexBufferCount(), indexBufferCount = layout.indexBufferCount();
+    const std::vector<cGSceneVertexDescriptor>& vertexDescriptors = layout.vertexDescriptors;
+    const std::vector<u32>& indexCounts = layout.indexCounts;
     auto indicesBelow = [&](u32 buffer, u32 first, u64 n, u32 limit) {
         for (u64 j = 0; j < n; ++j) {
-            u16 index;
-            std::memcpy(&index, indexData[buffer] + (first + j) * 2, 2);
-            if (index >= limit) return false;
+            if (loadU16LE(layout.indexData[buffer] + (first + j) * 2) >= limit) return false;
         }
         return true;
     };
@@ -402,22 +444,30 @@ bool cGScene::load(cStream& file, std::string& error) {
         }
     }
 
+    return true;
+}
+
+bool cGScene::build(const Layout& layout, std::string& error) {
+    const u32 vertexBufferCount = layout.vertexBufferCount(), indexBufferCount = layout.indexBufferCount();
+    const std::vector<u32>& indexCounts = layout.indexCounts;
+    const std::vector<u32>& strides = layout.strides;
+    const char* pool = reinterpret_cast<const char*>(layout.pool.data());
     // The file holds together: build the scene.
-    m_names.reserve(nameCount);
-    for (u32 offset : nameOffsets) m_names.push_back(NameId(std::string_view(pool + offset)));
-    m_textures.reserve(textureCount);
-    for (u32 name : textureNames) {
+    m_names.reserve(layout.nameCount());
+    for (u32 offset : layout.nameOffsets) m_names.push_back(NameId(std::string_view(pool + offset)));
+    m_textures.reserve(layout.textureCount());
+    for (u32 name : layout.textureNames) {
         cTextureResource* texture = findTexture(m_names[name]);
         if (texture) texture->addRef();
         m_textures.push_back(texture);
     }
 
-    const u8* at = raw;
+    const u8* at = layout.raw;
     for (u32 i = 0; i < vertexBufferCount; ++i) {
-        const cGSceneVertexDescriptor& d = vertexDescriptors[i];
+        const cGSceneVertexDescriptor& d = layout.vertexDescriptors[i];
         auto buffer = std::make_unique<cVertexBuffer>();
         if (d.firstElement != d.endElement)
-            buffer->setFormat(d.fvf, elements.data() + d.firstElement, d.endElement - d.firstElement);
+            buffer->setFormat(d.fvf, layout.elements.data() + d.firstElement, d.endElement - d.firstElement);
         else
             buffer->setFormat(d.fvf, nullptr, 0);
         buffer->resize(d.vertexCount);

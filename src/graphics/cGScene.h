@@ -13,6 +13,7 @@
 #include "core/cNameRegistry.h"
 #include "graphics/GSceneFormat.h"
 
+class cByteReader;
 class cStream;
 class cIndexBuffer;
 class cResourceManager;
@@ -86,7 +87,21 @@ public:
     cIndexBuffer* indexBuffer(u32 index) const;
 
 private:
+    struct Layout;
+
+    // Loading, phase by phase; each phase checks what it reads and sets error on the first fault.
     bool load(cStream& file, std::string& error);
+    // The string pool, the name and texture tables, the directories and the data block's tables.
+    bool readHeader(cByteReader& in, Layout& layout, std::string& error);
+    bool placeTables(const u32 (&directory)[kGSceneTableCount][2], u32 dataSize, std::string& error);
+    // The vertex and index descriptors, the vertex elements and the raw buffer contents.
+    bool readBufferArea(Layout& layout, std::string& error);
+    bool measureVertices(Layout& layout, std::string& error);
+    // The names, ranges and indices of every record, then the nodes' draws and animations.
+    bool checkRecords(const Layout& layout, std::string& error) const;
+    bool checkNodes(const Layout& layout, std::string& error) const;
+    // Names, texture references, buffers, the scene id and the name maps of a file that holds together.
+    bool build(const Layout& layout, std::string& error);
     void clear();
 
     bool m_valid = false;

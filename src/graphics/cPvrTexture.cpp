@@ -6,13 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/cByteReader.h"
 #include "core/cStream.h"
 #include "graphics/cDirectGraphicsTexture.h"
 
 namespace {
 
-u32 rd32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
-u16 rd16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
 bool isPowerOfTwo(u32 v) { return v && !(v & (v - 1)); }
 
 // ---- PVRTC ----
@@ -41,8 +40,8 @@ void unpackColor(u32 c, bool isA, int out[4]) {
 }
 
 void unpackBlock(const u8* word, bool fourBpp, PvrtcBlock& block) {
-    u32 modulation = rd32(word);
-    const u32 color = rd32(word + 4);
+    u32 modulation = loadU32LE(word);
+    const u32 color = loadU32LE(word + 4);
     unpackColor(color & 0xFFFF, true, block.a);
     unpackColor(color >> 16, false, block.b);
     const bool modeFlag = (color & 1) != 0;
@@ -201,12 +200,13 @@ u32 pvrtcDecompress(const void* data, bool fourBpp, u32 width, u32 height, u32* 
 // ---- Containers ----
 
 bool isPvrV2Header(const u8* h, size_t size) {
-    return size >= kPvrHeaderSize && rd32(h) == kPvrHeaderSize && rd32(h + 44) == kPvrV2Tag && rd32(h + 8) != 0 &&
-           rd32(h + 4) != 0 && rd32(h + 20) != 0;
+    return size >= kPvrHeaderSize && loadU32LE(h) == kPvrHeaderSize && loadU32LE(h + 44) == kPvrV2Tag &&
+           loadU32LE(h + 8) != 0 && loadU32LE(h + 4) != 0 && loadU32LE(h + 20) != 0;
 }
 
 bool isPvrHeader(const u8* h, size_t size) {
-    if (size >= kPvrHeaderSize && rd32(h) == kPvrV3Version && rd32(h + 28) != 0 && rd32(h + 24) != 0) return true;
+    if (size >= kPvrHeaderSize && loadU32LE(h) == kPvrV3Version && loadU32LE(h + 28) != 0 && loadU32LE(h + 24) != 0)
+        return true;
     return isPvrV2Header(h, size);
 }
 
@@ -256,14 +256,14 @@ bool loadPvrTexture(cDirectGraphicsTexture& texture, const u8* data, size_t size
     u32 width, height;
     u64 offset;
     PvrPixelKind kind;
-    if (rd32(data) == kPvrV3Version && rd32(data + 28) != 0 && rd32(data + 24) != 0) {
-        width = rd32(data + 28);
-        height = rd32(data + 24);
-        kind = pvrPixelKindV3(u64(rd32(data + 8)) | (u64(rd32(data + 12)) << 32));
-        offset = u64(kPvrHeaderSize) + rd32(data + 48);
+    if (loadU32LE(data) == kPvrV3Version && loadU32LE(data + 28) != 0 && loadU32LE(data + 24) != 0) {
+        width = loadU32LE(data + 28);
+        height = loadU32LE(data + 24);
+        kind = pvrPixelKindV3(u64(loadU32LE(data + 8)) | (u64(loadU32LE(data + 12)) << 32));
+        offset = u64(kPvrHeaderSize) + loadU32LE(data + 48);
     } else {
-        width = rd32(data + 8);
-        height = rd32(data + 4);
+        width = loadU32LE(data + 8);
+        height = loadU32LE(data + 4);
         kind = pvrPixelKindV2(data[16]);
         offset = kPvrHeaderSize;
     }
@@ -274,8 +274,10 @@ bool loadPvrTexture(cDirectGraphicsTexture& texture, const u8* data, size_t size
     static constexpr u32 formats[] = {0, kPixelA8R8G8B8, kPixelA8R8G8B8, kPixelA8R8G8B8, kPixelA4R4G4B4,
                                       kPixelA1R5G5B5, kPixelR5G6B5, kPixelR8G8B8};
     const u64 needed = pvrtc ? pvrtcDataSize(kind == kPvrtc4, width, height) : u64(width) * height * sourceBytes[kind];
-    if (offset > size || needed > size - offset) return false;
-    const u8* pixels = data + offset;
+    cByteReader in(data, size);
+    std::span<const u8> pixelBytes;
+    if (!in.seek(size_t(offset), "pixel data") || !in.readSpan(pixelBytes, size_t(needed), "pixel data")) return false;
+    const u8* pixels = pixelBytes.data();
 
     cDirectGraphicsTexture created(width, height, formats[kind], kPoolManaged, false);
     cLockedRect rect;
@@ -301,14 +303,14 @@ bool loadPvrTexture(cDirectGraphicsTexture& texture, const u8* data, size_t size
                 break;
             case kPvrRgba4444:
                 for (u32 x = 0; x < width; ++x, src += 2, row += 2) {
-                    const u32 v = rd16(src);
+                    const u32 v = loadU16LE(src);
                     const u32 r = ((v >> 4) | (v << 12)) & 0xFFFF;
                     row[0] = u8(r), row[1] = u8(r >> 8);
                 }
                 break;
             case kPvrRgba5551:
                 for (u32 x = 0; x < width; ++x, src += 2, row += 2) {
-                    const u32 v = rd16(src);
+                    const u32 v = loadU16LE(src);
                     const u32 r = (v & 0x83E0) | ((v & 0x1F) << 10) | ((v >> 10) & 0x1F);
                     row[0] = u8(r), row[1] = u8(r >> 8);
                 }

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "core/Values.h"
+#include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlNode.h"
@@ -149,27 +151,25 @@ public:
         m_records.emplace_back();
         if (!fill(root, 0, 0)) return false;
 
-        cMemoryStream bytes;
-        bytes.reserve(estimateSize());
-        putU32(bytes, static_cast<u32>(m_names.size()));
-        for (const NameId& n : m_names) putString(bytes, n.toString());
-        putU32(bytes, static_cast<u32>(m_texts.size()));
-        for (const std::string* t : m_texts) putString(bytes, *t);
+        const u64 estimate = estimateSize();
+        if (estimate > 0xFFFFFFFFull) return false;
+        cByteWriter bytes;
+        bytes.reserve(size_t(estimate));
+        bytes.u32le(static_cast<u32>(m_names.size()));
+        for (const NameId& n : m_names) bytes.string(n.toString());
+        bytes.u32le(static_cast<u32>(m_texts.size()));
+        for (const std::string* t : m_texts) bytes.string(*t);
         putPairs(bytes, m_pairs);
         putPairs(bytes, m_assignments);
-        putU32(bytes, static_cast<u32>(m_speeds.size()));
-        for (const auto& [name, value] : m_speeds) {
-            putU32(bytes, name);
-            putFloat(bytes, value);
-        }
+        bytes.u32le(static_cast<u32>(m_speeds.size()));
+        for (const auto& [name, value] : m_speeds) bytes.u32le(name).floatle(value);
         putPairs(bytes, m_loops);
         putPairs(bytes, m_textProps);
-        putU32(bytes, static_cast<u32>(m_records.size()));
-        for (const Record& r : m_records) bytes.write(r.bytes, kRecordSize);
+        bytes.u32le(static_cast<u32>(m_records.size()));
+        for (const Record& r : m_records) bytes.bytes(r.bytes, kRecordSize);
         if (bytes.size() > 0xFFFFFFFFull) return false;
-        bytes.seek(0, cStream::kBegin);
         const u32 size = static_cast<u32>(bytes.size());
-        return out.write(bytes.data(), size) == size;
+        return out.write(bytes.data().data(), size) == size;
     }
 
 private:
@@ -177,37 +177,12 @@ private:
         u8 bytes[kRecordSize];
     };
 
-    static void putU32(cStream& s, u32 v) {
-        const u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
-        s.write(b, 4);
+    static void putPairs(cByteWriter& out, const std::vector<std::pair<u32, u32>>& list) {
+        out.u32le(static_cast<u32>(list.size()));
+        for (const auto& [a, b] : list) out.u32le(a).u32le(b);
     }
-    static void putFloat(cStream& s, float f) {
-        u32 v;
-        std::memcpy(&v, &f, 4);
-        putU32(s, v);
-    }
-    static void putString(cStream& s, const std::string& text) {
-        putU32(s, static_cast<u32>(text.size()));
-        if (!text.empty()) s.write(text.data(), static_cast<u32>(text.size()));
-    }
-    static void putPairs(cStream& s, const std::vector<std::pair<u32, u32>>& list) {
-        putU32(s, static_cast<u32>(list.size()));
-        for (const auto& [a, b] : list) {
-            putU32(s, a);
-            putU32(s, b);
-        }
-    }
-    static void store(Record& r, u32 offset, u32 v) {
-        r.bytes[offset] = u8(v);
-        r.bytes[offset + 1] = u8(v >> 8);
-        r.bytes[offset + 2] = u8(v >> 16);
-        r.bytes[offset + 3] = u8(v >> 24);
-    }
-    static void storeFloat(Record& r, u32 offset, float f) {
-        u32 v;
-        std::memcpy(&v, &f, 4);
-        store(r, offset, v);
-    }
+    static void store(Record& r, u32 offset, u32 v) { storeU32LE(r.bytes + offset, v); }
+    static void storeFloat(Record& r, u32 offset, float f) { storeFloatLE(r.bytes + offset, f); }
 
     u64 estimateSize() const {
         u64 size = 32 + u64(m_records.size()) * kRecordSize + 8 * (m_pairs.size() + m_assignments.size() +
@@ -303,24 +278,33 @@ namespace {
 
 class cBinaryReader {
 public:
-    cBinaryReader(const u8* data, size_t size) : m_data(data), m_size(size) {}
+    cBinaryReader(const u8* data, size_t size) : m_in(data, size) {}
 
     bool read(SceneNodeDesc& root) {
+        if (readAll(root)) return true;
+        VLOG(1, "Scene description rejected: %s\n", m_in.failure());
+        return false;
+    }
+
+private:
+    static constexpr size_t kAny = ~size_t(0);
+
+    bool readAll(SceneNodeDesc& root) {
         u32 count = 0;
         // 1. names
-        if (!readCount(count, 4, "name table")) return false;
+        if (!m_in.readCount(count, 4, "name table")) return false;
         m_names.reserve(count);
         for (u32 i = 0; i < count; ++i) {
             std::string_view text;
-            if (!readString(text, "name table")) return false;
+            if (!m_in.readString(text, "name table")) return false;
             m_names.emplace_back(text);
         }
         // 2. texts
-        if (!readCount(count, 4, "text table")) return false;
+        if (!m_in.readCount(count, 4, "text table")) return false;
         m_texts.reserve(count);
         for (u32 i = 0; i < count; ++i) {
             std::string_view text;
-            if (!readString(text, "text table")) return false;
+            if (!m_in.readString(text, "text table")) return false;
             m_texts.emplace_back(text);
         }
         // 3. resource pairs, each naming two names
@@ -334,9 +318,9 @@ public:
         // 7. text properties {key name, text}
         if (!readPairs(m_textProps, "text properties", m_names.size(), m_texts.size())) return false;
         // 8. node records
-        if (!readCount(count, kRecordSize, "node records")) return false;
-        if (count == 0) return fail("no root record");
-        m_records = m_data + m_pos;
+        if (!m_in.readCount(count, kRecordSize, "node records")) return false;
+        if (count == 0) return m_in.fail("no root record");
+        m_records = m_in.here();
         m_recordCount = count;
         m_claimed.assign(count, false);
         m_claimed[0] = true;
@@ -347,56 +331,23 @@ public:
         return true;
     }
 
-private:
-    static constexpr size_t kAny = ~size_t(0);
-
-    bool fail(const char* what) {
-        VLOG(1, "Scene description rejected: %s\n", what);
-        return false;
-    }
-    u32 u32At(const u8* p) const { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
-    float floatAt(const u8* p) const {
-        const u32 v = u32At(p);
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
-    }
-    bool readU32(u32& out) {
-        if (m_size - m_pos < 4) return false;
-        out = u32At(m_data + m_pos);
-        m_pos += 4;
-        return true;
-    }
-    // A count whose entries (of at least minEntry bytes each) fit in the bytes left.
-    bool readCount(u32& count, size_t minEntry, const char* section) {
-        if (!readU32(count)) return fail(section);
-        if (count > (m_size - m_pos) / minEntry) return fail(section);
-        return true;
-    }
-    bool readString(std::string_view& out, const char* section) {
-        u32 length = 0;
-        if (!readU32(length) || length > m_size - m_pos) return fail(section);
-        out = std::string_view(reinterpret_cast<const char*>(m_data + m_pos), length);
-        m_pos += length;
-        return true;
-    }
     // Pairs of u32; each value must lie below its limit (kAny: any value).
     bool readPairs(std::vector<std::pair<u32, u32>>& list, const char* section, size_t firstLimit,
                    size_t secondLimit) {
         u32 count = 0;
-        if (!readCount(count, 8, section)) return false;
+        if (!m_in.readCount(count, 8, section)) return false;
         list.resize(count);
         for (u32 i = 0; i < count; ++i) {
-            const u32 a = u32At(m_data + m_pos);
-            const u32 b = u32At(m_data + m_pos + 4);
-            m_pos += 8;
-            if (a >= firstLimit || b >= secondLimit) return fail(section);
+            u32 a = 0, b = 0;
+            m_in.readU32(a, section);
+            m_in.readU32(b, section);
+            if (a >= firstLimit || b >= secondLimit) return m_in.fail(section);
             list[i] = {a, b};
         }
         return true;
     }
     bool name(u32 index, NameId& out) {
-        if (index >= m_names.size()) return fail("name index out of range");
+        if (index >= m_names.size()) return m_in.fail("name index out of range");
         out = m_names[index];
         return true;
     }
@@ -405,44 +356,45 @@ private:
 
     bool buildNode(u32 index, SceneNodeDesc& node, u32 depth) {
         const u8* r = m_records + size_t(index) * kRecordSize;
-        if (!name(u32At(r), node.name) || !name(u32At(r + 4), node.type) || !name(u32At(r + 8), node.marker))
+        if (!name(loadU32LE(r), node.name) || !name(loadU32LE(r + 4), node.type) ||
+            !name(loadU32LE(r + 8), node.marker))
             return false;
-        for (int i = 0; i < 16; ++i) node.local.data()[i] = floatAt(r + 12 + 4 * i);
-        for (int i = 0; i < 4; ++i) node.color[i] = floatAt(r + 76 + 4 * i);
-        node.flags = u32At(r + 92);
+        for (int i = 0; i < 16; ++i) node.local.data()[i] = loadFloatLE(r + 12 + 4 * i);
+        for (int i = 0; i < 4; ++i) node.color[i] = loadFloatLE(r + 76 + 4 * i);
+        node.flags = loadU32LE(r + 92);
 
-        u32 first = u32At(r + 96), end = u32At(r + 100);
-        if (!range(first, end, m_assignments.size())) return fail("resource assignment range");
+        u32 first = loadU32LE(r + 96), end = loadU32LE(r + 100);
+        if (!range(first, end, m_assignments.size())) return m_in.fail("resource assignment range");
         node.resources.reserve(end - first);
         for (u32 i = first; i < end; ++i) {
             const auto& [key, pair] = m_assignments[i];
             node.resources.emplace_back(m_names[key], NamePair(m_names[m_pairs[pair].first], m_names[m_pairs[pair].second]));
         }
-        first = u32At(r + 104), end = u32At(r + 108);
-        if (!range(first, end, m_speeds.size())) return fail("animation speed range");
+        first = loadU32LE(r + 104), end = loadU32LE(r + 108);
+        if (!range(first, end, m_speeds.size())) return m_in.fail("animation speed range");
         node.speeds.reserve(end - first);
         for (u32 i = first; i < end; ++i) {
             float value;
             std::memcpy(&value, &m_speeds[i].second, 4);
             node.speeds.emplace_back(m_names[m_speeds[i].first], value);
         }
-        first = u32At(r + 112), end = u32At(r + 116);
-        if (!range(first, end, m_loops.size())) return fail("animation loop range");
+        first = loadU32LE(r + 112), end = loadU32LE(r + 116);
+        if (!range(first, end, m_loops.size())) return m_in.fail("animation loop range");
         node.loops.reserve(end - first);
         for (u32 i = first; i < end; ++i) node.loops.emplace_back(m_names[m_loops[i].first], m_loops[i].second != 0);
-        first = u32At(r + 120), end = u32At(r + 124);
-        if (!range(first, end, m_textProps.size())) return fail("text property range");
+        first = loadU32LE(r + 120), end = loadU32LE(r + 124);
+        if (!range(first, end, m_textProps.size())) return m_in.fail("text property range");
         node.texts.reserve(end - first);
         for (u32 i = first; i < end; ++i) node.texts.emplace_back(m_names[m_textProps[i].first], m_texts[m_textProps[i].second]);
 
-        first = u32At(r + 128), end = u32At(r + 132);
-        if (!range(first, end, m_recordCount)) return fail("child record range");
+        first = loadU32LE(r + 128), end = loadU32LE(r + 132);
+        if (!range(first, end, m_recordCount)) return m_in.fail("child record range");
         if (first == end) return true;
         // Children come after their parent and belong to one parent only: no cycles, no sharing.
-        if (first <= index) return fail("child records before their parent");
-        if (depth + 1 > kMaxDepth) return fail("nodes nested too deep");
+        if (first <= index) return m_in.fail("child records before their parent");
+        if (depth + 1 > kMaxDepth) return m_in.fail("nodes nested too deep");
         for (u32 i = first; i < end; ++i) {
-            if (m_claimed[i]) return fail("child record claimed twice");
+            if (m_claimed[i]) return m_in.fail("child record claimed twice");
             m_claimed[i] = true;
         }
         node.children.resize(end - first);
@@ -452,9 +404,7 @@ private:
         return true;
     }
 
-    const u8* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
+    cByteReader m_in;
     std::vector<NameId> m_names;
     std::vector<std::string> m_texts;
     std::vector<std::pair<u32, u32>> m_pairs, m_assignments, m_speeds, m_loops, m_textProps;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/Values.h"
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
 #include "core/cTestsClient.h"
@@ -13,41 +14,17 @@
 
 namespace {
 
-// Reads a request's payload without ever going past its declared length.
-class PayloadReader {
-public:
-    // input stands at the request's length field.
-    explicit PayloadReader(cMemoryStream& input) {
-        const u32 at = input.position();
-        if (u64(at) + 4 > input.size()) return;
-        const u32 length = cTestsClient::readU32(input.data() + at);
-        if (u64(at) + 4 + length > input.size()) return;
-        m_data = input.data() + at + 4;
-        m_size = length;
-        m_ok = true;
-    }
-    bool ok() const { return m_ok; }
-    bool readU32(u32& out) {
-        if (!m_ok || m_size - m_at < 4) return m_ok = false;
-        out = cTestsClient::readU32(m_data + m_at);
-        m_at += 4;
-        return true;
-    }
-    bool readString(std::string& out) {
-        u32 count = 0;
-        if (!readU32(count)) return false;
-        if (count > m_size - m_at) return m_ok = false;
-        out.assign(reinterpret_cast<const char*>(m_data + m_at), count);
-        m_at += count;
-        return true;
-    }
-
-private:
-    const u8* m_data = nullptr;
-    u32 m_size = 0;
-    u32 m_at = 0;
-    bool m_ok = false;
-};
+// The payload of a request: the input stands at its u32 length; a length past the input gives a
+// reader that has failed.
+cByteReader payloadOf(cMemoryStream& input) {
+    cByteReader frame(input.data(), size_t(input.size()));
+    cByteReader payload;
+    u32 length = 0;
+    if (!frame.seek(input.position(), "request") || !frame.readU32(length, "request length") ||
+        !frame.readSub(payload, length, "request payload"))
+        payload.fail(frame.failure());
+    return payload;
+}
 
 void logMalformed(u32 id) {
     VLOG(1, "test request 0x%X: the payload is shorter than its fields", id);
@@ -206,7 +183,7 @@ void cSceneInspector::sendObject(u32 replyId, const std::string& path, cGameObje
 }
 
 void cSceneInspector::onTree(cSceneInspector* self, cMemoryStream& input) {
-    PayloadReader payload(input);
+    cByteReader payload = payloadOf(input);
     if (!payload.ok() || !self->m_client) return;
     cMemoryStream& out = self->m_client->output();
     self->m_client->beginMessage(kTreeReply);
@@ -216,9 +193,9 @@ void cSceneInspector::onTree(cSceneInspector* self, cMemoryStream& input) {
 }
 
 void cSceneInspector::onDescribe(cSceneInspector* self, cMemoryStream& input) {
-    PayloadReader payload(input);
+    cByteReader payload = payloadOf(input);
     std::string path;
-    if (!payload.readString(path)) return logMalformed(kDescribeRequest);
+    if (!payload.readString(path, "path")) return logMalformed(kDescribeRequest);
     cGameObject* object = self->resolve(path);
     if (!object || !self->m_client) return;
     self->sendObject(kObjectReply, path, *object);
@@ -231,12 +208,12 @@ void cSceneInspector::onDescribe(cSceneInspector* self, cMemoryStream& input) {
 }
 
 void cSceneInspector::onAnimation(cSceneInspector* self, cMemoryStream& input) {
-    PayloadReader payload(input);
+    cByteReader payload = payloadOf(input);
     std::string path;
     u32 mode = 0;
-    if (!payload.readString(path) || !payload.readU32(mode)) return logMalformed(kAnimationRequest);
+    if (!payload.readString(path, "path") || !payload.readU32(mode, "mode")) return logMalformed(kAnimationRequest);
     std::string animation;
-    if ((mode == 1 || mode == 2) && !payload.readString(animation)) return logMalformed(kAnimationRequest);
+    if ((mode == 1 || mode == 2) && !payload.readString(animation, "animation")) return logMalformed(kAnimationRequest);
     cGameObject* object = self->resolve(path);
     if (!object) return;
     switch (mode) {
@@ -248,10 +225,10 @@ void cSceneInspector::onAnimation(cSceneInspector* self, cMemoryStream& input) {
 }
 
 void cSceneInspector::onEnable(cSceneInspector* self, cMemoryStream& input) {
-    PayloadReader payload(input);
+    cByteReader payload = payloadOf(input);
     std::string path;
     u32 value = 0;
-    if (!payload.readString(path) || !payload.readU32(value)) return logMalformed(kEnableRequest);
+    if (!payload.readString(path, "path") || !payload.readU32(value, "value")) return logMalformed(kEnableRequest);
     cGameObject* object = self->resolve(path);
     if (!object) return;
     object->setEnabled(value != 0);
@@ -260,10 +237,10 @@ void cSceneInspector::onEnable(cSceneInspector* self, cMemoryStream& input) {
 }
 
 void cSceneInspector::onVisible(cSceneInspector* self, cMemoryStream& input) {
-    PayloadReader payload(input);
+    cByteReader payload = payloadOf(input);
     std::string path;
     u32 value = 0;
-    if (!payload.readString(path) || !payload.readU32(value)) return logMalformed(kVisibleRequest);
+    if (!payload.readString(path, "path") || !payload.readU32(value, "value")) return logMalformed(kVisibleRequest);
     cGameObject* object = self->resolve(path);
     if (!object) return;
     object->setVisible((value & 0xFF) != 0);

@@ -171,6 +171,63 @@ TEST(PackEntryStream, SeekClampsAndReadsStopAtTheEntryEnd) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(all.data()), all.size()), "ABCDEFGHIJ");
 }
 
+// Counts the reads that reach the pack file.
+class cCountingStream : public cMemoryStream {
+public:
+    u32 read(void* buffer, u32 count) override {
+        ++reads;
+        return cMemoryStream::read(buffer, count);
+    }
+    int reads = 0;
+};
+
+// Small reads come from a window read ahead in one step; any mix of small reads, seeks and large
+// reads gives the entry's bytes exactly, and never bytes of the entries around it.
+TEST(PackEntryStream, SmallReadsShareOneReadAheadAndStayExact) {
+    constexpr u32 kEntry = 40000, kAt = 100;
+    std::string bytes(kAt + kEntry + 100, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
+    cCountingStream file;
+    file.write(bytes.data(), static_cast<u32>(bytes.size()));
+    std::recursive_mutex lock;
+    cPackEntryStream entry(&file, &lock, kAt, kEntry);
+    const std::string expected = bytes.substr(kAt, kEntry);
+
+    std::string got;
+    char piece[256];
+    while (const u32 n = entry.read(piece, sizeof piece)) got.append(piece, n);
+    EXPECT_EQ(got, expected);
+    const int windows = (kEntry + cPackEntryStream::kWindowSize - 1) / cPackEntryStream::kWindowSize;
+    EXPECT_LE(file.reads, windows);
+
+    struct Step {
+        i64 seekTo;
+        u32 count;
+    };
+    const Step steps[] = {
+        {10, 100},                                        // inside the current window
+        {cPackEntryStream::kWindowSize - 50, 100},        // across a window's end
+        {5, 30000},                                       // large: straight from the file
+        {kEntry - 10, 100},                               // stops at the entry's end
+        {0, kEntry},                                      // the whole entry at once
+        {kEntry / 2, 1},
+    };
+    std::string buffer(kEntry, '\0');
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.seekTo);
+        entry.seek(s.seekTo, cStream::kBegin);
+        const u32 n = entry.read(buffer.data(), s.count);
+        const u32 want = static_cast<u32>(std::min<u64>(s.count, kEntry - s.seekTo));
+        ASSERT_EQ(n, want);
+        EXPECT_EQ(buffer.substr(0, n), expected.substr(static_cast<size_t>(s.seekTo), n));
+        EXPECT_EQ(entry.seek(0, cStream::kCurrent), static_cast<u64>(s.seekTo) + n);
+    }
+    entry.releaseWindow();
+    entry.seek(1, cStream::kBegin);
+    ASSERT_EQ(entry.read(piece, 4), 4u);
+    EXPECT_EQ(std::string(piece, 4), expected.substr(1, 4));
+}
+
 TEST_F(PacksTest, DamagedPacksAreLoggedAndNotMounted) {
     const std::vector<std::string> names = {"victim", "test_res"};
     const u32 dataAt = 4 + 4 + (4 + 6) + (4 + 8) + 4 + 16;
@@ -214,6 +271,51 @@ TEST_F(PacksTest, DamagedPacksAreLoggedAndNotMounted) {
     handle.acquire(NameId("victim"));
     ASSERT_TRUE(handle);
     EXPECT_EQ(handle->text, "DATA");
+}
+
+// Tables far longer than one read of the index: every name and entry arrives, and a cut anywhere in
+// them is still named by its table.
+TEST_F(PacksTest, TablesLongerThanOneReadMountWholeAndCutsAreFound) {
+    constexpr u32 kCount = 3000;
+    std::vector<std::string> names = {"test_res"};
+    for (u32 i = 0; i < kCount; ++i) names.push_back("resource_with_a_long_name_" + std::to_string(i));
+    u32 dataAt = 4 + 4 + 4 + kCount * 16;
+    for (const std::string& n : names) dataAt += 4 + static_cast<u32>(n.size());
+    std::vector<PackEntry> entries;
+    std::string data;
+    for (u32 i = 0; i < kCount; ++i) {
+        entries.push_back({dataAt + i, 1, 0, i + 1});
+        data.push_back(static_cast<char>('a' + i % 26));
+    }
+    const std::string good = packBytes(names, entries, data);
+    const size_t namesEnd = dataAt - 4 - kCount * 16;
+    ASSERT_GT(namesEnd, 100000u);
+
+    ContentFolder folder("long_tables");
+    folder.write("long.rpfe", good);
+    ASSERT_TRUE(mount(folder.path("long.rpfe")));
+    const auto& resources = cResourceManager::instance()->findContainer("long.rpfe")->resources();
+    ASSERT_EQ(resources.size(), kCount);
+    EXPECT_EQ(resources.back()->name(), NameId(names.back()));
+    cResourceHandle<cTestResource> handle;
+    handle.acquire(NameId(names.back()));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->text, std::string(1, static_cast<char>('a' + (kCount - 1) % 26)));
+    handle.release();
+
+    const std::pair<size_t, const char*> cuts[] = {
+        {namesEnd - 10, "is damaged (name table)"},
+        {namesEnd + 2, "is damaged (entry table)"},
+        {dataAt - 1, "is damaged (entry table)"},
+        {good.size() - 1, "is damaged (entry range)"},
+    };
+    for (const auto& [size, message] : cuts) {
+        SCOPED_TRACE(size);
+        folder.write("cut.rpfe", good.substr(0, size));
+        ResourceLogCapture log;
+        EXPECT_FALSE(mount(folder.path("cut.rpfe")));
+        EXPECT_TRUE(log.contains("Pack " + folder.path("cut.rpfe") + " " + message));
+    }
 }
 
 TEST_F(PacksTest, EntriesOfUnclaimedTypesAreSkippedSilently) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/cByteWriter.h"
+
 // ---- Writer --------------------------------------------------------------------------------------------
 
 void cGSceneWriter::checkRecordSize(u32 table, size_t size) {
@@ -72,20 +74,10 @@ u32 cGSceneWriter::appendIndices(u32 buffer, const std::vector<u16>& indices) {
 
 u32 cGSceneWriter::indexCount(u32 buffer) const { return u32(m_indexBuffers.at(buffer).size()); }
 
-namespace {
-
-void put(std::vector<u8>& out, const void* data, size_t n) {
-    const u8* p = static_cast<const u8*>(data);
-    out.insert(out.end(), p, p + n);
-}
-void putU32(std::vector<u8>& out, u32 v) { put(out, &v, 4); }
-
-}  // namespace
-
 std::vector<u8> cGSceneWriter::write(Layout* layout) const {
     Layout l;
-    std::vector<u8> out;
-    putU32(out, 0x4E435347u);  // "GSCN": not read by the loader
+    cByteWriter out;
+    out.u32le(0x4E435347u);  // "GSCN": not read by the loader
 
     std::string pool;
     std::vector<u32> offsets;
@@ -95,33 +87,33 @@ std::vector<u8> cGSceneWriter::write(Layout* layout) const {
         pool += '\0';
     }
     l.poolSizeAt = u32(out.size());
-    putU32(out, u32(pool.size()));
-    put(out, pool.data(), pool.size());
+    out.u32le(u32(pool.size()));
+    out.bytes(pool.data(), pool.size());
     l.nameCountAt = u32(out.size());
-    putU32(out, u32(offsets.size()));
-    for (u32 o : offsets) putU32(out, o);
+    out.u32le(u32(offsets.size()));
+    for (u32 o : offsets) out.u32le(o);
     l.textureCountAt = u32(out.size());
-    putU32(out, u32(m_textures.size()));
-    for (u32 t : m_textures) putU32(out, t);
+    out.u32le(u32(m_textures.size()));
+    for (u32 t : m_textures) out.u32le(t);
 
     // The data block: tables in order, each at a 4-byte boundary.
-    std::vector<u8> block;
+    cByteWriter block;
     u32 tableAt[kGSceneTableCount];
     for (u32 k = 0; k < kGSceneTableCount; ++k) {
-        block.resize((block.size() + 3) & ~size_t(3), 0);
+        block.data().resize((block.size() + 3) & ~size_t(3), 0);
         tableAt[k] = u32(block.size());
-        put(block, m_tables[k].data(), m_tables[k].size());
+        block.bytes(m_tables[k].data(), m_tables[k].size());
     }
-    block.resize((block.size() + 3) & ~size_t(3), 0);
+    block.data().resize((block.size() + 3) & ~size_t(3), 0);
 
     l.directoryAt = u32(out.size());
     for (u32 k = 0; k < kGSceneTableCount; ++k) {
-        putU32(out, tableAt[k]);
-        putU32(out, count(k));
+        out.u32le(tableAt[k]);
+        out.u32le(count(k));
     }
 
     // Buffer area: vertex descriptors, index descriptors, element table, raw data.
-    std::vector<u8> area;
+    cByteWriter area;
     std::vector<sVertexElement> elements;
     const u32 vertexDescriptorsAt = 0;
     for (const VertexBuffer& b : m_vertexBuffers) {
@@ -129,34 +121,34 @@ std::vector<u8> cGSceneWriter::write(Layout* layout) const {
         elements.insert(elements.end(), b.elements.begin(), b.elements.end());
         cGSceneVertexDescriptor d{b.elements.empty() ? b.fvf : kFvfDeclaration, first, u32(elements.size()),
                                   u32(b.bytes.size() / b.stride)};
-        put(area, &d, sizeof(d));
+        area.bytes(&d, sizeof(d));
     }
     const u32 indexDescriptorsAt = u32(area.size());
-    for (const std::vector<u16>& b : m_indexBuffers) putU32(area, u32(b.size()));
+    for (const std::vector<u16>& b : m_indexBuffers) area.u32le(u32(b.size()));
     const u32 elementTableAt = u32(area.size());
-    put(area, elements.data(), elements.size() * sizeof(sVertexElement));
+    area.bytes(elements.data(), elements.size() * sizeof(sVertexElement));
     const u32 rawAt = u32(area.size());
-    for (const VertexBuffer& b : m_vertexBuffers) put(area, b.bytes.data(), b.bytes.size());
-    for (const std::vector<u16>& b : m_indexBuffers) put(area, b.data(), b.size() * 2);
+    for (const VertexBuffer& b : m_vertexBuffers) area.bytes(b.bytes.data(), b.bytes.size());
+    for (const std::vector<u16>& b : m_indexBuffers) area.bytes(b.data(), b.size() * 2);
 
     l.bufferDirectoryAt = u32(out.size());
-    putU32(out, vertexDescriptorsAt);
-    putU32(out, u32(m_vertexBuffers.size()));
-    putU32(out, indexDescriptorsAt);
-    putU32(out, u32(m_indexBuffers.size()));
-    putU32(out, elementTableAt);
-    putU32(out, u32(elements.size()));
+    out.u32le(vertexDescriptorsAt);
+    out.u32le(u32(m_vertexBuffers.size()));
+    out.u32le(indexDescriptorsAt);
+    out.u32le(u32(m_indexBuffers.size()));
+    out.u32le(elementTableAt);
+    out.u32le(u32(elements.size()));
     l.dataSizeAt = u32(out.size());
-    putU32(out, u32(block.size()));
-    putU32(out, 0);
+    out.u32le(u32(block.size()));
+    out.u32le(0);
     l.dataAt = u32(out.size());
-    put(out, block.data(), block.size());
+    out.bytes(block.data().data(), block.size());
     l.bufferAreaAt = u32(out.size());
     l.elementsAt = l.bufferAreaAt + elementTableAt;
     l.rawAt = l.bufferAreaAt + rawAt;
-    put(out, area.data(), area.size());
+    out.bytes(area.data().data(), area.size());
     if (layout) *layout = l;
-    return out;
+    return std::move(out.data());
 }
 
 bool cGSceneWriter::writeFile(const std::string& path) const {
