@@ -118,7 +118,7 @@ void cConfig::read() {
         cFileStream file(filePath(), cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
         if (file.isOpen()) {
             // A document that does not parse is logged by the reader and leaves no elements.
-            cXmlDocument document(file);
+            cXmlDocument document(file, filePath());
             static const NameId kValue("value");
             for (const cXmlNode* element = document.root.firstChild; element; element = element->next) {
                 // A tag that is no key reaches the set's fallback, which ignores the write.
