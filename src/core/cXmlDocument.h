@@ -81,6 +81,7 @@ private:
     bool readText(std::string& out);
     bool readQuotedValue(std::string& out);
     void readCData(std::string& out, bool& closed);
+    void readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute);
     cXmlNode* run();
     NameId tokenName();
     bool tokenMatches(const NameId& name) const;

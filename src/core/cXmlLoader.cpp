@@ -528,6 +528,44 @@ cXmlNode* cXmlLoader::parse() {
     return result;
 }
 
+void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute) {
+    // The common attribute, name="value" with no blank around '=' and no special byte in the
+    // value, read in one step. It gives the same node and leaves the same position as the token
+    // steps would; anything else is left to them, from the start of its name.
+    const u8* p = m_pos;
+    const u8* const stop = m_stop;
+    u8 c = m_current;
+    for (;;) {
+        while (isWhitespace(c)) {
+            if (p >= stop) {
+                m_pos = p;
+                m_current = c;
+                return;
+            }
+            c = *p++;
+        }
+        if (isDelimiter(c)) break;
+        const u8* const name = p - 1;
+        const u8* const equals = findDelimiter(p, stop);
+        // name, '=', '"', at least one value byte, and the closing quote before the last byte
+        if (stop - equals < 4 || equals[0] != '=' || equals[1] != '"' || isValueSpecial(equals[2])) break;
+        const u8* const quote = findValueSpecial(equals + 3, stop);
+        if (quote >= stop || *quote != '"') break;
+        m_token = std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(equals - name));
+        cXmlNode* attribute = new cXmlNode(tokenName());
+        attribute->parent = element;
+        attribute->previous = lastAttribute;
+        if (lastAttribute) lastAttribute->next = attribute;
+        else element->firstAttribute = attribute;
+        lastAttribute = attribute;
+        attribute->value.assign(reinterpret_cast<const char*>(equals + 2), static_cast<size_t>(quote - equals - 2));
+        p = quote + 1;
+        c = 0;  // the value's end: the next token starts with a fresh byte
+    }
+    m_pos = p;
+    m_current = c;
+}
+
 cXmlNode* cXmlLoader::run() {
     std::unique_ptr<cXmlNode> top(new cXmlNode(NameId()));
     cXmlNode* element = nullptr;        // the open element that new children and attributes join
@@ -539,7 +577,64 @@ cXmlNode* cXmlLoader::run() {
     const u8* afterCData = nullptr;     // the byte after the last CDATA section's '>'
     const cXmlNode* cdataOwner = nullptr;
 
+    const auto openElement = [&](const NameId& name) {
+        if (element) {
+            cXmlNode* node = new cXmlNode(name);
+            cXmlNode* last = lastClosed && lastClosed->parent == element ? lastClosed : lastInList(element->firstChild);
+            node->parent = element;
+            node->previous = last;
+            if (last) last->next = node;
+            else element->firstChild = node;
+            element = node;
+        } else {
+            // A second top-level element is read into the same node again.
+            top->tag = name;
+            element = top.get();
+        }
+        lastAttribute = lastInList(element->firstAttribute);
+    };
+
     for (;;) {
+        if (state == State::kInTag) {
+            readPlainAttributes(element, lastAttribute);
+        } else if (state == State::kBetween) {
+            // A plain start tag ('<' and a name that is no keyword) or an end tag that closes the
+            // open element, read in one step with the same result as the token steps.
+            const u8* p = m_pos;
+            const u8* const stop = m_stop;
+            u8 c = m_current;
+            while (isWhitespace(c) && p < stop) c = *p++;
+            m_pos = p;
+            m_current = c;
+            if (c == '<' && stop - p >= 2) {
+                if (p[0] == '/') {
+                    const u8* const name = p + 1;
+                    if (element && !isWhitespace(*name) && !isDelimiter(*name)) {
+                        const u8* const end = findDelimiter(name + 1, stop);
+                        if (stop - end >= 2 && *end == '>') {
+                            m_token = std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(end - name));
+                            if (tokenMatches(element->tag)) {
+                                lastClosed = element;
+                                element = element->parent;
+                                m_current = end[1];
+                                m_pos = end + 2;
+                                continue;
+                            }
+                        }
+                    }
+                } else if (!isWhitespace(*p) && !isDelimiter(*p) && *p != '!' && *p != '?') {
+                    const u8* const end = findDelimiter(p + 1, stop);
+                    if (end < stop) {
+                        m_token = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
+                        openElement(tokenName());
+                        m_current = *end;
+                        m_pos = end + 1;
+                        state = State::kInTag;
+                        continue;
+                    }
+                }
+            }
+        }
         if (!nextToken()) break;
         switch (state) {
             case State::kBetween:
@@ -605,21 +700,7 @@ cXmlNode* cXmlLoader::run() {
                     state = State::kBetween;
                     continue;
                 }
-                if (element) {
-                    cXmlNode* node = new cXmlNode(name);
-                    cXmlNode* last = lastClosed && lastClosed->parent == element ? lastClosed
-                                                                                 : lastInList(element->firstChild);
-                    node->parent = element;
-                    node->previous = last;
-                    if (last) last->next = node;
-                    else element->firstChild = node;
-                    element = node;
-                } else {
-                    // A second top-level element is read into the same node again.
-                    top->tag = name;
-                    element = top.get();
-                }
-                lastAttribute = lastInList(element->firstAttribute);
+                openElement(name);
                 state = State::kInTag;
                 continue;
             }

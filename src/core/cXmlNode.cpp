@@ -2,10 +2,13 @@
 #include "core/cXmlNode.h"
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,16 @@ struct ThreadExit {
         t_free = nullptr;
     }
 };
+
+// Hands a chain of blocks, linked through next, to this thread's free list in chain order.
+void releaseChain(FreeBlock* first, FreeBlock* last) {
+    if (t_ended) {
+        pushShared(first, last);
+        return;
+    }
+    last->next = t_free;
+    t_free = first;
+}
 
 void refill() {
     static thread_local ThreadExit onExit;
@@ -127,27 +140,57 @@ cXmlNode::~cXmlNode() {
 }
 
 void cXmlNode::destroyList(cXmlNode* head) {
-    // Each node's own lists are spliced in front of the pending chain before it is deleted, so the
-    // destructor of every deleted node finds empty lists and the depth of the tree costs no stack.
-    // Children go in front of the chain, then attributes in front of them: nodes are deleted in
-    // the order the reader made them, which keeps this walk cache-friendly.
-    while (head) {
-        cXmlNode* node = head;
-        head = node->next;
-        for (cXmlNode** list : {&node->firstChild, &node->firstAttribute}) {
-            cXmlNode* first = *list;
-            if (!first) continue;
-            cXmlNode* last = first;
-            while (last->next) last = last->next;
-            last->next = head;
-            head = first;
-            *list = nullptr;
+    // Without recursion, each node visited once, in the order the reader made them: a node, its
+    // attributes, its children, then its next neighbour (the last two wait on a stack meanwhile).
+    // With the pool, the blocks are chained in that order and handed back together, so the next
+    // tree made on this thread gets the same blocks in the same order.
+    if (!head) return;
+    std::vector<cXmlNode*> later;
+#if VELMOR_XML_NODE_POOL
+    FreeBlock* first = nullptr;
+    FreeBlock* last = nullptr;
+#endif
+    cXmlNode* node = head;
+    for (;;) {
+        if (!node) {
+            if (later.empty()) break;
+            node = later.back();
+            later.pop_back();
         }
-        node->next = nullptr;
-        node->previous = nullptr;
-        node->parent = nullptr;
+        cXmlNode* const next = node->next;
+        cXmlNode* const children = node->firstChild;
+        cXmlNode* const attributes = node->firstAttribute;
+#if VELMOR_XML_NODE_POOL
+        // Blocks are handed out in address order, so the nodes ahead are most likely the next
+        // blocks: ask for them early.
+        __builtin_prefetch(reinterpret_cast<const char*>(node) + 6 * kBlockSize);
+        // The lists are taken over here; the rest of the node is its value.
+        static_assert(std::is_trivially_destructible_v<NameId>);
+        std::destroy_at(&node->value);
+        auto* block = reinterpret_cast<FreeBlock*>(node);
+        block->next = nullptr;
+        if (last) last->next = block;
+        else first = block;
+        last = block;
+#else
+        node->firstChild = nullptr;
+        node->firstAttribute = nullptr;
         delete node;
+#endif
+        if (attributes) {
+            if (next) later.push_back(next);
+            if (children) later.push_back(children);
+            node = attributes;
+        } else if (children) {
+            if (next) later.push_back(next);
+            node = children;
+        } else {
+            node = next;
+        }
     }
+#if VELMOR_XML_NODE_POOL
+    releaseChain(first, last);
+#endif
 }
 
 cXmlNode* cXmlNode::findChild(const NameId& name) const {
