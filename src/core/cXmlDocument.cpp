@@ -38,12 +38,10 @@ bool cXmlDocument::loadFromFile(const std::string& path) {
 }
 
 bool cXmlDocument::parse(cStream& source, std::string_view sourceName) {
-    root.clear();
+    // The same as parsing into a new node and swapping it with the root, without walking the
+    // top-level lists a second time.
     cXmlLoader loader(source, sourceName);
-    std::unique_ptr<cXmlNode> top(loader.parse());
-    if (!top) return false;
-    root.swap(*top);
-    return true;
+    return loader.parseInto(root);
 }
 
 void cXmlDocument::reset(const std::string& rootName) {

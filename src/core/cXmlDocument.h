@@ -64,6 +64,9 @@ public:
     // The top-level element of a new tree (owned by the caller), or null after a logged error.
     // The end of the input is never an error: the tree read so far is returned.
     cXmlNode* parse();
+    // The same, built straight into root, which takes the top-level element's tag, value,
+    // attributes and children. After an error root keeps its tag and value and has empty lists.
+    bool parseInto(cXmlNode& root);
 
     // The markup keywords, interned at static initialisation in this order.
     static const NameId kCDataName;        // "![CDATA["
@@ -73,6 +76,8 @@ public:
 
 private:
     bool read();
+    // Reads the whole input into top (made empty, with no tag, by the caller).
+    bool readAll(cXmlNode* top);
     bool skipWhitespace();
     bool nextToken();
     bool skipTokensUntil(char c);
@@ -82,7 +87,7 @@ private:
     bool readQuotedValue(std::string& out);
     void readCData(std::string& out, bool& closed);
     void readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute);
-    cXmlNode* run();
+    bool run(cXmlNode* top);
     NameId tokenName();
     bool tokenMatches(const NameId& name) const;
     bool tokenIs(char c) const { return m_token.size() == 1 && m_token[0] == c; }
@@ -102,6 +107,19 @@ private:
     // or with elements still open. The parse itself never reads the input's last byte, so what it
     // left unread is run through the same rules, without changing the tree.
     void warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread);
+
+public:
+    // A name's length and two words that, up to 16 bytes, hold every byte of the name, so that
+    // equal keys of short names mean equal names.
+    struct NameKey {
+        u64 first;
+        u64 last;
+        u64 length;
+    };
+
+private:
+    // Interns the token through the registry and keeps it in the cache at slot when there is room.
+    NameId internToken(u32 slot, const NameKey& key);
 
     // Names seen in this parse, so that a repeated tag is interned without the registry's lock.
     struct CachedName {

@@ -68,13 +68,7 @@ inline const u8* findValueSpecial(const u8* p, const u8* stop) {
     return p;
 }
 
-// A name's length and two words that, up to 16 bytes, hold every byte of the name, so that equal
-// keys of short names mean equal names.
-struct NameKey {
-    u64 first;
-    u64 last;
-    u64 length;
-};
+using NameKey = cXmlLoader::NameKey;
 
 inline __attribute__((always_inline)) NameKey nameKey(std::string_view text) {
     const char* p = text.data();
@@ -382,24 +376,27 @@ void cXmlLoader::readCData(std::string& out, bool& closed) {
     }
 }
 
-NameId cXmlLoader::tokenName() {
+__attribute__((always_inline)) inline NameId cXmlLoader::tokenName() {
     const NameKey key = nameKey(m_token);
     for (u32 i = hashKey(key) & (kCacheSize - 1);; i = (i + 1) & (kCacheSize - 1)) {
-        CachedName& entry = m_names[i];
-        if (!entry.text) {
-            const NameId id(m_token);
-            if (m_namesUsed < kCacheSize / 4 * 3) {  // keeps free slots, so every probe ends
-                entry.first = key.first;
-                entry.last = key.last;
-                entry.length = key.length;
-                entry.text = &id.toString();
-                entry.id = id.value();
-                ++m_namesUsed;
-            }
-            return id;
-        }
+        const CachedName& entry = m_names[i];
+        if (!entry.text) return internToken(i, key);
         if (sameKey(entry, key) && (key.length <= 16 || *entry.text == m_token)) return NameId::fromValue(entry.id);
     }
+}
+
+NameId cXmlLoader::internToken(u32 slot, const NameKey& key) {
+    const NameId id(m_token);
+    if (m_namesUsed < kCacheSize / 4 * 3) {  // keeps free slots, so every probe ends
+        CachedName& entry = m_names[slot];
+        entry.first = key.first;
+        entry.last = key.last;
+        entry.length = key.length;
+        entry.text = &id.toString();
+        entry.id = id.value();
+        ++m_namesUsed;
+    }
+    return id;
 }
 
 bool cXmlLoader::tokenMatches(const NameId& name) const {
@@ -492,7 +489,7 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
     }
 }
 
-cXmlNode* cXmlLoader::parse() {
+bool cXmlLoader::readAll(cXmlNode* top) {
     const u8* begin = kNoBytes;
     size_t size = 0;
     cMemoryStream* memory = dynamic_cast<cMemoryStream*>(m_stream);
@@ -520,12 +517,30 @@ cXmlNode* cXmlLoader::parse() {
     m_end = begin + size;
     m_current = 0;
 
-    cXmlNode* result = run();
+    const bool parsed = run(top);
     if (memory) {
         const size_t used = m_pos >= m_stop ? size : static_cast<size_t>(m_pos - begin);
         memory->seek(static_cast<i64>(memory->position() + used), cStream::kBegin);
     }
-    return result;
+    return parsed;
+}
+
+cXmlNode* cXmlLoader::parse() {
+    std::unique_ptr<cXmlNode> top(new cXmlNode(NameId()));
+    return readAll(top.get()) ? top.release() : nullptr;
+}
+
+bool cXmlLoader::parseInto(cXmlNode& root) {
+    NameId tag = root.tag;
+    std::string value = std::move(root.value);
+    root.clear();
+    root.tag = NameId();
+    root.value.clear();
+    if (readAll(&root)) return true;
+    root.clear();
+    root.tag = tag;
+    root.value = std::move(value);
+    return false;
 }
 
 void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute) {
@@ -558,7 +573,7 @@ void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute
         if (lastAttribute) lastAttribute->next = attribute;
         else element->firstAttribute = attribute;
         lastAttribute = attribute;
-        attribute->value.assign(reinterpret_cast<const char*>(equals + 2), static_cast<size_t>(quote - equals - 2));
+        attribute->value.append(reinterpret_cast<const char*>(equals + 2), static_cast<size_t>(quote - equals - 2));
         p = quote + 1;
         c = 0;  // the value's end: the next token starts with a fresh byte
     }
@@ -566,8 +581,7 @@ void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute
     m_current = c;
 }
 
-cXmlNode* cXmlLoader::run() {
-    std::unique_ptr<cXmlNode> top(new cXmlNode(NameId()));
+bool cXmlLoader::run(cXmlNode* top) {
     cXmlNode* element = nullptr;        // the open element that new children and attributes join
     cXmlNode* lastClosed = nullptr;     // the element closed last: the last child of its parent
     cXmlNode* lastAttribute = nullptr;  // the last attribute of element
@@ -589,7 +603,7 @@ cXmlNode* cXmlLoader::run() {
         } else {
             // A second top-level element is read into the same node again.
             top->tag = name;
-            element = top.get();
+            element = top;
         }
         lastAttribute = lastInList(element->firstAttribute);
     };
@@ -597,6 +611,26 @@ cXmlNode* cXmlLoader::run() {
     for (;;) {
         if (state == State::kInTag) {
             readPlainAttributes(element, lastAttribute);
+            // The tag's end: "/>" closes the element, '>' starts its text.
+            const u8* const p = m_pos;
+            if (m_current == '/' && m_stop - p >= 2 && p[0] == '>') {
+                lastClosed = element;
+                element = element->parent;
+                m_current = p[1];
+                m_pos = p + 2;
+                state = State::kBetween;
+                continue;
+            }
+            if (m_current == '>' && p < m_stop) {
+                m_current = *p;
+                m_pos = p + 1;
+                if (!readText(element->value)) {
+                    cut = Cut::kContent;
+                    break;
+                }
+                state = State::kBetween;
+                continue;
+            }
         } else if (state == State::kBetween) {
             // A plain start tag ('<' and a name that is no keyword) or an end tag that closes the
             // open element, read in one step with the same result as the token steps.
@@ -643,7 +677,7 @@ cXmlNode* cXmlLoader::run() {
                     state = State::kTagOpened;
                 } else if (!(m_token.size() >= 3 && std::memcmp(m_token.data(), "\xEF\xBB\xBF", 3) == 0)) {
                     logError("XmlError::Open tag waiting, but found :%s\n", printable(m_token).c_str());
-                    return nullptr;
+                    return false;
                 }
                 continue;
 
@@ -714,7 +748,7 @@ cXmlNode* cXmlLoader::run() {
                     if (!tokenIs('>')) {
                         logError("Xml::Missed close branch in node %s\n",
                                  printable(element->tag.toString()).c_str());
-                        return nullptr;
+                        return false;
                     }
                     lastClosed = element;
                     element = element->parent;
@@ -738,7 +772,7 @@ cXmlNode* cXmlLoader::run() {
                     }
                     if (!tokenIs('=')) {
                         logError("Xml::Expected '=' but found %s\n", printable(m_token).c_str());
-                        return nullptr;
+                        return false;
                     }
                     if (!readQuotedValue(attribute->value)) {
                         cut = Cut::kContent;
@@ -756,7 +790,7 @@ cXmlNode* cXmlLoader::run() {
                 } else {
                     logError("Xml::Close tag of node %s expected, but found %s\n",
                              printable(element->tag.toString()).c_str(), printable(m_token).c_str());
-                    return nullptr;
+                    return false;
                 }
                 if (!skipTokensUntil('>')) {
                     cut = Cut::kSkipToGt;
@@ -769,5 +803,5 @@ cXmlNode* cXmlLoader::run() {
     }
     // The end of the input is never an error: the tree read so far is the result.
     warnAboutEnd(cut, state, element, m_tokenFrom);
-    return top.release();
+    return true;
 }

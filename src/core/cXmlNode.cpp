@@ -1,7 +1,10 @@
 // The XML data tree: node lookups, backslash paths, and the linked-list operations behind them.
 #include "core/cXmlNode.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -24,54 +27,70 @@ namespace {
 #endif
 
 #if VELMOR_XML_NODE_POOL
-// Blocks of one node each, carved from chunks that are never given back; free blocks are kept on
-// the freeing thread's list, and a thread's list joins the shared one when the thread ends.
-struct FreeBlock {
-    FreeBlock* next;
-};
-constexpr size_t kBlockSize = (sizeof(cXmlNode) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                              alignof(std::max_align_t);
+// Blocks of one node each, carved from chunks that are never given back. Free blocks are kept as a
+// stack of addresses per thread, apart from the blocks themselves, so that freeing a tree writes
+// nothing into its nodes; a thread's stack joins the shared one when the thread ends.
+constexpr size_t kBlockSize = (sizeof(cXmlNode) + alignof(cXmlNode) - 1) / alignof(cXmlNode) * alignof(cXmlNode);
 constexpr size_t kBlocksPerChunk = 512;
+
+struct BlockStack {
+    void** items = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    void push(void* block) {
+        if (size == capacity) grow(size + 1);
+        items[size++] = block;
+    }
+    void* pop() { return items[--size]; }
+    void grow(size_t needed) {
+        size_t room = capacity ? capacity : 1024;
+        while (room < needed) room *= 2;
+        void** bigger = static_cast<void**>(std::realloc(items, room * sizeof(void*)));
+        if (!bigger) throw std::bad_alloc();
+        items = bigger;
+        capacity = room;
+    }
+    // Moves every block of other onto this stack.
+    void take(BlockStack& other) {
+        if (!other.size) return;
+        if (size + other.size > capacity) grow(size + other.size);
+        std::memcpy(items + size, other.items, other.size * sizeof(void*));
+        size += other.size;
+        other.size = 0;
+    }
+};
 
 struct SharedPool {
     std::mutex lock;
-    FreeBlock* free = nullptr;
+    BlockStack free;
 };
 SharedPool& sharedPool() {
     static SharedPool* pool = new SharedPool();  // lives until the process ends, like its blocks
     return *pool;
 }
 
-thread_local FreeBlock* t_free = nullptr;
-thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared list
+thread_local BlockStack t_free;
+thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared stack
 
-void pushShared(FreeBlock* first, FreeBlock* last) {
+void pushShared(void* block) {
     SharedPool& pool = sharedPool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    last->next = pool.free;
-    pool.free = first;
+    pool.free.push(block);
 }
 
 struct ThreadExit {
     ~ThreadExit() {
         t_ended = true;
-        if (!t_free) return;
-        FreeBlock* last = t_free;
-        while (last->next) last = last->next;
-        pushShared(t_free, last);
-        t_free = nullptr;
+        {
+            SharedPool& pool = sharedPool();
+            std::lock_guard<std::mutex> guard(pool.lock);
+            pool.free.take(t_free);
+        }
+        std::free(t_free.items);
+        t_free = BlockStack();
     }
 };
-
-// Hands a chain of blocks, linked through next, to this thread's free list in chain order.
-void releaseChain(FreeBlock* first, FreeBlock* last) {
-    if (t_ended) {
-        pushShared(first, last);
-        return;
-    }
-    last->next = t_free;
-    t_free = first;
-}
 
 void refill() {
     static thread_local ThreadExit onExit;
@@ -79,20 +98,14 @@ void refill() {
     {
         SharedPool& pool = sharedPool();
         std::lock_guard<std::mutex> guard(pool.lock);
-        if (pool.free) {
-            t_free = pool.free;
-            pool.free = nullptr;
+        if (pool.free.size) {
+            t_free.take(pool.free);
             return;
         }
     }
     char* chunk = static_cast<char*>(::operator new(kBlockSize * kBlocksPerChunk));
-    FreeBlock* head = nullptr;
-    for (size_t i = kBlocksPerChunk; i-- > 0;) {
-        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * kBlockSize);
-        block->next = head;
-        head = block;
-    }
-    t_free = head;
+    if (t_free.capacity < kBlocksPerChunk) t_free.grow(kBlocksPerChunk);
+    for (size_t i = kBlocksPerChunk; i-- > 0;) t_free.push(chunk + i * kBlockSize);  // handed out front to back
 }
 #endif
 
@@ -101,10 +114,10 @@ void refill() {
 void* cXmlNode::operator new(size_t size) {
 #if VELMOR_XML_NODE_POOL
     if (size == sizeof(cXmlNode) && !t_ended) {
-        if (!t_free) refill();
-        FreeBlock* block = t_free;
-        t_free = block->next;
-        return block;
+        if (!t_free.size) refill();
+        // The block handed out a few nodes from now is known: have it in the cache by then.
+        if (t_free.size > 8) __builtin_prefetch(t_free.items[t_free.size - 8], 1);
+        return t_free.pop();
     }
 #endif
     return ::operator new(size);
@@ -114,21 +127,14 @@ void cXmlNode::operator delete(void* block, size_t size) {
     if (!block) return;
 #if VELMOR_XML_NODE_POOL
     if (size == sizeof(cXmlNode)) {
-        auto* b = static_cast<FreeBlock*>(block);
-        if (t_ended) {
-            pushShared(b, b);
-        } else {
-            b->next = t_free;
-            t_free = b;
-        }
+        if (t_ended) pushShared(block);
+        else t_free.push(block);
         return;
     }
 #endif
     (void)size;
     ::operator delete(block);
 }
-
-cXmlNode::cXmlNode(const NameId& tag) : tag(tag) {}
 
 cXmlNode::~cXmlNode() {
     cXmlNode* children = firstChild;
@@ -142,13 +148,13 @@ cXmlNode::~cXmlNode() {
 void cXmlNode::destroyList(cXmlNode* head) {
     // Without recursion, each node visited once, in the order the reader made them: a node, its
     // attributes, its children, then its next neighbour (the last two wait on a stack meanwhile).
-    // With the pool, the blocks are chained in that order and handed back together, so the next
-    // tree made on this thread gets the same blocks in the same order.
+    // With the pool, the blocks go back so that the next tree made on this thread gets them in the
+    // same order.
     if (!head) return;
     std::vector<cXmlNode*> later;
 #if VELMOR_XML_NODE_POOL
-    FreeBlock* first = nullptr;
-    FreeBlock* last = nullptr;
+    const bool pooled = !t_ended;
+    const size_t from = t_free.size;
 #endif
     cXmlNode* node = head;
     for (;;) {
@@ -161,22 +167,21 @@ void cXmlNode::destroyList(cXmlNode* head) {
         cXmlNode* const children = node->firstChild;
         cXmlNode* const attributes = node->firstAttribute;
 #if VELMOR_XML_NODE_POOL
-        // Blocks are handed out in address order, so the nodes ahead are most likely the next
-        // blocks: ask for them early.
-        __builtin_prefetch(reinterpret_cast<const char*>(node) + 6 * kBlockSize);
-        // The lists are taken over here; the rest of the node is its value.
-        static_assert(std::is_trivially_destructible_v<NameId>);
-        std::destroy_at(&node->value);
-        auto* block = reinterpret_cast<FreeBlock*>(node);
-        block->next = nullptr;
-        if (last) last->next = block;
-        else first = block;
-        last = block;
-#else
-        node->firstChild = nullptr;
-        node->firstAttribute = nullptr;
-        delete node;
+        if (pooled) {
+            // Blocks are handed out in address order, so the nodes ahead are most likely the next
+            // blocks: ask for them early.
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + 8 * kBlockSize);
+            // The lists are taken over here; the rest of the node is its value.
+            static_assert(std::is_trivially_destructible_v<NameId>);
+            std::destroy_at(&node->value);
+            t_free.push(node);
+        } else
 #endif
+        {
+            node->firstChild = nullptr;
+            node->firstAttribute = nullptr;
+            delete node;
+        }
         if (attributes) {
             if (next) later.push_back(next);
             if (children) later.push_back(children);
@@ -189,7 +194,7 @@ void cXmlNode::destroyList(cXmlNode* head) {
         }
     }
 #if VELMOR_XML_NODE_POOL
-    releaseChain(first, last);
+    if (pooled) std::reverse(t_free.items + from, t_free.items + t_free.size);
 #endif
 }
 

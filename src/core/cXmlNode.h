@@ -21,7 +21,7 @@ public:
     cXmlNode* firstChild = nullptr;      // head of the child list
     cXmlNode* firstAttribute = nullptr;  // head of the attribute list
 
-    explicit cXmlNode(const NameId& tag);
+    explicit cXmlNode(const NameId& tag) : tag(tag) {}
     // Destroys both lists with their subtrees (iteratively, so deep trees are safe). It does not
     // unlink this node from its own parent.
     virtual ~cXmlNode();
