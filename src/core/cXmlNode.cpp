@@ -116,7 +116,7 @@ void* cXmlNode::operator new(size_t size) {
     if (size == sizeof(cXmlNode) && !t_ended) {
         if (!t_free.size) refill();
         // The block handed out a few nodes from now is known: have it in the cache by then.
-        if (t_free.size > 8) __builtin_prefetch(t_free.items[t_free.size - 8], 1);
+        if (t_free.size > 16) __builtin_prefetch(t_free.items[t_free.size - 16], 1);
         return t_free.pop();
     }
 #endif
@@ -170,7 +170,7 @@ void cXmlNode::destroyList(cXmlNode* head) {
         if (pooled) {
             // Blocks are handed out in address order, so the nodes ahead are most likely the next
             // blocks: ask for them early.
-            __builtin_prefetch(reinterpret_cast<const char*>(node) + 8 * kBlockSize);
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + 24 * kBlockSize);
             // The lists are taken over here; the rest of the node is its value.
             static_assert(std::is_trivially_destructible_v<NameId>);
             std::destroy_at(&node->value);
