@@ -85,8 +85,11 @@ cMemoryStream& sceneStream(size_t size) {
     return *found->second;
 }
 
-// 64 KB, 1 MB and 8 MB: the time per byte should not grow with the size.
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(64 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond); }
+// 64 KB, 1 MB and 8 MB: the time per byte should not grow with the size. Both parsers are
+// registered size by size (at the end of this file), so the two sides of one size run next to
+// each other; on a busy machine add --benchmark_repetitions=10
+// --benchmark_enable_random_interleaving=true and compare the medians.
+constexpr int64_t kSizes[] = {64 << 10, 1 << 20, 8 << 20};
 
 // The reader's own path: parse from a memory stream into a document, then free the tree.
 void BM_XmlParse_Velmor(benchmark::State& state) {
@@ -103,7 +106,6 @@ void BM_XmlParse_Velmor(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
-BENCHMARK(BM_XmlParse_Velmor)->Apply(sizes);
 
 // The same through load, which first copies the source into memory, as file readers do.
 void BM_XmlLoad_Velmor(benchmark::State& state) {
@@ -114,7 +116,6 @@ void BM_XmlLoad_Velmor(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
-BENCHMARK(BM_XmlLoad_Velmor)->Apply(sizes);
 
 #ifdef VELMOR_HAVE_PUGIXML
 // pugixml with its default options on the same bytes (it copies the buffer, as load does).
@@ -126,7 +127,6 @@ void BM_XmlParse_Pugixml(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_XmlParse_Pugixml)->Apply(sizes);
 
 // pugixml's fastest path: the bytes copied into a buffer that is kept between runs and parsed in
 // place, so that fresh pages of a new copy are not counted.
@@ -140,8 +140,22 @@ void BM_XmlParse_PugixmlInPlace(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_XmlParse_PugixmlInPlace)->Apply(sizes);
 #endif
+
+void registerAll() {
+    for (const int64_t size : kSizes) {
+        benchmark::RegisterBenchmark("BM_XmlParse_Velmor", BM_XmlParse_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
+#ifdef VELMOR_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_XmlParse_Pugixml", BM_XmlParse_Pugixml)->Arg(size)->Unit(benchmark::kMillisecond);
+#endif
+        benchmark::RegisterBenchmark("BM_XmlLoad_Velmor", BM_XmlLoad_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
+#ifdef VELMOR_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_XmlParse_PugixmlInPlace", BM_XmlParse_PugixmlInPlace)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+}
 
 }  // namespace
 
@@ -150,6 +164,7 @@ int main(int argc, char** argv) {
     // page faults of memory that the allocator handed back to the system (costly on virtual machines).
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -113,7 +113,8 @@ constexpr Entity kEntities[] = {
 size_t matchEntity(const u8* p, const u8* stop, char& character) {
     const size_t available = static_cast<size_t>(stop - p);
     for (const Entity& e : kEntities) {
-        if (e.text.size() <= available && std::memcmp(p, e.text.data(), e.text.size()) == 0) {
+        if (e.text.size() <= available && *p == static_cast<u8>(e.text[0]) &&
+            std::memcmp(p, e.text.data(), e.text.size()) == 0) {
             character = e.character;
             return e.text.size();
         }
