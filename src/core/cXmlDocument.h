@@ -93,8 +93,9 @@ private:
     bool tokenIs(char c) const { return m_token.size() == 1 && m_token[0] == c; }
     void logError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // What the parse was doing when the input ran out.
+    // The parse's state between tokens.
     enum class State { kBetween, kTagOpened, kInTag, kEndTag };
+    // What the parse was doing when the input ran out.
     enum class Cut {
         kToken,      // reading the next token in a state
         kSkipToGt,   // skipping a declaration, document type, end tag or CDATA end up to '>'
@@ -110,7 +111,7 @@ private:
 
 public:
     // A name's length and two words that, up to 16 bytes, hold every byte of the name, so that
-    // equal keys of short names mean equal names.
+    // equal keys of short names mean equal names (made by the source's own helpers).
     struct NameKey {
         u64 first;
         u64 last;
