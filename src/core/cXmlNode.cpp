@@ -154,7 +154,11 @@ void cXmlNode::destroyList(cXmlNode* head) {
     std::vector<cXmlNode*> later;
 #if VELMOR_XML_NODE_POOL
     const bool pooled = !t_ended;
-    const size_t from = t_free.size;
+    // The stack is worked on through locals, written back when it grows and at the end.
+    BlockStack& stack = t_free;
+    const size_t from = stack.size;
+    void** items = stack.items;
+    size_t size = stack.size;
 #endif
     cXmlNode* node = head;
     for (;;) {
@@ -174,7 +178,12 @@ void cXmlNode::destroyList(cXmlNode* head) {
             // The lists are taken over here; the rest of the node is its value.
             static_assert(std::is_trivially_destructible_v<NameId>);
             std::destroy_at(&node->value);
-            t_free.push(node);
+            if (size == stack.capacity) {
+                stack.size = size;
+                stack.grow(size + 1);
+                items = stack.items;
+            }
+            items[size++] = node;
         } else
 #endif
         {
@@ -194,7 +203,10 @@ void cXmlNode::destroyList(cXmlNode* head) {
         }
     }
 #if VELMOR_XML_NODE_POOL
-    if (pooled) std::reverse(t_free.items + from, t_free.items + t_free.size);
+    if (pooled) {
+        stack.size = size;
+        std::reverse(items + from, items + size);
+    }
 #endif
 }
 
