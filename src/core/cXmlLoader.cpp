@@ -286,6 +286,13 @@ bool cXmlLoader::readQuotedValue(std::string& out) {
             return true;
         }
     }
+    // A value with entities or brackets: room for the bytes up to the next quote, which end it
+    // unless a bracket run holds quotes, so that the decoded text grows in place.
+    if (ok) {
+        const u8* start = m_pos - 1;
+        if (const void* quote = std::memchr(start, '"', static_cast<size_t>(m_stop - start)))
+            out.reserve(static_cast<size_t>(static_cast<const u8*>(quote) - start));
+    }
     bool raw = false;
     bool closed = false;
     while (ok) {
@@ -400,7 +407,7 @@ NameId cXmlLoader::internToken(u32 slot, const NameKey& key) {
     return id;
 }
 
-bool cXmlLoader::tokenMatches(const NameId& name) const {
+__attribute__((always_inline)) inline bool cXmlLoader::tokenMatches(const NameId& name) const {
     const NameKey key = nameKey(m_token);
     for (u32 i = hashKey(key) & (kCacheSize - 1); m_names[i].text; i = (i + 1) & (kCacheSize - 1)) {
         const CachedName& entry = m_names[i];
