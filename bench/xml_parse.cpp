@@ -1,10 +1,12 @@
-// Parsing a ~1 MB scene-description-like XML text into the tree (names interned), beside pugixml
-// parsing the same bytes in the same run.
+// Parsing scene-description-like XML texts of 64 KB, 1 MB and 8 MB into the tree (names interned),
+// beside pugixml parsing the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/cStream.h"
@@ -16,68 +18,82 @@
 
 namespace {
 
-// Nested objects with several attributes each, a few properties, captions and comments.
-const std::string& sceneText() {
-    static const std::string text = [] {
-        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene name=\"level_03\" version=\"2\">\n";
-        u32 seed = 12345;
-        auto next = [&seed](u32 range) {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 16) % range;
-        };
-        const char* types[] = {"sprite", "button", "hotspot", "particles", "text", "group"};
-        const char* models[] = {"items.chest", "items.key", "room.door", "fx.glow", "ui.frame"};
-        char buffer[512];
-        u32 id = 0;
-        auto object = [&](auto&& self, int depth, const std::string& indent) -> void {
-            ++id;
+// Nested objects with several attributes each, a few properties, captions and comments, at least
+// `size` bytes long. The same seed for every size, so a larger text starts like a smaller one.
+std::string makeSceneText(size_t size) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene name=\"level_03\" version=\"2\">\n";
+    u32 seed = 12345;
+    auto next = [&seed](u32 range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    const char* types[] = {"sprite", "button", "hotspot", "particles", "text", "group"};
+    const char* models[] = {"items.chest", "items.key", "room.door", "fx.glow", "ui.frame"};
+    char buffer[512];
+    u32 id = 0;
+    auto object = [&](auto&& self, int depth, const std::string& indent) -> void {
+        ++id;
+        std::snprintf(buffer, sizeof(buffer),
+                      "%s<object name=\"obj_%u\" type=\"%s\" pos=\"%u.%u %u.%u 0\" size=\"%u %u\" "
+                      "color=\"1 0.%u 0.%u 1\" visible=\"%s\" layer=\"%u\" model=\"%s\"",
+                      indent.c_str(), id, types[next(6)], next(1024), next(100), next(768), next(100),
+                      next(256), next(256), next(10), next(10), next(4) ? "true" : "false", next(8),
+                      models[next(5)]);
+        out += buffer;
+        const u32 children = depth < 3 ? next(4) : 0;
+        const bool property = next(3) == 0;
+        const bool caption = next(6) == 0;
+        if (!children && !property && !caption) {
+            out += "/>\n";
+            return;
+        }
+        out += ">\n";
+        const std::string inner = indent + "\t";
+        if (property) {
             std::snprintf(buffer, sizeof(buffer),
-                          "%s<object name=\"obj_%u\" type=\"%s\" pos=\"%u.%u %u.%u 0\" size=\"%u %u\" "
-                          "color=\"1 0.%u 0.%u 1\" visible=\"%s\" layer=\"%u\" model=\"%s\"",
-                          indent.c_str(), id, types[next(6)], next(1024), next(100), next(768), next(100),
-                          next(256), next(256), next(10), next(10), next(4) ? "true" : "false", next(8),
-                          models[next(5)]);
+                          "%s<property name=\"on_click\" value=\"open(&quot;obj_%u&quot;) &amp; play(%u)\"/>\n",
+                          inner.c_str(), id, next(50));
             out += buffer;
-            const u32 children = depth < 3 ? next(4) : 0;
-            const bool property = next(3) == 0;
-            const bool caption = next(6) == 0;
-            if (!children && !property && !caption) {
-                out += "/>\n";
-                return;
-            }
-            out += ">\n";
-            const std::string inner = indent + "\t";
-            if (property) {
-                std::snprintf(buffer, sizeof(buffer),
-                              "%s<property name=\"on_click\" value=\"open(&quot;obj_%u&quot;) &amp; play(%u)\"/>\n",
-                              inner.c_str(), id, next(50));
-                out += buffer;
-            }
-            if (caption) out += inner + "<caption>Open the chest to find the key</caption>\n";
-            if (next(10) == 0) out += inner + "<!-- placed by the level editor -->\n";
-            for (u32 i = 0; i < children; ++i) self(self, depth + 1, inner);
-            out += indent + "</object>\n";
-        };
-        while (out.size() < (1u << 20)) object(object, 0, "\t");
-        out += "</scene>\n";
-        return out;
-    }();
-    return text;
+        }
+        if (caption) out += inner + "<caption>Open the chest to find the key</caption>\n";
+        if (next(10) == 0) out += inner + "<!-- placed by the level editor -->\n";
+        for (u32 i = 0; i < children; ++i) self(self, depth + 1, inner);
+        out += indent + "</object>\n";
+    };
+    while (out.size() < size) object(object, 0, "\t");
+    out += "</scene>\n";
+    return out;
 }
 
-cMemoryStream& sceneStream() {
-    static cMemoryStream stream = [] {
-        cMemoryStream s;
-        const std::string& text = sceneText();
-        s.write(text.data(), static_cast<u32>(text.size()));
-        return s;
-    }();
-    return stream;
+// The text of each size, made once.
+const std::string& sceneText(size_t size) {
+    static std::map<size_t, std::string> texts;
+    auto found = texts.find(size);
+    if (found == texts.end()) found = texts.emplace(size, makeSceneText(size)).first;
+    return found->second;
 }
+
+cMemoryStream& sceneStream(size_t size) {
+    static std::map<size_t, std::unique_ptr<cMemoryStream>> streams;
+    auto found = streams.find(size);
+    if (found == streams.end()) {
+        auto stream = std::make_unique<cMemoryStream>();
+        const std::string& text = sceneText(size);
+        stream->write(text.data(), static_cast<u32>(text.size()));
+        found = streams.emplace(size, std::move(stream)).first;
+    }
+    return *found->second;
+}
+
+// 64 KB, 1 MB and 8 MB: the time per byte should not grow with the size. Both parsers are
+// registered size by size (at the end of this file), so the two sides of one size run next to
+// each other; on a busy machine add --benchmark_repetitions=10
+// --benchmark_enable_random_interleaving=true and compare the medians.
+constexpr int64_t kSizes[] = {64 << 10, 1 << 20, 8 << 20};
 
 // The reader's own path: parse from a memory stream into a document, then free the tree.
 void BM_XmlParse_Velmor(benchmark::State& state) {
-    cMemoryStream& stream = sceneStream();
+    cMemoryStream& stream = sceneStream(static_cast<size_t>(state.range(0)));
     {
         stream.seek(0, cStream::kBegin);
         cXmlDocument check;
@@ -90,35 +106,32 @@ void BM_XmlParse_Velmor(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
-BENCHMARK(BM_XmlParse_Velmor)->Unit(benchmark::kMillisecond);
 
 // The same through load, which first copies the source into memory, as file readers do.
 void BM_XmlLoad_Velmor(benchmark::State& state) {
-    cMemoryStream& stream = sceneStream();
+    cMemoryStream& stream = sceneStream(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         cXmlDocument doc;
         benchmark::DoNotOptimize(doc.load(stream));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * stream.size());
 }
-BENCHMARK(BM_XmlLoad_Velmor)->Unit(benchmark::kMillisecond);
 
 #ifdef VELMOR_HAVE_PUGIXML
 // pugixml with its default options on the same bytes (it copies the buffer, as load does).
 void BM_XmlParse_Pugixml(benchmark::State& state) {
-    const std::string& text = sceneText();
+    const std::string& text = sceneText(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         pugi::xml_document doc;
         benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_XmlParse_Pugixml)->Unit(benchmark::kMillisecond);
 
 // pugixml's fastest path: the bytes copied into a buffer that is kept between runs and parsed in
 // place, so that fresh pages of a new copy are not counted.
 void BM_XmlParse_PugixmlInPlace(benchmark::State& state) {
-    const std::string& text = sceneText();
+    const std::string& text = sceneText(static_cast<size_t>(state.range(0)));
     std::string buffer = text;
     for (auto _ : state) {
         buffer.assign(text);
@@ -127,8 +140,22 @@ void BM_XmlParse_PugixmlInPlace(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
-BENCHMARK(BM_XmlParse_PugixmlInPlace)->Unit(benchmark::kMillisecond);
 #endif
+
+void registerAll() {
+    for (const int64_t size : kSizes) {
+        benchmark::RegisterBenchmark("BM_XmlParse_Velmor", BM_XmlParse_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
+#ifdef VELMOR_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_XmlParse_Pugixml", BM_XmlParse_Pugixml)->Arg(size)->Unit(benchmark::kMillisecond);
+#endif
+        benchmark::RegisterBenchmark("BM_XmlLoad_Velmor", BM_XmlLoad_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
+#ifdef VELMOR_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_XmlParse_PugixmlInPlace", BM_XmlParse_PugixmlInPlace)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+}
 
 }  // namespace
 
@@ -137,6 +164,7 @@ int main(int argc, char** argv) {
     // page faults of memory that the allocator handed back to the system (costly on virtual machines).
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

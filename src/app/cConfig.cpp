@@ -121,7 +121,7 @@ void cConfig::read() {
     if (fileExists(path) && loadFile(path, nullptr, bytes)) {
         // A document that does not parse is logged by the reader and leaves no elements.
         cXmlDocument document;
-        const bool parsed = document.parse(bytes);
+        const bool parsed = document.parse(bytes, path);
         static const NameId kValue("value");
         for (const cXmlNode* element = document.root.firstChild; element; element = element->next) {
             // A tag that is no key reaches the set's fallback, which ignores the write.

@@ -18,7 +18,8 @@ bool cXmlResource::load() {
     cMemoryStream bytes;
     if (!m_accessor || !m_accessor->readAll(bytes)) return false;
     bytes.seek(0, cStream::kBegin);
-    auto* document = new cXmlDocument(bytes);
+    // The reader's messages name the resource, so that a content author knows which file to mend.
+    auto* document = new cXmlDocument(bytes, "xml resource '" + m_name.toString() + "'");
     delete m_document;
     m_document = document;
     return true;

@@ -14,7 +14,7 @@ public:
     ~cXmlResource() override;
 
     // Parses the accessor's bytes into a new document. A text that does not parse still gives a
-    // document (root "default", no children; the reader logs why). False, with the document
+    // document (root "default", no children; the reader logs why, naming this resource). False, with the document
     // unchanged, when the bytes cannot be read or there are none.
     bool load() override;
     // Deletes the document.

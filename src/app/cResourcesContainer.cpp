@@ -154,7 +154,7 @@ void cResourcesContainer::addFile(const cPathParts& file) {
     cXmlDocument document;
     {
         cFileStream source(file.fullPath, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
-        if (source.isOpen()) document.load(source);
+        if (source.isOpen()) document.load(source, file.fullPath);
     }
     const cXmlNode* node = document.root.findChild(NameId("resource"));
     if (!node) return;

@@ -1,5 +1,5 @@
 // XML documents: loading through the reader, and the writer's fixed layout (a declaration line,
-// one element per line, tab indents) with the escaping that the reader undoes.
+// one element per line, tab indents) in a form that the reader takes back unchanged.
 #include "core/cXmlDocument.h"
 
 #include <memory>
@@ -17,13 +17,15 @@ bool writePiece(cStream& out, const std::string& piece) {
 
 cXmlDocument::cXmlDocument() : root(names::engine::kDefault) {}
 
-cXmlDocument::cXmlDocument(cStream& source) : root(names::engine::kDefault) { load(source); }
+cXmlDocument::cXmlDocument(cStream& source, std::string_view sourceName) : root(names::engine::kDefault) {
+    load(source, sourceName);
+}
 
 cXmlDocument::cXmlDocument(const std::string& rootName) : root(NameId(rootName)) {}
 
-bool cXmlDocument::load(cStream& source) {
+bool cXmlDocument::load(cStream& source, std::string_view sourceName) {
     cMemoryStream bytes(source);
-    return parse(bytes);
+    return parse(bytes, sourceName);
 }
 
 bool cXmlDocument::loadFromFile(const std::string& path) {
@@ -32,16 +34,14 @@ bool cXmlDocument::loadFromFile(const std::string& path) {
         root.clear();
         return false;
     }
-    return parse(bytes);
+    return parse(bytes, path);
 }
 
-bool cXmlDocument::parse(cStream& source) {
-    root.clear();
-    cXmlLoader loader(source);
-    std::unique_ptr<cXmlNode> top(loader.parse());
-    if (!top) return false;
-    root.swap(*top);
-    return true;
+bool cXmlDocument::parse(cStream& source, std::string_view sourceName) {
+    // The same as parsing into a new node and swapping it with the root, without walking the
+    // top-level lists a second time.
+    cXmlLoader loader(source, sourceName);
+    return loader.parseInto(root);
 }
 
 void cXmlDocument::reset(const std::string& rootName) {
@@ -113,13 +113,35 @@ std::string cXmlDocument::escapeAttributeValue(std::string_view value) {
 }
 
 std::string cXmlDocument::escapeText(std::string_view value) {
-    // Element text is read back literally up to the next '<', so only that character needs a
-    // stand-in for the file to stay readable.
+    // The reader takes element text literally up to the next '<' and trims blank and control bytes
+    // from both ends, so such a text is written as it is. Any other goes into CDATA sections, whose
+    // bytes the reader keeps as they are: a section ends at a run of two or more ']' (all but the
+    // last two of the run are text), so the value is cut after each such run inside it, and the
+    // reader joins sections written back to back.
+    const auto trimmed = [](char c) { return static_cast<u8>(c) <= 0x20; };
+    if (value.empty() || (value.find('<') == std::string_view::npos && !trimmed(value.front()) &&
+                          !trimmed(value.back())))
+        return std::string(value);
     std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        if (c == '<') out += "&lt;";
-        else out += c;
+    out.reserve(value.size() + 16);
+    size_t start = 0;
+    for (size_t i = 0; i < value.size();) {
+        if (value[i] != ']') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < value.size() && value[end] == ']') ++end;
+        if (end - i >= 2 && end < value.size()) {
+            out += "<![CDATA[";
+            out.append(value.substr(start, end - start));
+            out += "]]>";
+            start = end;
+        }
+        i = end;
     }
+    out += "<![CDATA[";
+    out.append(value.substr(start));
+    out += "]]>";
     return out;
 }

@@ -19,7 +19,8 @@ public:
     // Root "default", empty tree.
     cXmlDocument();
     // Root "default", then load(source); a parse error is only logged and leaves the root empty.
-    explicit cXmlDocument(cStream& source);
+    // sourceName (a file or resource name) is named in every message about the text.
+    explicit cXmlDocument(cStream& source, std::string_view sourceName = {});
     // An empty tree whose root is named rootName, to be filled and saved.
     explicit cXmlDocument(const std::string& rootName);
     virtual ~cXmlDocument() = default;
@@ -28,13 +29,14 @@ public:
     cXmlDocument& operator=(const cXmlDocument&) = delete;
 
     // Copies the whole source into memory and parses it.
-    bool load(cStream& source);
+    bool load(cStream& source, std::string_view sourceName = {});
     // Reads a file whole and parses it; false when the file cannot be read or does not parse.
+    // Messages name the path.
     bool loadFromFile(const std::string& path);
     // Parses source from its position to its end. On success the root takes the parsed top-level
     // element's tag, value, attributes and children; on failure the root keeps its tag and value
-    // and its lists are empty.
-    bool parse(cStream& source);
+    // and its lists are empty. Errors and warnings name sourceName when it is given.
+    bool parse(cStream& source, std::string_view sourceName = {});
     void reset(const std::string& rootName);
 
     // Replaces out's contents with the declaration line and the tree. False when a write fell
@@ -46,7 +48,8 @@ public:
     // Writes one element with its attributes and children, each level indented by one more tab.
     static bool writeNode(cStream& out, const cXmlNode& node, const std::string& indent);
 
-    // The texts as the writer puts them between quotes, and as element text.
+    // The texts as the writer puts them between quotes, and as element text; the reader takes
+    // both back unchanged, whatever bytes they hold.
     static std::string escapeAttributeValue(std::string_view value);
     static std::string escapeText(std::string_view value);
 };
@@ -54,13 +57,16 @@ public:
 // The reader: a tokenizer and a state machine over the bytes of one document. One per parse.
 class cXmlLoader {
 public:
-    explicit cXmlLoader(cStream& source);
+    explicit cXmlLoader(cStream& source, std::string_view sourceName = {});
     cXmlLoader(const cXmlLoader&) = delete;
     cXmlLoader& operator=(const cXmlLoader&) = delete;
 
     // The top-level element of a new tree (owned by the caller), or null after a logged error.
     // The end of the input is never an error: the tree read so far is returned.
     cXmlNode* parse();
+    // The same, built straight into root, which takes the top-level element's tag, value,
+    // attributes and children. After an error root keeps its tag and value and has empty lists.
+    bool parseInto(cXmlNode& root);
 
     // The markup keywords, interned at static initialisation in this order.
     static const NameId kCDataName;        // "![CDATA["
@@ -70,18 +76,51 @@ public:
 
 private:
     bool read();
+    // Reads the whole input into top (made empty, with no tag, by the caller).
+    bool readAll(cXmlNode* top);
     bool skipWhitespace();
     bool nextToken();
     bool skipTokensUntil(char c);
     bool skipTokensUntil(std::string_view text);
-    void readText(std::string& out);
-    void readQuotedValue(std::string& out);
+    // Both false when the input ran out before the text's '<' or the value's closing quote.
+    bool readText(std::string& out);
+    bool readQuotedValue(std::string& out);
     void readCData(std::string& out, bool& closed);
-    cXmlNode* run();
+    void readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute);
+    bool run(cXmlNode* top);
     NameId tokenName();
     bool tokenMatches(const NameId& name) const;
     bool tokenIs(char c) const { return m_token.size() == 1 && m_token[0] == c; }
     void logError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The parse's state between tokens.
+    enum class State { kBetween, kTagOpened, kInTag, kEndTag };
+    // What the parse was doing when the input ran out.
+    enum class Cut {
+        kToken,      // reading the next token in a state
+        kSkipToGt,   // skipping a declaration, document type, end tag or CDATA end up to '>'
+        kComment,    // skipping a comment up to its "--" token
+        kCommentGt,  // after that "--", up to '>'
+        kSlashGt,    // after '/' in a tag, before its '>'
+        kContent,    // inside a text, value or CDATA section: what follows cannot close anything
+    };
+    // Warns (naming the source) when the input, read to its very last byte, ends inside a comment
+    // or with elements still open. The parse itself never reads the input's last byte, so what it
+    // left unread is run through the same rules, without changing the tree.
+    void warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread);
+
+public:
+    // A name's length and two words that, up to 16 bytes, hold every byte of the name, so that
+    // equal keys of short names mean equal names (made by the source's own helpers).
+    struct NameKey {
+        u64 first;
+        u64 last;
+        u64 length;
+    };
+
+private:
+    // Interns the token through the registry and keeps it in the cache at slot when there is room.
+    NameId internToken(u32 slot, const NameKey& key);
 
     // Names seen in this parse, so that a repeated tag is interned without the registry's lock.
     struct CachedName {
@@ -92,7 +131,10 @@ private:
     static constexpr u32 kCacheSize = 256;
 
     cStream* m_stream;
+    std::string m_sourceName;       // named in messages; empty when the caller gave none
     std::vector<u8> m_copy;         // the bytes, when the source is not a memory stream
+    const u8* m_end = nullptr;      // one past the input's last byte
+    const u8* m_tokenFrom = nullptr;  // where the token being read (or about to be) begins
     const u8* m_pos = nullptr;      // next byte to read
     const u8* m_stop = nullptr;     // reading the byte here (the input's last) ends the input
     u8 m_current = 0;               // the last byte read

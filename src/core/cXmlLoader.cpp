@@ -68,13 +68,7 @@ inline const u8* findValueSpecial(const u8* p, const u8* stop) {
     return p;
 }
 
-// A name's length and two words that, up to 16 bytes, hold every byte of the name, so that equal
-// keys of short names mean equal names.
-struct NameKey {
-    u64 first;
-    u64 last;
-    u64 length;
-};
+using NameKey = cXmlLoader::NameKey;
 
 inline __attribute__((always_inline)) NameKey nameKey(std::string_view text) {
     const char* p = text.data();
@@ -119,12 +113,53 @@ constexpr Entity kEntities[] = {
 size_t matchEntity(const u8* p, const u8* stop, char& character) {
     const size_t available = static_cast<size_t>(stop - p);
     for (const Entity& e : kEntities) {
-        if (e.text.size() <= available && std::memcmp(p, e.text.data(), e.text.size()) == 0) {
+        if (e.text.size() <= available && *p == static_cast<u8>(e.text[0]) &&
+            std::memcmp(p, e.text.data(), e.text.size()) == 0) {
             character = e.character;
             return e.text.size();
         }
     }
     return 0;
+}
+
+// Length of the well-formed UTF-8 sequence of two to four bytes at text[i], or 0.
+size_t utf8Length(std::string_view text, size_t i) {
+    const u8 lead = static_cast<u8>(text[i]);
+    size_t n = 0;
+    u8 low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const u8 c = static_cast<u8>(text[i + k]);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
+    }
+    return n;
+}
+
+// The text as it may go into the log: control bytes and bytes that are not UTF-8 become \xNN.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const u8 c = static_cast<u8>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (const size_t n = c >= 0x80 ? utf8Length(text, i) : 0) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "\\x%02X", c);
+        out += hex;
+        ++i;
+    }
+    return out;
 }
 
 cXmlNode* lastInList(cXmlNode* head) {
@@ -137,7 +172,8 @@ const u8 kNoBytes[1] = {0};
 
 }  // namespace
 
-cXmlLoader::cXmlLoader(cStream& source) : m_stream(&source) {}
+cXmlLoader::cXmlLoader(cStream& source, std::string_view sourceName)
+    : m_stream(&source), m_sourceName(sourceName) {}
 
 // The input is read one byte at a time into m_current. Reading the input's last byte ends the
 // input: that byte is never processed, and every step that was reading stops there. The bytes that
@@ -157,6 +193,7 @@ bool cXmlLoader::skipWhitespace() {
 bool cXmlLoader::nextToken() {
     // Works on locals: the members are written back once per token.
     const u8* p = m_pos;
+    m_tokenFrom = m_current ? p - 1 : p;
     const u8* const stop = m_stop;
     // Once the last readable byte has been read, the next token can only run into the end.
     if (p >= stop) return false;
@@ -205,11 +242,12 @@ bool cXmlLoader::skipTokensUntil(std::string_view text) {
     return false;
 }
 
-void cXmlLoader::readText(std::string& out) {
+bool cXmlLoader::readText(std::string& out) {
     out.clear();
-    if (!skipWhitespace()) return;
+    if (!skipWhitespace()) return false;
     const u8* start = m_pos - 1;
     const u8* end = static_cast<const u8*>(std::memchr(start, '<', static_cast<size_t>(m_stop - start)));
+    const bool complete = end != nullptr;
     if (end) {
         m_current = '<';
         m_pos = end + 1;
@@ -220,9 +258,10 @@ void cXmlLoader::readText(std::string& out) {
     while (start < end && *start <= 0x20) ++start;
     while (end > start && end[-1] <= 0x20) --end;
     out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
+    return complete;
 }
 
-void cXmlLoader::readQuotedValue(std::string& out) {
+bool cXmlLoader::readQuotedValue(std::string& out) {
     out.clear();
     bool ok = skipWhitespace();
     if (ok && m_current != '"') {
@@ -244,10 +283,18 @@ void cXmlLoader::readQuotedValue(std::string& out) {
             out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
             m_pos = q + 1;
             m_current = 0;
-            return;
+            return true;
         }
     }
+    // A value with entities or brackets: room for the bytes up to the next quote, which end it
+    // unless a bracket run holds quotes, so that the decoded text grows in place.
+    if (ok) {
+        const u8* start = m_pos - 1;
+        if (const void* quote = std::memchr(start, '"', static_cast<size_t>(m_stop - start)))
+            out.reserve(static_cast<size_t>(static_cast<const u8*>(quote) - start));
+    }
     bool raw = false;
+    bool closed = false;
     while (ok) {
         u8 c = m_current;
         if (!isValueSpecial(c)) {
@@ -282,7 +329,10 @@ void cXmlLoader::readQuotedValue(std::string& out) {
             out += ']';
             c = m_current;
         }
-        if (c == '"' && !raw) break;
+        if (c == '"' && !raw) {
+            closed = true;
+            break;
+        }
         char decoded;
         if (c == '&' && m_pos < m_stop) {
             if (const size_t length = matchEntity(m_pos, m_stop, decoded)) {
@@ -298,15 +348,23 @@ void cXmlLoader::readQuotedValue(std::string& out) {
         ok = read();
     }
     m_current = 0;
+    return closed;
 }
 
 void cXmlLoader::readCData(std::string& out, bool& closed) {
+    // The text runs to the first run of two or more ']'; all but the last two brackets of that run
+    // are text. The byte after the run stays in m_current.
     out.clear();
     closed = false;
     for (;;) {
         if (m_current == ']') {
-            if (!read()) return;
-            if (m_current == ']') {
+            size_t run = 0;
+            do {
+                ++run;
+                if (!read()) return;
+            } while (m_current == ']');
+            if (run >= 2) {
+                out.append(run - 2, ']');
                 closed = true;
                 return;
             }
@@ -326,27 +384,30 @@ void cXmlLoader::readCData(std::string& out, bool& closed) {
     }
 }
 
-NameId cXmlLoader::tokenName() {
+__attribute__((always_inline)) inline NameId cXmlLoader::tokenName() {
     const NameKey key = nameKey(m_token);
     for (u32 i = hashKey(key) & (kCacheSize - 1);; i = (i + 1) & (kCacheSize - 1)) {
-        CachedName& entry = m_names[i];
-        if (!entry.text) {
-            const NameId id(m_token);
-            if (m_namesUsed < kCacheSize / 4 * 3) {  // keeps free slots, so every probe ends
-                entry.first = key.first;
-                entry.last = key.last;
-                entry.length = key.length;
-                entry.text = &id.toString();
-                entry.id = id.value();
-                ++m_namesUsed;
-            }
-            return id;
-        }
+        const CachedName& entry = m_names[i];
+        if (!entry.text) return internToken(i, key);
         if (sameKey(entry, key) && (key.length <= 16 || *entry.text == m_token)) return NameId::fromValue(entry.id);
     }
 }
 
-bool cXmlLoader::tokenMatches(const NameId& name) const {
+NameId cXmlLoader::internToken(u32 slot, const NameKey& key) {
+    const NameId id(m_token);
+    if (m_namesUsed < kCacheSize / 4 * 3) {  // keeps free slots, so every probe ends
+        CachedName& entry = m_names[slot];
+        entry.first = key.first;
+        entry.last = key.last;
+        entry.length = key.length;
+        entry.text = &id.toString();
+        entry.id = id.value();
+        ++m_namesUsed;
+    }
+    return id;
+}
+
+__attribute__((always_inline)) inline bool cXmlLoader::tokenMatches(const NameId& name) const {
     const NameKey key = nameKey(m_token);
     for (u32 i = hashKey(key) & (kCacheSize - 1); m_names[i].text; i = (i + 1) & (kCacheSize - 1)) {
         const CachedName& entry = m_names[i];
@@ -362,10 +423,81 @@ void cXmlLoader::logError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    VLOG(0, "%s\n", message);
+    if (m_sourceName.empty()) VLOG(0, "%s\n", message);
+    else VLOG(0, "%s: %s\n", printable(m_sourceName).c_str(), message);
 }
 
-cXmlNode* cXmlLoader::parse() {
+void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread) {
+    if (cut != Cut::kContent) {
+        // The unread bytes and two blanks, so that every one of them is read and examined.
+        std::string tail(reinterpret_cast<const char*>(unread), static_cast<size_t>(m_end - unread));
+        tail += "\n\n";
+        const u8* const pos = m_pos;
+        const u8* const stop = m_stop;
+        m_pos = reinterpret_cast<const u8*>(tail.data());
+        m_stop = m_pos + tail.size() - 1;
+        m_current = 0;
+        bool going = true;
+        while (going && nextToken()) {
+            switch (cut) {
+                case Cut::kSkipToGt:
+                case Cut::kCommentGt:
+                    if (tokenIs('>')) cut = Cut::kToken, state = State::kBetween;
+                    break;
+                case Cut::kComment:
+                    if (m_token == "--") cut = Cut::kCommentGt;
+                    break;
+                case Cut::kSlashGt:
+                    going = tokenIs('>');
+                    if (going) element = element ? element->parent : nullptr, cut = Cut::kToken, state = State::kBetween;
+                    break;
+                case Cut::kContent:
+                    break;
+                case Cut::kToken:
+                    switch (state) {
+                        case State::kBetween:
+                            if (tokenIs('<')) state = State::kTagOpened;
+                            else going = m_token.size() >= 3 && std::memcmp(m_token.data(), "\xEF\xBB\xBF", 3) == 0;
+                            break;
+                        case State::kTagOpened:
+                            // Only what closes, or is skipped; an element or a CDATA section opened
+                            // here stays open.
+                            if (tokenIs('/')) state = State::kEndTag;
+                            else if (m_token == "?xml" || m_token == "!DOCTYPE") cut = Cut::kSkipToGt;
+                            else if (m_token == "!--") cut = Cut::kComment;
+                            else going = false;
+                            break;
+                        case State::kInTag:
+                            going = tokenIs('/');
+                            if (going) cut = Cut::kSlashGt;
+                            break;
+                        case State::kEndTag:
+                            if (element && element->tag.toString() != m_token) going = false;
+                            else element = element ? element->parent : nullptr, cut = Cut::kSkipToGt;
+                            break;
+                    }
+                    break;
+            }
+        }
+        m_pos = pos;
+        m_stop = stop;
+    }
+
+    const std::string where = m_sourceName.empty() ? std::string("XML text") : printable(m_sourceName);
+    if (cut == Cut::kComment || cut == Cut::kCommentGt) {
+        VLOG(1,
+             "%s ends inside a comment, which hides everything after its start (a comment ends at a "
+             "\"--\" standing apart from other text, then '>')\n",
+             where.c_str());
+    } else if (element) {
+        u32 open = 0;
+        for (const cXmlNode* n = element; n; n = n->parent) ++open;
+        VLOG(1, "%s ends with %u element(s) still open, the innermost <%s>\n", where.c_str(), open,
+             printable(element->tag.toString()).c_str());
+    }
+}
+
+bool cXmlLoader::readAll(cXmlNode* top) {
     const u8* begin = kNoBytes;
     size_t size = 0;
     cMemoryStream* memory = dynamic_cast<cMemoryStream*>(m_stream);
@@ -390,92 +522,250 @@ cXmlNode* cXmlLoader::parse() {
     }
     m_pos = begin;
     m_stop = size ? begin + size - 1 : begin;
+    m_end = begin + size;
     m_current = 0;
 
-    cXmlNode* result = run();
+    const bool parsed = run(top);
     if (memory) {
         const size_t used = m_pos >= m_stop ? size : static_cast<size_t>(m_pos - begin);
         memory->seek(static_cast<i64>(memory->position() + used), cStream::kBegin);
     }
-    return result;
+    return parsed;
 }
 
-cXmlNode* cXmlLoader::run() {
-    enum class State { kBetween, kTagOpened, kInTag, kEndTag };
+cXmlNode* cXmlLoader::parse() {
     std::unique_ptr<cXmlNode> top(new cXmlNode(NameId()));
+    return readAll(top.get()) ? top.release() : nullptr;
+}
+
+bool cXmlLoader::parseInto(cXmlNode& root) {
+    NameId tag = root.tag;
+    std::string value = std::move(root.value);
+    root.clear();
+    root.tag = NameId();
+    root.value.clear();
+    if (readAll(&root)) return true;
+    root.clear();
+    root.tag = tag;
+    root.value = std::move(value);
+    return false;
+}
+
+void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute) {
+    // The common attribute, name="value" with no blank around '=' and no special byte in the
+    // value, read in one step. It gives the same node and leaves the same position as the token
+    // steps would; anything else is left to them, from the start of its name.
+    const u8* p = m_pos;
+    const u8* const stop = m_stop;
+    u8 c = m_current;
+    for (;;) {
+        while (isWhitespace(c)) {
+            if (p >= stop) {
+                m_pos = p;
+                m_current = c;
+                return;
+            }
+            c = *p++;
+        }
+        if (isDelimiter(c)) break;
+        const u8* const name = p - 1;
+        const u8* const equals = findDelimiter(p, stop);
+        // name, '=', '"', at least one value byte, and the closing quote before the last byte
+        if (stop - equals < 4 || equals[0] != '=' || equals[1] != '"' || isValueSpecial(equals[2])) break;
+        const u8* const quote = findValueSpecial(equals + 3, stop);
+        if (quote >= stop || *quote != '"') break;
+        m_token = std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(equals - name));
+        cXmlNode* attribute = new cXmlNode(tokenName());
+        attribute->parent = element;
+        attribute->previous = lastAttribute;
+        if (lastAttribute) lastAttribute->next = attribute;
+        else element->firstAttribute = attribute;
+        lastAttribute = attribute;
+        attribute->value.append(reinterpret_cast<const char*>(equals + 2), static_cast<size_t>(quote - equals - 2));
+        p = quote + 1;
+        c = 0;  // the value's end: the next token starts with a fresh byte
+    }
+    m_pos = p;
+    m_current = c;
+}
+
+bool cXmlLoader::run(cXmlNode* top) {
     cXmlNode* element = nullptr;        // the open element that new children and attributes join
     cXmlNode* lastClosed = nullptr;     // the element closed last: the last child of its parent
     cXmlNode* lastAttribute = nullptr;  // the last attribute of element
     State state = State::kBetween;
+    Cut cut = Cut::kToken;              // what was being read when the input ran out
+    const u8* opened = nullptr;         // the last '<' token
+    const u8* afterCData = nullptr;     // the byte after the last CDATA section's '>'
+    const cXmlNode* cdataOwner = nullptr;
 
-    while (nextToken()) {
+    const auto openElement = [&](const NameId& name) {
+        if (element) {
+            cXmlNode* node = new cXmlNode(name);
+            cXmlNode* last = lastClosed && lastClosed->parent == element ? lastClosed : lastInList(element->firstChild);
+            node->parent = element;
+            node->previous = last;
+            if (last) last->next = node;
+            else element->firstChild = node;
+            element = node;
+        } else {
+            // A second top-level element is read into the same node again.
+            top->tag = name;
+            element = top;
+        }
+        lastAttribute = lastInList(element->firstAttribute);
+    };
+
+    for (;;) {
+        if (state == State::kInTag) {
+            readPlainAttributes(element, lastAttribute);
+            // The tag's end: "/>" closes the element, '>' starts its text.
+            const u8* const p = m_pos;
+            if (m_current == '/' && m_stop - p >= 2 && p[0] == '>') {
+                lastClosed = element;
+                element = element->parent;
+                m_current = p[1];
+                m_pos = p + 2;
+                state = State::kBetween;
+                continue;
+            }
+            if (m_current == '>' && p < m_stop) {
+                m_current = *p;
+                m_pos = p + 1;
+                if (!readText(element->value)) {
+                    cut = Cut::kContent;
+                    break;
+                }
+                state = State::kBetween;
+                continue;
+            }
+        } else if (state == State::kBetween) {
+            // A plain start tag ('<' and a name that is no keyword) or an end tag that closes the
+            // open element, read in one step with the same result as the token steps.
+            const u8* p = m_pos;
+            const u8* const stop = m_stop;
+            u8 c = m_current;
+            while (isWhitespace(c) && p < stop) c = *p++;
+            m_pos = p;
+            m_current = c;
+            if (c == '<' && stop - p >= 2) {
+                if (p[0] == '/') {
+                    const u8* const name = p + 1;
+                    if (element && !isWhitespace(*name) && !isDelimiter(*name)) {
+                        const u8* const end = findDelimiter(name + 1, stop);
+                        if (stop - end >= 2 && *end == '>') {
+                            m_token = std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(end - name));
+                            if (tokenMatches(element->tag)) {
+                                lastClosed = element;
+                                element = element->parent;
+                                m_current = end[1];
+                                m_pos = end + 2;
+                                continue;
+                            }
+                        }
+                    }
+                } else if (!isWhitespace(*p) && !isDelimiter(*p) && *p != '!' && *p != '?') {
+                    const u8* const end = findDelimiter(p + 1, stop);
+                    if (end < stop) {
+                        m_token = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p));
+                        openElement(tokenName());
+                        m_current = *end;
+                        m_pos = end + 1;
+                        state = State::kInTag;
+                        continue;
+                    }
+                }
+            }
+        }
+        if (!nextToken()) break;
         switch (state) {
             case State::kBetween:
                 if (tokenIs('<')) {
+                    opened = reinterpret_cast<const u8*>(m_token.data());
                     state = State::kTagOpened;
                 } else if (!(m_token.size() >= 3 && std::memcmp(m_token.data(), "\xEF\xBB\xBF", 3) == 0)) {
-                    logError("XmlError::Open tag waiting, but found :%s\n", std::string(m_token).c_str());
-                    return nullptr;
+                    logError("XmlError::Open tag waiting, but found :%s\n", printable(m_token).c_str());
+                    return false;
                 }
-                break;
+                continue;
 
             case State::kTagOpened: {
                 if (tokenIs('/')) {
                     state = State::kEndTag;
-                    break;
+                    continue;
+                }
+                if (m_token.size() >= 8 && std::memcmp(m_token.data(), "![CDATA[", 8) == 0) {
+                    // The text starts right after the keyword's second '[': at the delimiter that
+                    // ended the keyword, or inside the token when the text ran into it.
+                    const u8* text = reinterpret_cast<const u8*>(m_token.data()) + 8;
+                    m_current = *text;
+                    m_pos = text + 1;
+                    std::string value;
+                    bool closed;
+                    readCData(value, closed);
+                    if (element) {
+                        // Sections written back to back make one text.
+                        if (element == cdataOwner && opened == afterCData) element->value += value;
+                        else element->value = std::move(value);
+                    }
+                    if (!closed) {
+                        cut = Cut::kContent;
+                        break;
+                    }
+                    if (!skipTokensUntil('>')) {
+                        cut = Cut::kSkipToGt;
+                        break;
+                    }
+                    afterCData = m_pos - 1;
+                    cdataOwner = element;
+                    state = State::kBetween;
+                    continue;
                 }
                 const NameId name = tokenName();
                 if (name == kDeclarationName || name == kDocTypeName) {
-                    if (!skipTokensUntil('>')) return top.release();
+                    if (!skipTokensUntil('>')) {
+                        cut = Cut::kSkipToGt;
+                        break;
+                    }
                     state = State::kBetween;
-                    break;
+                    continue;
                 }
                 if (name == kCommentName) {
-                    if (!skipTokensUntil(std::string_view("--")) || !skipTokensUntil('>')) return top.release();
+                    if (!skipTokensUntil(std::string_view("--"))) {
+                        cut = Cut::kComment;
+                        break;
+                    }
+                    if (!skipTokensUntil('>')) {
+                        cut = Cut::kCommentGt;
+                        break;
+                    }
                     state = State::kBetween;
-                    break;
+                    continue;
                 }
-                if (name == kCDataName) {
-                    // The delimiter that ended the keyword is the first byte of the text.
-                    std::string text;
-                    bool closed;
-                    readCData(text, closed);
-                    if (element) element->value = std::move(text);
-                    if (!closed || !skipTokensUntil('>')) return top.release();
-                    state = State::kBetween;
-                    break;
-                }
-                if (element) {
-                    cXmlNode* node = new cXmlNode(name);
-                    cXmlNode* last = lastClosed && lastClosed->parent == element ? lastClosed
-                                                                                 : lastInList(element->firstChild);
-                    node->parent = element;
-                    node->previous = last;
-                    if (last) last->next = node;
-                    else element->firstChild = node;
-                    element = node;
-                } else {
-                    // A second top-level element is read into the same node again.
-                    top->tag = name;
-                    element = top.get();
-                }
-                lastAttribute = lastInList(element->firstAttribute);
+                openElement(name);
                 state = State::kInTag;
-                break;
+                continue;
             }
 
             case State::kInTag:
                 if (tokenIs('/')) {
-                    if (!nextToken()) return top.release();
+                    if (!nextToken()) {
+                        cut = Cut::kSlashGt;
+                        break;
+                    }
                     if (!tokenIs('>')) {
-                        logError("Xml::Missed close branch in node %s\n", element->tag.toString().c_str());
-                        return nullptr;
+                        logError("Xml::Missed close branch in node %s\n",
+                                 printable(element->tag.toString()).c_str());
+                        return false;
                     }
                     lastClosed = element;
                     element = element->parent;
                     state = State::kBetween;
                 } else if (tokenIs('>')) {
-                    readText(element->value);
+                    if (!readText(element->value)) {
+                        cut = Cut::kContent;
+                        break;
+                    }
                     state = State::kBetween;
                 } else {
                     cXmlNode* attribute = new cXmlNode(tokenName());
@@ -484,31 +774,42 @@ cXmlNode* cXmlLoader::run() {
                     if (lastAttribute) lastAttribute->next = attribute;
                     else element->firstAttribute = attribute;
                     lastAttribute = attribute;
-                    if (!nextToken()) return top.release();
-                    if (!tokenIs('=')) {
-                        logError("Xml::Expected '=' but found %s\n", std::string(m_token).c_str());
-                        return nullptr;
+                    if (!nextToken()) {
+                        cut = Cut::kContent;
+                        break;
                     }
-                    readQuotedValue(attribute->value);
+                    if (!tokenIs('=')) {
+                        logError("Xml::Expected '=' but found %s\n", printable(m_token).c_str());
+                        return false;
+                    }
+                    if (!readQuotedValue(attribute->value)) {
+                        cut = Cut::kContent;
+                        break;
+                    }
                 }
-                break;
+                continue;
 
             case State::kEndTag:
                 if (!element) {
                     // An end tag after the top-level element has closed has nothing to close.
-                    if (!skipTokensUntil('>')) return top.release();
                 } else if (tokenMatches(element->tag)) {
                     lastClosed = element;
                     element = element->parent;
-                    if (!skipTokensUntil('>')) return top.release();
                 } else {
-                    logError("Xml::Close tag of node %s expected, but found %s\n", element->tag.toString().c_str(),
-                             std::string(m_token).c_str());
-                    return nullptr;
+                    logError("Xml::Close tag of node %s expected, but found %s\n",
+                             printable(element->tag.toString()).c_str(), printable(m_token).c_str());
+                    return false;
+                }
+                if (!skipTokensUntil('>')) {
+                    cut = Cut::kSkipToGt;
+                    break;
                 }
                 state = State::kBetween;
-                break;
+                continue;
         }
+        break;  // the input ran out inside a step
     }
-    return top.release();
+    // The end of the input is never an error: the tree read so far is the result.
+    warnAboutEnd(cut, state, element, m_tokenFrom);
+    return true;
 }

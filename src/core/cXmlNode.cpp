@@ -1,11 +1,17 @@
 // The XML data tree: node lookups, backslash paths, and the linked-list operations behind them.
 #include "core/cXmlNode.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,42 +27,68 @@ namespace {
 #endif
 
 #if VELMOR_XML_NODE_POOL
-// Blocks of one node each, carved from chunks that are never given back; free blocks are kept on
-// the freeing thread's list, and a thread's list joins the shared one when the thread ends.
-struct FreeBlock {
-    FreeBlock* next;
-};
-constexpr size_t kBlockSize = (sizeof(cXmlNode) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                              alignof(std::max_align_t);
+// Blocks of one node each, carved from chunks that are never given back. Free blocks are kept as a
+// stack of addresses per thread, apart from the blocks themselves, so that freeing a tree writes
+// nothing into its nodes; a thread's stack joins the shared one when the thread ends.
+constexpr size_t kBlockSize = (sizeof(cXmlNode) + alignof(cXmlNode) - 1) / alignof(cXmlNode) * alignof(cXmlNode);
 constexpr size_t kBlocksPerChunk = 512;
+
+struct BlockStack {
+    void** items = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    void push(void* block) {
+        if (size == capacity) grow(size + 1);
+        items[size++] = block;
+    }
+    void* pop() { return items[--size]; }
+    void grow(size_t needed) {
+        size_t room = capacity ? capacity : 1024;
+        while (room < needed) room *= 2;
+        void** bigger = static_cast<void**>(std::realloc(items, room * sizeof(void*)));
+        if (!bigger) throw std::bad_alloc();
+        items = bigger;
+        capacity = room;
+    }
+    // Moves every block of other onto this stack.
+    void take(BlockStack& other) {
+        if (!other.size) return;
+        if (size + other.size > capacity) grow(size + other.size);
+        std::memcpy(items + size, other.items, other.size * sizeof(void*));
+        size += other.size;
+        other.size = 0;
+    }
+};
 
 struct SharedPool {
     std::mutex lock;
-    FreeBlock* free = nullptr;
+    BlockStack free;
 };
 SharedPool& sharedPool() {
     static SharedPool* pool = new SharedPool();  // lives until the process ends, like its blocks
     return *pool;
 }
 
-thread_local FreeBlock* t_free = nullptr;
-thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared list
+thread_local BlockStack t_free;
+thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared stack
 
-void pushShared(FreeBlock* first, FreeBlock* last) {
+void pushShared(void* block) {
     SharedPool& pool = sharedPool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    last->next = pool.free;
-    pool.free = first;
+    pool.free.push(block);
 }
 
 struct ThreadExit {
     ~ThreadExit() {
         t_ended = true;
-        if (!t_free) return;
-        FreeBlock* last = t_free;
-        while (last->next) last = last->next;
-        pushShared(t_free, last);
-        t_free = nullptr;
+        {
+            SharedPool& pool = sharedPool();
+            std::lock_guard<std::mutex> guard(pool.lock);
+            pool.free.take(t_free);
+        }
+        std::free(t_free.items);
+        t_free = BlockStack();
     }
 };
 
@@ -66,20 +98,14 @@ void refill() {
     {
         SharedPool& pool = sharedPool();
         std::lock_guard<std::mutex> guard(pool.lock);
-        if (pool.free) {
-            t_free = pool.free;
-            pool.free = nullptr;
+        if (pool.free.size) {
+            t_free.take(pool.free);
             return;
         }
     }
     char* chunk = static_cast<char*>(::operator new(kBlockSize * kBlocksPerChunk));
-    FreeBlock* head = nullptr;
-    for (size_t i = kBlocksPerChunk; i-- > 0;) {
-        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * kBlockSize);
-        block->next = head;
-        head = block;
-    }
-    t_free = head;
+    if (t_free.capacity < kBlocksPerChunk) t_free.grow(kBlocksPerChunk);
+    for (size_t i = kBlocksPerChunk; i-- > 0;) t_free.push(chunk + i * kBlockSize);  // handed out front to back
 }
 #endif
 
@@ -88,10 +114,10 @@ void refill() {
 void* cXmlNode::operator new(size_t size) {
 #if VELMOR_XML_NODE_POOL
     if (size == sizeof(cXmlNode) && !t_ended) {
-        if (!t_free) refill();
-        FreeBlock* block = t_free;
-        t_free = block->next;
-        return block;
+        if (!t_free.size) refill();
+        // The block handed out a few nodes from now is known: have it in the cache by then.
+        if (t_free.size > 16) __builtin_prefetch(t_free.items[t_free.size - 16], 1);
+        return t_free.pop();
     }
 #endif
     return ::operator new(size);
@@ -101,21 +127,14 @@ void cXmlNode::operator delete(void* block, size_t size) {
     if (!block) return;
 #if VELMOR_XML_NODE_POOL
     if (size == sizeof(cXmlNode)) {
-        auto* b = static_cast<FreeBlock*>(block);
-        if (t_ended) {
-            pushShared(b, b);
-        } else {
-            b->next = t_free;
-            t_free = b;
-        }
+        if (t_ended) pushShared(block);
+        else t_free.push(block);
         return;
     }
 #endif
     (void)size;
     ::operator delete(block);
 }
-
-cXmlNode::cXmlNode(const NameId& tag) : tag(tag) {}
 
 cXmlNode::~cXmlNode() {
     cXmlNode* children = firstChild;
@@ -127,27 +146,68 @@ cXmlNode::~cXmlNode() {
 }
 
 void cXmlNode::destroyList(cXmlNode* head) {
-    // Each node's own lists are spliced in front of the pending chain before it is deleted, so the
-    // destructor of every deleted node finds empty lists and the depth of the tree costs no stack.
-    // Children go in front of the chain, then attributes in front of them: nodes are deleted in
-    // the order the reader made them, which keeps this walk cache-friendly.
-    while (head) {
-        cXmlNode* node = head;
-        head = node->next;
-        for (cXmlNode** list : {&node->firstChild, &node->firstAttribute}) {
-            cXmlNode* first = *list;
-            if (!first) continue;
-            cXmlNode* last = first;
-            while (last->next) last = last->next;
-            last->next = head;
-            head = first;
-            *list = nullptr;
+    // Without recursion, each node visited once, in the order the reader made them: a node, its
+    // attributes, its children, then its next neighbour (the last two wait on a stack meanwhile).
+    // With the pool, the blocks go back so that the next tree made on this thread gets them in the
+    // same order.
+    if (!head) return;
+    std::vector<cXmlNode*> later;
+#if VELMOR_XML_NODE_POOL
+    const bool pooled = !t_ended;
+    // The stack is worked on through locals, written back when it grows and at the end.
+    BlockStack& stack = t_free;
+    const size_t from = stack.size;
+    void** items = stack.items;
+    size_t size = stack.size;
+#endif
+    cXmlNode* node = head;
+    for (;;) {
+        if (!node) {
+            if (later.empty()) break;
+            node = later.back();
+            later.pop_back();
         }
-        node->next = nullptr;
-        node->previous = nullptr;
-        node->parent = nullptr;
-        delete node;
+        cXmlNode* const next = node->next;
+        cXmlNode* const children = node->firstChild;
+        cXmlNode* const attributes = node->firstAttribute;
+#if VELMOR_XML_NODE_POOL
+        if (pooled) {
+            // Blocks are handed out in address order, so the nodes ahead are most likely the next
+            // blocks: ask for them early.
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + 24 * kBlockSize);
+            // The lists are taken over here; the rest of the node is its value.
+            static_assert(std::is_trivially_destructible_v<NameId>);
+            std::destroy_at(&node->value);
+            if (size == stack.capacity) {
+                stack.size = size;
+                stack.grow(size + 1);
+                items = stack.items;
+            }
+            items[size++] = node;
+        } else
+#endif
+        {
+            node->firstChild = nullptr;
+            node->firstAttribute = nullptr;
+            delete node;
+        }
+        if (attributes) {
+            if (next) later.push_back(next);
+            if (children) later.push_back(children);
+            node = attributes;
+        } else if (children) {
+            if (next) later.push_back(next);
+            node = children;
+        } else {
+            node = next;
+        }
     }
+#if VELMOR_XML_NODE_POOL
+    if (pooled) {
+        stack.size = size;
+        std::reverse(items + from, items + size);
+    }
+#endif
 }
 
 cXmlNode* cXmlNode::findChild(const NameId& name) const {

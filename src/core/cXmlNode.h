@@ -11,7 +11,7 @@
 // One node of an XML tree. An element has a tag, a text value, an ordered attribute list and an
 // ordered child list; an attribute is a node of the same class whose value is the attribute's
 // text and whose lists stay empty. A node owns every node of its two lists.
-class cXmlNode {
+class cXmlNode final {
 public:
     NameId tag;                          // element name, or attribute name
     std::string value;                   // element text, or attribute value (bytes of the file)
@@ -21,7 +21,7 @@ public:
     cXmlNode* firstChild = nullptr;      // head of the child list
     cXmlNode* firstAttribute = nullptr;  // head of the attribute list
 
-    explicit cXmlNode(const NameId& tag);
+    explicit cXmlNode(const NameId& tag) : tag(tag) {}
     // Destroys both lists with their subtrees (iteratively, so deep trees are safe). It does not
     // unlink this node from its own parent.
     virtual ~cXmlNode();

@@ -73,9 +73,9 @@ cMemoryStream bytesOf(const std::string& text) {
     return stream;
 }
 
-bool parseText(cXmlDocument& doc, const std::string& text) {
+bool parseText(cXmlDocument& doc, const std::string& text, std::string_view sourceName = {}) {
     cMemoryStream stream = bytesOf(text);
-    return doc.parse(stream);
+    return doc.parse(stream, sourceName);
 }
 
 std::string saved(const cXmlDocument& doc) {
@@ -251,6 +251,12 @@ TEST(XmlReader, ReadsTheSubset) {
         {"text is trimmed", "<a>  hello world  </a>\n", "a(hello world)"},
         {"text is literal", "<a>x &amp; y</a>\n", "a(x &amp; y)"},
         {"cdata section", "<a>old<![CDATA[ <raw> & \"q\"]]></a>\n", "a( <raw> & \"q\")"},
+        {"cdata text runs into the keyword", "<a><![CDATA[x<y]]></a>\n", "a(x<y)"},
+        {"cdata ends at a run of brackets", "<a><![CDATA[ x]]]]></a>\n", "a( x]])"},
+        {"cdata ends at two brackets apart from '>'", "<a><![CDATA[ x]] y]]></a>\n", "a( x)"},
+        {"cdata sections back to back join", "<a><![CDATA[x]]]]><![CDATA[>y]]></a>\n", "a(x]]>y)"},
+        {"cdata sections apart replace", "<a><![CDATA[ x]]> <![CDATA[ y]]></a>\n", "a( y)"},
+        {"cdata after text replaces it", "<a>t<![CDATA[ y]]><![CDATA[z]]></a>\n", "a( yz)"},
         {"slash and space close", "<a><b / ><c/></a>\n", "a{b;c}"},
         {"marker without spaces is a name", "<!--comment-->\n", "!--comment--"},
         {"space before attribute", "<a b=\"1\"/>\n", "a[b=1]"},
@@ -310,7 +316,97 @@ TEST(XmlReader, EveryPrefixOfADocumentReadsWithoutError) {
         cXmlDocument doc;
         LogCapture log;
         EXPECT_TRUE(doc.parse(stream)) << n;
-        EXPECT_TRUE(log.entries.empty()) << n << ": " << log.all();
+        // At most the warning about an unfinished end, never an error.
+        EXPECT_LE(log.entries.size(), 1u) << n << ": " << log.all();
+        EXPECT_EQ(log.all().find("XmlError"), std::string::npos) << n << ": " << log.all();
+        EXPECT_EQ(log.all().find("Xml::"), std::string::npos) << n << ": " << log.all();
+    }
+}
+
+TEST(XmlReader, WarnsWhenTheInputEndsInsideACommentOrAnElement) {
+    // The tree is what the reader has always made of such input; the warning tells why.
+    const std::string comment = "ends inside a comment";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string tree;
+        std::string warning;  // empty: no warning
+    } cases[] = {
+        // Complete documents, whether or not bytes follow the last '>'.
+        {"empty element", "<a/>", "a", ""},
+        {"empty element and line feed", "<a/>\n", "a", ""},
+        {"empty element and blanks", "<a/>\r\n\r\n", "a", ""},
+        {"end tag", "<a></a>", "a", ""},
+        {"text", "<a>text</a>", "a(text)", ""},
+        {"nested", "<a>\n\t<b k=\"1\"/>\n\t<c></c>\n</a>", "a{b[k=1];c}", ""},
+        {"closing slash and space", "<a><b / ></a >", "a{b}", ""},
+        {"comment last", "<a/>\n<!-- note -->", "a", ""},
+        {"comment last and line feed", "<a/>\n<!-- note -->\n", "a", ""},
+        {"declaration and document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<a/>", "a", ""},
+        {"cdata last", "<a><![CDATA[ x]]></a>", "a( x)", ""},
+        {"empty input", "", "<none>", ""},
+        // A last word that runs into "--" never closes the comment.
+        {"comment swallows the rest", "<a><b/><!-- last word-->\n<c/></a>\n", "a{b}", comment},
+        {"comment swallows the file", "<!-- header word-->\n<a><b/></a>\n", "<none>", comment},
+        {"comment after the element", "<a/>\n<!-- trailing word-->", "a", comment},
+        {"comment cut off", "<a/><!-- note", "a", comment},
+        {"comment keyword last", "<a/><!-- ", "a", comment},
+        // Elements left open.
+        {"start tags only", "<a><b>\n", "a{b}", "ends with 2 element(s) still open, the innermost <b>"},
+        {"start tag cut", "<a><b>", "a", "ends with 1 element(s) still open, the innermost <a>"},
+        {"cut in a tag", "<a><b x=\"1\"", "a{b[x=1]}", "ends with 2 element(s) still open, the innermost <b>"},
+        {"cut in a value", "<a><b x=\"12", "a{b[x=1]}", "ends with 2 element(s) still open, the innermost <b>"},
+        {"cut in text", "<a>text", "a(tex)", "ends with 1 element(s) still open, the innermost <a>"},
+        {"end tag of the inner only", "<a><b></b>", "a{b}", "ends with 1 element(s) still open, the innermost <a>"},
+        {"cut after a slash", "<a><b/ ", "a{b}", "ends with 2 element(s) still open, the innermost <b>"},
+        {"cut in cdata", "<a><![CDATA[ x]", "a( x)", "ends with 1 element(s) still open, the innermost <a>"},
+        {"new element last", "<a></a><b", "a", ""},
+    };
+    for (const Case& c : cases) {
+        cXmlDocument doc;
+        LogCapture log;
+        EXPECT_TRUE(parseText(doc, c.input, "scenes/intro.xml")) << c.name;
+        EXPECT_EQ(dump(doc.root), c.tree) << c.name;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(log.entries.empty()) << c.name << ": " << log.all();
+            continue;
+        }
+        ASSERT_EQ(log.entries.size(), 1u) << c.name << ": " << log.all();
+        EXPECT_NE(log.all().find("scenes/intro.xml " + c.warning), std::string::npos) << c.name << ": " << log.all();
+    }
+
+    // Without a name the message still says what ended.
+    cXmlDocument doc;
+    LogCapture log;
+    EXPECT_TRUE(parseText(doc, "<a><b>\n"));
+    EXPECT_NE(log.all().find("XML text ends with 2 element(s) still open"), std::string::npos) << log.all();
+}
+
+TEST(XmlReader, ErrorsNameTheSourceAndEscapeUnprintableBytes) {
+    struct Case {
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {"<a><b/>\x01\x1b[2Jtail</a>", "XmlError::Open tag waiting, but found :\\x01\\x1B[2Jtail"},
+        {"<a><b/>caf\xC3\xA9 \xC3(</a>", "XmlError::Open tag waiting, but found :caf\xC3\xA9"},
+        {"<a>\x7f/b></a>", ""},
+        {"<a\tb\nc/d></a>", "Xml::Missed close branch in node a\\x09b\\x0Ac"},
+        {"<a \xFF\xFE></a>", "Xml::Expected '=' but found >"},
+        {"<a></\xE2\x82>\n", "Xml::Close tag of node a expected, but found \\xE2\\x82"},
+    };
+    for (const Case& c : cases) {
+        cXmlDocument doc;
+        LogCapture log;
+        const bool ok = parseText(doc, c.input, "dialog\x07ues.xml");
+        if (c.message.empty()) {
+            EXPECT_TRUE(ok) << c.input;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.input;
+        ASSERT_EQ(log.entries.size(), 1u) << log.all();
+        EXPECT_EQ(log.entries[0].rfind("dialog\\x07ues.xml: " + c.message, 0), 0u) << log.all();
+        for (const char ch : log.entries[0])
+            EXPECT_TRUE(static_cast<u8>(ch) >= 0x20 || ch == '\n') << "raw control byte in " << log.all();
     }
 }
 
@@ -392,28 +488,52 @@ TEST(XmlWriter, WritesTheFixedLayout) {
 }
 
 TEST(XmlWriter, AwkwardValuesSurviveARoundTrip) {
+    // Each value goes into an attribute, into the text of an element without children and into
+    // the text of an element with a child; save -> load gives it back and a second save is the same.
     const std::vector<std::string> values = {
-        "plain",  "a\"b",      "x & y",   "<tag>",   "&amp;",  "&#xD;",   "[[q]]", "[[[", "a]]b",
-        "[x]",    "[",         "]",       "]]",      "[[]",    "a[[b]]c", "C:\\Games\\Save", "line\r\nnext",
-        "\"[[\"", "&quot;[[&", "[[ ]] [[", "",
+        "plain", "a\"b", "x & y", "<tag>", "a<b", "&amp;", "&lt;", "&#xD;", "[[q]]", "[[[", "a]]b", "a]]>b", "]]>",
+        "[x]", "[", "]", "]]", "]]]", "x]", "[[]", "a[[b]]c", "C:\\Games\\Save", "line\r\nnext", "\"[[\"",
+        "&quot;[[&", "[[ ]] [[", "", " lead", "trail ", "  both  ", "\t\n", " ", "\x01ctl\x7f", "<![CDATA[x]]>",
+        "<!-- c -->", "</a>", "x]]]]y <", std::string("nul\0mid", 7), std::string("\0", 1), "caf\xC3\xA9 <\xFF>",
+        "a\nb", " ]", "]] ", "<![CDATA[", "!--", "/>", "=\"", "\xEF\xBB\xBF<",
     };
     cXmlDocument doc("config");
-    for (const std::string& v : values) doc.root.addChild(N("key"))->addAttribute(N("value"))->value = v;
-    cXmlNode* text = doc.root.addChild(N("text"));
-    text->value = "a<b";
+    for (const std::string& v : values) {
+        cXmlNode* item = doc.root.addChild(N("item"));
+        item->addAttribute(N("value"))->value = v;
+        item->addChild(N("text"))->value = v;
+        cXmlNode* holder = item->addChild(N("holder"));
+        holder->value = v;
+        holder->addChild(N("child"))->addAttribute(N("k"))->value = v;
+    }
+    const std::string first = saved(doc);
 
-    cMemoryStream out;
-    ASSERT_TRUE(doc.save(out));
-    out.seek(0, cStream::kBegin);
     cXmlDocument back;
     LogCapture log;
-    ASSERT_TRUE(back.parse(out)) << log.all();
+    ASSERT_TRUE(parseText(back, first)) << log.all();
+    EXPECT_TRUE(log.entries.empty()) << log.all();
+    EXPECT_EQ(dump(back.root), dump(doc.root));
     size_t i = 0;
-    for (const cXmlNode* n = back.root.firstChild; n && i < values.size(); n = n->next, ++i)
-        EXPECT_EQ(getXmlAttribute(n, N("value"), "<missing>"), values[i]);
+    for (const cXmlNode* n = back.root.firstChild; n && i < values.size(); n = n->next, ++i) {
+        const std::string& v = values[i];
+        EXPECT_EQ(getXmlAttribute(n, N("value"), "<missing>"), v) << i;
+        ASSERT_NE(n->findChild(N("text")), nullptr) << i;
+        EXPECT_EQ(n->findChild(N("text"))->value, v) << i;
+        const cXmlNode* holder = n->findChild(N("holder"));
+        ASSERT_NE(holder, nullptr) << i;
+        EXPECT_EQ(holder->value, v) << i;
+        EXPECT_EQ(getXmlAttribute(holder->findChild(N("child")), N("k"), "<missing>"), v) << i;
+    }
     EXPECT_EQ(i, values.size());
-    // Element text is read literally, so its '<' comes back as the entity's characters.
-    EXPECT_EQ(back.root.findChild(N("text"))->value, "a&lt;b");
+    EXPECT_EQ(saved(back), first);
+
+    // Text that reads back as it is keeps the plain layout.
+    cXmlDocument plain("r");
+    plain.root.addChild(N("t"))->value = "x & y]]> \"q\"";
+    EXPECT_EQ(saved(plain), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\t<t>x & y]]> \"q\"</t>\n</r>");
+    plain.root.firstChild->value = " a<b]]c ";
+    EXPECT_EQ(saved(plain),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\t<t><![CDATA[ a<b]]]]><![CDATA[c ]]></t>\n</r>");
 }
 
 TEST(XmlWriter, ReportsFailedWrites) {
