@@ -77,6 +77,27 @@ u32 cNameRegistry::intern(std::string_view text) {
     return id;
 }
 
+void cNameRegistry::rollBackTo(u32 mark) {
+    std::lock_guard<cSpinLock> guard(m_lock);
+    const u32 count = m_count.load(std::memory_order_relaxed);
+    if (mark >= count) return;
+    for (u32 index = mark; index < count; ++index) std::string().swap(slotFor(index));
+    // A table just big enough for the entries kept, so that a run's largest input does not leave
+    // every later lookup walking a large table.
+    size_t size = 1024;
+    while (size_t(mark) * 2 > size) size *= 2;
+    std::vector<Slot> kept(size, Slot{nullptr, 0, 0});
+    const size_t mask = size - 1;
+    for (const Slot& s : m_slots) {
+        if (!s.text || s.id > mark) continue;
+        size_t i = s.hash & mask;
+        while (kept[i].text) i = (i + 1) & mask;
+        kept[i] = s;
+    }
+    m_slots.swap(kept);
+    m_count.store(mark, std::memory_order_release);
+}
+
 std::optional<NameId> cNameRegistry::findEntry(std::string_view text) {
     const u32 h = hashText(text);
     std::lock_guard<cSpinLock> guard(m_lock);
