@@ -1,6 +1,6 @@
 // Set-up shared by the fuzz targets: the check that stops a run, the silenced log, the input size
-// limits, exactly sized copies of the input (as bytes, a stream or a sound file), and the promises
-// every image reader keeps.
+// limits, the roll-back of names interned by an input, exactly sized copies of the input (as bytes,
+// a stream or a sound file), and the promises every image reader keeps.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/cLog.h"
+#include "core/cNameRegistry.h"
 #include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
 #include "sound/cSubStream.h"
@@ -26,8 +27,26 @@ inline void quietLog() {
     (void)quiet;
 }
 
-// Names are interned for good, so inputs that intern names stay below this size.
+// Inputs that intern names stay below this size (their names live until the input is done).
 constexpr size_t kNamingInputLimit = size_t(1) << 16;
+
+// Forgets, when it goes out of scope, every name interned while one input ran, so that a long run
+// keeps its memory. The first one runs warmUp before it takes its mark: warmUp must reach the
+// constants the reader interns lazily (its keywords), which outlive every input.
+class NameRollback {
+public:
+    template <class WarmUp>
+    explicit NameRollback(WarmUp warmUp) {
+        static const u32 mark = (warmUp(), cNameRegistry::instance()->count());
+        m_mark = mark;
+    }
+    ~NameRollback() { cNameRegistry::instance()->rollBackTo(m_mark); }
+    NameRollback(const NameRollback&) = delete;
+    NameRollback& operator=(const NameRollback&) = delete;
+
+private:
+    u32 m_mark = 0;
+};
 // Inputs read as whole files stay below this size.
 constexpr size_t kFileInputLimit = size_t(1) << 20;
 
