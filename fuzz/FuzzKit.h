@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/cCrashHandler.h"
 #include "core/cLog.h"
 #include "core/cNameRegistry.h"
 #include "core/cStream.h"
@@ -15,6 +16,11 @@
 #include "sound/cSubStream.h"
 
 namespace fuzzkit {
+
+// The program installs its crash handler while it starts; a fuzz run gives fatal signals back to
+// the fuzzer and the sanitizers before they set up theirs, so that they report the failing input
+// and save it.
+inline const bool kFuzzerOwnsFatalSignals = (crashHandlerExit(), true);
 
 // A broken promise stops the run with a crash the fuzzer reports.
 inline void check(bool condition) {
