@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/cCrashHandler.h"
@@ -55,6 +58,27 @@ private:
 };
 // Inputs read as whole files stay below this size.
 constexpr size_t kFileInputLimit = size_t(1) << 20;
+
+// A fresh folder of its own for a target that reads files, made on first use and removed at exit.
+inline const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
+        return new std::filesystem::path(pattern);  // kept for the removal at exit
+    }();
+    return *folder;
+}
+
+// Replaces the file at path with exactly the input.
+inline void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    check(bool(out));
+}
 
 // An exactly sized copy, so that a read past the end is caught by the sanitizer.
 inline std::vector<uint8_t> exactCopy(const uint8_t* data, size_t size) {
