@@ -32,16 +32,20 @@ void checkFont(int, const NameId& name) {
 void checkCursor(const NameId&, const NameId&, const NameId&, float) {}
 void checkCursorScene(const NameId&) {}
 
+// The start-up reads the content of the current folder: the scratch folder while it runs, and the
+// fuzzer's own folder (where it saves failing inputs) again after it. The fuzzer runs no threads
+// that use the current folder meanwhile.
 void startUp(const uint8_t* data, size_t size) {
-    fuzzkit::writeFile(fs::path("game_pack") / "config.xml", data, size);
-    cFuzzApplication application;
+    fuzzkit::writeFile(fuzzkit::scratchFolder() / "game_pack" / "config.xml", data, size);
+    const std::string home = getCurrentDirectory();
+    setCurrentDirectory(fuzzkit::scratchFolder().string());
+    { cFuzzApplication application; }
+    setCurrentDirectory(home);
 }
 
 // The content folder, the hooks and the names of the start-up, interned before the roll-back mark.
 void warmUp() {
     fs::create_directories(fuzzkit::scratchFolder() / "game_pack");
-    // The start-up reads the current folder; the fuzzer runs no threads of ours yet.
-    setCurrentDirectory(fuzzkit::scratchFolder().string());
     cApplicationServices services;
     services.addFont = &checkFont;
     services.addCursor = &checkCursor;
