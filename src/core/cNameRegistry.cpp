@@ -80,22 +80,25 @@ u32 cNameRegistry::intern(std::string_view text) {
 void cNameRegistry::rollBackTo(u32 mark) {
     std::lock_guard<cSpinLock> guard(m_lock);
     const u32 count = m_count.load(std::memory_order_relaxed);
-    if (mark >= count) return;
-    for (u32 index = mark; index < count; ++index) std::string().swap(slotFor(index));
-    // A table just big enough for the entries kept, so that a run's largest input does not leave
-    // every later lookup walking a large table.
-    size_t size = 1024;
-    while (size_t(mark) * 2 > size) size *= 2;
-    std::vector<Slot> kept(size, Slot{nullptr, 0, 0});
-    const size_t mask = size - 1;
-    for (const Slot& s : m_slots) {
-        if (!s.text || s.id > mark) continue;
-        size_t i = s.hash & mask;
-        while (kept[i].text) i = (i + 1) & mask;
-        kept[i] = s;
+    const size_t mask = m_slots.size() - 1;
+    // Newest first, each entry leaves the table by backward-shift deletion, which keeps every other
+    // entry reachable from its home slot; the cost follows the entries forgotten, not the table.
+    for (u32 id = count; id > mark; --id) {
+        std::string& text = slotFor(id - 1);
+        size_t hole = hashText(text) & mask;
+        while (m_slots[hole].id != id) hole = (hole + 1) & mask;
+        for (size_t next = (hole + 1) & mask; m_slots[next].text; next = (next + 1) & mask) {
+            const size_t home = m_slots[next].hash & mask;
+            // An entry whose home lies cyclically in (hole, next] stays where it is.
+            const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (stays) continue;
+            m_slots[hole] = m_slots[next];
+            hole = next;
+        }
+        m_slots[hole] = Slot{nullptr, 0, 0};
+        std::string().swap(text);
     }
-    m_slots.swap(kept);
-    m_count.store(mark, std::memory_order_release);
+    if (mark < count) m_count.store(mark, std::memory_order_release);
 }
 
 std::optional<NameId> cNameRegistry::findEntry(std::string_view text) {
