@@ -56,6 +56,7 @@ public:
 private:
     u32 m_mark = 0;
 };
+
 // Inputs read as whole files stay below this size.
 constexpr size_t kFileInputLimit = size_t(1) << 20;
 
