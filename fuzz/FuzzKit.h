@@ -1,19 +1,29 @@
 // Set-up shared by the fuzz targets: the check that stops a run, the silenced log, the input size
-// limits, exactly sized copies of the input (as bytes, a stream or a sound file), and the promises
-// every image reader keeps.
+// limits, the roll-back of names interned by an input, exactly sized copies of the input (as bytes,
+// a stream or a sound file), and the promises every image reader keeps.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "core/cCrashHandler.h"
 #include "core/cLog.h"
+#include "core/cNameRegistry.h"
 #include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
 #include "sound/cSubStream.h"
 
 namespace fuzzkit {
+
+// The program installs its crash handler while it starts; a fuzz run gives fatal signals back to
+// the fuzzer and the sanitizers before they set up theirs, so that they report the failing input
+// and save it.
+inline const bool kFuzzerOwnsFatalSignals = (crashHandlerExit(), true);
 
 // A broken promise stops the run with a crash the fuzzer reports.
 inline void check(bool condition) {
@@ -26,10 +36,50 @@ inline void quietLog() {
     (void)quiet;
 }
 
-// Names are interned for good, so inputs that intern names stay below this size.
+// Inputs that intern names stay below this size (their names live until the input is done).
 constexpr size_t kNamingInputLimit = size_t(1) << 16;
+
+// Forgets, when it goes out of scope, every name interned while one input ran, so that a long run
+// keeps its memory. The first one runs warmUp before it takes its mark: warmUp must reach the
+// constants the reader interns lazily (its keywords), which outlive every input.
+class NameRollback {
+public:
+    template <class WarmUp>
+    explicit NameRollback(WarmUp warmUp) {
+        static const u32 mark = (warmUp(), cNameRegistry::instance()->count());
+        m_mark = mark;
+    }
+    ~NameRollback() { cNameRegistry::instance()->rollBackTo(m_mark); }
+    NameRollback(const NameRollback&) = delete;
+    NameRollback& operator=(const NameRollback&) = delete;
+
+private:
+    u32 m_mark = 0;
+};
+
 // Inputs read as whole files stay below this size.
 constexpr size_t kFileInputLimit = size_t(1) << 20;
+
+// A fresh folder of its own for a target that reads files, made on first use and removed at exit.
+inline const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(), ec);
+        });
+        return new std::filesystem::path(pattern);  // kept for the removal at exit
+    }();
+    return *folder;
+}
+
+// Replaces the file at path with exactly the input.
+inline void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    check(bool(out));
+}
 
 // An exactly sized copy, so that a read past the end is caught by the sanitizer.
 inline std::vector<uint8_t> exactCopy(const uint8_t* data, size_t size) {

@@ -1,9 +1,28 @@
 // Fuzz target: opening an Ogg Vorbis source over the data and decoding it, once through and looping.
+// An open source has a usable 16-bit PCM format, and every read hands out exactly the whole sample
+// frames it reports, never more than asked.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "FuzzKit.h"
 #include "sound/cSoundSource.h"
+
+using fuzzkit::check;
+
+namespace {
+constexpr u8 kUntouched = 0xCD;
+
+// One read into a buffer with room to spare: the bytes past the reported count stay untouched.
+u32 checkedRead(cSoundSource& source, SoundCursor& cursor, std::vector<u8>& buffer, u32 count) {
+    std::fill(buffer.begin(), buffer.end(), kUntouched);
+    const u32 got = source.read(cursor, buffer.data(), count);
+    check(got <= count);
+    check(got % source.format().blockAlign == 0);
+    for (size_t j = got; j < buffer.size(); ++j) check(buffer[j] == kUntouched);
+    return got;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::quietLog();
@@ -11,16 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::SoundFileInput input(data, size);
     std::unique_ptr<cSoundSource> source(createOggSource(input.window));
     if (!source) return 0;
-    (void)source->duration();
-    (void)source->byteSize();
-    std::vector<u8> buffer(8192);
+    const WaveFormat& f = source->format();
+    check(f.formatTag == 1 && f.bitsPerSample == 16 && f.samplesPerSec > 0);
+    check(f.channels >= 1 && f.channels <= 8 && f.blockAlign == f.channels * 2);
+    check(f.avgBytesPerSec == f.blockAlign * f.samplesPerSec);
+    check(source->byteSize() > 0 && source->duration() >= 0.0f);
+    std::vector<u8> buffer(8192 + 64);
     for (u8 loop : {0, 1}) {
         SoundCursor cursor;
         cursor.loop = loop;
-        // At most about a megabyte of PCM per pass, so long streams stay quick.
-        for (int i = 0; i < 128 && !cursor.endOfData; ++i) source->read(cursor, buffer.data(), buffer.size());
+        // At most about a megabyte of PCM per pass, so long streams stay quick; an odd count asks
+        // for a part of a frame too.
+        for (int i = 0; i < 128 && !cursor.endOfData; ++i) checkedRead(*source, cursor, buffer, 8192 - (i & 1));
         cursor.position = 123456789;  // a frame past the end
-        source->read(cursor, buffer.data(), 64);
+        checkedRead(*source, cursor, buffer, 64);
     }
     return 0;
 }

@@ -77,6 +77,30 @@ u32 cNameRegistry::intern(std::string_view text) {
     return id;
 }
 
+void cNameRegistry::rollBackTo(u32 mark) {
+    std::lock_guard<cSpinLock> guard(m_lock);
+    const u32 count = m_count.load(std::memory_order_relaxed);
+    const size_t mask = m_slots.size() - 1;
+    // Newest first, each entry leaves the table by backward-shift deletion, which keeps every other
+    // entry reachable from its home slot; the cost follows the entries forgotten, not the table.
+    for (u32 id = count; id > mark; --id) {
+        std::string& text = slotFor(id - 1);
+        size_t hole = hashText(text) & mask;
+        while (m_slots[hole].id != id) hole = (hole + 1) & mask;
+        for (size_t next = (hole + 1) & mask; m_slots[next].text; next = (next + 1) & mask) {
+            const size_t home = m_slots[next].hash & mask;
+            // An entry whose home lies cyclically in (hole, next] stays where it is.
+            const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (stays) continue;
+            m_slots[hole] = m_slots[next];
+            hole = next;
+        }
+        m_slots[hole] = Slot{nullptr, 0, 0};
+        std::string().swap(text);
+    }
+    if (mark < count) m_count.store(mark, std::memory_order_release);
+}
+
 std::optional<NameId> cNameRegistry::findEntry(std::string_view text) {
     const u32 h = hashText(text);
     std::lock_guard<cSpinLock> guard(m_lock);

@@ -81,6 +81,12 @@ public:
 
     cSpinLock& lock() { return m_lock; }
 
+    // For fuzz harnesses, which intern every name of millions of inputs: forgets the entries
+    // interned after a mark (a count() taken earlier), frees their texts and hands their ids out
+    // again. Single-threaded use only; nothing may keep an id or a text of a forgotten entry, so
+    // every lazily interned constant must be interned before the mark.
+    void rollBackTo(u32 mark);
+
 private:
     cNameRegistry();
     struct Slot {

@@ -200,7 +200,8 @@ void cGVertexAnimation::update(float dt) {
         const float span = m_keys[m_nextKey] - m_keys[m_prevKey];
         if (span > 0.0f) f = std::clamp(1.0f - (m_keys[m_nextKey] - m_keyTime) / span, 0.0f, 1.0f);
     }
-    if (m_clip.flags == kGSceneClipStepped) f = std::trunc(f);
+    // Only the stepped bit of a clip's flags is read; the other bits may hold anything.
+    if (m_clip.flags & kGSceneClipStepped) f = std::trunc(f);
     m_blend = f;
     writeVertices();
 }

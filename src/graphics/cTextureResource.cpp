@@ -3,6 +3,7 @@
 #include "graphics/cTextureResource.h"
 
 #include "app/cResourceManager.h"
+#include "core/cLog.h"
 #include "core/cStream.h"
 #include "graphics/cDirectGraphicsTexture.h"
 
@@ -24,10 +25,19 @@ cDirectGraphicsTexture* cMaskedTextureResource::makeTexture(cMemoryStream& bytes
     return loadMaskedTexture(bytes);
 }
 
+cDirectGraphicsTexture* cTextureResource::decode(cMemoryStream& bytes) {
+    cDirectGraphicsTexture* texture = makeTexture(bytes);
+    // The decoder's own entry carries only its error code: this one says which resource it was.
+    if (!texture || !texture->hasTexture()) {
+        VLOG(2, "Texture \"%s\": its image did not load\n", name().toString().c_str());
+    }
+    return texture;
+}
+
 bool cTextureResource::load() {
     cMemoryStream bytes;
     if (!m_accessor || !m_accessor->readAll(bytes)) return true;
-    cDirectGraphicsTexture* texture = makeTexture(bytes);
+    cDirectGraphicsTexture* texture = decode(bytes);
     if (!texture) return true;
     delete m_texture;
     m_texture = texture;
@@ -44,7 +54,7 @@ void cTextureResource::reload() {
     if (!m_texture) return;
     cMemoryStream bytes;
     if (!m_accessor || !m_accessor->readAll(bytes)) return;
-    cDirectGraphicsTexture* fresh = makeTexture(bytes);
+    cDirectGraphicsTexture* fresh = decode(bytes);
     if (!fresh) return;
     m_texture->swap(*fresh);
     delete fresh;

@@ -28,6 +28,8 @@ protected:
     cTextureResource(const NameId& name, cDataAccessor* accessor);
     // Makes a texture from the file's bytes: never null for plain images.
     virtual cDirectGraphicsTexture* makeTexture(cMemoryStream& bytes);
+    // makeTexture, with a log entry naming the resource when its image did not load.
+    cDirectGraphicsTexture* decode(cMemoryStream& bytes);
 
     cDirectGraphicsTexture* m_texture = nullptr;
 };

@@ -18,7 +18,10 @@ const NameId& cClipRect::typeId() const {
 void cClipRect::setModel(const NamePair& ref) {
     cGModel model;
     model.setModel(ref);
-    if (model.empty()) return;
+    if (model.empty()) {
+        reportMissingResource("model", ref);
+        return;
+    }
     transform().collision().setLocalBox(model.boundingBox());
     transform().setDirty(cTransform::kDirtyWorldBox);
 }

@@ -4,6 +4,7 @@
 
 #include "core/cLog.h"
 #include "scene/SceneNodeDesc.h"
+#include "scene/cMotionController.h"
 #include "scene/SceneServices.h"
 
 namespace {
@@ -75,6 +76,16 @@ void cGameObject::setMotionProperty(const NamePair& ref) {
     }
     m_motion = created;
     if (created) m_animations.add(created);
+    // The controller stays without tracks when the reference names nothing: say so, or the object
+    // just stands still.
+    const auto* motion = dynamic_cast<const cMotionController*>(created);
+    if (motion && !motion->hasTracks()) reportMissingResource("motion", ref);
+}
+
+void cGameObject::reportMissingResource(const char* property, const NamePair& ref) const {
+    if (ref.first.toString().empty()) return;  // an empty reference clears, it names nothing
+    VLOG(1, "Object \"%s\": %s \"%s\" names no resource\n", m_name.toString().c_str(), property,
+         ref.toString().c_str());
 }
 
 void cGameObject::setRenderComponent(cRenderComponent* c) {

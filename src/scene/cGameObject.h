@@ -179,6 +179,10 @@ public:
         m_node.collectNumbered(out, prefix, first);
     }
 
+    // Logs that the reference in property names no resource (or no part of it) that exists; an
+    // empty reference is not reported.
+    void reportMissingResource(const char* property, const NamePair& ref) const;
+
     // ---- Process-wide hooks ----
     static void setMotionSupport(const cMotionSupport& support);
     static const cMotionSupport& motionSupport();

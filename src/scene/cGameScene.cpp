@@ -116,8 +116,10 @@ void cGameScene::render() {
     m_currentCamera = nullptr;
     m_currentLights = nullptr;
 
-    RenderContext empty;
-    RenderContext* context = &empty;
+    // Objects collected before any camera keep the address of this context in the list, which
+    // outlives the call: it belongs to the scene, never to this stack frame.
+    m_rootContext = RenderContext();
+    RenderContext* context = &m_rootContext;
     m_root.collectRenderables(m_renderList, context);
     std::sort(m_renderList.begin(), m_renderList.end(), &cGameScene::renderOrder);
 

@@ -139,6 +139,7 @@ private:
     cGameObject m_root;
     std::deque<cGameObject*> m_modal;
     renderList m_renderList;
+    RenderContext m_rootContext;  // the empty context the render collection starts with
     std::vector<AttachEntry> m_attachQueue;
     cCameraObject* m_camera = nullptr;
     cRay m_pickRay{};

@@ -43,6 +43,8 @@ void cMaterialComponent::setModel(const NamePair& ref) {
     if (m_model.node()) {
         if (!m_owner->collisionHolder()) m_owner->transform().collision().setModel(&m_model);
         m_model.setTextureOffset(m_offsetU, m_offsetV);
+    } else {
+        m_owner->reportMissingResource("model", ref);
     }
     const bool nowAnimated = animated();
     if (nowAnimated && !wasAnimated) m_owner->animations().add(this);

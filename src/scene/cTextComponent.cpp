@@ -79,7 +79,10 @@ void cTextComponent::setFilter(const std::string& mode) {
 void cTextComponent::setModel(const NamePair& ref) {
     cGModel model;
     model.setModel(ref);
-    if (model.empty()) return;
+    if (model.empty()) {
+        m_owner->reportMissingResource("model", ref);
+        return;
+    }
     m_owner->transform().collision().setLocalBox(model.boundingBox());
     m_owner->transform().setDirty(cTransform::kDirtyWorldBox);
 }

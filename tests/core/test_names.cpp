@@ -112,3 +112,34 @@ TEST(ObjectPath, WalksOnePartAtATime) {
 }
 
 TEST(Names, ObjectTypeIdIsTheIdOfObject) { EXPECT_EQ(objectTypeId(), NameId("object")); }
+
+TEST(Names, RollBackForgetsOnlyTheEntriesAfterTheMark) {
+    cNameRegistry* reg = cNameRegistry::instance();
+    const NameId kept("names-rollback-kept");
+    const u32 mark = reg->count();
+    // Enough entries to grow the table several times, with texts too long for the small-string buffer.
+    std::vector<NameId> later;
+    for (int i = 0; i < 20000; ++i) later.emplace_back("names-rollback-later-" + std::string(40, 'x') + std::to_string(i));
+    ASSERT_EQ(reg->count(), mark + 20000);
+
+    reg->rollBackTo(mark);
+    EXPECT_EQ(reg->count(), mark);
+    EXPECT_EQ(reg->findEntry("names-rollback-kept"), kept);
+    EXPECT_EQ(NameId("names-rollback-kept"), kept);
+    EXPECT_EQ(reg->findText(kept.value()), "names-rollback-kept");
+    for (int i : {0, 1, 19999}) {
+        const std::string text = "names-rollback-later-" + std::string(40, 'x') + std::to_string(i);
+        EXPECT_FALSE(reg->findEntry(text).has_value()) << i;
+    }
+    EXPECT_EQ(reg->findText(later.back().value()), "");
+    // Every entry from before the mark is still found under its own id.
+    for (u32 id = 1; id <= mark; ++id) {
+        const std::string& text = reg->findText(id);
+        EXPECT_EQ(reg->findEntry(text), NameId::fromValue(id)) << id;
+    }
+    // Ids after the mark are handed out again, and a mark at or past the count changes nothing.
+    EXPECT_EQ(NameId("names-rollback-again").value(), mark + 1);
+    reg->rollBackTo(reg->count());
+    EXPECT_EQ(reg->findEntry("names-rollback-again"), NameId::fromValue(mark + 1));
+    reg->rollBackTo(mark);
+}

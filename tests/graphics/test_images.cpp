@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../app/BytesAccessor.h"
+#include "../app/ResourceTestKit.h"
 #include "graphics/ImageCodecs.h"
+#include "graphics/cDirectGraphicsTexture.h"
+#include "graphics/cTextureResource.h"
 
 namespace {
 
@@ -338,4 +343,49 @@ TEST(ImageCodecs, DamagedAndTruncatedFilesAreRefused) {
     const char text[] = "just some text, not an image";
     EXPECT_NE(decodeImage(reinterpret_cast<const u8*>(text), sizeof text, 0, image), kImageOk);
     EXPECT_NE(decodeImage(nullptr, 0, 0, image), kImageOk);
+}
+
+TEST(TextureResourceImages, ImagesThatDoNotLoadAreLoggedWithTheResourceName) {
+    Bytes png;
+    ASSERT_TRUE(encodePng(argbImage(kPixels, 3, 2), png));
+    const Bytes junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    const Bytes truncated(png.begin(), png.begin() + long(png.size() / 2));
+    const auto masked = [](const Bytes& color, const Bytes& mask) {
+        Bytes file;
+        put32(file, u32(color.size()));
+        file.insert(file.end(), color.begin(), color.end());
+        put32(file, u32(mask.size()));
+        file.insert(file.end(), mask.begin(), mask.end());
+        return file;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool maskedClass;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"img_log_junk", junk, false, false},
+        {"img_log_truncated_png", truncated, false, false},
+        {"img_log_good_png", png, false, true},
+        {"img_log_masked_bad_colour", masked(junk, png), true, false},
+        // A mask that does not decode leaves the colour image: nothing to report.
+        {"img_log_masked_bad_mask", masked(png, junk), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceLogCapture log;
+        auto* accessor = new cBytesAccessor(c.bytes);
+        std::unique_ptr<cTextureResource> resource;
+        if (c.maskedClass) resource.reset(new cMaskedTextureResource(NameId(c.name), accessor));
+        else resource.reset(new cPlainTextureResource(NameId(c.name), accessor));
+        EXPECT_TRUE(resource->load());
+        cDirectGraphicsTexture* texture = resource->getTexture();
+        EXPECT_EQ(texture && texture->hasTexture(), c.loads);
+        EXPECT_EQ(log.contains(std::string("\"") + c.name + "\""), !c.loads);
+        // A reload of the same bytes reports the same.
+        log.entries.clear();
+        resource->reload();
+        EXPECT_EQ(log.contains(std::string("\"") + c.name + "\""), !c.loads && texture);
+    }
 }

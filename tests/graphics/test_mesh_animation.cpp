@@ -69,7 +69,10 @@ SceneFile animationScene() {
     clip(file, "mid", 10, 20, 1);
     clip(file, "mid_step", 10, 20, 1, kGSceneClipStepped);
     clip(file, "late", 30, 40, 1);
-    cGSceneNode wave = meshNode(file, "wave", kGSceneVertexAnimation, 0, firstClip, firstClip + 4);
+    // Clips whose flags carry bits besides the stepped one: only that bit decides.
+    clip(file, "mid_step_more", 10, 20, 1, kGSceneClipStepped | 0x1u | 0x4u | 0x8000'0000u);
+    clip(file, "mid_other_bits", 10, 20, 1, 0x1u | 0x4u | 0x8u | 0x8000'0000u);
+    cGSceneNode wave = meshNode(file, "wave", kGSceneVertexAnimation, 0, firstClip, firstClip + 6);
     wave.firstKeyTime = 0;
     wave.endKeyTime = 3;
     file.add(kGSceneNodes, wave);
@@ -168,6 +171,8 @@ TEST_F(MeshAnimations, VertexClipsLandOnTheirKeyValues) {
         {"clip inside the keys", "mid", false, false, {{-1, 0.5f}}, 0.5f, true, 1, 2, 15.0f, 1.5f},
         {"stepped clip holds the previous key", "mid_step", false, false, {{-1, 0.5f}}, 0.5f, true, 1, 2, 10.0f, 1.0f},
         {"stepped clip reaches the next key exactly", "mid_step", false, false, {{-1, 0.5f}, {-1, 0.5f}}, 1.0f, true, 1, 2, 20.0f, 2.0f},
+        {"stepped bit among other flag bits holds the key", "mid_step_more", false, false, {{-1, 0.5f}}, 0.5f, true, 1, 2, 10.0f, 1.0f},
+        {"other flag bits without the stepped one blend", "mid_other_bits", false, false, {{-1, 0.5f}}, 0.5f, true, 1, 2, 15.0f, 1.5f},
         // setTime past the end of a non-looping clip stops at its duration.
         {"setTime past the end", "all", false, false, {{7.0f, 0.0f}}, 2.0f, true, 1, 2, 20.0f, 2.0f},
         {"setTime past the end of a loop wraps", "all", true, false, {{2.5f, 0.0f}}, 0.5f, true, 0, 1, 5.0f, 0.5f},

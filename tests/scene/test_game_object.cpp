@@ -2,10 +2,15 @@
 // properties from text, building from descriptions, lookups and the render collection.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "SceneTestKit.h"
 #include "core/cLog.h"
+#include "graphics/cGScene.h"
 #include "graphics/cGCamera.h"
 #include "scene/SceneNodeDesc.h"
 #include "scene/cGameObject.h"
@@ -418,4 +423,47 @@ TEST(GameObject, RenderCollectionCullsDrawablesAndSkipsHiddenSubtrees) {
     EXPECT_EQ(deleted, 0);
     inside->setRenderComponent(nullptr);
     EXPECT_EQ(deleted, 1);
+}
+
+// References to resources that do not exist (or to parts they do not hold) are logged with the
+// object, the property and the reference; references that resolve log nothing.
+TEST(GameObject, ModelAndMotionReferencesThatNameNothingAreLogged) {
+    const std::string path = std::string(VELMOR_BINARY_DIR) + "/content/game_pack/scenes/sample.gscene";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path << " is written by the sample_gscenes target";
+    std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cGSceneResource sample(NameId("refs_sample"), new scenetest::cMemoryAccessor(bytes));
+    cGameScene::instance();  // the factory
+
+    struct Case {
+        const char* xml;
+        const char* logged;  // null: nothing about the object
+    };
+    const Case cases[] = {
+        {R"(<geometry name="g_ok" model="refs_sample.board"/>)", nullptr},
+        {R"(<geometry name="g_no_scene" model="refs_nowhere.board"/>)", R"(model "refs_nowhere.board")"},
+        {R"(<geometry name="g_no_node" model="refs_sample.no_such_node"/>)", R"(model "refs_sample.no_such_node")"},
+        {R"(<clip_rect name="c_ok" model="refs_sample.board"/>)", nullptr},
+        {R"(<clip_rect name="c_no_scene" model="refs_nowhere.board"/>)", R"(model "refs_nowhere.board")"},
+        {R"(<text name="t_no_node" model="refs_sample.no_such_node"/>)", R"(model "refs_sample.no_such_node")"},
+        {R"(<object name="m_ok" motion="refs_sample.coin_bob"/>)", nullptr},
+        {R"(<object name="m_no_scene" motion="refs_nowhere.coin_bob"/>)", R"(motion "refs_nowhere.coin_bob")"},
+        {R"(<object name="m_no_record" motion="refs_sample.no_such_motion"/>)", R"(motion "refs_sample.no_such_motion")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const SceneNodeDesc desc = scenetest::fromXml(std::string("<s>") + c.xml + "</s>");
+        ASSERT_EQ(desc.children.size(), 1u);
+        const std::string object = "\"" + desc.children[0].name.toString() + "\"";
+        scenetest::LogCapture log;
+        cGameObject holder(NameId("refs_holder"), nullptr);
+        holder.initFromDescription(desc);
+        ASSERT_EQ(holder.children().size(), 1u);
+        if (c.logged) {
+            EXPECT_EQ(log.count(object), 1u);
+            EXPECT_EQ(log.count(c.logged), 1u);
+        } else {
+            EXPECT_EQ(log.count(object), 0u);
+        }
+    }
 }

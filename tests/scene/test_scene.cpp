@@ -54,6 +54,7 @@ protected:
             cGameObject* child = scene->root().children()[i];
             if (child != scene->camera()) delete child;
         }
+        if (scene->camera()) scene->camera()->setVisible(true);
         cGameScene::setDeviceHooks(cSceneDeviceHooks());
     }
     // A drawable probe under the root at depth z.
@@ -131,6 +132,27 @@ TEST_F(SceneTest, InvisibleObjectsAreNotCollected) {
     hidden->setVisible(false);
     (void)shown;
     EXPECT_EQ(draws(), std::vector<std::string>{"shown"});
+}
+
+// Writes a pattern over the stack below the caller, where a finished call's locals used to be.
+__attribute__((noinline)) void scribbleStack() {
+    volatile unsigned char bytes[16384];
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = 0xA5;
+}
+
+TEST_F(SceneTest, ContextOfObjectsCollectedBeforeAnyCameraOutlivesTheRender) {
+    // With the scene camera hidden no camera replaces the context the collection starts with.
+    scene->camera()->setVisible(false);
+    drawable("early", 0, 0);
+    scene->update(0.0f);
+    scene->render();
+    scribbleStack();
+    ASSERT_EQ(scene->renderItems().size(), 1u);
+    const RenderContext* context = scene->renderItems()[0].first;
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->camera, nullptr);
+    EXPECT_EQ(context->lights, nullptr);
+    EXPECT_EQ(context->extra, nullptr);
 }
 
 TEST_F(SceneTest, ModalStackGatesInput) {
