@@ -196,6 +196,8 @@ TEST_F(ConfigTest, ValuesNoDeviceOrChannelCanTakeFallBackToTheDefaultsAndAreLogg
          {"0.700000", "0.500000", "0.700000"}, "sound.volume 1.500000 is outside 0..1"},
         {"<music.volume value=\"-0.1\"/>", {1024, 768, 32, true, true}, defaultVolumes, "music.volume -0.100000"},
         {"<speach.volume value=\"1e9\"/>", {1024, 768, 32, true, true}, defaultVolumes, "speach.volume 1000000000"},
+        // Beyond a float's range the text reads as infinity, which must not be written back as "inf".
+        {"<music.volume value=\"1e39\"/>", {1024, 768, 32, true, true}, defaultVolumes, "music.volume inf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elements);
