@@ -132,7 +132,7 @@ cApplication::cApplication() {
     config.acquireByName("config");
     const cXmlDocument* document = config ? config->document() : nullptr;
     if (!document) {
-        VLOG(1, "Data configuration \"config\" is missing\n");
+        VLOG(kLogNotice, "Data configuration \"config\" is missing\n");
         return;
     }
     for (const cXmlNode* element = document->root.firstChild; element; element = element->next) {
@@ -165,7 +165,7 @@ bool cApplication::start(const std::vector<std::string>& words) {
     written = packFolders("audio_pack") && written;
     written = packFolders("lang_pack") && written;
     m_packingFailed = !written;
-    if (m_packingFailed) VLOG(2, "Not every pack was written into '%s'\n", kPackedFolder);
+    if (m_packingFailed) VLOG(kLogError, "Not every pack was written into '%s'\n", kPackedFolder);
     return false;
 }
 
@@ -198,9 +198,9 @@ bool cApplication::packFolders(const std::string& base) {
         if (!manager->findContainer(folder)) manager->addContainer(folder);
         const std::string packPath = std::string(kPackedFolder) + "/" + folder;
         if (manager->writePackFile(folder, packPath)) {
-            VLOG(0, "Folder %s is packed into %s\n", folder.c_str(), packPath.c_str());
+            VLOG(kLogPlain, "Folder %s is packed into %s\n", folder.c_str(), packPath.c_str());
         } else {
-            VLOG(2, "Folder %s is not packed\n", folder.c_str());
+            VLOG(kLogError, "Folder %s is not packed\n", folder.c_str());
             written = false;
         }
         manager->removeContainer(folder);

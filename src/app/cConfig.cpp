@@ -147,26 +147,26 @@ void cConfig::keepUnreadable(const cMemoryStream& bytes) {
     cFileStream copy(kept, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
     const u32 size = static_cast<u32>(bytes.size());
     if (copy.isOpen() && copy.write(bytes.data(), size) == size) {
-        VLOG(2, "Settings file '%s' cannot be read: kept as '%s', the defaults are used\n", filePath().c_str(),
+        VLOG(kLogError, "Settings file '%s' cannot be read: kept as '%s', the defaults are used\n", filePath().c_str(),
              kept.c_str());
         return;
     }
     // Without the copy the unreadable file is the only one: it is not replaced at exit.
     m_keepFile = true;
-    VLOG(2, "Settings file '%s' cannot be read nor kept as '%s': it is left as it is\n", filePath().c_str(),
+    VLOG(kLogError, "Settings file '%s' cannot be read nor kept as '%s': it is left as it is\n", filePath().c_str(),
          kept.c_str());
 }
 
 void cConfig::validate() {
     // A mode no device can make fails every start, and would be written back at exit.
     if (mode.width < kMinWidth || mode.width > kMaxSide || mode.height < kMinHeight || mode.height > kMaxSide) {
-        VLOG(2, "Settings: video size %i x %i is not one a device can make; the default %i x %i is used\n",
+        VLOG(kLogError, "Settings: video size %i x %i is not one a device can make; the default %i x %i is used\n",
              mode.width, mode.height, m_defaultMode.width, m_defaultMode.height);
         mode.width = m_defaultMode.width;
         mode.height = m_defaultMode.height;
     }
     if (mode.bitsPerPixel != 16 && mode.bitsPerPixel != 32) {
-        VLOG(2, "Settings: video.bpp %i is neither 16 nor 32; the default %i is used\n", mode.bitsPerPixel,
+        VLOG(kLogError, "Settings: video.bpp %i is neither 16 nor 32; the default %i is used\n", mode.bitsPerPixel,
              m_defaultMode.bitsPerPixel);
         mode.bitsPerPixel = m_defaultMode.bitsPerPixel;
     }
@@ -175,7 +175,7 @@ void cConfig::validate() {
         float value = kDefaultVolume;
         volume->getFloat(value);
         if (value >= 0.0f && value <= 1.0f) continue;  // also false for NaN
-        VLOG(2, "Settings: %s %f is outside 0..1; the default %f is used\n", kKeys[i], double(value),
+        VLOG(kLogError, "Settings: %s %f is outside 0..1; the default %f is used\n", kKeys[i], double(value),
              double(kDefaultVolume));
         volume->setFloat(kDefaultVolume);
     }
@@ -191,7 +191,7 @@ void cConfig::save() {
         if (!text.empty()) document.root.addChild(key)->addAttribute(kValue)->value = text;
     }
     const std::string path = filePath();
-    if (!document.saveToFile(path)) VLOG(2, "Can't write the settings to '%s'\n", path.c_str());
+    if (!document.saveToFile(path)) VLOG(kLogError, "Can't write the settings to '%s'\n", path.c_str());
 }
 
 cVideoMode cConfig::currentMode() const {

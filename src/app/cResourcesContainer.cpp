@@ -145,7 +145,8 @@ void cResourcesContainer::addFile(const cPathParts& file) {
             m_resources.push_back(resource);
         } else {
             delete accessor;
-            VLOG(2, "File %s have unrecognized resource type. Remove it from resources.\n", lastPart(file.fullPath).c_str());
+            VLOG(kLogError, "File %s have unrecognized resource type. Remove it from resources.\n",
+                 lastPart(file.fullPath).c_str());
         }
         return;
     }
@@ -163,7 +164,7 @@ void cResourcesContainer::addFile(const cPathParts& file) {
     cResourceCreator creator = manager->findCreator(type);
     cResource* resource = creator ? creator(name, nullptr) : nullptr;
     if (!resource) {
-        VLOG(2, "Resource : %s ['%s'] unable create\n", name.toString().c_str(), type.toString().c_str());
+        VLOG(kLogError, "Resource : %s ['%s'] unable create\n", name.toString().c_str(), type.toString().c_str());
         return;
     }
     resource->configure(node);
@@ -174,7 +175,7 @@ bool cResourcesContainer::readPack(const std::string& path) {
     m_lock = std::make_unique<std::recursive_mutex>();
     auto file = std::make_unique<cFileStream>(path, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
     if (!file->isOpen()) {
-        VLOG(2, "Pack %s cannot be opened\n", path.c_str());
+        VLOG(kLogError, "Pack %s cannot be opened\n", path.c_str());
         return false;
     }
     const u64 fileSize = file->size();
@@ -182,7 +183,7 @@ bool cResourcesContainer::readPack(const std::string& path) {
     cByteReader& in = index.in();
     char magic[4];
     if (!index.need(4, "magic") || !in.readBytes(magic, 4, "magic") || std::memcmp(magic, kPackMagic, 4) != 0) {
-        VLOG(2, "Pack %s is not an rpfe pack\n", path.c_str());
+        VLOG(kLogError, "Pack %s is not an rpfe pack\n", path.c_str());
         return false;
     }
 
@@ -211,7 +212,7 @@ bool cResourcesContainer::readPack(const std::string& path) {
         else if (offset < dataStart || offset + size > fileSize) in.fail("entry range");
     }
     if (!in.ok()) {
-        VLOG(2, "Pack %s is damaged (%s)\n", path.c_str(), in.failure());
+        VLOG(kLogError, "Pack %s is damaged (%s)\n", path.c_str(), in.failure());
         return false;
     }
 
@@ -237,13 +238,13 @@ bool cResourcesContainer::writePackFile(const std::string& packPath, u64 sizeLim
     {
         cFileStream out(temporary, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, 0);
         if (!out.isOpen()) {
-            VLOG(2, "Pack %s cannot be created\n", packPath.c_str());
+            VLOG(kLogError, "Pack %s cannot be created\n", packPath.c_str());
             return false;
         }
         written = writePack(out, sizeLimit) && out.sync();
     }
     if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    VLOG(2, "Pack %s is not written\n", packPath.c_str());
+    VLOG(kLogError, "Pack %s is not written\n", packPath.c_str());
     std::remove(temporary.c_str());
     return false;
 }
@@ -291,7 +292,8 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
         m_resources[i]->readInto(bytes);
         const u64 size = bytes.size();
         if (expected + size > std::min(sizeLimit, kMaxPackSize)) {
-            VLOG(2, "Pack would pass its size limit at resource %s\n", m_resources[i]->name().toString().c_str());
+            VLOG(kLogError, "Pack would pass its size limit at resource %s\n",
+                 m_resources[i]->name().toString().c_str());
             return false;
         }
         const size_t record = 4 + i * kEntryRecordSize;
@@ -307,6 +309,6 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
         expected -= entries.size();  // the table was rewritten in place
         ok = ok && out.seek(0, cStream::kEnd) == expected;
     }
-    if (!ok) VLOG(2, "Pack cannot be written\n");
+    if (!ok) VLOG(kLogError, "Pack cannot be written\n");
     return ok;
 }

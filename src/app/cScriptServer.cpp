@@ -101,6 +101,6 @@ void cScriptServer::log(cScriptCall* call) {
     std::string text;
     for (int i = 1; i <= call->state->getArgCount(); ++i) {
         call->state->getString(i, text);
-        VLOG(0, "%s", text.c_str());
+        VLOG(kLogPlain, "%s", text.c_str());
     }
 }

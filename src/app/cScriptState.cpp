@@ -47,12 +47,12 @@ int scriptUsing(lua_State* L) {
     const int base = lua_gettop(L);
     const char* bytes = source.data() ? reinterpret_cast<const char*>(source.data()) : "";
     if (luaL_loadbuffer(L, bytes, static_cast<size_t>(source.size()), nullptr) != 0) {
-        VLOG(1, "Compile error(%s): %s\n", name.c_str(), errorText(L));
+        VLOG(kLogNotice, "Compile error(%s): %s\n", name.c_str(), errorText(L));
         lua_settop(L, base);
         return 0;
     }
     if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        VLOG(2, "\nScript['%s'] error: %s\n", name.c_str(), errorText(L));
+        VLOG(kLogError, "\nScript['%s'] error: %s\n", name.c_str(), errorText(L));
         lua_settop(L, base);
         return 0;
     }
@@ -130,7 +130,7 @@ void cScriptState::removeUnsafeFunctions() {
 }
 
 void cScriptState::logError(const char* message) const {
-    VLOG(2, "\nScript['%s'] error: %s\n", m_name.toString().c_str(), message ? message : "");
+    VLOG(kLogError, "\nScript['%s'] error: %s\n", m_name.toString().c_str(), message ? message : "");
 }
 
 void cScriptState::pushGlobal(lua_State* L, const char* name) {

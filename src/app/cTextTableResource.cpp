@@ -22,16 +22,16 @@ bool cTextTableResource::load() {
     cPackedTextTable table;
     std::string error;
     if (!table.read(bytes.data(), bytes.size(), error)) {
-        VLOG(2, "Text table '%s' is damaged: %s\n", m_name.toString().c_str(), error.c_str());
+        VLOG(kLogError, "Text table '%s' is damaged: %s\n", m_name.toString().c_str(), error.c_str());
         return true;
     }
     std::vector<cTextRecord> read;
     const u32 skipped = table.toRecords(read);
     if (skipped)
-        VLOG(2, "Text table '%s' is damaged: %u of %u records point outside its tables and are skipped\n",
+        VLOG(kLogError, "Text table '%s' is damaged: %u of %u records point outside its tables and are skipped\n",
              m_name.toString().c_str(), skipped, static_cast<u32>(table.entries.size()));
     if (table.trailingBytes)
-        VLOG(1, "Text table '%s' has %llu bytes after its records\n", m_name.toString().c_str(),
+        VLOG(kLogNotice, "Text table '%s' has %llu bytes after its records\n", m_name.toString().c_str(),
              static_cast<unsigned long long>(table.trailingBytes));
     records = std::move(read);
     m_readFromSource = true;
@@ -61,7 +61,7 @@ void cTextTableResource::readInto(cStream& target) {
         return;
     }
     if (!cPackedTextTable::fromRecords(records).write(target))
-        VLOG(2, "Text table '%s' could not be written\n", m_name.toString().c_str());
+        VLOG(kLogError, "Text table '%s' could not be written\n", m_name.toString().c_str());
 }
 
 void findTexts(cResource*& slot, const NameId& name) {

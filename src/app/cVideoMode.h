@@ -2,11 +2,12 @@
 // graphics device its current one.
 #pragma once
 
+#include "core/DesignSize.h"
 #include "core/Types.h"
 
 struct cVideoMode {
-    i32 width = 1024;
-    i32 height = 768;
+    i32 width = kDesignWidth;
+    i32 height = kDesignHeight;
     i32 bitsPerPixel = 32;  // 16, 24 or 32
     bool fullscreen = false;
     bool wide = false;  // the wide layout: a back buffer as wide as the desktop's aspect allows

@@ -267,7 +267,7 @@ void cWin32Data::setWindowTitle(const std::string& utf8Title) {
     // A title of megabytes ends the program in the window system, with nothing in the log.
     const std::string title = windowText(utf8Title);
     if (title.size() != utf8Title.size())
-        VLOG(1, "Window title of %zu bytes cut to %zu\n", utf8Title.size(), title.size());
+        VLOG(kLogNotice, "Window title of %zu bytes cut to %zu\n", utf8Title.size(), title.size());
     platform::setMainWindowTitle(title);
 }
 
@@ -332,7 +332,7 @@ void cWin32Data::sendSocialMessage(const std::string& api, const std::u16string&
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
         text.resize(end);
     }
-    VLOG(1, "Social message '%s' was sent through '%s' API.", text.c_str(), api.c_str());
+    VLOG(kLogNotice, "Social message '%s' was sent through '%s' API.", text.c_str(), api.c_str());
 }
 
 void cWin32Data::windowProc(const sWindowMessage& message) {

@@ -97,19 +97,19 @@ void deleteFile(const std::string& path) {
         case platform::FileError::kNone:
             return;
         case platform::FileError::kNotFound:
-            cLog::setContext(1, __FILE__, 109);
+            cLog::setContext(kLogNotice, __FILE__, 109);
             cLog::print("File can not be deleted: file '%s' not found.", path.c_str());
             return;
         case platform::FileError::kPathNotFound:
-            cLog::setContext(1, __FILE__, 115);
+            cLog::setContext(kLogNotice, __FILE__, 115);
             cLog::print("File can not be deleted: path '%s' not found.", path.c_str());
             return;
         case platform::FileError::kAccessDenied:
-            cLog::setContext(1, __FILE__, 112);
+            cLog::setContext(kLogNotice, __FILE__, 112);
             cLog::print("File can not be deleted: access denied for path '%s'.", path.c_str());
             return;
         case platform::FileError::kOther:
-            cLog::setContext(1, __FILE__, 118);
+            cLog::setContext(kLogNotice, __FILE__, 118);
             cLog::print("File can not be deleted: error id == 0x%08X", static_cast<unsigned>(code));
             return;
     }
@@ -249,7 +249,7 @@ public:
     // Gives the bytes read.
     size_t readAll(const std::string& folder) {
         if (!readLevel(folder, true, 0) && !m_in.ok())
-            VLOG(1, "Archive ends early: %s missing; reading stopped", m_in.failure());
+            VLOG(kLogNotice, "Archive ends early: %s missing; reading stopped", m_in.failure());
         return m_in.ok() ? m_in.position() : m_in.failureOffset();
     }
 
@@ -258,7 +258,7 @@ private:
     // reading must stop.
     bool readLevel(const std::string& folder, bool write, u32 depth) {
         if (depth > kMaxArchiveDepth) {
-            VLOG(1, "Archive is nested deeper than %u folders; reading stopped", kMaxArchiveDepth);
+            VLOG(kLogNotice, "Archive is nested deeper than %u folders; reading stopped", kMaxArchiveDepth);
             return false;
         }
         u32 fileCount = 0;
@@ -287,13 +287,15 @@ private:
         std::span<const u8> text;
         if (!m_in.readU32(length, "name length") || !m_in.readSpan(text, length, "name")) return false;
         if (length > kMaxArchiveName) {
-            VLOG(1, "Archive entry skipped: its name of %u bytes is too long", length);
+            VLOG(kLogNotice, "Archive entry skipped: its name of %u bytes is too long", length);
             usable = false;
             return true;
         }
         name.assign(reinterpret_cast<const char*>(text.data()), text.size());
         usable = isSafeArchiveName(name);
-        if (!usable) VLOG(1, "Archive entry '%s' skipped: the name is not a path inside the folder", name.c_str());
+        if (!usable) {
+            VLOG(kLogNotice, "Archive entry '%s' skipped: the name is not a path inside the folder", name.c_str());
+        }
         return true;
     }
 
@@ -308,7 +310,7 @@ private:
         const std::string path = joinPath(folder, name);
         cFileStream file(path, cFile::kCreateAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
         if (!file.isOpen()) {
-            VLOG(1, "Archive file '%s' can not be written", path.c_str());
+            VLOG(kLogNotice, "Archive file '%s' can not be written", path.c_str());
             return true;
         }
         if (size) file.write(data.data(), size);
@@ -325,7 +327,7 @@ private:
             path = joinPath(folder, name);
             createDirectories(path);
             if (!directoryExists(path)) {
-                VLOG(1, "Archive folder '%s' can not be created; its contents are skipped", path.c_str());
+                VLOG(kLogNotice, "Archive folder '%s' can not be created; its contents are skipped", path.c_str());
                 fill = false;
             }
         }
@@ -357,7 +359,7 @@ void readArchive(const std::string& folder, cStream& source) {
 void unpackFolder(const std::string& folder, cStream& source) {
     createDirectories(folder);
     if (!directoryExists(folder)) {
-        VLOG(1, "Archive folder '%s' can not be created", folder.c_str());
+        VLOG(kLogNotice, "Archive folder '%s' can not be created", folder.c_str());
         return;
     }
     readArchive(folder, source);

@@ -58,7 +58,7 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 void logOpenFailure(const std::string& what, int error) {
-    VLOG(0, "Error execute file '%s' [errno: 0x%08X]", printable(what).c_str(), static_cast<unsigned>(error));
+    VLOG(kLogPlain, "Error execute file '%s' [errno: 0x%08X]", printable(what).c_str(), static_cast<unsigned>(error));
 }
 
 // Starts xdg-open with one argument and logs the outcome.
@@ -68,7 +68,7 @@ void launchOpen(const std::string& target) {
         logOpenFailure(target, error);
         return;
     }
-    VLOG(0, "URL Exec succeeded. URL: '%s'", target.c_str());
+    VLOG(kLogPlain, "URL Exec succeeded. URL: '%s'", target.c_str());
     // Give the browser a moment to take over before the caller goes on (typically to exit).
     if (!g_runner) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 }
@@ -84,7 +84,7 @@ bool isSafeFileName(const std::string& name) {
 bool writeWhole(const std::string& path, cStream& source) {
     cFileStream file(path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
     if (!file.isOpen()) {
-        VLOG(1, "Can't write file '%s'", printable(path).c_str());
+        VLOG(kLogNotice, "Can't write file '%s'", printable(path).c_str());
         return false;
     }
     file.setSize(0);
@@ -95,7 +95,7 @@ bool writeWhole(const std::string& path, cStream& source) {
 // Writes source as folder + name after checking that name is a plain file name.
 void writeUserFile(const std::string& folder, const std::string& name, cStream& source) {
     if (!isSafeFileName(name)) {
-        VLOG(1, "Refused to write '%s': not a plain file name", printable(name).c_str());
+        VLOG(kLogNotice, "Refused to write '%s': not a plain file name", printable(name).c_str());
         return;
     }
     writeWhole(folder + name, source);
@@ -154,7 +154,7 @@ void applyWallpaper(const std::string& path) {
     const bool gnomeLike =
         containsNoCase(desktop, "gnome") || containsNoCase(desktop, "unity") || containsNoCase(desktop, "budgie");
     if (!gnomeLike || (!g_runner && !platform::findProgram("gsettings"))) {
-        VLOG(0, "Wallpaper saved as '%s'; this desktop has no standard command to set it\n", path.c_str());
+        VLOG(kLogPlain, "Wallpaper saved as '%s'; this desktop has no standard command to set it\n", path.c_str());
         return;
     }
     // The address is percent-encoded, so it holds no quote and can stand in a quoted GVariant text.
@@ -165,7 +165,7 @@ void applyWallpaper(const std::string& path) {
     runProgram({"gsettings", "set", schema, "picture-uri-dark", value}, true);
     const int optionError = runProgram({"gsettings", "set", schema, "picture-options", "stretched"}, true);
     if (error != 0 || optionError != 0)
-        VLOG(1, "The desktop background could not be set to '%s'", path.c_str());
+        VLOG(kLogNotice, "The desktop background could not be set to '%s'", path.c_str());
 }
 
 struct LocaleCode {
@@ -324,7 +324,7 @@ std::string setWallpaper(const std::string& name, cStream& image) {
     const std::string folder = getPicturesFolder();
     const std::string fileName = name + ".bmp";
     if (!isSafeFileName(name)) {
-        VLOG(1, "Refused to write '%s': not a plain file name", printable(fileName).c_str());
+        VLOG(kLogNotice, "Refused to write '%s': not a plain file name", printable(fileName).c_str());
         return folder;
     }
     if (!writeWhole(folder + fileName, image)) return folder;
@@ -338,7 +338,7 @@ std::string installScreensaver(const std::string& name, cStream& program, cStrea
     const std::string folder = getPicturesFolder();
     writeUserFile(folder, name + ".scr", program);
     writeUserFile(folder, name + "_data.dat", data);
-    VLOG(0, "Screensaver saved as '%s'; this system has no screensaver installer\n",
+    VLOG(kLogPlain, "Screensaver saved as '%s'; this system has no screensaver installer\n",
          printable(folder + name + ".scr").c_str());
     return folder;
 }

@@ -307,7 +307,7 @@ bool cCursorFile::decode(const u8* data, size_t size, platform::CursorData& out,
 bool cCursorFile::read(const u8* data, size_t size, platform::CursorData& out) {
     std::string error;
     if (decode(data, size, out, error)) return true;
-    VLOG(1, "Bad cursor data: %s\n", error.c_str());
+    VLOG(kLogNotice, "Bad cursor data: %s\n", error.c_str());
     return false;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 struct Context {
-    u32 level = 0;
+    u32 level = kLogPlain;
     const char* file = "";
     int line = 0;
 };
@@ -130,9 +130,9 @@ void cLog::print(const char* format, ...) {
         va_end(a);
         if (n > 0) used = std::min(sizeof buffer - 1, used + static_cast<size_t>(n));
     };
-    if (ctx.level != 0) append("%s(%i):", ctx.file, ctx.line);
-    if (ctx.level == 2) append("Error!");
-    if (ctx.level == 3) append("Fatal Error!");
+    if (ctx.level != kLogPlain) append("%s(%i):", ctx.file, ctx.line);
+    if (ctx.level == kLogError) append("Error!");
+    if (ctx.level == kLogFatal) append("Fatal Error!");
     if (used < sizeof buffer - 1) {
         va_list args;
         va_start(args, format);
@@ -140,23 +140,23 @@ void cLog::print(const char* format, ...) {
         va_end(args);
         if (n > 0) used = std::min(sizeof buffer - 1, used + static_cast<size_t>(n));
     }
-    if (ctx.level != 0) append("\n");
+    if (ctx.level != kLogPlain) append("\n");
     const std::string entry(buffer, used);
 
     std::unique_lock<std::recursive_mutex> lock(logLock());
     std::string text;
     switch (ctx.level) {
-        case 0:
+        case kLogPlain:
             writeToFile(entry);
             debugOutput(entry);
             text = entry;
             break;
-        case 1:
+        case kLogNotice:
             text = entry + " \n";
             writeToFile(text);
             debugOutput(entry);
             break;
-        case 2:
+        case kLogError:
             text = "Error: \n" + entry;
             writeToFile(text);
             debugOutput(text);
@@ -188,14 +188,14 @@ void cLog::win32Error(u32 code, const char* message, const char* sourceFile, int
     char text[256];
     const char* systemText = strerror_r(static_cast<int>(code), text, sizeof text);
     if (!systemText || !*systemText) return;
-    setContext(1, sourceFile, line);
+    setContext(kLogNotice, sourceFile, line);
     print("Win32Error( 0x%x) %s\n %s\n", code, systemText, message ? message : "");
 }
 
 namespace {
 // Platform reports become log entries at their level, with the platform as their source.
 void platformReport(int level, const char* text) {
-    cLog::setContext(level >= 2 ? 2 : 1, "platform", 0);
+    cLog::setContext(level >= 2 ? kLogError : kLogNotice, "platform", 0);
     cLog::print("%s\n", text);
 }
 }  // namespace

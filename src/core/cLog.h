@@ -6,9 +6,16 @@
 #include "core/Types.h"
 #include "core/cSharedPtr.h"
 
+// The log levels: a plain entry, one with its source location, an error, a fatal error (which ends
+// the process).
+constexpr u32 kLogPlain = 0;
+constexpr u32 kLogNotice = 1;
+constexpr u32 kLogError = 2;
+constexpr u32 kLogFatal = 3;
+
 class cLog {
 public:
-    // Sets level (0 plain, 1 with location, 2 error, 3 fatal), source file and line of this
+    // Sets level (kLogPlain, kLogNotice, kLogError or kLogFatal), source file and line of this
     // thread's next print.
     static void setContext(u32 level, const char* sourceFile, int line);
     // Formats and writes one entry with this thread's context. Level 3 ends the process with code

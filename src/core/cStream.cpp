@@ -156,7 +156,7 @@ bool loadFile(const std::string& path, std::recursive_mutex* lock, cStream& targ
     cMemoryStream bytes;
     bytes.copyFrom(file, cStream::kAll);
     if (bytes.size() != size) {
-        VLOG(2, "File '%s' could not be read whole: %llu of %llu bytes\n", path.c_str(),
+        VLOG(kLogError, "File '%s' could not be read whole: %llu of %llu bytes\n", path.c_str(),
              static_cast<unsigned long long>(bytes.size()), static_cast<unsigned long long>(size));
         return false;
     }

@@ -423,8 +423,8 @@ void cXmlLoader::logError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    if (m_sourceName.empty()) VLOG(0, "%s\n", message);
-    else VLOG(0, "%s: %s\n", printable(m_sourceName).c_str(), message);
+    if (m_sourceName.empty()) VLOG(kLogPlain, "%s\n", message);
+    else VLOG(kLogPlain, "%s: %s\n", printable(m_sourceName).c_str(), message);
 }
 
 void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread) {
@@ -485,14 +485,14 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
 
     const std::string where = m_sourceName.empty() ? std::string("XML text") : printable(m_sourceName);
     if (cut == Cut::kComment || cut == Cut::kCommentGt) {
-        VLOG(1,
+        VLOG(kLogNotice,
              "%s ends inside a comment, which hides everything after its start (a comment ends at a "
              "\"--\" standing apart from other text, then '>')\n",
              where.c_str());
     } else if (element) {
         u32 open = 0;
         for (const cXmlNode* n = element; n; n = n->parent) ++open;
-        VLOG(1, "%s ends with %u element(s) still open, the innermost <%s>\n", where.c_str(), open,
+        VLOG(kLogNotice, "%s ends with %u element(s) still open, the innermost <%s>\n", where.c_str(), open,
              printable(element->tag.toString()).c_str());
     }
 }

@@ -12,6 +12,7 @@
 #include "app/cTextManager.h"
 #include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
+#include "core/DesignSize.h"
 #include "core/Entry.h"
 #include "core/NameConstants.h"
 #include "core/cLog.h"
@@ -40,7 +41,7 @@ void deleteCameraChildren() { cGameScene::instance()->deleteCameraChildren(); }
 // The device over the 1024 x 768 design rectangle, no shaders.
 bool startDevice(const cVideoMode& mode) {
     const i32 shaderVersions[2] = {0, 0};
-    return cDirectGraphics::instance()->init(mode, sRect{0, 0, 1024, 768}, shaderVersions, sRect{});
+    return cDirectGraphics::instance()->init(mode, sRect{0, 0, kDesignWidth, kDesignHeight}, shaderVersions, sRect{});
 }
 
 // The mode config.xml records: the device's while its last reset succeeded; otherwise the
@@ -99,12 +100,12 @@ bool startGraphicsDevice(cConfig& config, DeviceStart start) {
     // From here on the configuration records the default: the configured mode never started.
     config.mode = config.defaultMode();
     if (configured == config.mode) return false;
-    VLOG(2, "Video mode %i x %i, %i bits, %s did not start; trying the default %i x %i, %i bits, %s\n",
+    VLOG(kLogError, "Video mode %i x %i, %i bits, %s did not start; trying the default %i x %i, %i bits, %s\n",
          configured.width, configured.height, configured.bitsPerPixel,
          configured.fullscreen ? "full screen" : "windowed", config.mode.width, config.mode.height,
          config.mode.bitsPerPixel, config.mode.fullscreen ? "full screen" : "windowed");
     if (start(config.mode)) return true;
-    VLOG(2, "The default video mode did not start either\n");
+    VLOG(kLogError, "The default video mode did not start either\n");
     return false;
 }
 
@@ -117,7 +118,7 @@ int gameMain(const WinMainArgs& args) {
     // Binding the volume keys creates the sound manager.
     cSnd::registerConfigKeys();
     auto config = std::make_unique<cConfig>(texts::kCompanyId, texts::kApplicationId, false);
-    VLOG(0, "Build time: %s\n", __DATE__ " " __TIME__);
+    VLOG(kLogPlain, "Build time: %s\n", __DATE__ " " __TIME__);
 
     // The graphics device in the configured mode (or the default one) over the 1024 x 768 design
     // rectangle, no shaders.
@@ -131,7 +132,9 @@ int gameMain(const WinMainArgs& args) {
     }
     // One texel per pixel at the design size: point filtering.
     const DeviceViewport& backBuffer = graphics->fullViewport();
-    if (backBuffer.width == 1024 && backBuffer.height == 768) graphics->setDefaultFilter(platform::gfx::kFilterPoint);
+    if (backBuffer.width == kDesignWidth && backBuffer.height == kDesignHeight) {
+        graphics->setDefaultFilter(platform::gfx::kFilterPoint);
+    }
     graphics->setZEnable(true);
     graphics->setZWriteEnable(false);
     cWin32Input::instance();

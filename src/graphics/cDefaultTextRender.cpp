@@ -30,7 +30,7 @@ void cDefaultTextRender::addFont(int number, const NameId& name) {
 cFontResource* cDefaultTextRender::getFont(int number) const {
     auto it = m_fonts.find(number);
     if (it != m_fonts.end()) return it->second;
-    VLOG(1, "Font (%i) wasn't found\n", number);
+    VLOG(kLogNotice, "Font (%i) wasn't found\n", number);
     return m_fonts.empty() ? nullptr : m_fonts.begin()->second;
 }
 

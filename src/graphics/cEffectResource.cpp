@@ -146,7 +146,7 @@ bool cEffectResource::load() {
             cEffectBinary binary;
             std::string why;
             if (!readEffectBinary(bytes.data(), size_t(bytes.size()), binary, &why)) {
-                VLOG(2, "Effect '%s' is damaged: %s\n", m_name.toString().c_str(), why.c_str());
+                VLOG(kLogError, "Effect '%s' is damaged: %s\n", m_name.toString().c_str(), why.c_str());
                 delete m_effectSet;
                 m_effectSet = nullptr;
                 return false;

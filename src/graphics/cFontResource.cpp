@@ -132,7 +132,7 @@ bool cFontResource::load() {
     u32 lineAdvance = 0, spaceWidth = 0;
     std::string why;
     if (!parse(bytes.data(), bytes.size(), pageNames, glyphs, lineAdvance, spaceWidth, &why)) {
-        VLOG(2, "Font '%s' is damaged: %s\n", m_name.toString().c_str(), why.c_str());
+        VLOG(kLogError, "Font '%s' is damaged: %s\n", m_name.toString().c_str(), why.c_str());
         return false;
     }
 

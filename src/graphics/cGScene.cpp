@@ -91,7 +91,7 @@ cGScene* cGScene::fromId(u32 id) {
 cGScene::cGScene(cStream& file, const std::string& source) {
     std::string error;
     if (load(file, error)) return;
-    VLOG(2, "Graphics scene '%s' is damaged: %s\n", source.c_str(), error.c_str());
+    VLOG(kLogError, "Graphics scene '%s' is damaged: %s\n", source.c_str(), error.c_str());
     clear();
 }
 
@@ -521,7 +521,7 @@ bool cGScene::build(const Layout& layout, std::string& error) {
 
 cTextureResource* cGScene::findTexture(const NameId& name) {
     cTextureResource* texture = cTextureResource::find(name);
-    if (!texture) VLOG(1, "Texture '%s' not found\n", name.toString().c_str());
+    if (!texture) VLOG(kLogNotice, "Texture '%s' not found\n", name.toString().c_str());
     return texture;
 }
 

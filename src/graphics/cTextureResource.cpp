@@ -29,7 +29,7 @@ cDirectGraphicsTexture* cTextureResource::decode(cMemoryStream& bytes) {
     cDirectGraphicsTexture* texture = makeTexture(bytes);
     // The decoder's own entry carries only its error code: this one says which resource it was.
     if (!texture || !texture->hasTexture()) {
-        VLOG(2, "Texture \"%s\": its image did not load\n", name().toString().c_str());
+        VLOG(kLogError, "Texture \"%s\": its image did not load\n", name().toString().c_str());
     }
     return texture;
 }

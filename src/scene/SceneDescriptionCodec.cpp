@@ -122,7 +122,7 @@ void readXmlNode(const cXmlNode& element, SceneNodeDesc& node, u32 depth) {
             continue;
         }
         if (depth + 1 > kMaxDepth) {
-            VLOG(1, "Scene description nested deeper than %u levels; node %s skipped\n", kMaxDepth,
+            VLOG(kLogNotice, "Scene description nested deeper than %u levels; node %s skipped\n", kMaxDepth,
                  child->tag.toString().c_str());
             continue;
         }
@@ -282,7 +282,7 @@ public:
 
     bool read(SceneNodeDesc& root) {
         if (readAll(root)) return true;
-        VLOG(1, "Scene description rejected: %s\n", m_in.failure());
+        VLOG(kLogNotice, "Scene description rejected: %s\n", m_in.failure());
         return false;
     }
 
@@ -426,12 +426,12 @@ bool readBinary(cStream& in, SceneNodeDesc& root) {
     if (position > size) return readBinary(nullptr, 0, root);
     const u64 left = size - position;
     if (left > 0xFFFFFFFFull) {
-        VLOG(1, "Scene description rejected: %s\n", "stream too large");
+        VLOG(kLogNotice, "Scene description rejected: %s\n", "stream too large");
         return false;
     }
     std::vector<u8> bytes(static_cast<size_t>(left));
     if (left && in.read(bytes.data(), static_cast<u32>(left)) != left) {
-        VLOG(1, "Scene description rejected: %s\n", "short read");
+        VLOG(kLogNotice, "Scene description rejected: %s\n", "short read");
         return false;
     }
     return readBinary(bytes.data(), bytes.size(), root);

@@ -133,7 +133,7 @@ void cCursor::select(const NameId& name) {
     if (!hasMouseCursor() || m_locked) return;
     auto it = m_cursors.find(name);
     if (it == m_cursors.end()) {
-        VLOG(1, "Cursor '%s' missing\n", name.toString().c_str());
+        VLOG(kLogNotice, "Cursor '%s' missing\n", name.toString().c_str());
         return;
     }
     if (m_current && m_current->object) m_current->object->setVisible(false);

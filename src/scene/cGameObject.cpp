@@ -84,7 +84,7 @@ void cGameObject::setMotionProperty(const NamePair& ref) {
 
 void cGameObject::reportMissingResource(const char* property, const NamePair& ref) const {
     if (ref.first.toString().empty()) return;  // an empty reference clears, it names nothing
-    VLOG(1, "Object \"%s\": %s \"%s\" names no resource\n", m_name.toString().c_str(), property,
+    VLOG(kLogNotice, "Object \"%s\": %s \"%s\" names no resource\n", m_name.toString().c_str(), property,
          ref.toString().c_str());
 }
 
@@ -176,7 +176,7 @@ void cGameObject::initFromDescription(const SceneNodeDesc& desc) {
     for (const SceneNodeDesc& childDesc : desc.children) {
         cGameObject* child = scene_services::createObject(childDesc, this);
         if (!child) {
-            VLOG(1, "Not found creator : %s \n", childDesc.type.toString().c_str());
+            VLOG(kLogNotice, "Not found creator : %s \n", childDesc.type.toString().c_str());
             continue;
         }
         child->setFlags(kVisible, (childDesc.flags & SceneNodeDesc::kVisible) != 0, false);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/DesignSize.h"
 #include "core/Math.h"
 #include "core/cSharedPtr.h"
 #include "core/cSingleton.h"
@@ -28,10 +29,10 @@ cGameObject* createObject(const SceneNodeDesc& desc, cGameObject* parent);
 // a 1024 x 768 view (tests install their own to watch the render pass).
 struct cSceneDeviceHooks {
     struct ViewInfo {
-        float viewportWidth = 1024.0f;
-        float viewportHeight = 768.0f;
-        i32 designRight = 1024;  // right edge of the design rectangle
-        i32 outputRight = 1024;  // right edge of the current output rectangle
+        float viewportWidth = float(kDesignWidth);
+        float viewportHeight = float(kDesignHeight);
+        i32 designRight = kDesignWidth;  // right edge of the design rectangle
+        i32 outputRight = kDesignWidth;  // right edge of the current output rectangle
         bool widescreen = false;
     };
     // Clears the depth buffer to 1.0, keeping colour and stencil.

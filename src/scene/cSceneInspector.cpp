@@ -27,7 +27,7 @@ cByteReader payloadOf(cMemoryStream& input) {
 }
 
 void logMalformed(u32 id) {
-    VLOG(1, "test request 0x%X: the payload is shorter than its fields", id);
+    VLOG(kLogNotice, "test request 0x%X: the payload is shorter than its fields", id);
 }
 
 std::string floats(const float* values, int count) {
@@ -220,7 +220,7 @@ void cSceneInspector::onAnimation(cSceneInspector* self, cMemoryStream& input) {
         case 0: object->animations().stopAll(); break;
         case 1: object->animations().play(NameId(animation)); break;
         case 2: object->animations().stop(NameId(animation)); break;
-        default: VLOG(1, "test request 0x%X: unknown animation mode %u", kAnimationRequest, mode); break;
+        default: VLOG(kLogNotice, "test request 0x%X: unknown animation mode %u", kAnimationRequest, mode); break;
     }
 }
 

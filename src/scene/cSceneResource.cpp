@@ -27,14 +27,14 @@ bool cSceneResource::load() {
     if (!m_accessor) return true;
     cMemoryStream bytes;
     if (!m_accessor->readAll(bytes)) {
-        VLOG(1, "Scene description %s cannot be read\n", m_name.toString().c_str());
+        VLOG(kLogNotice, "Scene description %s cannot be read\n", m_name.toString().c_str());
         m_root.reset();
         return false;
     }
     bytes.seek(0, cStream::kBegin);
     auto root = std::make_unique<SceneNodeDesc>();
     if (!scenecodec::readBinary(bytes.data(), bytes.size(), *root)) {
-        VLOG(1, "Scene description %s is damaged\n", m_name.toString().c_str());
+        VLOG(kLogNotice, "Scene description %s is damaged\n", m_name.toString().c_str());
         m_root.reset();
         return false;
     }
@@ -60,7 +60,7 @@ void cSceneResource::readInto(cStream& target) {
     }
     const SceneNodeDesc empty;
     if (!scenecodec::writeBinary(m_root ? *m_root : empty, target))
-        VLOG(1, "Scene description %s could not be written\n", m_name.toString().c_str());
+        VLOG(kLogNotice, "Scene description %s could not be written\n", m_name.toString().c_str());
 }
 
 const SceneNodeDesc* cSceneResource::findNode(const ObjectPath& path, const SceneNodeDesc* from) const {

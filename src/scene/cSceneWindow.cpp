@@ -132,7 +132,7 @@ bool initFromSceneDescription(cGameObject& object, const NameId& sceneName) {
     cResourceHandle<cSceneResource> scene;
     scene.acquire(sceneName);
     if (!scene) {
-        VLOG(1, "Scene description %s not found\n", sceneName.toString().c_str());
+        VLOG(kLogNotice, "Scene description %s not found\n", sceneName.toString().c_str());
         return false;
     }
     const SceneNodeDesc* root = scene->root();

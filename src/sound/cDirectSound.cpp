@@ -60,7 +60,7 @@ cDirectSound::cDirectSound(Output output) : cThread("cDirectSound8") {
             if (!m_primary) m_mixer.reset();
         }
     }
-    if (!m_mixer) VLOG(2, "cDirectSound::Intialize failed\n");
+    if (!m_mixer) VLOG(kLogError, "cDirectSound::Intialize failed\n");
 }
 
 cDirectSound::~cDirectSound() {

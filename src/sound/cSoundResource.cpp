@@ -24,18 +24,18 @@ bool cSoundResource::load() {
     const std::string& name = m_name.toString();
     cStream* stream = m_accessor && m_accessor->isValid() ? m_accessor->getStream() : nullptr;
     if (!stream) {
-        VLOG(1, "Sound '%s': the data cannot be opened\n", name.c_str());
+        VLOG(kLogNotice, "Sound '%s': the data cannot be opened\n", name.c_str());
         return false;
     }
     const u64 size = stream->size();
     if (size > static_cast<u64>(std::numeric_limits<i32>::max())) {
-        VLOG(1, "Sound '%s': the data is too large\n", name.c_str());
+        VLOG(kLogNotice, "Sound '%s': the data is too large\n", name.c_str());
         return false;
     }
     SoundDataWindow window(stream, m_accessor->getLock(), 0, static_cast<i32>(size));
     cSoundSource* source = cSnd::instance()->createDecoder(window);
     if (!source) {
-        VLOG(1, "Sound '%s': no decoder accepts the data\n", name.c_str());
+        VLOG(kLogNotice, "Sound '%s': no decoder accepts the data\n", name.c_str());
         return false;
     }
     if (source != m_source) {
