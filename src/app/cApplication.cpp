@@ -10,6 +10,7 @@
 #include "app/cTextTableResource.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
+#include "core/MissingHooks.h"
 #include "core/ShellServices.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
@@ -71,6 +72,7 @@ void readFonts(const cXmlNode* fonts, const std::string& platformName) {
         NameId fontName;
         internNameId(name, fontName);
         if (services.addFont) services.addFont(id, fontName);
+        else reportMissingHook("cApplicationServices::addFont");
     }
 }
 
@@ -79,6 +81,7 @@ void readCursors(const cXmlNode* cursors) {
     const cApplicationServices& services = cApplication::services();
     const NameId scene = attributeName(cursors, names.scene);
     if (services.loadCursors) services.loadCursors(scene);
+    else reportMissingHook("cApplicationServices::loadCursors");
     for (const cXmlNode* cursor = cursors->firstChild; cursor; cursor = cursor->next) {
         const NameId name = attributeName(cursor, names.name);
         const NameId resId = attributeName(cursor, names.resId);
@@ -86,6 +89,7 @@ void readCursors(const cXmlNode* cursors) {
         const cXmlNode* speedAttribute = cursor->findAttribute(names.speed);
         const float speed = speedAttribute ? static_cast<float>(std::atof(speedAttribute->value.c_str())) : 0.0f;
         if (services.addCursor) services.addCursor(name, animation, resId, speed);
+        else reportMissingHook("cApplicationServices::addCursor");
     }
 }
 
@@ -158,6 +162,7 @@ bool cApplication::start(const std::vector<std::string>& words) {
 
     // The cursor objects of the start-up go with the rest of the camera's children.
     if (services().deleteCameraChildren) services().deleteCameraChildren();
+    else reportMissingHook("cApplicationServices::deleteCameraChildren");
     // The language pack chosen at start-up is written again below with every other variant.
     cResourceManager::instance()->removeContainer(languagePackName());
     createDirectory(kPackedFolder);
@@ -173,7 +178,10 @@ bool cApplication::startFromCommandLine() {
     std::vector<std::string> words;
     if (cWin32Data* window = cWin32Data::existing()) words = window->commandWords();
     const bool started = start(words);
-    if (started && services().createMessageBoxes) services().createMessageBoxes();
+    if (started) {
+        if (services().createMessageBoxes) services().createMessageBoxes();
+        else reportMissingHook("cApplicationServices::createMessageBoxes");
+    }
     return started;
 }
 
@@ -210,7 +218,10 @@ bool cApplication::packFolders(const std::string& base) {
 
 void cApplication::askQuit() {
     const cApplicationServices& hooks = services();
-    if (!hooks.showYesNo) return;
+    if (!hooks.showYesNo) {
+        reportMissingHook("cApplicationServices::showYesNo");
+        return;
+    }
     cTextManager* texts = cTextManager::instance();
     hooks.showYesNo(texts->getText(NamePath("exit_title")), texts->getText(NamePath("exit_message")),
                     cSharedPtr<cDelegateBase>(makeDelegate(this, &cApplication::onQuitConfirmed)));

@@ -10,8 +10,9 @@
 
 class cGameObject;
 
-// What the application needs of the layers above it. The game fills the table (setServices) before
-// it constructs its application object; a hook left null does nothing.
+// What the application needs of the layers above it. The layers fill the table (setServices) at
+// start-up, before the game constructs its application object; a hook left null does nothing but log
+// its name once (reportMissingHook) when it is needed.
 struct cApplicationServices {
     // Registers the font resource name under the font number with the text renderer (creating the
     // renderer when it does not exist yet).

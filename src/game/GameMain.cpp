@@ -18,48 +18,20 @@
 #include "core/cLog.h"
 #include "core/cTestsClient.h"
 #include "game/cGame.h"
+#include "graphics/GraphicsServices.h"
 #include "graphics/cDirectGraphics.h"
-#include "graphics/cDirectGraphicsText.h"
-#include "graphics/cGMeshAnimation.h"
-#include "scene/GSceneCollision.h"
+#include "scene/SceneServices.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
-#include "scene/cParticleResource.h"
 #include "scene/cSceneInspector.h"
-#include "sound/cSnd.h"
+#include "sound/SoundServices.h"
 
 namespace {
 
-// The services of the layers above the application that its start-up calls.
-void addFont(int id, const NameId& name) { cDirectGraphicsText::instance()->addFont(id, name); }
-void loadCursors(const NameId& scene) { cCursor::instance()->loadCursors(scene); }
-void addCursor(const NameId& name, const NameId& animation, const NameId& resId, float speed) {
-    cCursor::instance()->addCursor(name, animation, resId, speed);
-}
-void deleteCameraChildren() { cGameScene::instance()->deleteCameraChildren(); }
-
-// The device over the 1024 x 768 design rectangle, no shaders.
+// The device over the design rectangle, no shaders.
 bool startDevice(const cVideoMode& mode) {
     const i32 shaderVersions[2] = {0, 0};
     return cDirectGraphics::instance()->init(mode, sRect{0, 0, kDesignWidth, kDesignHeight}, shaderVersions, sRect{});
-}
-
-// The mode config.xml records: the device's while its last reset succeeded; otherwise the
-// configuration's own, a mode that started (or the default).
-bool currentDeviceMode(cVideoMode& out) {
-    cDirectGraphics* device = cDirectGraphics::device();
-    if (!device || !device->resetSucceeded()) return false;
-    out = device->mode();
-    return true;
-}
-
-void installApplicationServices() {
-    cApplicationServices services;
-    services.addFont = &addFont;
-    services.loadCursors = &loadCursors;
-    services.addCursor = &addCursor;
-    services.deleteCameraChildren = &deleteCameraChildren;
-    cApplication::setServices(services);
 }
 
 // Test automation: a client on the socket the environment names and the scene inspector answering
@@ -94,6 +66,12 @@ void stopTestAutomation(TestAutomation& automation) {
 
 }  // namespace
 
+void installLayerServices() {
+    installGraphicsServices();
+    installSoundServices();
+    installSceneServices();
+}
+
 bool startGraphicsDevice(cConfig& config, DeviceStart start) {
     if (start(config.mode)) return true;
     const cVideoMode configured = config.mode;
@@ -112,20 +90,17 @@ bool startGraphicsDevice(cConfig& config, DeviceStart start) {
 int gameMain(const WinMainArgs& args) {
     cWin32Data* window = cWin32Data::instance();
     if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
+    // Every layer's hooks into the layers below it, before anything reads the configuration or
+    // starts the device.
+    installLayerServices();
     // The game draws its own cursor unless the configuration asks for the system's.
-    cCursor::registerConfigKeys();
     cCursor::instance()->setSystemCursor(false);
-    // Binding the volume keys creates the sound manager.
-    cSnd::registerConfigKeys();
     auto config = std::make_unique<cConfig>(texts::kCompanyId, texts::kApplicationId, false);
     VLOG(kLogPlain, "Build time: %s\n", __DATE__ " " __TIME__);
 
-    // The graphics device in the configured mode (or the default one) over the 1024 x 768 design
-    // rectangle, no shaders.
-    addGraphicsRegistrationHook(&registerParticlesResource);
-    installMeshAnimations();  // models built from graphics scenes get their mesh animations
+    // The graphics device in the configured mode (or the default one) over the design rectangle, no
+    // shaders.
     cDirectGraphics* graphics = cDirectGraphics::instance();
-    cConfig::setCurrentModeQuery(&currentDeviceMode);
     if (!startGraphicsDevice(*config, &startDevice)) {
         config.reset();  // written on the way out all the same
         return 0;
@@ -141,13 +116,10 @@ int gameMain(const WinMainArgs& args) {
 
     // The text manager, the scene (drawing through the device) and the script server.
     cTextManager::instance();
-    useGraphicsDeviceForScene();
-    installGSceneCollisionLoader();
     cGameScene::instance();
     cScriptServer::instance();
     cCursor::instance()->setVisible(true);
 
-    installApplicationServices();
     TestAutomation automation;
     bool packingFailed = false;
     {

@@ -9,6 +9,11 @@ struct WinMainArgs;
 // Returns 0, or 1 when "-pack" could not write every pack.
 int gameMain(const WinMainArgs& args);
 
+// The wiring between the layers: each layer above the application installs its hooks into the
+// layers below it (graphics, then sound, then scene). gameMain calls it once, right after the window
+// exists; a hook a caller needs and finds missing is logged once by name.
+void installLayerServices();
+
 // Starts the graphics device through start in the configured mode; when that mode does not start,
 // in the configuration's default mode, which the configuration then keeps as its mode, so that a
 // mode that never started is not written back. False (logged) when neither starts.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/cResource.h"
+#include "core/MissingHooks.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsShader.h"
 #include "graphics/cDirectGraphicsTexture.h"
@@ -23,6 +24,7 @@ cGModelEffectOps g_effectOps;
 }  // namespace
 
 void cGModel::setAnimationOps(const cGModelAnimationOps& ops) { g_animationOps = ops; }
+const cGModelAnimationOps& cGModel::animationOps() { return g_animationOps; }
 void cGModel::setEffectOps(const cGModelEffectOps& ops) { g_effectOps = ops; }
 
 cGModel::~cGModel() {
@@ -112,6 +114,7 @@ void cGModel::rebuild() {
             m_materials.emplace_back(*node, *record);
 
     if (g_animationOps.create) m_animation = g_animationOps.create(*this, node->kind);
+    else reportMissingHook("cGModelAnimationOps::create");
     if (m_animation && g_animationOps.needsPrivateVertices && g_animationOps.needsPrivateVertices(m_animation)) {
         m_privateVertices = node->makeVertexCopy();
         if (m_privateVertices) {

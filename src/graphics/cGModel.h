@@ -109,6 +109,7 @@ public:
     const std::vector<cGMaterial>& materials() const { return m_materials; }
 
     static void setAnimationOps(const cGModelAnimationOps& ops);
+    static const cGModelAnimationOps& animationOps();
     static void setEffectOps(const cGModelEffectOps& ops);
 
 private:

@@ -1,13 +1,17 @@
-// Scene and device services used by scene objects.
+// Scene and device services used by scene objects, and the scene layer's start-up wiring.
 #include "scene/SceneServices.h"
 
 #include <algorithm>
 
+#include "app/cApplication.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cGCamera.h"
+#include "scene/GSceneCollision.h"
 #include "scene/SceneNodeDesc.h"
+#include "scene/cCursor.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
+#include "scene/cParticleResource.h"
 
 namespace scene_services {
 
@@ -48,3 +52,25 @@ void setWorldMatrix(const cMatrix& world) {
 }
 
 }  // namespace scene_services
+
+namespace {
+
+void loadCursors(const NameId& scene) { cCursor::instance()->loadCursors(scene); }
+void addCursor(const NameId& name, const NameId& animation, const NameId& resId, float speed) {
+    cCursor::instance()->addCursor(name, animation, resId, speed);
+}
+void deleteCameraChildren() { cGameScene::instance()->deleteCameraChildren(); }
+
+}  // namespace
+
+void installSceneServices() {
+    addGraphicsRegistrationHook(&registerParticlesResource);
+    useGraphicsDeviceForScene();
+    installGSceneCollisionLoader();
+    cApplicationServices services = cApplication::services();
+    services.loadCursors = &loadCursors;
+    services.addCursor = &addCursor;
+    services.deleteCameraChildren = &deleteCameraChildren;
+    cApplication::setServices(services);
+    cCursor::registerConfigKeys();
+}

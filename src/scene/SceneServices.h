@@ -1,5 +1,6 @@
 // What scene objects ask of the scene and the graphics device: object creation through the
-// factory, the modal stack, frustum culling and the world matrix of the next draw.
+// factory, the modal stack, frustum culling and the world matrix of the next draw; and what the scene
+// layer installs at start-up into the layers below it.
 #pragma once
 
 #include "core/Math.h"
@@ -28,3 +29,9 @@ bool inView(const RenderContext* context, const cBox& worldBox);
 void setWorldMatrix(const cMatrix& world);
 
 }  // namespace scene_services
+
+// Installs every scene hook: the particle resource type with the graphics device's registrations,
+// the graphics device's operations as the scene's device hooks, the graphics-scene collision loader,
+// the application's cursor and camera services and the cursor's configuration key. The game's main
+// calls it once, before the configuration is read and before the device starts.
+void installSceneServices();

@@ -2,6 +2,7 @@
 // refresh, input, update and render-collection passes, and deletion.
 #include "scene/cGameObject.h"
 
+#include "core/MissingHooks.h"
 #include "core/cLog.h"
 #include "scene/SceneNodeDesc.h"
 #include "scene/cMotionController.h"
@@ -22,6 +23,7 @@ const NameId& onDeleteName() {
 void cGameObject::setMotionSupport(const cMotionSupport& support) { g_motionSupport = support; }
 const cMotionSupport& cGameObject::motionSupport() { return g_motionSupport; }
 void cGameObject::setCollisionLoader(CollisionLoader loader) { g_collisionLoader = loader; }
+cGameObject::CollisionLoader cGameObject::collisionLoader() { return g_collisionLoader; }
 
 cGameObject::cGameObject(const NameId& name, cGameObject* parent)
     : m_onDelete(&m_events[onDeleteName()]), m_node(this), m_name(name), m_animations(this) {
@@ -64,11 +66,15 @@ void cGameObject::setCollision(const NamePair& ref) {
     m_transform.collision().setCollisionMesh(nullptr);
     delete m_collisionHolder;
     m_collisionHolder = g_collisionLoader ? g_collisionLoader(ref) : nullptr;
+    if (!g_collisionLoader) reportMissingHook("cGameObject::CollisionLoader");
     if (m_collisionHolder) m_transform.collision().setCollisionMesh(m_collisionHolder->mesh());
 }
 
 void cGameObject::setMotionProperty(const NamePair& ref) {
-    if (!g_motionSupport.create) return;
+    if (!g_motionSupport.create) {
+        reportMissingHook("cMotionSupport::create");
+        return;
+    }
     cAnimationController* created = g_motionSupport.create(*this, m_transform, ref);
     if (m_motion) {
         m_animations.remove(m_motion);

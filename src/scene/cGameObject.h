@@ -190,6 +190,7 @@ public:
     // loader, "collision" leaves the shape without a mesh.
     using CollisionLoader = cCollisionHolder* (*)(const NamePair& ref);
     static void setCollisionLoader(CollisionLoader loader);
+    static CollisionLoader collisionLoader();
 
 private:
     // Property setters and getters.

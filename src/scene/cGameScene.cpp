@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/cResourceManager.h"
+#include "core/MissingHooks.h"
 #include "core/cLog.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGeometryObject.h"
@@ -137,17 +138,20 @@ void cGameScene::render() {
         auto [ctx, object] = m_renderList[i];
         if (object->sortKey() != previousKey) {
             if (g_hooks.clearDepth) g_hooks.clearDepth();
+            else reportMissingHook("cSceneDeviceHooks::clearDepth");
             previousKey = object->sortKey();
         }
         cGCamera* camera = ctx ? ctx->camera : nullptr;
         if (camera && camera != m_currentCamera) {
             m_currentCamera = camera;
             if (g_hooks.applyCamera) g_hooks.applyCamera(camera);
+            else reportMissingHook("cSceneDeviceHooks::applyCamera");
         }
         cGLightSet* lights = ctx ? ctx->lights : nullptr;
         if (lights != m_currentLights) {
             m_currentLights = lights;
             if (g_hooks.applyLights) g_hooks.applyLights(lights);
+            else reportMissingHook("cSceneDeviceHooks::applyLights");
         }
         object->render();
     }
@@ -195,6 +199,7 @@ void cGameScene::resetCamera() {
     if (!m_camera) return;
     cSceneDeviceHooks::ViewInfo view;
     if (g_hooks.viewInfo) g_hooks.viewInfo(view);
+    else reportMissingHook("cSceneDeviceHooks::viewInfo");
     float left = 0.5f;
     if (view.outputRight != view.designRight && !view.widescreen)
         left = static_cast<float>(view.designRight - view.outputRight) / 2.0f + 0.5f;

@@ -16,6 +16,7 @@
 #include "app/cTextTableResource.h"
 #include "app/cWin32Data.h"
 #include "core/Entry.h"
+#include "core/MissingHooks.h"
 #include "core/StringUtils.h"
 #include "platform/PlatformWindow.h"
 
@@ -674,3 +675,57 @@ TEST_F(ApplicationTest, AskQuitShowsTheLocalizedQuestionAndYesEndsTheLoop) {
     g_hooks.onYes->invoke<void(cGameObject*)>(static_cast<cGameObject*>(nullptr));
     EXPECT_TRUE(cWin32Data::instance()->isQuitRequested());
 }
+
+// ---- Hooks no layer installed -------------------------------------------------------------------
+
+TEST_F(ApplicationTest, AHookLeftOutIsLoggedOnceByNameAndTheRestStillRuns) {
+    writeGame(kFullConfig);
+    struct Case {
+        const char* hook;
+        void (*leaveOut)(cApplicationServices& services);
+        // What the application does that needs the hook; done twice.
+        void (*use)(TestApplication& app);
+        std::vector<std::string> callsOfTheOthers;  // of one use
+    } cases[] = {
+        {"addFont", [](cApplicationServices& s) { s.addFont = nullptr; }, [](TestApplication&) { TestApplication(); },
+         {"cursors cursor_scene", "cursor arrow anim=idle res=arrow_cur speed=1.5"}},
+        {"loadCursors", [](cApplicationServices& s) { s.loadCursors = nullptr; },
+         [](TestApplication&) { TestApplication(); }, {"font 3 main_font", "cursor arrow anim=idle res=arrow_cur speed=1.5"}},
+        {"addCursor", [](cApplicationServices& s) { s.addCursor = nullptr; },
+         [](TestApplication&) { TestApplication(); }, {"font 3 main_font", "cursors cursor_scene"}},
+        {"deleteCameraChildren", [](cApplicationServices& s) { s.deleteCameraChildren = nullptr; },
+         [](TestApplication& app) { app.start({"-pack"}); }, {}},
+        {"createMessageBoxes", [](cApplicationServices& s) { s.createMessageBoxes = nullptr; },
+         [](TestApplication& app) { app.startFromCommandLine(); }, {}},
+        {"showYesNo", [](cApplicationServices& s) { s.showYesNo = nullptr; }, [](TestApplication& app) { app.askQuit(); },
+         {}},
+    };
+    windowWithCommandLine("");
+    TestApplication app;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        cApplicationServices services = recordingServices();
+        c.leaveOut(services);
+        cApplication::setServices(services);
+        forgetMissingHookReports();
+        log.entries.clear();
+        g_hooks = HookLog();
+        c.use(app);
+        EXPECT_EQ(g_hooks.calls, c.callsOfTheOthers);
+        c.use(app);
+        const std::string entry = std::string("No hook cApplicationServices::") + c.hook + " was installed";
+        size_t reports = 0, errorReports = 0, otherReports = 0;
+        for (const std::string& e : log.entries) {
+            const bool names = e.find(entry) != std::string::npos;
+            reports += names;
+            errorReports += names && e.find("Error!") != std::string::npos;
+            otherReports += !names && e.find("No hook") != std::string::npos;
+        }
+        EXPECT_EQ(reports, 1u) << "logged once however often the hook is needed";
+        EXPECT_EQ(errorReports, reports) << "an error entry";
+        EXPECT_EQ(otherReports, 0u);
+        EXPECT_FALSE(cWin32Data::instance()->isQuitRequested());
+        fs::remove_all("packed");
+    }
+}
+

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "SceneTestKit.h"
+#include "core/MissingHooks.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 
@@ -308,3 +310,44 @@ TEST_F(SceneTest, SceneCameraIsTheFirstChildAndFitsTheView) {
     cGameScene::setDeviceHooks(cSceneDeviceHooks());
     scene->resetCamera();
 }
+
+// A hook the scene needs and nobody installed is logged once, by name, and the scene goes on as
+// without it.
+TEST_F(SceneTest, AHookLeftOutIsLoggedOnceByName) {
+    struct Case {
+        const char* hook;
+        void (*leaveOut)();
+        // What the scene does that needs the hook; done twice.
+        std::function<void()> use;
+    } cases[] = {
+        {"cSceneDeviceHooks::clearDepth",
+         [] {
+             cSceneDeviceHooks hooks = cGameScene::deviceHooks();
+             hooks.clearDepth = nullptr;
+             cGameScene::setDeviceHooks(hooks);
+         },
+         [this] { scene->render(); }},
+        {"cSceneDeviceHooks::viewInfo", [] { cGameScene::setDeviceHooks(cSceneDeviceHooks()); },
+         [this] { scene->resetCamera(); }},
+        {"cMotionSupport::create", [] { cGameObject::setMotionSupport(cMotionSupport()); },
+         [this] { drawable("moving", 0, 0.0f)->properties().find("motion")->setString("a.b"); }},
+        {"cGameObject::CollisionLoader", [] { cGameObject::setCollisionLoader(nullptr); },
+         [this] { drawable("solid", 0, 0.0f)->properties().find("collision")->setString("a.b"); }},
+    };
+    const cMotionSupport savedMotion = cGameObject::motionSupport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        drawable("a", 1, 0.0f);
+        drawable("b", 2, 0.0f);  // a second sort key: the depth is cleared between them
+        c.leaveOut();
+        forgetMissingHookReports();
+        LogCapture log;
+        c.use();
+        c.use();
+        EXPECT_EQ(log.count(std::string("No hook ") + c.hook + " was installed"), 1u) << "logged once";
+        EXPECT_EQ(log.count("No hook "), 1u) << "no other hook reported";
+        cGameScene::setDeviceHooks(cSceneDeviceHooks());
+        cGameObject::setMotionSupport(savedMotion);
+    }
+}
+
