@@ -10,7 +10,7 @@
 #include "app/cTextTableResource.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 #include "core/ShellServices.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"

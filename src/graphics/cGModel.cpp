@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/cResource.h"
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsShader.h"
 #include "graphics/cDirectGraphicsTexture.h"

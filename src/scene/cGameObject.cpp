@@ -2,7 +2,7 @@
 // refresh, input, update and render-collection passes, and deletion.
 #include "scene/cGameObject.h"
 
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 #include "core/cLog.h"
 #include "scene/SceneNodeDesc.h"
 #include "scene/cMotionController.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/cResourceManager.h"
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 #include "core/cLog.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGeometryObject.h"

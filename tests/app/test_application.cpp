@@ -16,7 +16,7 @@
 #include "app/cTextTableResource.h"
 #include "app/cWin32Data.h"
 #include "core/Entry.h"
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 #include "core/StringUtils.h"
 #include "platform/PlatformWindow.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SceneTestKit.h"
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 

@@ -1,5 +1,5 @@
 // The once-per-hook log of start-up hooks that were needed but never installed.
-#include "core/MissingHooks.h"
+#include "core/HookReport.h"
 
 #include <mutex>
 #include <set>
