@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/scene/SampleScreen.h"
 #include "BareGlKit.h"
 #include "core/Math.h"
 #include "scene/cTextComponent.h"
+#include "support/SampleScreen.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "ResourceTestKit.h"
 #include "app/cApplication.h"
 #include "app/cDataResource.h"
 #include "app/cResourcesContainer.h"
@@ -19,6 +18,7 @@
 #include "core/HookReport.h"
 #include "core/StringUtils.h"
 #include "platform/PlatformWindow.h"
+#include "support/ResourceTestKit.h"
 
 namespace fs = std::filesystem;
 

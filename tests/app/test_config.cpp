@@ -15,8 +15,8 @@
 #include "app/cConfig.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
-#include "core/TempFolder.h"
 #include "core/cLog.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of the data resources "xml", "ini" and "data_accessor", loaded from a folder and from a pack.
-#include "ResourceTestKit.h"
 #include "app/cDataResource.h"
 #include "app/cResourcesContainer.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

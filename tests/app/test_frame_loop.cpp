@@ -9,8 +9,8 @@
 
 #include "app/cApplication.h"
 #include "app/cWin32Data.h"
-#include "core/TempFolder.h"
 #include "platform/PlatformWindow.h"
+#include "support/TempFolder.h"
 
 namespace {
 

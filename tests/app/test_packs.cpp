@@ -1,9 +1,9 @@
 // Tests of "rpfe" packs: writing a folder as a pack, mounting it, entry streams and damaged packs.
 #include <cstring>
 
-#include "ResourceTestKit.h"
 #include "app/cPackEntryStream.h"
 #include "app/cResourcesContainer.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Tests of resources, handles, the class registries and mounting content folders.
 #include <thread>
 
-#include "ResourceTestKit.h"
 #include "app/cResourcesContainer.h"
 #include "core/cNameRegistry.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // damaged variants, and tables read from folders and packs through the resource manager.
 #include <cstring>
 
-#include "ResourceTestKit.h"
 #include "app/cPackedTextTable.h"
 #include "app/cResourcesContainer.h"
 #include "app/cTextManager.h"
 #include "app/cTextTableResource.h"
 #include "core/cXmlDocument.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

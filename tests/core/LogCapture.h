@@ -1,25 +1,4 @@
-// A log listener for tests: records the entries logged while it exists.
+// Forwards to the test kit in tests/support until every includer names it there.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "core/cLog.h"
-#include "core/cSharedPtr.h"
-
-struct LogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
-    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // How many entries contain text.
-    size_t count(const std::string& text) const {
-        size_t n = 0;
-        for (const std::string& e : entries) n += e.find(text) != std::string::npos;
-        return n;
-    }
-    bool contains(const std::string& text) const { return count(text) > 0; }
-};
+#include "support/LogCapture.h"

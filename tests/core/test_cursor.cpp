@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "QuietLogCapture.h"
 #include "core/cCursorFile.h"
 #include "core/cLog.h"
 #include "platform/PlatformCursor.h"
+#include "support/QuietLogCapture.h"
 
 namespace {
 

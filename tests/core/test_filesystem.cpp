@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "QuietLogCapture.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
 #include "core/cStream.h"
 #include "platform/PlatformFiles.h"
+#include "support/QuietLogCapture.h"
 
 namespace fs = std::filesystem;
 

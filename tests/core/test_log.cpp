@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "core/cSingleton.h"
+#include "support/TempFolder.h"
 
 namespace {
 std::string readAll(const std::string& path) {

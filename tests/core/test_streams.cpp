@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "QuietLogCapture.h"
-#include "TempFolder.h"
 #include "core/cStream.h"
+#include "support/QuietLogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 cMemoryStream streamOf(u32 size, u32 position) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "SocketTestKit.h"
 #include "core/cTestsClient.h"
+#include "support/LogCapture.h"
+#include "support/SocketTestKit.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
 #include "core/cXmlNode.h"
+#include "support/TempFolder.h"
 
 namespace {
 

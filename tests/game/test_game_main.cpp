@@ -13,9 +13,9 @@
 #include "app/cVideoMode.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
-#include "core/TempFolder.h"
 #include "core/cLog.h"
 #include "game/GameMain.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // progress and length over several controllers, list order on removal, the current animation.
 #include <gtest/gtest.h>
 
-#include "FakeControllerKit.h"
 #include "scene/cGameObject.h"
+#include "support/FakeControllerKit.h"
 
 namespace {
 

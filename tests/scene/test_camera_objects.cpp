@@ -9,12 +9,12 @@
 #include "../graphics/ModelTestKit.h"
 #include "graphics/cGLightSet.h"
 #include "graphics/cGModel.h"
-#include "scene/SceneDrawKit.h"
-#include "scene/SceneTestKit.h"
 #include "scene/cCameraObject.h"
 #include "scene/cClipRectObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cLightObjects.h"
+#include "support/SceneDrawKit.h"
+#include "support/SceneTestKit.h"
 
 using gltest::channel;
 using gltest::pixel;

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "FakeControllerKit.h"
-#include "SceneTestKit.h"
 #include "app/cConfig.h"
 #include "app/cDataResource.h"
 #include "app/cResourceManager.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
-#include "core/TempFolder.h"
 #include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneResource.h"
+#include "support/FakeControllerKit.h"
+#include "support/SceneTestKit.h"
+#include "support/TempFolder.h"
 
 using namespace scenetest;
 

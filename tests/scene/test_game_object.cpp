@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
 #include "core/cLog.h"
-#include "graphics/cGScene.h"
 #include "graphics/cGCamera.h"
+#include "graphics/cGScene.h"
 #include "scene/SceneNodeDesc.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
 #include "graphics/GlTestKit.h"
 #include "graphics/ModelTestKit.h"
 #include "graphics/cGMeshAnimation.h"
@@ -17,6 +16,7 @@
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMaterialComponent.h"
+#include "support/SceneTestKit.h"
 
 namespace gfx = platform::gfx;
 

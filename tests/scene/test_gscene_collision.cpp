@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
 #include "graphics/cGScene.h"
 #include "scene/GSceneCollision.h"
 #include "scene/cCollisionShape.h"
 #include "scene/cGameObject.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "SceneTestKit.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
 #include "graphics/cGScene.h"
 #include "scene/cGameScene.h"
 #include "scene/cMotionController.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 

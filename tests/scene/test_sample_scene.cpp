@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "SampleScreen.h"
 #include "core/Math.h"
 #include "scene/cTextComponent.h"
+#include "support/SampleScreen.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "SceneTestKit.h"
 #include "core/HookReport.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 

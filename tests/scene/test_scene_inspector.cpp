@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/LogCapture.h"
-#include "core/SocketTestKit.h"
-#include "core/TempFolder.h"
 #include "core/cTestsClient.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneInspector.h"
+#include "support/LogCapture.h"
+#include "support/SocketTestKit.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <functional>
 
-#include "SceneTestKit.h"
 #include "app/cResourceManager.h"
 #include "core/cXmlDocument.h"
 #include "scene/cSceneResource.h"
+#include "support/SceneTestKit.h"
 
 using namespace scenetest;
 

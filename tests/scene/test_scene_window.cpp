@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "WindowTestKit.h"
 #include "scene/cSceneWindow.h"
 #include "sound/SoundTestKit.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/WindowTestKit.h"
 
 using namespace windowtest;
 

@@ -13,12 +13,12 @@
 #include "app/cTextManager.h"
 #include "core/cXmlDocument.h"
 #include "graphics/cDirectGraphicsText.h"
-#include "scene/SceneDrawKit.h"
-#include "scene/SceneTestKit.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
+#include "support/SceneDrawKit.h"
+#include "support/SceneTestKit.h"
 
 using gltest::channel;
 using gltest::pixel;

@@ -14,12 +14,12 @@
 
 #include "app/cWin32Input.h"
 #include "platform/PlatformInput.h"
-#include "scene/WindowTestKit.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
 #include "sound/SoundTestKit.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/WindowTestKit.h"
 
 using namespace windowtest;
 using Log = std::vector<std::string>;

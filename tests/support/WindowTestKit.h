@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "FakeControllerKit.h"
-#include "SceneTestKit.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneResource.h"
+#include "support/FakeControllerKit.h"
+#include "support/SceneTestKit.h"
 
 namespace windowtest {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/Types.h"
 #include "core/cTestsClient.h"
 #include "platform/PlatformSocket.h"
+#include "support/TempFolder.h"
 
 namespace sockettest {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/cResource.h"
-#include "core/LogCapture.h"
 #include "core/cSharedPtr.h"
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
 #include "scene/SceneDescriptionCodec.h"
+#include "support/LogCapture.h"
 
 namespace scenetest {
 
