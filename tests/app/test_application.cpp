@@ -19,6 +19,7 @@
 #include "core/StringUtils.h"
 #include "platform/PlatformWindow.h"
 #include "support/ResourceTestKit.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -493,9 +494,8 @@ TEST_F(ApplicationTest, ArgumentsHandedOverOneByOneReachStartWhole) {
 // Runs the entry as main does with arguments holding quotes and blanks; 0 when the game's main
 // function gets each of them whole, and the command line's text as they read joined.
 int runEntryWithOddArguments() {
-    const std::string home = (fs::temp_directory_path() / ("velmor_entry_" + std::to_string(::getpid()))).string();
-    fs::create_directories(home);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const TempFolder home;
+    ::setenv("XDG_DATA_HOME", home.str().c_str(), 1);
     cLog::setEchoToStderr(false);
     char program[] = "velmor", form[] = "-form", name[] = "my \"odd\" scene", blank[] = " ", empty[] = "";
     char* argv[] = {program, form, name, blank, empty, nullptr};
@@ -505,7 +505,6 @@ int runEntryWithOddArguments() {
         const bool text = args.commandLine && std::string(args.commandLine) == "-form my \"odd\" scene   ";
         return whole && text ? 0 : 1;
     });
-    fs::remove_all(home);
     return code;
 }
 

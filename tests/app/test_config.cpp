@@ -16,6 +16,7 @@
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
+#include "support/QuietLogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -56,15 +57,8 @@ protected:
     void SetUp() override {
         setAppDataFolder(folder.str() + "/");
         cWin32Data::instance()->setLanguage("");
-        cLog::setEchoToStderr(false);
-        cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &ConfigTest::onLog)));
     }
-    void TearDown() override {
-        cLog::setListener(cSharedPtr<cDelegateBase>());
-        cLog::setEchoToStderr(true);
-        cConfig::setCurrentModeQuery(nullptr);
-    }
-    void onLog(const std::string& entry) { log += entry; }
+    void TearDown() override { cConfig::setCurrentModeQuery(nullptr); }
 
     std::string settings() const { return folder / (std::string(kCompany) + "/" + kApp); }
     std::string configPath() const { return settings() + "/config.xml"; }
@@ -82,7 +76,7 @@ protected:
     }
 
     TempFolder folder;
-    std::string log;
+    QuietLogCapture log;
 };
 
 }  // namespace
@@ -201,7 +195,7 @@ TEST_F(ConfigTest, ValuesNoDeviceOrChannelCanTakeFallBackToTheDefaultsAndAreLogg
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elements);
-        log.clear();
+        log.entries.clear();
         writeConfig("<config>" + c.elements + "</config>");
         auto config = open();
         EXPECT_EQ(config->mode, c.mode);
@@ -209,16 +203,16 @@ TEST_F(ConfigTest, ValuesNoDeviceOrChannelCanTakeFallBackToTheDefaultsAndAreLogg
                                             text(*config, "music.volume")}),
                   c.volumes);
         if (c.logged) {
-            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         } else {
-            EXPECT_EQ(log.find("Settings:"), std::string::npos) << log;
+            EXPECT_EQ(log.text().find("Settings:"), std::string::npos) << log.text();
         }
         config.reset();
         // What is written back reads again without a fallback.
-        log.clear();
+        log.entries.clear();
         auto again = open();
         EXPECT_EQ(again->mode, c.mode);
-        EXPECT_EQ(log.find("Settings:"), std::string::npos) << log;
+        EXPECT_EQ(log.text().find("Settings:"), std::string::npos) << log.text();
     }
 }
 
@@ -248,12 +242,12 @@ TEST_F(ConfigTest, DamagedFileIsKeptAsBadTheDefaultsStandAndAreWrittenAtExit) {
     const std::string bad = configPath() + ".bad";
     for (const std::string& bytes : damaged) {
         SCOPED_TRACE(bytes);
-        log.clear();
+        log.entries.clear();
         std::filesystem::remove(bad);
         writeConfig(bytes);
         auto config = open();
         EXPECT_EQ(config->mode, (cVideoMode{1024, 768, 32, true, true}));
-        EXPECT_NE(log.find("cannot be read: kept as '" + bad + "'"), std::string::npos) << log;
+        EXPECT_NE(log.text().find("cannot be read: kept as '" + bad + "'"), std::string::npos) << log.text();
         EXPECT_EQ(readText(bad), bytes) << "the player's file is kept byte for byte";
         config.reset();
         EXPECT_EQ(readText(configPath()), configText(kDefaultsOnWideDesktop)) << "replaced at exit";
@@ -268,7 +262,7 @@ TEST_F(ConfigTest, ReadableOrEmptyFileIsNotKeptAsBad) {
         writeConfig(bytes);
         open().reset();
         EXPECT_FALSE(std::filesystem::exists(bad));
-        EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+        EXPECT_EQ(log.text().find("cannot be read"), std::string::npos) << log.text();
     }
 }
 
@@ -278,7 +272,7 @@ TEST_F(ConfigTest, UnreadableFileThatCannotBeKeptIsLeftAsItIs) {
     // Something that a file cannot replace stands where the copy would go.
     std::filesystem::create_directories(configPath() + ".bad/inside");
     auto config = open();
-    EXPECT_NE(log.find("cannot be read nor kept"), std::string::npos) << log;
+    EXPECT_NE(log.text().find("cannot be read nor kept"), std::string::npos) << log.text();
     config.reset();
     EXPECT_EQ(readText(configPath()), bytes);
 }
@@ -316,7 +310,7 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFileAndIsLogged) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(readText(configPath()), old);
-    EXPECT_NE(log.find("Can't write the settings"), std::string::npos) << log;
+    EXPECT_NE(log.text().find("Can't write the settings"), std::string::npos) << log.text();
     std::vector<std::string> leftovers;
     for (const auto& entry : std::filesystem::directory_iterator(settings()))
         leftovers.push_back(entry.path().filename().string());

@@ -16,21 +16,9 @@
 #include "app/cScriptState.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
+#include "support/QuietLogCapture.h"
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() {
-        cLog::setEchoToStderr(false);
-        cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry)));
-    }
-    ~LogCapture() {
-        cLog::setListener(cSharedPtr<cDelegateBase>());
-        cLog::setEchoToStderr(true);
-    }
-};
 
 std::unique_ptr<cScriptState> makeState(const char* name, const std::string& text) {
     cMemoryStream source;
@@ -123,7 +111,7 @@ Bindings& bindings() {
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override { bindings().seen.clear(); }
-    LogCapture log;
+    QuietLogCapture log;
 
     std::vector<std::string> errorsNaming(const std::string& script) {
         std::vector<std::string> found;

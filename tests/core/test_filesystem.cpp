@@ -17,6 +17,7 @@
 #include "core/cStream.h"
 #include "platform/PlatformFiles.h"
 #include "support/QuietLogCapture.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +27,10 @@ namespace {
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmor-fs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = folder.str();
         savedCurrent = fs::current_path();
     }
-    void TearDown() override {
-        fs::current_path(savedCurrent);
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { fs::current_path(savedCurrent); }
 
     std::string at(const std::string& relative) const { return root + "/" + relative; }
     void makeFile(const std::string& relative, const std::string& content = "x") const {
@@ -55,6 +50,7 @@ protected:
         return out;
     }
 
+    TempFolder folder;
     std::string root;
     fs::path savedCurrent;
 };

@@ -22,6 +22,7 @@
 #include "core/Random.h"
 #include "core/cNameRegistry.h"
 #include "core/cSingleton.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -213,15 +214,12 @@ static int runVelmor(const fs::path& folder, const fs::path& dataHome, const std
 class VelmorProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmor_entry_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_root = m_folder.path;
         m_work = m_root / "work";
         m_data = m_root / "data" / "share";  // missing: the entry creates it
         fs::create_directories(m_work);
     }
-    void TearDown() override { fs::remove_all(m_root); }
-
+    TempFolder m_folder;
     fs::path m_root, m_work, m_data;
 };
 

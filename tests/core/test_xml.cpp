@@ -12,6 +12,7 @@
 #include "core/cStream.h"
 #include "core/cXmlDocument.h"
 #include "core/cXmlNode.h"
+#include "support/QuietLogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -53,18 +54,6 @@ void expectConsistent(const cXmlNode& node) {
         }
     }
 }
-
-struct LogCapture {
-    std::vector<std::string> entries;
-    static void onEntry(LogCapture* self, const std::string& entry) { self->entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&LogCapture::onEntry, this))); }
-    ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-    std::string all() const {
-        std::string text;
-        for (const std::string& e : entries) text += e;
-        return text;
-    }
-};
 
 cMemoryStream bytesOf(const std::string& text) {
     cMemoryStream stream;
@@ -294,9 +283,9 @@ TEST(XmlReader, ErrorsAreLoggedAndLeaveAnEmptyRoot) {
         doc.root.value = "kept";
         doc.root.addChild(N("old"));
         doc.root.addAttribute(N("old"));
-        LogCapture log;
+        QuietLogCapture log;
         EXPECT_FALSE(parseText(doc, c.input)) << c.input;
-        EXPECT_EQ(log.all(), c.message) << c.input;
+        EXPECT_EQ(log.text(), c.message) << c.input;
         EXPECT_EQ(dump(doc.root), "config(kept)") << c.input;
     }
 }
@@ -314,12 +303,12 @@ TEST(XmlReader, EveryPrefixOfADocumentReadsWithoutError) {
         cMemoryStream stream(prefix.size());
         if (n) std::memcpy(stream.data(), prefix.data(), n);
         cXmlDocument doc;
-        LogCapture log;
+        QuietLogCapture log;
         EXPECT_TRUE(doc.parse(stream)) << n;
         // At most the warning about an unfinished end, never an error.
-        EXPECT_LE(log.entries.size(), 1u) << n << ": " << log.all();
-        EXPECT_EQ(log.all().find("XmlError"), std::string::npos) << n << ": " << log.all();
-        EXPECT_EQ(log.all().find("Xml::"), std::string::npos) << n << ": " << log.all();
+        EXPECT_LE(log.entries.size(), 1u) << n << ": " << log.text();
+        EXPECT_EQ(log.text().find("XmlError"), std::string::npos) << n << ": " << log.text();
+        EXPECT_EQ(log.text().find("Xml::"), std::string::npos) << n << ": " << log.text();
     }
 }
 
@@ -364,22 +353,22 @@ TEST(XmlReader, WarnsWhenTheInputEndsInsideACommentOrAnElement) {
     };
     for (const Case& c : cases) {
         cXmlDocument doc;
-        LogCapture log;
+        QuietLogCapture log;
         EXPECT_TRUE(parseText(doc, c.input, "scenes/intro.xml")) << c.name;
         EXPECT_EQ(dump(doc.root), c.tree) << c.name;
         if (c.warning.empty()) {
-            EXPECT_TRUE(log.entries.empty()) << c.name << ": " << log.all();
+            EXPECT_TRUE(log.entries.empty()) << c.name << ": " << log.text();
             continue;
         }
-        ASSERT_EQ(log.entries.size(), 1u) << c.name << ": " << log.all();
-        EXPECT_NE(log.all().find("scenes/intro.xml " + c.warning), std::string::npos) << c.name << ": " << log.all();
+        ASSERT_EQ(log.entries.size(), 1u) << c.name << ": " << log.text();
+        EXPECT_NE(log.text().find("scenes/intro.xml " + c.warning), std::string::npos) << c.name << ": " << log.text();
     }
 
     // Without a name the message still says what ended.
     cXmlDocument doc;
-    LogCapture log;
+    QuietLogCapture log;
     EXPECT_TRUE(parseText(doc, "<a><b>\n"));
-    EXPECT_NE(log.all().find("XML text ends with 2 element(s) still open"), std::string::npos) << log.all();
+    EXPECT_NE(log.text().find("XML text ends with 2 element(s) still open"), std::string::npos) << log.text();
 }
 
 TEST(XmlReader, ErrorsNameTheSourceAndEscapeUnprintableBytes) {
@@ -396,17 +385,17 @@ TEST(XmlReader, ErrorsNameTheSourceAndEscapeUnprintableBytes) {
     };
     for (const Case& c : cases) {
         cXmlDocument doc;
-        LogCapture log;
+        QuietLogCapture log;
         const bool ok = parseText(doc, c.input, "dialog\x07ues.xml");
         if (c.message.empty()) {
             EXPECT_TRUE(ok) << c.input;
             continue;
         }
         EXPECT_FALSE(ok) << c.input;
-        ASSERT_EQ(log.entries.size(), 1u) << log.all();
-        EXPECT_EQ(log.entries[0].rfind("dialog\\x07ues.xml: " + c.message, 0), 0u) << log.all();
+        ASSERT_EQ(log.entries.size(), 1u) << log.text();
+        EXPECT_EQ(log.entries[0].rfind("dialog\\x07ues.xml: " + c.message, 0), 0u) << log.text();
         for (const char ch : log.entries[0])
-            EXPECT_TRUE(static_cast<u8>(ch) >= 0x20 || ch == '\n') << "raw control byte in " << log.all();
+            EXPECT_TRUE(static_cast<u8>(ch) >= 0x20 || ch == '\n') << "raw control byte in " << log.text();
     }
 }
 
@@ -418,7 +407,7 @@ TEST(XmlReader, UnbalancedAndMalformedInputFailsSafely) {
     };
     for (const std::string& input : inputs) {
         cXmlDocument doc;
-        LogCapture log;
+        QuietLogCapture log;
         const bool ok = parseText(doc, input);
         if (!ok) {
             EXPECT_EQ(log.entries.size(), 1u) << input;
@@ -455,7 +444,7 @@ TEST(XmlReader, DocumentRootNamesAndReset) {
     cXmlDocument plain;
     EXPECT_EQ(plain.root.tag.toString(), "default");
     cMemoryStream bad = bytesOf("<a/b></a>");
-    LogCapture log;
+    QuietLogCapture log;
     cXmlDocument failed(bad);
     EXPECT_EQ(dump(failed.root), "default");
     failed.reset("config");
@@ -509,9 +498,9 @@ TEST(XmlWriter, AwkwardValuesSurviveARoundTrip) {
     const std::string first = saved(doc);
 
     cXmlDocument back;
-    LogCapture log;
-    ASSERT_TRUE(parseText(back, first)) << log.all();
-    EXPECT_TRUE(log.entries.empty()) << log.all();
+    QuietLogCapture log;
+    ASSERT_TRUE(parseText(back, first)) << log.text();
+    EXPECT_TRUE(log.entries.empty()) << log.text();
     EXPECT_EQ(dump(back.root), dump(doc.root));
     size_t i = 0;
     for (const cXmlNode* n = back.root.firstChild; n && i < values.size(); n = n->next, ++i) {

@@ -15,6 +15,7 @@
 #include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "game/GameMain.h"
+#include "support/QuietLogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -41,13 +42,7 @@ std::string readText(const std::string& path) {
 TEST(GraphicsStart, ConfiguredModeFirstThenTheDefaultAndOnlyAStartedModeIsWritten) {
     TempFolder folder;
     setAppDataFolder(folder.str() + "/");
-    cLog::setEchoToStderr(false);
-    std::string log;
-    struct Listener {
-        std::string* log;
-        void onLog(const std::string& entry) { *log += entry; }
-    } listener{&log};
-    cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(&listener, &Listener::onLog)));
+    QuietLogCapture log;
     cConfig::setCurrentModeQuery(nullptr);  // the file records the configuration's mode
     const std::string settings = folder.str() + "/zorvi-games/Velmor_survey";
     createDirectories(settings);
@@ -76,16 +71,16 @@ TEST(GraphicsStart, ConfiguredModeFirstThenTheDefaultAndOnlyAStartedModeIsWritte
                "<video.window value=\"true\"/></config>";
         g_attempts.clear();
         g_failing = c.failing;
-        log.clear();
+        log.entries.clear();
         auto config = std::make_unique<cConfig>("zorvi-games", "Velmor_survey", false, 1280, 1024);
         ASSERT_EQ(config->mode, configured);
         EXPECT_EQ(startGraphicsDevice(*config, &fakeStart), c.started);
         EXPECT_EQ(g_attempts, c.attempts);
         EXPECT_EQ(config->mode, c.recorded);
         if (c.logged) {
-            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         } else {
-            EXPECT_EQ(log.find("Video mode"), std::string::npos) << log;
+            EXPECT_EQ(log.text().find("Video mode"), std::string::npos) << log.text();
         }
         config.reset();
         const std::string written = readText(settings + "/config.xml");
@@ -105,5 +100,4 @@ TEST(GraphicsStart, ConfiguredModeFirstThenTheDefaultAndOnlyAStartedModeIsWritte
     EXPECT_FALSE(startGraphicsDevice(*config, &fakeStart));
     EXPECT_EQ(g_attempts, std::vector<cVideoMode>{fallback});
     config.reset();
-    cLog::setListener(cSharedPtr<cDelegateBase>());
 }

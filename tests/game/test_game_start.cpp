@@ -16,6 +16,7 @@
 #include "core/cLog.h"
 #include "game/cGame.h"
 #include "scene/cGameScene.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,9 +62,7 @@ TEST(GameOptions, AnOptionIsTheFirstEqualWordAndItsValueTheNextWord) {
 class SpecialUrl : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmor_url_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_folder = m_temp.path;
         m_previous = fs::current_path();
         fs::current_path(m_folder);
         g_launches.clear();
@@ -73,11 +72,11 @@ protected:
     void TearDown() override {
         setProgramRunnerForTesting(nullptr);
         fs::current_path(m_previous);
-        fs::remove_all(m_folder);
     }
     static void write(const char* name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }
+    TempFolder m_temp;
     fs::path m_folder, m_previous;
 };
 

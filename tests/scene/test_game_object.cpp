@@ -14,6 +14,7 @@
 #include "scene/SceneNodeDesc.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
+#include "support/QuietLogCapture.h"
 #include "support/SceneTestKit.h"
 
 namespace {
@@ -321,7 +322,6 @@ TEST(GameObject, LookupsByNamePathMarkerAndNumber) {
 }
 
 namespace {
-void captureLog(Log* log, const std::string& entry) { log->push_back(entry); }
 }  // namespace
 
 TEST(GameObject, BuildsFromADescriptionSkippingTypesWithoutCreator) {
@@ -347,14 +347,11 @@ TEST(GameObject, BuildsFromADescriptionSkippingTypesWithoutCreator) {
     hidden.flags = SceneNodeDesc::kEnabled;
     desc.children = {plain, unknown, hidden};
 
-    Log log;
-    cLog::setEchoToStderr(false);
-    cLog::setListener(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&captureLog, &log)));
+    QuietLogCapture capture;
     cGameObject root(NameId("root"), nullptr);
     root.setVisible(false);
     root.initFromDescription(desc);
-    cLog::setListener(cSharedPtr<cDelegateBase>());
-    cLog::setEchoToStderr(true);
+    const Log log = capture.entries;
 
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("Not found creator : no_such_type \n"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "core/cXmlNode.h"
+#include "support/LogCapture.h"
 
 // Loads its accessor's bytes into text; a descriptor's "text" attribute is what it packs.
 template <class Self>
@@ -140,16 +141,5 @@ inline std::string readBinary(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct ResourceLogCapture {
-    std::vector<std::string> entries;
-    void onEntry(const std::string& entry) { entries.push_back(entry); }
-    ResourceLogCapture() {
-        cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &ResourceLogCapture::onEntry)));
-    }
-    ~ResourceLogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
-    bool contains(const std::string& text) const {
-        for (const std::string& e : entries)
-            if (e.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
+// The resource tests' name for the shared log capture.
+using ResourceLogCapture = LogCapture;
