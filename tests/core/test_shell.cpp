@@ -17,6 +17,8 @@
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "platform/PlatformShell.h"
+#include "support/QuietLogCapture.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +36,6 @@ int recordingRunner(const std::vector<std::string>& argv, bool wait) {
     return g_runnerResult;
 }
 
-void collectLog(std::vector<std::string>* sink, const std::string& entry) { sink->push_back(entry); }
 
 // Sets environment variables for one test and puts the old values back afterwards.
 class EnvGuard {
@@ -82,31 +83,21 @@ protected:
         g_launches.clear();
         g_runnerResult = 0;
         setProgramRunnerForTesting(&recordingRunner);
-        cLog::setEchoToStderr(false);
-        cLog::setListener(cSharedPtr<cDelegateBase>(new cFunctionDelegate(&collectLog, &m_log)));
-        char pattern[] = "/tmp/velmor_shell_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_home = pattern;
+        m_home = m_temp.path;
         fs::create_directories(m_home / "cfg");
         m_env.set("HOME", m_home.string());
         m_env.set("XDG_CONFIG_HOME", (m_home / "cfg").string());
     }
     void TearDown() override {
         setProgramRunnerForTesting(nullptr);
-        cLog::setListener(cSharedPtr<cDelegateBase>());
-        cLog::setEchoToStderr(true);
-        fs::remove_all(m_home);
     }
     void writeUserDirs(const std::string& text) { std::ofstream(m_home / "cfg" / "user-dirs.dirs") << text; }
-    std::string allLog() const {
-        std::string all;
-        for (const std::string& e : m_log) all += e;
-        return all;
-    }
+    std::string allLog() const { return m_capture.text(); }
 
     EnvGuard m_env;
     fs::path m_home;
-    std::vector<std::string> m_log;
+    QuietLogCapture m_capture;
+    TempFolder m_temp;
 };
 
 }  // namespace
@@ -147,7 +138,7 @@ TEST_F(ShellTest, OpenUrlHandsOnOnlyWebAddresses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.substr(0, 60));
         g_launches.clear();
-        m_log.clear();
+        m_capture.entries.clear();
         EXPECT_EQ(isOpenableUrl(c.url), c.opened);
         openUrl(c.url);
         if (c.opened) {
@@ -189,14 +180,14 @@ TEST_F(ShellTest, OpenFileOpensOnlyExistingLocalFiles) {
     EXPECT_EQ(g_launches[0].argv[1], file.string());
 
     g_launches.clear();
-    m_log.clear();
+    m_capture.entries.clear();
     openFile((m_home / "missing.pdf").string());
     openFile(m_home.string());  // a folder
     openFile("https://example.com");
     openFile("");
     EXPECT_TRUE(g_launches.empty());
-    EXPECT_EQ(m_log.size(), 4u);
-    for (const std::string& e : m_log) EXPECT_EQ(e.rfind("Error execute file '", 0), 0u) << e;
+    EXPECT_EQ(m_capture.entries.size(), 4u);
+    for (const std::string& e : m_capture.entries) EXPECT_EQ(e.rfind("Error execute file '", 0), 0u) << e;
 }
 
 TEST(UserDirs, ParsesTheUserDirsFile) {
@@ -261,12 +252,12 @@ TEST_F(ShellTest, SaveToDocumentsWritesTheWholeFileAndReturnsTheFolder) {
     EXPECT_EQ(readText(folder + "printable.txt"), "short");
 
     // Names that would leave the folder are refused.
-    m_log.clear();
+    m_capture.entries.clear();
     cMemoryStream third = streamOf("x");
     for (const char* name : {"../escape.txt", "sub/file.txt", "..\\escape.txt", "..", ""})
         EXPECT_EQ(saveToDocuments(third, name), folder);
     EXPECT_FALSE(fs::exists(m_home / "escape.txt"));
-    EXPECT_EQ(m_log.size(), 5u);
+    EXPECT_EQ(m_capture.entries.size(), 5u);
 }
 
 TEST_F(ShellTest, WallpaperIsSavedAndSetOnGnome) {
