@@ -1,5 +1,6 @@
-// The bare OpenGL side of the drawing benchmarks: the device and window they share, the frame timer,
-// a batch of textured quads drawn by a plain program, and the lines that print the figures.
+// The bare OpenGL side of the drawing benchmarks: the device and window they share, the frame timer
+// and trial medians, a batch of textured quads drawn by a plain program, the pixel comparison of
+// both sides, and the lines that print the figures.
 #pragma once
 
 #ifndef GL_GLEXT_PROTOTYPES
@@ -9,10 +10,12 @@
 #include <GL/glext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -85,19 +88,63 @@ struct FrameCounts {
     int frames;  // frames timed
 };
 
-// Milliseconds per frame over counts.frames frames, the GPU finished at both ends. A warm caller
-// (one that ran the same frames just before) skips the warm-up.
+// Milliseconds per frame over counts.frames frames, the GPU finished at both ends: wall time, and
+// the CPU time of the whole process (the software rasterizer's threads included), which a busy
+// machine disturbs less. A warm caller (one that ran the same frames just before) skips the warm-up.
+struct FrameTimes {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+};
+
+inline double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 template <class Fn>
-double msPerFrame(Fn&& frame, FrameCounts counts, bool warm = false) {
+FrameTimes timeFrames(Fn&& frame, FrameCounts counts, bool warm = false) {
     if (!warm)
         for (int i = 0; i < counts.warmup; ++i) frame();
     glFinish();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuMs();
     for (int i = 0; i < counts.frames; ++i) frame();
     glFinish();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / counts.frames;
+    return {spent.count() / counts.frames, (processCpuMs() - cpuStart) / counts.frames};
 }
+
+template <class Fn>
+double msPerFrame(Fn&& frame, FrameCounts counts, bool warm = false) {
+    return timeFrames(frame, counts, warm).wallMs;
+}
+
+// Per-trial figures of one way of drawing; the ways take turns trial by trial, and each reports its
+// median trial (the machine is shared, so single trials stray).
+class cTrials {
+public:
+    void add(double ms) { m_values.push_back(ms); }
+    double median() const {
+        if (m_values.empty()) return 0.0;
+        std::vector<double> sorted = m_values;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t mid = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// Both figures of one way of drawing, trial by trial.
+struct cFrameTrials {
+    cTrials wall, cpu;
+    void add(const FrameTimes& t) {
+        wall.add(t.wallMs);
+        cpu.add(t.cpuMs);
+    }
+};
 
 // The benchmarks' own pseudo-random numbers: the same seed gives the same workload on every machine.
 inline u32 nextRandom(u32& seed) { return (seed = seed * 1103515245u + 12345u) >> 8; }
@@ -142,14 +189,15 @@ void pushQuadIndices(std::vector<Index>& indices, u32 base) {
     for (u32 d : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(Index(base + d));
 }
 
-// A w x h quad at (x, y), texture v = 1 at the bottom edge.
+// A w x h quad at (x, y) showing texture coordinates 0 to uv, v = uv at the bottom edge.
 template <class Index>
-void pushQuad(std::vector<ColouredVertex>& vertices, std::vector<Index>& indices, float x, float y, float w, float h, u32 argb) {
+void pushQuad(std::vector<ColouredVertex>& vertices, std::vector<Index>& indices, float x, float y, float w, float h, u32 argb,
+              float uv = 1.0f) {
     const u32 base = u32(vertices.size());
-    vertices.push_back({x, y, 0, argb, 0, 1});
+    vertices.push_back({x, y, 0, argb, 0, uv});
     vertices.push_back({x, y + h, 0, argb, 0, 0});
-    vertices.push_back({x + w, y + h, 0, argb, 1, 0});
-    vertices.push_back({x + w, y, 0, argb, 1, 1});
+    vertices.push_back({x + w, y + h, 0, argb, uv, 0});
+    vertices.push_back({x + w, y, 0, argb, uv, uv});
     pushQuadIndices(indices, base);
 }
 
@@ -229,7 +277,7 @@ public:
             glVertexAttribPointer(location, a.size, a.type, a.normalised, stride, reinterpret_cast<void*>(a.offset));
             glEnableVertexAttribArray(location++);
         }
-        glBindVertexArray(0);
+        platform::gfx::invalidateState();  // gives the engine its own vertex array back
         m_indexType = sizeof(Index) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         m_indexSize = sizeof(Index);
         m_ranges.assign(1, Range{0, 0, GLsizei(indices.size())});
@@ -239,6 +287,21 @@ public:
     void setQuads(const std::vector<ColouredVertex>& vertices, const std::vector<Index>& indices) {
         setVertices(vertices.data(), vertices.size(), GLsizei(sizeof(ColouredVertex)),
                     {{3, GL_FLOAT, GL_FALSE, 0}, {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 12}, {2, GL_FLOAT, GL_FALSE, 16}}, indices);
+    }
+
+    // The quads in their own order, one draw each: slow, but it overlaps them as the engine does,
+    // for comparing pixels.
+    template <class Index = u32>
+    void setQuadsInOrder(const std::vector<Quad>& quads) {
+        std::vector<ColouredVertex> vertices;
+        std::vector<Index> indices;
+        std::vector<Range> ranges;
+        for (const Quad& q : quads) {
+            ranges.push_back({size_t(q.texture), GLsizei(indices.size()), 6});
+            pushQuad(vertices, indices, q.x, q.y, q.w, q.h, q.argb);
+        }
+        setQuads(vertices, indices);
+        m_ranges = std::move(ranges);
     }
 
     // The quads grouped by texture, in the order the textures were added: one draw per texture.
@@ -260,10 +323,29 @@ public:
     // Called each frame once the program is in use, to set its uniforms.
     void setUniforms(std::function<void(GLuint program)> uniforms) { m_uniforms = std::move(uniforms); }
 
-    // One frame: the window's framebuffer cleared to black, blending on, the ranges drawn (none
-    // when draw is false), the window presented, and the engine told its view of the OpenGL state
-    // is stale.
+    // One frame: the window's framebuffer cleared (black, depth and stencil), blending on, the
+    // ranges drawn (none when draw is false), the window presented, and the engine told its view
+    // of the OpenGL state is stale.
     void frame(SDL_Window* window, bool draw = true) {
+        render(draw);
+        SDL_GL_SwapWindow(window);
+        platform::gfx::invalidateState();
+    }
+
+    // A frame that is read back instead of presented: the window's pixels as ARGB, rows top first.
+    std::vector<u32> capture() {
+        render(true);
+        std::vector<u32> rows(size_t(kWidth) * kHeight), pixels(rows.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        for (int r = 0; r < kHeight; ++r)
+            std::copy_n(&rows[size_t(kHeight - 1 - r) * kWidth], kWidth, &pixels[size_t(r) * kWidth]);
+        platform::gfx::invalidateState();
+        return pixels;
+    }
+
+private:
+    void render(bool draw) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kWidth, kHeight);
         glDisable(GL_SCISSOR_TEST);
@@ -271,7 +353,9 @@ public:
         glDisable(GL_CULL_FACE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Colour, depth and stencil, as the engine clears: a depth-only clear of the packed
+        // depth-stencil buffer has to keep the stencil bits, which costs more per pixel.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBlendEquation(GL_FUNC_ADD);
@@ -285,11 +369,8 @@ public:
             glDrawElements(GL_TRIANGLES, m_ranges[r].count, m_indexType,
                            reinterpret_cast<const void*>(uintptr_t(m_ranges[r].first) * m_indexSize));
         }
-        SDL_GL_SwapWindow(window);
-        platform::gfx::invalidateState();
     }
 
-private:
     struct Range {
         size_t texture;
         GLsizei first, count;  // in indices
@@ -303,6 +384,45 @@ private:
 };
 
 // ---- Figures ----
+
+// An engine frame read back before it is presented: the back buffer as ARGB, rows top first.
+template <class Draw>
+std::vector<u32> captureEngine(cDirectGraphics& graphics, Draw&& draw) {
+    std::vector<u32> pixels(size_t(kWidth) * kHeight);
+    draw();
+    platform::gfx::readPixels(0, 0, kWidth, kHeight, pixels.data());
+    graphics.endFrame();
+    return pixels;
+}
+
+// How two captures differ: the pixels that differ at all, and those off by more than tolerance in
+// some channel (rounding in blending and filtering may differ by one).
+struct PixelDifference {
+    size_t differing = 0;
+    size_t beyondTolerance = 0;
+};
+inline PixelDifference comparePixels(const std::vector<u32>& a, const std::vector<u32>& b, int tolerance = 2) {
+    PixelDifference d;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] == b[i]) continue;
+        ++d.differing;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int ca = int(a[i] >> shift & 255), cb = int(b[i] >> shift & 255);
+            if (std::abs(ca - cb) > tolerance) {
+                ++d.beyondTolerance;
+                break;
+            }
+        }
+    }
+    return d;
+}
+
+// Pixels that are not black: how much of the frame a side covered.
+inline size_t litPixels(const std::vector<u32>& pixels) {
+    size_t lit = 0;
+    for (u32 p : pixels) lit += (p & 0xFFFFFFu) != 0;
+    return lit;
+}
 
 inline void printRenderer() {
     std::printf("%s on %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());

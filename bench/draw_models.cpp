@@ -1,7 +1,8 @@
-// Model drawing beside bare OpenGL: a frame of 500 textured, tinted 64 x 64 quads as a busy location
-// has them (50 models of one graphics scene over 20 textures, each instance placed by its world
-// matrix and drawn through cGModel), and the same quads as a bare OpenGL batch (one buffer, one draw
-// per texture) on the same context. Prints ms per frame and the ratio.
+// Model drawing beside bare OpenGL: a frame of 500 textured, tinted quads as a busy location has
+// them (50 models of one graphics scene over 20 textures, each instance placed by its world matrix
+// and drawn through cGModel), and the same quads as a bare OpenGL batch (one buffer, one draw per
+// texture) on the same context; 64 x 64 quads, and 2 x 2 ones where the cost of each draw decides.
+// Checks that both sides give the same pixels, then prints medians of ms per frame and the ratios.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -21,7 +22,7 @@ constexpr int kInstances = 500;
 constexpr int kNodes = 50;
 constexpr int kTextures = 20;
 constexpr baregl::FrameCounts kCounts{10, 60};
-constexpr int kTrials = 3;
+constexpr int kTrials = 5;  // the ways take turns; each reports its median trial
 
 struct Instance {
     int node;
@@ -29,34 +30,129 @@ struct Instance {
     cColor tint;
 };
 
-std::vector<Instance> makeInstances() {
+std::vector<Instance> makeInstances(u32 size) {
     std::vector<Instance> out(kInstances);
     u32 seed = 4242;
     auto next = [&] { return baregl::nextRandom(seed); };
     for (int i = 0; i < kInstances; ++i) {
         out[size_t(i)].node = i % kNodes;
-        out[size_t(i)].x = float(next() % (1024 - 64));
-        out[size_t(i)].y = float(next() % (768 - 64));
+        out[size_t(i)].x = float(next() % (1024 - size));
+        out[size_t(i)].y = float(next() % (768 - size));
         out[size_t(i)].tint = cColor(float(next() % 256) / 255.0f, float(next() % 256) / 255.0f, float(next() % 256) / 255.0f, 1.0f);
     }
     return out;
 }
 
-std::vector<u32> texels(int texture) {
-    std::vector<u32> out(64 * 64);
+// A size x size texture: each quad shows one texel a pixel, so both sides sample texel centres.
+std::vector<u32> texels(int texture, u32 size) {
+    std::vector<u32> out(size_t(size) * size);
     for (u32 i = 0; i < out.size(); ++i) out[i] = 0xFF000000u | ((i * 2654435761u + u32(texture) * 977u) & 0xFFFFFF);
     return out;
 }
 
-// The bare OpenGL side: one program, one buffer of all quads (placed and tinted), one draw per texture.
-void setBareQuads(baregl::cBareBatch& bare, const std::vector<Instance>& instances) {
+// The bare OpenGL side: one program, one buffer of all quads (placed and tinted), one draw per
+// texture, or (inOrder) one draw per quad in the instances' order, for the pixel comparison.
+void setBareQuads(baregl::cBareBatch& bare, const std::vector<Instance>& instances, u32 size, bool inOrder = false) {
     for (int t = 0; t < kTextures; ++t) {
-        const std::vector<u32> pixels = texels(t);
-        bare.addTexture(64, 64, pixels.data());
+        const std::vector<u32> pixels = texels(t, size);
+        bare.addTexture(int(size), int(size), pixels.data());
     }
+    const float side = float(size);
     std::vector<baregl::Quad> quads;
-    for (const Instance& s : instances) quads.push_back({s.x, s.y, 64, 64, s.tint.toArgb(), s.node % kTextures});
-    bare.setQuadsByTexture(quads);
+    for (const Instance& s : instances) quads.push_back({s.x, s.y, side, side, s.tint.toArgb(), s.node % kTextures});
+    if (inOrder)
+        bare.setQuadsInOrder(quads);
+    else
+        bare.setQuadsByTexture(quads);
+}
+
+// One case: 500 models of size x size quads against the bare batch; false when the scene did not load.
+bool runCase(const baregl::Device& device, u32 size) {
+    cDirectGraphics* graphics = device.graphics;
+    const std::string tag = std::to_string(size);
+    const float side = float(size);
+
+    // The location's scene: 50 quads at the origin, node i textured with texture i mod 20.
+    std::vector<std::unique_ptr<modeltest::cPixelTextureResource>> textures;
+    for (int t = 0; t < kTextures; ++t)
+        textures.push_back(std::make_unique<modeltest::cPixelTextureResource>("bench_tex" + tag + "_" + std::to_string(t), size,
+                                                                              size, texels(t, size)));
+    modeltest::cSceneWriter writer;
+    for (int n = 0; n < kNodes; ++n)
+        writer.addQuads("node" + std::to_string(n), 0, 0, side, side, 1,
+                        {modeltest::MaterialSpec{0, 2, {"bench_tex" + tag + "_" + std::to_string(n % kTextures)}}});
+    const std::string location = "bench_location" + tag;
+    auto scene = modeltest::sceneResource(location, writer);
+
+    const std::vector<Instance> instances = makeInstances(size);
+    std::vector<std::unique_ptr<cGModel>> models;
+    std::vector<cMatrix> placements;
+    for (const Instance& s : instances) {
+        models.push_back(std::make_unique<cGModel>());
+        models.back()->setModel(NamePair(NameId(location), NameId("node" + std::to_string(s.node))));
+        placements.push_back(matrixTranslation(s.x, s.y, 0));
+    }
+    if (!models.front()->node()) {
+        std::printf("the benchmark's scene did not load\n");
+        return false;
+    }
+
+    const cMatrix projection = baregl::screenProjection();
+    bool drawModels = true;
+    auto modelDraw = [&] {
+        baregl::beginScreenFrame(*graphics, projection, false);
+        for (size_t i = 0; drawModels && i < models.size(); ++i) {
+            cDirectGraphics::setWorldMatrix(placements[i]);
+            models[i]->draw(instances[i].tint);
+        }
+    };
+    auto modelFrame = [&] {
+        modelDraw();
+        graphics->endFrame();
+    };
+    baregl::cBareBatch bare;
+    setBareQuads(bare, instances, size);
+    bool drawBare = true;
+    auto bareFrame = [&] { bare.frame(device.window, drawBare); };
+
+    // Batched by texture, the bare side stacks overlapping quads in another order: the pixels are
+    // compared with the same quads drawn in the models' order.
+    std::vector<u32> barePixels;
+    {
+        baregl::cBareBatch ordered;
+        setBareQuads(ordered, instances, size, true);
+        barePixels = ordered.capture();
+    }
+    const baregl::PixelDifference difference = baregl::comparePixels(baregl::captureEngine(*graphics, modelDraw), barePixels);
+
+    // Whole frames, and the same frames without the quads (clear and present only): the difference is
+    // what drawing the 500 quads costs on each side.
+    baregl::cFrameTrials bareMs, modelMs, bareEmpty, modelEmpty;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        drawBare = drawModels = true;
+        bareMs.add(baregl::timeFrames(bareFrame, kCounts));
+        modelMs.add(baregl::timeFrames(modelFrame, kCounts));
+        drawBare = drawModels = false;
+        bareEmpty.add(baregl::timeFrames(bareFrame, kCounts));
+        modelEmpty.add(baregl::timeFrames(modelFrame, kCounts));
+    }
+    const std::string title = "500 models, " + tag + "x" + tag;
+    std::printf("%s: pixels differing by more than rounding %zu of %zu lit\n", title.c_str(), difference.beyondTolerance,
+                baregl::litPixels(barePixels));
+    baregl::printHeading(26, title.c_str(), "cGModel ms");
+    auto rows = [](const char* clock, const baregl::cTrials& bare, const baregl::cTrials& model, const baregl::cTrials& bareNone,
+                   const baregl::cTrials& modelNone) {
+        const std::string whole = std::string("whole frame, ") + clock;
+        const std::string empty = std::string("without quads, ") + clock;
+        const std::string alone = std::string("the quads alone, ") + clock;
+        baregl::printRow(26, whole.c_str(), bare.median(), model.median());
+        baregl::printRow(26, empty.c_str(), bareNone.median(), modelNone.median());
+        baregl::printRow(26, alone.c_str(), bare.median() - bareNone.median(), model.median() - modelNone.median());
+    };
+    rows("wall", bareMs.wall, modelMs.wall, bareEmpty.wall, modelEmpty.wall);
+    rows("CPU", bareMs.cpu, modelMs.cpu, bareEmpty.cpu, modelEmpty.cpu);
+    models.clear();
+    return true;
 }
 
 }  // namespace
@@ -64,62 +160,8 @@ void setBareQuads(baregl::cBareBatch& bare, const std::vector<Instance>& instanc
 int main() {
     const baregl::Device device = baregl::openDevice("draw models", true, true);
     if (!device.graphics) return device.exitCode;
-    cDirectGraphics* graphics = device.graphics;
-
-    // The location's scene: 50 quads at the origin, node i textured with texture i mod 20.
-    std::vector<std::unique_ptr<modeltest::cPixelTextureResource>> textures;
-    for (int t = 0; t < kTextures; ++t)
-        textures.push_back(std::make_unique<modeltest::cPixelTextureResource>("bench_tex" + std::to_string(t), 64, 64, texels(t)));
-    modeltest::cSceneWriter writer;
-    for (int n = 0; n < kNodes; ++n)
-        writer.addQuads("node" + std::to_string(n), 0, 0, 64, 64, 1,
-                        {modeltest::MaterialSpec{0, 2, {"bench_tex" + std::to_string(n % kTextures)}}});
-    auto scene = modeltest::sceneResource("bench_location", writer);
-
-    const std::vector<Instance> instances = makeInstances();
-    std::vector<std::unique_ptr<cGModel>> models;
-    std::vector<cMatrix> placements;
-    for (const Instance& s : instances) {
-        models.push_back(std::make_unique<cGModel>());
-        models.back()->setModel(NamePair(NameId("bench_location"), NameId("node" + std::to_string(s.node))));
-        placements.push_back(matrixTranslation(s.x, s.y, 0));
-    }
-    if (!models.front()->node()) {
-        std::printf("the benchmark's scene did not load\n");
-        return 1;
-    }
-
-    const cMatrix projection = baregl::screenProjection();
-    bool drawModels = true;
-    auto modelFrame = [&] {
-        baregl::beginScreenFrame(*graphics, projection, false);
-        for (size_t i = 0; drawModels && i < models.size(); ++i) {
-            cDirectGraphics::setWorldMatrix(placements[i]);
-            models[i]->draw(instances[i].tint);
-        }
-        graphics->endFrame();
-    };
-    baregl::cBareBatch bare;
-    setBareQuads(bare, instances);
-    bool drawBare = true;
-    auto bareFrame = [&] { bare.frame(device.window, drawBare); };
-
     baregl::printRenderer();
-    // Whole frames, and the same frames without the quads (clear and present only): the difference is
-    // what drawing the 500 quads costs on each side.
-    double bareMs = 1e9, modelMs = 1e9, bareEmpty = 1e9, modelEmpty = 1e9;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        drawBare = drawModels = true;
-        bareMs = std::min(bareMs, baregl::msPerFrame(bareFrame, kCounts));
-        modelMs = std::min(modelMs, baregl::msPerFrame(modelFrame, kCounts));
-        drawBare = drawModels = false;
-        bareEmpty = std::min(bareEmpty, baregl::msPerFrame(bareFrame, kCounts));
-        modelEmpty = std::min(modelEmpty, baregl::msPerFrame(modelFrame, kCounts));
-    }
-    baregl::printHeading(22, "500 models a frame", "cGModel ms");
-    baregl::printRow(22, "whole frame", bareMs, modelMs);
-    baregl::printRow(22, "frame without quads", bareEmpty, modelEmpty);
-    baregl::printRow(22, "the quads alone", bareMs - bareEmpty, modelMs - modelEmpty);
-    models.clear();
+    for (u32 size : {64u, 2u})
+        if (!runCase(device, size)) return 1;
     return 0;
 }

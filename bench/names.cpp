@@ -1,4 +1,5 @@
-// Interning and reverse lookup of names, beside a plain std::unordered_map doing the same work.
+// Interning and reverse lookup of names, beside a plain std::unordered_map doing the same work (and,
+// for reverse lookup, a plain std::vector<std::string> indexed by id).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -109,6 +110,23 @@ void BM_ReverseLookup_UnorderedMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReverseLookup_UnorderedMap);
+
+// The plainest reverse table: ids are dense, so the text is one index away.
+void BM_ReverseLookup_Vector(benchmark::State& state) {
+    const auto& list = texts();
+    std::vector<std::string> table(1);  // id 0 is no name
+    std::vector<uint32_t> ids;
+    for (const auto& t : list) {
+        ids.push_back(static_cast<uint32_t>(table.size()));
+        table.push_back(t);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string& text = table[ids[i++ & 4095]];
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_ReverseLookup_Vector);
 }  // namespace
 
 BENCHMARK_MAIN();

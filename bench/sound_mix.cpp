@@ -1,18 +1,21 @@
 // Sound device costs with 32 playing streams: the mixer's work per second of audio (the output
-// callback) and the streaming thread's refills per second of audio, from WAV and Ogg Vorbis sources.
+// callback), the streaming thread's refills per second of audio, from WAV and Ogg Vorbis sources,
+// and the whole path (refills plus mixing) beside plain vorbisfile decoding and a plain mix loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <vorbis/vorbisfile.h>
-
-#include <cstring>
 
 #include "../tests/app/BytesAccessor.h"
 #include "../tests/sound/WavBytes.h"
@@ -210,10 +213,171 @@ void BM_BareVorbisDecodeOneSecond(benchmark::State& state) {
     state.SetLabel("plain vorbisfile, 32 streams; time per iteration = CPU per second of audio");
 }
 
+// Mean absolute sample of a mixed piece: both end-to-end sides report it, so a side that mixes
+// silence or fewer streams shows.
+double meanLevel(const i16* samples, size_t count) {
+    double sum = 0.0;
+    for (size_t i = 0; i < count; ++i) sum += std::abs(static_cast<double>(samples[i]));
+    return count ? sum / static_cast<double>(count) : 0.0;
+}
+
+// The mean level over the sample's whole loop (eight seconds), mixed after the timed part: the
+// mix of streams at fixed offsets repeats with the loop, so both sides must give the same figure.
+template <typename OneSecond>
+double loopLevel(OneSecond& oneSecond) {
+    constexpr int kLoopSeconds = 8;
+    double level = 0.0;
+    for (int second = 0; second < kLoopSeconds; ++second) oneSecond(&level);
+    return level / (kLoopSeconds * 5);
+}
+
+// One second of the game's work for 32 looping Ogg Vorbis streams, end to end: five wake-ups of the
+// streaming thread, each after the output callback has mixed the 200 ms it refills.
+void BM_OggEndToEndOneSecond(benchmark::State& state) {
+    setUp();
+    static const std::vector<u8> ogg = loadOgg();
+    if (ogg.empty()) {
+        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
+        return;
+    }
+    Streams streams(ogg);
+    // Adds each mixed piece's level to level, when asked.
+    auto oneSecond = [&](double* level) {
+        for (int wake = 0; wake < 5; ++wake) {
+            streams.device.mixer()->mix(streams.out.data(), kChunkFrames);
+            streams.refillPass();
+            if (level) *level += meanLevel(streams.out.data(), kChunkFrames * 2);
+        }
+    };
+    for (auto _ : state) oneSecond(nullptr);
+    state.counters["streams"] = static_cast<double>(streams.instances.size());
+    state.counters["level"] = loopLevel(oneSecond);
+    state.SetLabel("our sources, rings and mixer; time per iteration = CPU per second of audio");
+}
+
+// The same 32 streams without our layers: vorbisfile decodes each straight from memory, SDL's audio
+// stream converts it to the output rate (as the mixer does for any other rate), and a plain loop
+// adds the samples at the streams' gain and clamps them to 16 bits.
+struct BareStream {
+    MemoryOgg source;
+    OggVorbis_File file{};
+    SDL_AudioStream* converter = nullptr;
+    bool open = false;
+    long rate = 0;
+    int frameBytes = 0;
+
+    explicit BareStream(const std::vector<u8>& bytes) : source{&bytes} {}
+    ~BareStream() {
+        if (converter) SDL_FreeAudioStream(converter);
+        if (open) ov_clear(&file);
+    }
+    BareStream(const BareStream&) = delete;
+    BareStream& operator=(const BareStream&) = delete;
+};
+
+void BM_BareOggEndToEndOneSecond(benchmark::State& state) {
+    static const std::vector<u8> ogg = loadOgg();
+    if (ogg.empty()) {
+        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
+        return;
+    }
+    const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
+    std::vector<std::unique_ptr<BareStream>> streams;
+    for (int i = 0; i < kStreams; ++i) {
+        auto stream = std::make_unique<BareStream>(ogg);
+        stream->open = ov_open_callbacks(&stream->source, &stream->file, nullptr, 0, callbacks) == 0;
+        const vorbis_info* info = stream->open ? ov_info(&stream->file, -1) : nullptr;
+        if (!info) {
+            state.SkipWithError("vorbisfile cannot open the sample");
+            return;
+        }
+        stream->rate = info->rate;
+        stream->frameBytes = info->channels * 2;
+        if (info->rate != static_cast<long>(kRate) || info->channels != 2) {
+            stream->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                                   static_cast<int>(info->rate), AUDIO_S16SYS, 2, static_cast<int>(kRate));
+            if (!stream->converter) {
+                state.SkipWithError("SDL cannot convert the sample's format");
+                return;
+            }
+        }
+        streams.push_back(std::move(stream));
+    }
+    const float gain = platform::volumeLevelToGain(cDirectSoundBuffer::volumeToLevel(0.3f));
+    std::vector<float> accum(kChunkFrames * 2);
+    std::vector<i16> pcm(kChunkFrames * 2);
+    std::vector<i16> out(kChunkFrames * 2);
+    std::vector<char> decoded(kChunkFrames * 4 + 64);
+    // Decodes need bytes of output into pcm (through the converter when there is one).
+    auto fetch = [&](BareStream& s, int need) {
+        auto decode = [&](char* to, int bytes) {
+            int section = 0;
+            long got = ov_read(&s.file, to, bytes, 0, 2, 1, &section);
+            if (got <= 0) {
+                ov_pcm_seek(&s.file, 0);  // loop
+                got = ov_read(&s.file, to, bytes, 0, 2, 1, &section);
+            }
+            return got > 0 ? static_cast<int>(got) : 0;
+        };
+        if (!s.converter) {
+            auto* to = reinterpret_cast<char*>(pcm.data());
+            for (int have = 0; have < need;) {
+                const int got = decode(to + have, need - have);
+                if (got == 0) break;
+                have += got;
+            }
+            return;
+        }
+        while (SDL_AudioStreamAvailable(s.converter) < need) {
+            // What is missing at the source's rate and a little more, put in one piece.
+            const int missing = need - SDL_AudioStreamAvailable(s.converter);
+            const int frames = static_cast<int>(static_cast<i64>(missing / 4) * s.rate / kRate) + 8;
+            const int bytes = std::min(frames * s.frameBytes, static_cast<int>(decoded.size()));
+            int have = 0;
+            while (have < bytes) {
+                const int got = decode(decoded.data() + have, bytes - have);
+                if (got == 0) break;
+                have += got;
+            }
+            if (have == 0) break;
+            SDL_AudioStreamPut(s.converter, decoded.data(), have);
+        }
+        SDL_AudioStreamGet(s.converter, pcm.data(), need);
+    };
+    // The same spread as the device's streams: each one is ahead of the next by kRate / 97 frames.
+    for (int i = 0; i < kStreams; ++i) {
+        for (u32 ahead = (kStreams - i) * (kRate / 97); ahead > 0;) {
+            const u32 frames = std::min(ahead, kChunkFrames);
+            fetch(*streams[i], static_cast<int>(frames * 4));
+            ahead -= frames;
+        }
+    }
+    auto oneSecond = [&](double* level) {
+        for (int wake = 0; wake < 5; ++wake) {
+            std::fill(accum.begin(), accum.end(), 0.0f);
+            for (auto& stream : streams) {
+                fetch(*stream, static_cast<int>(kChunkFrames * 4));
+                for (size_t i = 0; i < accum.size(); ++i) accum[i] += static_cast<float>(pcm[i]) * gain;
+            }
+            for (size_t i = 0; i < accum.size(); ++i) {
+                out[i] = static_cast<i16>(std::lrint(std::clamp(accum[i], -32768.0f, 32767.0f)));
+            }
+            benchmark::DoNotOptimize(out.data());
+            if (level) *level += meanLevel(out.data(), out.size());
+        }
+    };
+    for (auto _ : state) oneSecond(nullptr);
+    state.counters["streams"] = static_cast<double>(streams.size());
+    state.counters["level"] = loopLevel(oneSecond);
+    state.SetLabel("plain vorbisfile, SDL conversion and mix loop; time per iteration = CPU per second of audio");
+}
+
 }  // namespace
 
 BENCHMARK(BM_MixOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefillOneSecondWav)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefillOneSecondOgg)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareVorbisDecodeOneSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OggEndToEndOneSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareOggEndToEndOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Text drawing beside a bare OpenGL program: a page of wrapped text of 10,000 glyphs laid out and
 // drawn through the text renderer, and the same glyph quads drawn in one call by a bare program on
-// the same context; prints ms per frame, the ratio, and the layout's own cost in microseconds.
+// the same context; checks that both give the same pixels, then prints wall and CPU ms per frame
+// (medians), the ratios, and the layout's own cost in microseconds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr baregl::FrameCounts kCounts{20, 60};
-constexpr int kTrials = 5;  // the ways take turns; each keeps its best trial (the machine is shared)
+constexpr int kTrials = 9;  // the ways take turns; each reports its median trial
 constexpr int kGlyphs = 10000;
 constexpr u32 kPage = 256;
 constexpr i32 kBoxWidth = 1000;
@@ -153,14 +154,15 @@ int main() {
     layout.layout(box, text);
     const u32 quads = layout.page(0)->count() / 4;
 
-    // Layout alone, on the CPU: best average of several runs.
-    double layoutUs = 1e9;
+    // Layout alone, on the CPU: the median of several runs' averages.
+    baregl::cTrials layoutTrials;
     for (int trial = 0; trial < kTrials; ++trial) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 50; ++i) layout.layout(box, text);
         const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-        layoutUs = std::min(layoutUs, spent.count() / 50);
+        layoutTrials.add(spent.count() / 50);
     }
+    const double layoutUs = layoutTrials.median();
 
     const float color[4] = {1.0f, 0.9f, 0.6f, 1.0f};
     const cMatrix projection = baregl::screenProjection();
@@ -184,8 +186,9 @@ int main() {
     setBareGlyphs(bare, font.texels, reinterpret_cast<const float*>(layout.page(0)->data()), quads * 4, bareMatrix);
     auto bareFrame = [&] { bare.frame(device.window); };
 
-    // Frames without text: what clearing and presenting cost each way (the engine draws into its
-    // own back buffer and copies that to the window when it presents).
+    // Frames without text: what clearing and presenting cost each way (the engine draws straight
+    // into the window when its framebuffer has depth and stencil, else into its own back buffer,
+    // copied to the window when it presents).
     baregl::cBareBatch bareEmpty(kBareVertex, kBareFragment);
     setBareGlyphs(bareEmpty, font.texels, nullptr, 0, bareMatrix);
     auto bareEmptyFrame = [&] { bareEmpty.frame(device.window); };
@@ -194,25 +197,50 @@ int main() {
         graphics->endFrame();
     };
 
-    double bareMs = 1e9, drawMs = 1e9, bothMs = 1e9, bareEmptyMs = 1e9, emptyMs = 1e9;
+    // Both ways must cover the same pixels with the same colours, or they do not do the same work.
+    baregl::PixelDifference difference;
+    size_t engineLit = 0, bareLit = 0;
+    {
+        const std::vector<u32> ours = baregl::captureEngine(*graphics, [&] {
+            engineStart();
+            layout.applyTransform(box, cMatrix::identity);
+            renderer->drawLayout(layout, color);
+        });
+        const std::vector<u32> plain = bare.capture();
+        difference = baregl::comparePixels(ours, plain);
+        engineLit = baregl::litPixels(ours);
+        bareLit = baregl::litPixels(plain);
+    }
+
+    baregl::cFrameTrials bareTrials, drawTrials, bothTrials, bareEmptyTrials, emptyTrials;
     for (int trial = 0; trial < kTrials; ++trial) {
-        bareMs = std::min(bareMs, baregl::msPerFrame(bareFrame, kCounts, trial > 0));
-        drawMs = std::min(drawMs, baregl::msPerFrame(drawFrame, kCounts, trial > 0));
-        bothMs = std::min(bothMs, baregl::msPerFrame(layoutAndDrawFrame, kCounts, trial > 0));
-        bareEmptyMs = std::min(bareEmptyMs, baregl::msPerFrame(bareEmptyFrame, kCounts, trial > 0));
-        emptyMs = std::min(emptyMs, baregl::msPerFrame(emptyFrame, kCounts, trial > 0));
+        bareTrials.add(baregl::timeFrames(bareFrame, kCounts, trial > 0));
+        drawTrials.add(baregl::timeFrames(drawFrame, kCounts, trial > 0));
+        bothTrials.add(baregl::timeFrames(layoutAndDrawFrame, kCounts, trial > 0));
+        bareEmptyTrials.add(baregl::timeFrames(bareEmptyFrame, kCounts, trial > 0));
+        emptyTrials.add(baregl::timeFrames(emptyFrame, kCounts, trial > 0));
     }
     baregl::printRenderer();
-    std::printf("%d glyphs, %u quads (line feeds included), %zu characters, %.0f lines\n", kGlyphs, quads, text.size(),
-                double(-layout.bounds()[1]) / 10.0);
-    std::printf("%-30s %10.3f ms/frame\n", "bare GL, one draw", bareMs);
-    std::printf("%-30s %10.3f ms/frame  (%.2fx bare GL)\n", "text renderer, draw", drawMs, drawMs / bareMs);
-    std::printf("%-30s %10.3f ms/frame  (%.2fx bare GL)\n", "text renderer, layout + draw", bothMs, bothMs / bareMs);
-    std::printf("%-30s %10.1f us\n", "layout alone", layoutUs);
-    std::printf("%-30s %10.3f ms/frame\n", "bare GL, no text", bareEmptyMs);
-    std::printf("%-30s %10.3f ms/frame\n", "engine, no text", emptyMs);
-    const double bareNet = bareMs - bareEmptyMs, drawNet = drawMs - emptyMs;
-    std::printf("%-30s %10.3f ms vs %.3f ms bare GL (%.2fx)\n", "text drawing alone", drawNet, bareNet, drawNet / bareNet);
+    std::printf("%d glyphs, %u quads (line feeds included), %zu characters, %.0f lines; medians of %d trials\n", kGlyphs,
+                quads, text.size(), double(-layout.bounds()[1]) / 10.0, kTrials);
+    std::printf("lit pixels: %zu engine, %zu bare GL; differing %zu, by more than rounding %zu\n", engineLit, bareLit,
+                difference.differing, difference.beyondTolerance);
+    std::printf("%-30s %12s %12s\n", "", "wall ms", "CPU ms");
+    auto row = [](const char* label, const baregl::cFrameTrials& t, const baregl::cFrameTrials* bare) {
+        const double wall = t.wall.median(), cpu = t.cpu.median();
+        std::printf("%-30s %12.3f %12.3f", label, wall, cpu);
+        if (bare) std::printf("   (%.2fx / %.2fx bare GL)", wall / bare->wall.median(), cpu / bare->cpu.median());
+        std::printf("\n");
+    };
+    row("bare GL, one draw", bareTrials, nullptr);
+    row("text renderer, draw", drawTrials, &bareTrials);
+    row("text renderer, layout + draw", bothTrials, &bareTrials);
+    row("bare GL, no text", bareEmptyTrials, nullptr);
+    row("engine, no text", emptyTrials, nullptr);
+    std::printf("%-30s %12.1f us\n", "layout alone", layoutUs);
+    const double bareNet = bareTrials.wall.median() - bareEmptyTrials.wall.median();
+    const double drawNet = drawTrials.wall.median() - emptyTrials.wall.median();
+    std::printf("%-30s %12.3f ms vs %.3f ms bare GL (%.2fx)\n", "text drawing alone, wall", drawNet, bareNet, drawNet / bareNet);
 
     layout.setFont(nullptr);
     fontHandle.release();
