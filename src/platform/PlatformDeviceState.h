@@ -32,7 +32,12 @@ struct Object {
     bool defined = false;
     // buffers
     size_t size = 0;
+    // A copy of a buffer's bytes (buffers up to kShadowedBufferBytes), from which small draws are
+    // gathered into batches.
+    std::vector<uint8_t> shadow;
 };
+
+constexpr size_t kShadowedBufferBytes = size_t(4) << 20;
 
 constexpr uint32_t kChunkBits = 10;
 constexpr uint32_t kChunkSize = 1u << kChunkBits;
@@ -172,11 +177,49 @@ void uploadStateUniforms();
 // GLSL sources.
 std::string attributeSlotDefines();
 
+// ---- Draw batching ----------------------------------------------------------------------------------
+//
+// Consecutive small triangle-list draws whose states are the same, but for the world matrix, the
+// texture factor and stage 0's texture, are gathered on the CPU and drawn with one OpenGL draw (the
+// per-draw values travel with each vertex). Every setter that changes anything else flushes the
+// batch first, as do clear, read-back, present, target changes and object changes.
+
+// Draws what the batch holds, with the states as they are (they are still those of its draws).
+void flushDraws();
+// Adds a triangle-list draw to the batch: indices (16-bit, or null for vertices in order) of count
+// vertices from first, plus baseVertex. False, with the batch flushed, when the draw cannot join
+// one: the caller then draws it itself.
+bool batchTriangles(const uint16_t* indices, uint32_t first, uint32_t count, int32_t baseVertex);
+// Whether the batched program variant is being selected (a bit of the program key).
+extern bool g_drawingBatch;
+// The texture units the batched program chooses from per vertex (1 to kBatchTextures).
+extern uint32_t g_batchTextureSlots;
+// Batches while on (the effect path turns it off around its own draws).
+extern bool g_batchingOn;
+// Counts OpenGL draws.
+extern uint64_t g_glDraws;
+// World matrices and texture units one batch can use.
+constexpr uint32_t kBatchMatrices = 32;
+constexpr uint32_t kBatchTextures = 8;
+constexpr uint32_t kBatchFirstUnit = kMaxStages;
+// The per-vertex slot of a batched vertex's world matrix and texture.
+constexpr GLuint kAttrBatch = kAttrTFactor + 1;
+// Sends the batched program its world matrices.
+void uploadBatchWorlds(const float* matrices, uint32_t count);
+
 // ---- State application ----------------------------------------------------------------------------
 
 // The states to their defaults, everything due again.
 void resetStates();
 void applySampler(uint32_t stage);
+// Attribute slots the device's programs read: the engine's, the texture factor, the batch's.
+constexpr uint32_t kAttrSlotsUsed = kAttrCount + 2;
+// Points the layout's attributes into buffer and enables them with the slots in alsoEnabled;
+// disables the rest.
+void bindStream(GLuint buffer, const VertexLayout& layout, uint32_t alsoEnabled);
+// Brings the program, states, stream, indices, textures and uniforms of a draw into OpenGL; false
+// when the program cannot be built.
+bool applyDrawState();
 void bindTargetFramebuffer();
 
 }  // namespace platform::gfx::detail

@@ -42,12 +42,14 @@ struct KeyField {
 };
 enum KeyFieldIndex {
     kKeyLighting, kKeyDiffuseFromVertex, kKeyBlendWeights, kKeyIndexed, kKeyPretransformed, kKeyTT0, kKeyTT1,
-    kKeyTCI0, kKeyTCI1, kKeyTex0, kKeyTex1, kKeyAlphaFunc, kKeyClipMask, kKeySpecular, kKeyFieldCount
+    kKeyTCI0, kKeyTCI1, kKeyTex0, kKeyTex1, kKeyAlphaFunc, kKeyClipMask, kKeySpecular, kKeyBatched, kKeyBatchTextures,
+    kKeyFieldCount
 };
 constexpr KeyField kKeyFields[kKeyFieldCount] = {
     {"LIGHTING", 0, 1},   {"DIFFUSE_FROM_VERTEX", 1, 1}, {"BLEND_WEIGHTS", 2, 2}, {"INDEXED", 4, 1},
     {"PRETRANSFORMED", 5, 1}, {"TT0", 6, 1},  {"TT1", 7, 1},   {"TCI0", 8, 1},   {"TCI1", 9, 1},
-    {"TEX0", 10, 1},      {"TEX1", 11, 1},  {"ALPHA_FUNC", 12, 4}, {"CLIP_MASK", 16, 6}, {"SPECULAR", 22, 1}};
+    {"TEX0", 10, 1},      {"TEX1", 11, 1},  {"ALPHA_FUNC", 12, 4}, {"CLIP_MASK", 16, 6}, {"SPECULAR", 22, 1},
+    {"BATCHED", 23, 1},       {"BATCH_TEXTURES", 24, 4}};
 
 struct StageField {
     const char* define;  // with %u for the stage
@@ -90,6 +92,8 @@ ProgramKey currentKey() {
     put(&r, kKeyAlphaFunc, st.rs[kRsAlphaTestEnable] ? (st.rs[kRsAlphaFunc] & 15) : 0);
     put(&r, kKeyClipMask, st.rs[kRsClipPlaneEnable] & 63);
     put(&r, kKeySpecular, st.rs[kRsLighting] && st.rs[kRsSpecularEnable] && !pretransformed ? 1 : 0);
+    put(&r, kKeyBatched, g_drawingBatch ? 1 : 0);
+    put(&r, kKeyBatchTextures, g_drawingBatch ? g_batchTextureSlots : 0);
     key.rest = r;
     return key;
 }
@@ -150,8 +154,11 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     }
     const int blendWeights = int(field(key.rest, kKeyFields[kKeyBlendWeights]));
     const bool indexed = field(key.rest, kKeyFields[kKeyIndexed]) != 0;
-    const int worldMats = blendWeights == 0 ? 1 : (indexed ? int(kMaxBlendMatrices) : blendWeights + 1);
+    const bool batched = field(key.rest, kKeyFields[kKeyBatched]) != 0;
+    const int blendMats = blendWeights == 0 ? 1 : (indexed ? int(kMaxBlendMatrices) : blendWeights + 1);
+    const int worldMats = batched ? int(kBatchMatrices) : blendMats;
     define("ATTR_TFACTOR", kAttrTFactor);
+    define("ATTR_BATCH", kAttrBatch);
     define("REMAP_Z", g_device.clipControl ? 0 : 1);
     define("WORLD_MATS", unsigned(worldMats));
     GLuint vs = compile(GL_VERTEX_SHADER, defines + kFixedFunctionVertexSource, why);
@@ -178,7 +185,7 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     }
     auto* p = new Program();
     p->name = program;
-    p->blendMatrices = worldMats;
+    p->blendMatrices = blendMats;
     auto loc = [&](const char* n) { return glGetUniformLocation(program, n); };
     p->world = loc("u_world");
     p->viewProj = loc("u_viewProj");
@@ -205,6 +212,12 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     glUseProgram(program);
     glUniform1i(loc("u_sampler0"), 0);
     glUniform1i(loc("u_sampler1"), 1);
+    if (batched) {
+        for (uint32_t i = 0; i < field(key.rest, kKeyFields[kKeyBatchTextures]); ++i) {
+            const std::string name = "u_batchTexture[" + std::to_string(i) + "]";
+            glUniform1i(loc(name.c_str()), GLint(kBatchFirstUnit + i));
+        }
+    }
     for (uint32_t& s : p->seen) s = ~0u;
     return p;
 }
@@ -350,5 +363,12 @@ bool useStateProgram() {
 }
 
 void uploadStateUniforms() { uploadUniforms(*g_programs.current); }
+
+void uploadBatchWorlds(const float* matrices, uint32_t count) {
+    Program& p = *g_programs.current;
+    glUniformMatrix4fv(p.world, GLsizei(count), GL_FALSE, matrices);
+    // The state's own world matrix goes up again before the next draw with this program.
+    p.seen[kGroupWorld0] = ~0u;
+}
 
 }  // namespace platform::gfx::detail

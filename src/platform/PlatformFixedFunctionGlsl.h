@@ -13,6 +13,14 @@ layout(location = ATTR_TEX0) in vec4 a_tex0;
 layout(location = ATTR_TEX1) in vec4 a_tex1;
 layout(location = ATTR_BLEND_INDICES) in vec4 a_indices;
 layout(location = ATTR_TFACTOR) in vec4 a_tfactor;
+#if BATCHED
+// A batched vertex's slots of its draw's world matrix and texture.
+layout(location = ATTR_BATCH) in vec2 a_batch;
+flat out int v_textureSlot;
+#define WORLD u_world[int(a_batch.x + 0.5)]
+#else
+#define WORLD u_world[0]
+#endif
 uniform mat4 u_world[WORLD_MATS];
 uniform mat4 u_viewProj;
 uniform float u_flipY;
@@ -48,6 +56,9 @@ out vec2 v_tex1;
 flat out vec4 v_tfactor;
 void main() {
     v_tfactor = a_tfactor;
+#if BATCHED
+    v_textureSlot = int(a_batch.y + 0.5);
+#endif
     vec4 pos = vec4(a_pos.xyz, 1.0);
     vec3 worldPos;
     vec3 normal;
@@ -74,8 +85,8 @@ void main() {
         normal += wt * (mat3(m) * a_normal);
     }
 #else
-    worldPos = (u_world[0] * pos).xyz;
-    normal = mat3(u_world[0]) * a_normal;
+    worldPos = (WORLD * pos).xyz;
+    normal = mat3(WORLD) * a_normal;
 #endif
     gl_Position = u_viewProj * vec4(worldPos, 1.0);
 #endif
@@ -178,6 +189,28 @@ out vec4 o_color;
 uniform sampler2D u_sampler0;
 uniform sampler2D u_sampler1;
 uniform float u_alphaRef;
+#if BATCHED
+flat in int v_textureSlot;
+uniform sampler2D u_batchTexture[BATCH_TEXTURES];
+// Stage 0's texture of the fragment's draw. The slot is the same over a primitive, so the
+// derivatives that choose the level are those of the one texture.
+vec4 batchTexture(vec2 uv) {
+#if BATCH_TEXTURES > 1
+    if (v_textureSlot == 1) return texture(u_batchTexture[1], uv);
+#endif
+#if BATCH_TEXTURES > 2
+    if (v_textureSlot == 2) return texture(u_batchTexture[2], uv);
+    if (v_textureSlot == 3) return texture(u_batchTexture[3], uv);
+#endif
+#if BATCH_TEXTURES > 4
+    if (v_textureSlot == 4) return texture(u_batchTexture[4], uv);
+    if (v_textureSlot == 5) return texture(u_batchTexture[5], uv);
+    if (v_textureSlot == 6) return texture(u_batchTexture[6], uv);
+    if (v_textureSlot == 7) return texture(u_batchTexture[7], uv);
+#endif
+    return texture(u_batchTexture[0], uv);
+}
+#endif
 vec4 arg(int a, vec4 cur, vec4 dif, vec4 tex) {
     int s = a & 15;
     vec4 r = s == 0 ? dif : s == 1 ? cur : s == 2 ? tex : s == 3 ? v_tfactor : dif;
@@ -200,7 +233,9 @@ void main() {
     vec4 dif = v_color;
     vec4 cur = dif;
 #if C0OP != 1
-#if TEX0
+#if TEX0 && BATCHED
+    vec4 t0 = batchTexture(v_tex0);
+#elif TEX0
     vec4 t0 = texture(u_sampler0, v_tex0);
 #else
     vec4 t0 = vec4(1.0);

@@ -153,6 +153,7 @@ bool deviceReady() { return g_device.ready; }
 void shutdownDevice() {
     if (!g_device.ready) return;
     processPending();
+    flushDraws();
     deletePrograms();
     glDeleteSamplers(GLsizei(kMaxStages), g_device.samplers);
     glDeleteVertexArrays(1, &g_device.vao);
@@ -166,6 +167,7 @@ void shutdownDevice() {
 
 bool resetDevice(int width, int height) {
     if (!g_device.ready || width <= 0 || height <= 0) return false;
+    flushDraws();
     return makeBackBuffer(width, height);
 }
 
@@ -183,6 +185,7 @@ bool onDeviceThread() { return g_device.ready && std::this_thread::get_id() == g
 
 void processPending() {
     if (!g_pending.any.load(std::memory_order_acquire) || !onDeviceThread()) return;
+    flushDraws();
     std::vector<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> guard(g_pending.lock);
@@ -194,6 +197,7 @@ void processPending() {
 
 void invalidateState() {
     if (!g_device.ready) return;
+    flushDraws();
     glBindVertexArray(g_device.vao);
     for (uint32_t s = 0; s < kMaxStages; ++s) {
         glBindSampler(s, g_device.samplers[s]);
@@ -208,7 +212,7 @@ void invalidateState() {
     bindTargetFramebuffer();
     forgetCurrentProgram();
     g_states.enabledAttributes = ~0u;
-    for (uint32_t slot = 0; slot < kAttrCount; ++slot) glDisableVertexAttribArray(slot);
+    for (uint32_t slot = 0; slot < kAttrSlotsUsed; ++slot) glDisableVertexAttribArray(slot);
     g_states.enabledAttributes = 0;
     g_dirty.program = g_dirty.glState = g_dirty.viewport = g_dirty.stream = g_dirty.indices = g_dirty.tfactor = true;
 }
@@ -250,6 +254,7 @@ void windowToBackBuffer(int* x, int* y) {
 
 void present() {
     if (!g_device.ready) return;
+    flushDraws();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(g_device.window, &w, &h);
     if (g_device.direct) {

@@ -48,7 +48,43 @@ void bindTargetFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, g_device.target.fbo);
 }
 
+void bindStream(GLuint buffer, const VertexLayout& layout, uint32_t alsoEnabled) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    uint32_t enabled = 0;
+    if (buffer) {
+        for (uint8_t i = 0; i < layout.count; ++i) {
+            const VertexAttribute& a = layout.attributes[i];
+            const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset));
+            if (a.type == kCompColor)
+                glVertexAttribPointer(a.slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(layout.stride), offset);
+            else if (a.type == kCompUByte4)
+                glVertexAttribPointer(a.slot, 4, GL_UNSIGNED_BYTE, GL_FALSE, GLsizei(layout.stride), offset);
+            else
+                glVertexAttribPointer(a.slot, a.components, GL_FLOAT, GL_FALSE, GLsizei(layout.stride), offset);
+            enabled |= 1u << a.slot;
+        }
+        enabled |= alsoEnabled;
+    }
+    for (uint32_t slot = 0; slot < kAttrSlotsUsed; ++slot) {
+        const uint32_t bit = 1u << slot;
+        if ((enabled & bit) && !(g_states.enabledAttributes & bit)) glEnableVertexAttribArray(slot);
+        if (!(enabled & bit) && (g_states.enabledAttributes & bit)) glDisableVertexAttribArray(slot);
+    }
+    g_states.enabledAttributes = enabled;
+    g_dirty.stream = false;
+}
+
 namespace {
+
+bool sameLayout(const VertexLayout& a, const VertexLayout& b) {
+    if (a.stride != b.stride || a.count != b.count || a.pretransformed != b.pretransformed || a.blendWeights != b.blendWeights)
+        return false;
+    for (uint8_t i = 0; i < a.count && i < kAttrCount; ++i) {
+        const VertexAttribute &x = a.attributes[i], &y = b.attributes[i];
+        if (x.slot != y.slot || x.components != y.components || x.type != y.type || x.offset != y.offset) return false;
+    }
+    return true;
+}
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -148,29 +184,8 @@ void applyViewport() {
 }
 
 void applyStream() {
-    GLuint name = validHandle(g_states.streamBuffer) ? object(g_states.streamBuffer).name : 0;
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    uint32_t enabled = 0;
-    if (name) {
-        for (uint8_t i = 0; i < g_states.layout.count; ++i) {
-            const VertexAttribute& a = g_states.layout.attributes[i];
-            const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset));
-            if (a.type == kCompColor)
-                glVertexAttribPointer(a.slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(g_states.layout.stride), offset);
-            else if (a.type == kCompUByte4)
-                glVertexAttribPointer(a.slot, 4, GL_UNSIGNED_BYTE, GL_FALSE, GLsizei(g_states.layout.stride), offset);
-            else
-                glVertexAttribPointer(a.slot, a.components, GL_FLOAT, GL_FALSE, GLsizei(g_states.layout.stride), offset);
-            enabled |= 1u << a.slot;
-        }
-    }
-    for (uint32_t slot = 0; slot < kAttrCount; ++slot) {
-        const uint32_t bit = 1u << slot;
-        if ((enabled & bit) && !(g_states.enabledAttributes & bit)) glEnableVertexAttribArray(slot);
-        if (!(enabled & bit) && (g_states.enabledAttributes & bit)) glDisableVertexAttribArray(slot);
-    }
-    g_states.enabledAttributes = enabled;
-    g_dirty.stream = false;
+    const GLuint name = validHandle(g_states.streamBuffer) ? object(g_states.streamBuffer).name : 0;
+    bindStream(name, g_states.layout, 0);
 }
 
 void applyTextures() {
@@ -189,6 +204,12 @@ void applyTextures() {
 bool prepareDraw() {
     if (!g_device.ready) return false;
     if (g_pending.any.load(std::memory_order_acquire)) processPending();
+    return applyDrawState();
+}
+
+}  // namespace
+
+bool applyDrawState() {
     if (!useStateProgram()) return false;
     if (g_dirty.glState) applyGlState();
     if (g_dirty.viewport) applyViewport();
@@ -207,8 +228,6 @@ bool prepareDraw() {
     uploadStateUniforms();
     return true;
 }
-
-}  // namespace
 
 void resetStates() {
     std::memset(g_states.rs, 0, sizeof g_states.rs);
@@ -266,6 +285,8 @@ using namespace detail;
 
 void setRenderState(RenderState state, uint32_t value) {
     if (state >= kRenderStateCount || g_states.rs[state] == value) return;
+    // Each batched draw keeps its own texture factor.
+    if (state != kRsTextureFactor) flushDraws();
     g_states.rs[state] = value;
     switch (state) {
         case kRsTextureFactor: g_dirty.tfactor = true; break;
@@ -287,12 +308,14 @@ uint32_t getRenderState(RenderState state) { return state < kRenderStateCount ? 
 
 void setStageState(uint32_t stage, StageState state, uint32_t value) {
     if (stage >= kMaxStages || state >= kStageStateCount || g_states.tss[stage][state] == value) return;
+    flushDraws();
     g_states.tss[stage][state] = value;
     if (stage < 2) g_dirty.program = true;
 }
 
 void setSamplerState(uint32_t stage, SamplerState state, uint32_t value) {
     if (stage >= kMaxStages || state >= kSamplerStateCount || g_states.samp[stage][state] == value) return;
+    flushDraws();
     g_states.samp[stage][state] = value;
     if (g_device.ready) applySampler(stage);
 }
@@ -306,6 +329,8 @@ void setTexture(uint32_t stage, uint32_t texture) {
         if (o.kind == Kind::kTexture && o.defined) name = o.name;
     }
     const uint32_t value = name ? texture : 0;
+    // Each batched draw keeps its own stage 0 texture.
+    if (stage != 0 && value != g_states.textures[stage]) flushDraws();
     if ((g_states.textures[stage] != 0) != (value != 0) && stage < 2) g_dirty.program = true;
     g_states.textures[stage] = value;
     g_states.stageNames[stage] = name;
@@ -314,8 +339,11 @@ void setTexture(uint32_t stage, uint32_t texture) {
 
 // Copies a matrix over the kept one; false when they were the same already (bit for bit, so a
 // matrix that only differs in the sign of a zero or in a NaN's payload still counts as new).
+// A batch pending is drawn first, unless the matrix is the world matrix (each batched draw keeps
+// its own).
 bool replaceMatrix(float kept[16], const float m[16]) {
     if (std::memcmp(kept, m, sizeof(float) * 16) == 0) return false;
+    if (kept != g_states.worlds[0]) flushDraws();
     std::memcpy(kept, m, sizeof(float) * 16);
     return true;
 }
@@ -340,29 +368,37 @@ void setTransform(uint32_t which, const float m[16]) {
 void setClipPlane(uint32_t index, const float plane[4]) {
     if (index >= kMaxClipPlanes) return;
     if (std::memcmp(g_states.clipPlanes[index], plane, sizeof(float) * 4) == 0) return;
+    flushDraws();
     std::memcpy(g_states.clipPlanes[index], plane, sizeof(float) * 4);
     touch(kGroupClip);
 }
 
 void setLight(uint32_t index, const Light& light) {
     if (index >= kMaxLights) return;
+    flushDraws();
     g_states.lights[index] = light;
     touch(kGroupLights);
 }
 
 void enableLight(uint32_t index, bool on) {
     if (index >= kMaxLights || g_states.lightOn[index] == on) return;
+    flushDraws();
     g_states.lightOn[index] = on;
     touch(kGroupLights);
 }
 
 void setMaterial(const Material& material) {
     if (std::memcmp(&g_states.material, &material, sizeof material) == 0) return;
+    flushDraws();
     g_states.material = material;
     touch(kGroupLights);
 }
 
 void setViewport(const Viewport& viewport) {
+    const Viewport& v = g_states.viewport;
+    if (v.x != viewport.x || v.y != viewport.y || v.width != viewport.width || v.height != viewport.height ||
+        v.minZ != viewport.minZ || v.maxZ != viewport.maxZ)
+        flushDraws();
     g_states.viewport = viewport;
     g_dirty.viewport = true;
     touch(kGroupTransform);
@@ -371,12 +407,15 @@ void setViewport(const Viewport& viewport) {
 Viewport getViewport() { return g_states.viewport; }
 
 void setScissorRect(int left, int top, int right, int bottom) {
+    const int* r = g_states.scissor;
+    if (r[0] != left || r[1] != top || r[2] != right || r[3] != bottom) flushDraws();
     g_states.scissor[0] = left, g_states.scissor[1] = top, g_states.scissor[2] = right, g_states.scissor[3] = bottom;
     if (g_device.ready) applyScissor();
 }
 
 void setRenderTarget(uint32_t texture) {
     if (!g_device.ready) return;
+    flushDraws();
     if (texture && validHandle(texture) && object(texture).kind == Kind::kTexture) {
         if (!object(texture).fbo && !makeRenderTarget(texture)) return;
         const Object& o = object(texture);
@@ -410,6 +449,8 @@ void setRenderTarget(uint32_t texture) {
 }
 
 void setStreamSource(uint32_t buffer, const VertexLayout& layout) {
+    // A batch copies its vertices, so only another layout ends it.
+    if (!sameLayout(layout, g_states.layout)) flushDraws();
     g_states.streamBuffer = buffer;
     const bool pretransformedChanged = g_states.layout.pretransformed != layout.pretransformed;
     g_states.layout = layout;
@@ -425,6 +466,7 @@ void setIndices(uint32_t buffer) {
 
 void clear(bool color, bool depth, bool stencil, uint32_t argb, float z) {
     if (!g_device.ready) return;
+    flushDraws();
     if (g_dirty.viewport) applyViewport();
     // The clear covers the viewport (and the scissor rectangle while the scissor test is on).
     int x0 = int(g_states.viewport.x), y0 = int(g_states.viewport.y);
@@ -459,22 +501,37 @@ void clear(bool color, bool depth, bool stencil, uint32_t argb, float z) {
 }
 
 void drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
-    if (!primitiveCount || !prepareDraw() || !g_states.streamBuffer) return;
+    if (!primitiveCount || !g_device.ready || !g_states.streamBuffer) return;
+    if (type == kTriangleList && batchTriangles(nullptr, startVertex, primitiveCount * 3, 0)) return;
+    flushDraws();
+    if (!prepareDraw()) return;
     GLsizei vertices = 0;
     const GLenum mode = primitiveMode(type, primitiveCount, &vertices);
     glDrawArrays(mode, GLint(startVertex), vertices);
+    ++g_glDraws;
 }
 
 void drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t startIndex, uint32_t primitiveCount) {
-    if (!primitiveCount || !prepareDraw() || !g_states.streamBuffer || !g_states.indexBuffer) return;
+    if (!primitiveCount || !g_device.ready || !g_states.streamBuffer || !g_states.indexBuffer) return;
+    if (type == kTriangleList && validHandle(g_states.indexBuffer)) {
+        const Object& o = object(g_states.indexBuffer);
+        const size_t count = size_t(primitiveCount) * 3;
+        if (!o.shadow.empty() && (size_t(startIndex) + count) * 2 <= o.shadow.size() &&
+            batchTriangles(reinterpret_cast<const uint16_t*>(o.shadow.data()) + startIndex, 0, uint32_t(count), baseVertex))
+            return;
+    }
+    flushDraws();
+    if (!prepareDraw()) return;
     GLsizei indices = 0;
     const GLenum mode = primitiveMode(type, primitiveCount, &indices);
     glDrawElementsBaseVertex(mode, indices, GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(uintptr_t(startIndex) * 2), baseVertex);
+    ++g_glDraws;
 }
 
 bool readPixels(int x, int y, int width, int height, uint32_t* argb) {
     if (!g_device.ready || width <= 0 || height <= 0) return false;
+    flushDraws();
     std::vector<uint32_t> rows(size_t(width) * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const int glY = g_device.target.flipped ? y : g_device.target.height - (y + height);

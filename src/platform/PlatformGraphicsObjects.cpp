@@ -88,6 +88,7 @@ size_t levelBytes(const FormatInfo& info, uint32_t w, uint32_t h) {
 }  // namespace
 
 void detail::defineNow(uint32_t handle) {
+    flushDraws();
     Object& o = object(handle);
     if (o.kind != Kind::kTexture) return;
     if (!o.name) glGenTextures(1, &o.name);
@@ -114,6 +115,7 @@ void detail::defineNow(uint32_t handle) {
 namespace {
 
 void uploadNow(uint32_t handle, uint32_t level, const void* pixels, uint32_t pitch) {
+    flushDraws();
     Object& o = object(handle);
     if (o.kind != Kind::kTexture || !o.defined || level >= o.levels) return;
     const FormatInfo info = formatInfo(o.format);
@@ -134,6 +136,7 @@ void uploadNow(uint32_t handle, uint32_t level, const void* pixels, uint32_t pit
 }
 
 void destroyNow(uint32_t handle) {
+    flushDraws();
     Object& o = object(handle);
     if (o.kind == Kind::kBuffer && o.name) glDeleteBuffers(1, &o.name);
     if (o.kind == Kind::kTexture) {
@@ -178,8 +181,13 @@ void uploadBuffer(uint32_t buffer, size_t totalBytes, size_t offset, const void*
     if (o.size != totalBytes) {
         glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(totalBytes), nullptr, GL_DYNAMIC_DRAW);
         o.size = totalBytes;
+        if (totalBytes <= kShadowedBufferBytes) o.shadow.assign(totalBytes, 0);
+        else o.shadow = std::vector<uint8_t>();
     }
-    if (bytes && offset + bytes <= totalBytes) glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+    if (bytes && offset + bytes <= totalBytes) {
+        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+        if (!o.shadow.empty()) std::memcpy(o.shadow.data() + offset, data, bytes);
+    }
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
@@ -227,6 +235,7 @@ void uploadTexture(uint32_t texture, uint32_t level, const void* pixels, uint32_
 bool makeRenderTarget(uint32_t texture) {
     if (!onDeviceThread() || !validHandle(texture)) return false;
     processPending();
+    flushDraws();
     Object& o = object(texture);
     if (o.kind != Kind::kTexture) return false;
     if (!o.defined) defineNow(texture);

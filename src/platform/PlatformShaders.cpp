@@ -396,9 +396,14 @@ void drawPrimitiveWithEffect(PrimitiveType type, uint32_t startVertex, uint32_t 
         return;
     }
     if (!primitiveCount) return;
+    // Draws batched before go first; this one goes to OpenGL as it is.
+    detail::flushDraws();
+    const bool batching = detail::g_batchingOn;
+    detail::g_batchingOn = false;
     glEnable(GL_RASTERIZER_DISCARD);
     drawPrimitive(type, startVertex, 1);
     glDisable(GL_RASTERIZER_DISCARD);
+    detail::g_batchingOn = batching;
     if (!streamReady()) return;
     std::lock_guard<std::mutex> guard(e->lock);
     const GLuint deviceProgram = useEffectProgram(*e);
@@ -415,9 +420,14 @@ void drawIndexedPrimitiveWithEffect(PrimitiveType type, int32_t baseVertex, uint
         return;
     }
     if (!primitiveCount) return;
+    // Draws batched before go first; this one goes to OpenGL as it is.
+    detail::flushDraws();
+    const bool batching = detail::g_batchingOn;
+    detail::g_batchingOn = false;
     glEnable(GL_RASTERIZER_DISCARD);
     drawIndexedPrimitive(type, baseVertex, startIndex, 1);
     glDisable(GL_RASTERIZER_DISCARD);
+    detail::g_batchingOn = batching;
     GLint indices = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indices);
     if (!streamReady() || !indices) return;
