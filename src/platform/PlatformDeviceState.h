@@ -200,7 +200,9 @@ extern bool g_batchingOn;
 extern uint64_t g_glDraws;
 // World matrices and texture units one batch can use.
 constexpr uint32_t kBatchMatrices = 32;
-constexpr uint32_t kBatchTextures = 8;
+constexpr uint32_t kBatchTextures = 16;
+// The texture slots a batch has on this driver (units from kBatchFirstUnit up; at least 8).
+extern uint32_t g_batchTextureLimit;
 constexpr uint32_t kBatchFirstUnit = kMaxStages;
 // The per-vertex slot of a batched vertex's world matrix and texture.
 constexpr GLuint kAttrBatch = kAttrTFactor + 1;

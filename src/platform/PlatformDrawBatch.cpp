@@ -17,6 +17,7 @@ namespace detail {
 
 bool g_drawingBatch = false;
 uint32_t g_batchTextureSlots = 1;
+uint32_t g_batchTextureLimit = 8;
 bool g_batchingOn = true;
 uint64_t g_glDraws = 0;
 
@@ -218,7 +219,7 @@ bool batchTriangles(const uint16_t* indices, uint32_t first, uint32_t count, int
         if (!stage0) return 0;
         for (uint32_t i = 0; i < b.textureCount; ++i)
             if (b.textures[i] == textureName) return int(i);
-        if (b.textureCount == kBatchTextures) return -1;
+        if (b.textureCount == std::min(kBatchTextures, g_batchTextureLimit)) return -1;
         b.textures[b.textureCount] = textureName;
         return int(b.textureCount++);
     };

@@ -49,7 +49,7 @@ constexpr KeyField kKeyFields[kKeyFieldCount] = {
     {"LIGHTING", 0, 1},   {"DIFFUSE_FROM_VERTEX", 1, 1}, {"BLEND_WEIGHTS", 2, 2}, {"INDEXED", 4, 1},
     {"PRETRANSFORMED", 5, 1}, {"TT0", 6, 1},  {"TT1", 7, 1},   {"TCI0", 8, 1},   {"TCI1", 9, 1},
     {"TEX0", 10, 1},      {"TEX1", 11, 1},  {"ALPHA_FUNC", 12, 4}, {"CLIP_MASK", 16, 6}, {"SPECULAR", 22, 1},
-    {"BATCHED", 23, 1},       {"BATCH_TEXTURES", 24, 4}};
+    {"BATCHED", 23, 1},       {"BATCH_TEXTURES", 24, 5}};
 
 struct StageField {
     const char* define;  // with %u for the stage

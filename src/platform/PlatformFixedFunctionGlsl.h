@@ -208,6 +208,16 @@ vec4 batchTexture(vec2 uv) {
     if (v_textureSlot == 6) return texture(u_batchTexture[6], uv);
     if (v_textureSlot == 7) return texture(u_batchTexture[7], uv);
 #endif
+#if BATCH_TEXTURES > 8
+    if (v_textureSlot == 8) return texture(u_batchTexture[8], uv);
+    if (v_textureSlot == 9) return texture(u_batchTexture[9], uv);
+    if (v_textureSlot == 10) return texture(u_batchTexture[10], uv);
+    if (v_textureSlot == 11) return texture(u_batchTexture[11], uv);
+    if (v_textureSlot == 12) return texture(u_batchTexture[12], uv);
+    if (v_textureSlot == 13) return texture(u_batchTexture[13], uv);
+    if (v_textureSlot == 14) return texture(u_batchTexture[14], uv);
+    if (v_textureSlot == 15) return texture(u_batchTexture[15], uv);
+#endif
     return texture(u_batchTexture[0], uv);
 }
 #endif

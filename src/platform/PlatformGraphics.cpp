@@ -124,6 +124,9 @@ bool initDevice(int width, int height, std::string* why) {
     glGenVertexArrays(1, &g_device.vao);
     glBindVertexArray(g_device.vao);
     glGenSamplers(GLsizei(kMaxStages), g_device.samplers);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    g_batchTextureLimit = uint32_t(std::clamp<GLint>(units - GLint(kBatchFirstUnit), 8, GLint(kBatchTextures)));
     for (uint32_t s = 0; s < kMaxStages; ++s) glBindSampler(s, g_device.samplers[s]);
     // Values of the attributes a vertex format leaves out.
     glVertexAttrib4f(kAttrDiffuse, 1, 1, 1, 1);
