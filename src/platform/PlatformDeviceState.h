@@ -192,18 +192,22 @@ void flushDraws();
 bool batchTriangles(const uint16_t* indices, uint32_t first, uint32_t count, int32_t baseVertex);
 // Whether the batched program variant is being selected (a bit of the program key).
 extern bool g_drawingBatch;
-// The texture units the batched program chooses from per vertex (1 to kBatchTextures).
+// The texture units the batched program chooses from per vertex (1, or g_batchTextureLimit).
 extern uint32_t g_batchTextureSlots;
 // Batches while on (the effect path turns it off around its own draws).
 extern bool g_batchingOn;
 // Counts OpenGL draws.
 extern uint64_t g_glDraws;
 // World matrices and texture units one batch can use.
-constexpr uint32_t kBatchMatrices = 32;
-constexpr uint32_t kBatchTextures = 16;
-// The texture slots a batch has on this driver (units from kBatchFirstUnit up; at least 8).
+constexpr uint32_t kBatchMatrices = 256;
+// The world matrices a batch has on this driver: as many as its vertex uniforms hold beside the
+// others (at least 32).
+extern uint32_t g_batchMatrixLimit;
+constexpr uint32_t kBatchTextures = 30;
+// The texture slots a batch has on this driver: the units from kBatchFirstUnit up (the programs
+// read stages 0 and 1 only; the stages above get their own textures back before the next draw).
 extern uint32_t g_batchTextureLimit;
-constexpr uint32_t kBatchFirstUnit = kMaxStages;
+constexpr uint32_t kBatchFirstUnit = 2;
 // The per-vertex slot of a batched vertex's world matrix and texture.
 constexpr GLuint kAttrBatch = kAttrTFactor + 1;
 // Sends the batched program its world matrices.

@@ -17,7 +17,8 @@ namespace detail {
 
 bool g_drawingBatch = false;
 uint32_t g_batchTextureSlots = 1;
-uint32_t g_batchTextureLimit = 8;
+uint32_t g_batchTextureLimit = 1;
+uint32_t g_batchMatrixLimit = 32;
 bool g_batchingOn = true;
 uint64_t g_glDraws = 0;
 
@@ -107,8 +108,7 @@ void flushDraws() {
     g_states.textures[0] = b.textured ? 1u : 0u;
     g_drawingBatch = true;
     g_batchTextureSlots = 1;
-    if (b.textureCount > 1 && b.area <= kChoosingAreaPerDraw * double(b.draws.size()))
-        while (g_batchTextureSlots < b.textureCount) g_batchTextureSlots *= 2;
+    if (b.textureCount > 1 && b.area <= kChoosingAreaPerDraw * double(b.draws.size())) g_batchTextureSlots = g_batchTextureLimit;
     g_dirty.program = true;
     if (applyDrawState()) {
         if (!b.vertexBuffer) {
@@ -152,8 +152,14 @@ void flushDraws() {
             }
             glActiveTexture(GL_TEXTURE0);
         }
-        // The next draw binds its own stream, indices and texture factor again.
+        // The next draw binds its own stream, indices, texture factor and the stages' textures and
+        // samplers on the units the batch took.
         g_dirty.stream = g_dirty.indices = g_dirty.tfactor = true;
+        for (uint32_t unit = kBatchFirstUnit; unit < kMaxStages && unit < kBatchFirstUnit + std::max(1u, b.textureCount); ++unit) {
+            g_states.boundNames[unit] = ~GLuint(0);
+            glBindSampler(unit, g_device.samplers[unit]);
+            g_dirty.textures = true;
+        }
     }
     g_drawingBatch = false;
     g_dirty.program = true;
@@ -211,7 +217,7 @@ bool batchTriangles(const uint16_t* indices, uint32_t first, uint32_t count, int
         if (layout.pretransformed) return 0;
         if (b.matrixCount && std::memcmp(b.matrices[b.matrixCount - 1], g_states.worlds[0], sizeof(float) * 16) == 0)
             return int(b.matrixCount - 1);
-        if (b.matrixCount == kBatchMatrices) return -1;
+        if (b.matrixCount == g_batchMatrixLimit) return -1;
         std::memcpy(b.matrices[b.matrixCount], g_states.worlds[0], sizeof(float) * 16);
         return int(b.matrixCount++);
     };
@@ -219,7 +225,7 @@ bool batchTriangles(const uint16_t* indices, uint32_t first, uint32_t count, int
         if (!stage0) return 0;
         for (uint32_t i = 0; i < b.textureCount; ++i)
             if (b.textures[i] == textureName) return int(i);
-        if (b.textureCount == std::min(kBatchTextures, g_batchTextureLimit)) return -1;
+        if (b.textureCount == g_batchTextureLimit) return -1;
         b.textures[b.textureCount] = textureName;
         return int(b.textureCount++);
     };

@@ -137,6 +137,21 @@ GLuint compile(GLenum type, const std::string& source, std::string* why) {
     return shader;
 }
 
+// A batched program's stage 0 texture: the one of the fragment's draw, from BATCH_TEXTURES units.
+// The slot is the same over a primitive, so the derivatives that choose the level are those of
+// the one texture. (GLSL 3.30 indexes sampler arrays only by constants: one test per slot.)
+std::string batchTextureChoice(const ProgramKey& key) {
+    if (!field(key.rest, kKeyFields[kKeyBatched])) return std::string();
+    const uint32_t slots = std::max<uint32_t>(1, uint32_t(field(key.rest, kKeyFields[kKeyBatchTextures])));
+    std::string text = "flat in int v_textureSlot;\nuniform sampler2D u_batchTexture[" + std::to_string(slots) +
+                       "];\nvec4 batchTexture(vec2 uv) {\n";
+    for (uint32_t i = 1; i < slots; ++i) {
+        const std::string n = std::to_string(i);
+        text += "    if (v_textureSlot == " + n + ") return texture(u_batchTexture[" + n + "], uv);\n";
+    }
+    return text + "    return texture(u_batchTexture[0], uv);\n}\n";
+}
+
 Program* buildProgram(const ProgramKey& key, std::string* why) {
     std::string defines = "#version 330 core\n" + attributeSlotDefines();
     char text[64];
@@ -156,14 +171,14 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
     const bool indexed = field(key.rest, kKeyFields[kKeyIndexed]) != 0;
     const bool batched = field(key.rest, kKeyFields[kKeyBatched]) != 0;
     const int blendMats = blendWeights == 0 ? 1 : (indexed ? int(kMaxBlendMatrices) : blendWeights + 1);
-    const int worldMats = batched ? int(kBatchMatrices) : blendMats;
+    const int worldMats = batched ? int(g_batchMatrixLimit) : blendMats;
     define("ATTR_TFACTOR", kAttrTFactor);
     define("ATTR_BATCH", kAttrBatch);
     define("REMAP_Z", g_device.clipControl ? 0 : 1);
     define("WORLD_MATS", unsigned(worldMats));
     GLuint vs = compile(GL_VERTEX_SHADER, defines + kFixedFunctionVertexSource, why);
     if (!vs) return nullptr;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, defines + kFixedFunctionFragmentSource, why);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, defines + batchTextureChoice(key) + kFixedFunctionFragmentSource, why);
     if (!fs) {
         glDeleteShader(vs);
         return nullptr;

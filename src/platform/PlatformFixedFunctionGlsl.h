@@ -189,38 +189,6 @@ out vec4 o_color;
 uniform sampler2D u_sampler0;
 uniform sampler2D u_sampler1;
 uniform float u_alphaRef;
-#if BATCHED
-flat in int v_textureSlot;
-uniform sampler2D u_batchTexture[BATCH_TEXTURES];
-// Stage 0's texture of the fragment's draw. The slot is the same over a primitive, so the
-// derivatives that choose the level are those of the one texture.
-vec4 batchTexture(vec2 uv) {
-#if BATCH_TEXTURES > 1
-    if (v_textureSlot == 1) return texture(u_batchTexture[1], uv);
-#endif
-#if BATCH_TEXTURES > 2
-    if (v_textureSlot == 2) return texture(u_batchTexture[2], uv);
-    if (v_textureSlot == 3) return texture(u_batchTexture[3], uv);
-#endif
-#if BATCH_TEXTURES > 4
-    if (v_textureSlot == 4) return texture(u_batchTexture[4], uv);
-    if (v_textureSlot == 5) return texture(u_batchTexture[5], uv);
-    if (v_textureSlot == 6) return texture(u_batchTexture[6], uv);
-    if (v_textureSlot == 7) return texture(u_batchTexture[7], uv);
-#endif
-#if BATCH_TEXTURES > 8
-    if (v_textureSlot == 8) return texture(u_batchTexture[8], uv);
-    if (v_textureSlot == 9) return texture(u_batchTexture[9], uv);
-    if (v_textureSlot == 10) return texture(u_batchTexture[10], uv);
-    if (v_textureSlot == 11) return texture(u_batchTexture[11], uv);
-    if (v_textureSlot == 12) return texture(u_batchTexture[12], uv);
-    if (v_textureSlot == 13) return texture(u_batchTexture[13], uv);
-    if (v_textureSlot == 14) return texture(u_batchTexture[14], uv);
-    if (v_textureSlot == 15) return texture(u_batchTexture[15], uv);
-#endif
-    return texture(u_batchTexture[0], uv);
-}
-#endif
 vec4 arg(int a, vec4 cur, vec4 dif, vec4 tex) {
     int s = a & 15;
     vec4 r = s == 0 ? dif : s == 1 ? cur : s == 2 ? tex : s == 3 ? v_tfactor : dif;

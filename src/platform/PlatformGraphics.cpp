@@ -126,7 +126,11 @@ bool initDevice(int width, int height, std::string* why) {
     glGenSamplers(GLsizei(kMaxStages), g_device.samplers);
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    g_batchTextureLimit = uint32_t(std::clamp<GLint>(units - GLint(kBatchFirstUnit), 8, GLint(kBatchTextures)));
+    g_batchTextureLimit = uint32_t(std::clamp<GLint>(units - GLint(kBatchFirstUnit), 1, GLint(kBatchTextures)));
+    GLint components = 0;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
+    // The other uniforms of a program take some 50 vectors: 1024 components leave room for them.
+    g_batchMatrixLimit = uint32_t(std::clamp<GLint>((components - 1024) / 16, 32, GLint(kBatchMatrices)));
     for (uint32_t s = 0; s < kMaxStages; ++s) glBindSampler(s, g_device.samplers[s]);
     // Values of the attributes a vertex format leaves out.
     glVertexAttrib4f(kAttrDiffuse, 1, 1, 1, 1);

@@ -103,7 +103,7 @@ TEST(DrawBatch, BatchedDrawsGiveThePixelsOfSeparateDrawsInFewerDraws) {
         int count;
         int textureCount;  // 0: untextured; the quads take them in turn
         bool rotated;
-        uint64_t mostBatchedDraws;  // a batch holds up to 32 world matrices and 8 or more textures
+        uint64_t mostBatchedDraws;  // a batch holds 32 world matrices or more, and 14 textures or more
     };
     // Overlapping quads, each with its own place and tint: one texture, textures in turn (more
     // than a batch can choose among), large quads with textures in turn (one draw per run of a
