@@ -1,6 +1,5 @@
-// The draw batch of the OpenGL device: consecutive small triangle-list draws gathered on the CPU
-// (vertices copied from the buffers' copies, each with its draw's world matrix, texture factor and
-// stage 0 texture) and drawn with one OpenGL draw, in their order.
+// The OpenGL device's draw batch: small triangle-list draws gathered on the CPU, each vertex with
+// its draw's world matrix, texture factor and stage 0 texture, drawn in order with one call.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>

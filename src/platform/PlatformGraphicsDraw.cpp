@@ -1,6 +1,5 @@
 // The graphics device's states and draws: the state shadow the engine sets, how it reaches OpenGL
-// before each draw (blend, depth, cull, scissor, viewport, samplers, stream, textures), the draws,
-// clear and read-back.
+// before each draw, the draws, clear and read-back.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>

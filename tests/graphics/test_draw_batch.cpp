@@ -1,6 +1,5 @@
-// The device's draw batching: runs of small draws give the same pixels batched as drawn one by one,
-// with fewer OpenGL draws; a state change between draws ends a batch; clear, read-back and a new
-// texture upload see every draw issued before them.
+// The device's draw batching: the pixels of separate draws in fewer OpenGL draws, batches ended by
+// state changes, and clear, read-back and texture uploads that see every draw before them.
 #include <gtest/gtest.h>
 
 #include <cmath>
