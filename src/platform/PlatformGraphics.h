@@ -267,4 +267,11 @@ void drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t start
 // Reads pixels of the current target as ARGB, rows top first (width * height values).
 bool readPixels(int x, int y, int width, int height, uint32_t* argb);
 
+// Consecutive small triangle-list draws that share their states, but for the world matrix, the
+// texture factor and stage 0's texture, go to OpenGL as one draw, in order and with the same
+// pixels; on by default. Turning it off draws what is gathered first.
+void setDrawBatching(bool on);
+// The OpenGL draws the device has issued so far.
+uint64_t deviceDrawCalls();
+
 }  // namespace platform::gfx

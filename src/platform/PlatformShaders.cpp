@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/GlPrimitives.h"
+#include "platform/PlatformDeviceState.h"
 
 namespace platform::gfx {
 
@@ -88,10 +89,10 @@ std::string withoutVersion(const std::string& source) {
     return out;
 }
 
-const char* kCommon =
-    "#version 330 core\n"
-    "#define ATTR_POSITION 0\n#define ATTR_BLEND_WEIGHT 1\n#define ATTR_NORMAL 2\n#define ATTR_DIFFUSE 3\n"
-    "#define ATTR_TEX0 4\n#define ATTR_TEX1 5\n#define ATTR_BLEND_INDICES 6\n";
+const std::string& commonDefines() {
+    static const std::string text = "#version 330 core\n" + detail::attributeSlotDefines();
+    return text;
+}
 
 GLuint compileStage(GLenum type, const std::string& text, std::string* messages, bool* ok) {
     GLuint shader = glCreateShader(type);
@@ -124,7 +125,7 @@ bool compileLocked(EffectProgram& e, std::string* messages) {
     if (e.state != EffectState::kPending) return e.state == EffectState::kReady;
     std::string log;
     const std::string body = withoutVersion(e.source);
-    const std::string vertexText = std::string(kCommon) +
+    const std::string vertexText = commonDefines() +
                                    "#define VERTEX 1\nuniform float vl_flipY;\nuniform float vl_remapZ;\n"
                                    "uniform vec4 vl_viewport;\n#define main vl_effect_main\n#line 1\n" +
                                    body +
@@ -133,7 +134,7 @@ bool compileLocked(EffectProgram& e, std::string* messages) {
                                    "    gl_Position.xy += vec2(1.0 / vl_viewport.z, -1.0 / vl_viewport.w) * gl_Position.w;\n"
                                    "    gl_Position.y *= vl_flipY;\n"
                                    "    if (vl_remapZ != 0.0) gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n}\n";
-    const std::string fragmentText = std::string(kCommon) + "#define FRAGMENT 1\n#line 1\n" + body;
+    const std::string fragmentText = commonDefines() + "#define FRAGMENT 1\n#line 1\n" + body;
     bool vsOk = false, fsOk = false;
     GLuint vs = compileStage(GL_VERTEX_SHADER, vertexText, &log, &vsOk);
     GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragmentText, &log, &fsOk);
@@ -395,9 +396,14 @@ void drawPrimitiveWithEffect(PrimitiveType type, uint32_t startVertex, uint32_t 
         return;
     }
     if (!primitiveCount) return;
+    // Draws batched before go first; this one goes to OpenGL as it is.
+    detail::flushDraws();
+    const bool batching = detail::g_batchingOn;
+    detail::g_batchingOn = false;
     glEnable(GL_RASTERIZER_DISCARD);
     drawPrimitive(type, startVertex, 1);
     glDisable(GL_RASTERIZER_DISCARD);
+    detail::g_batchingOn = batching;
     if (!streamReady()) return;
     std::lock_guard<std::mutex> guard(e->lock);
     const GLuint deviceProgram = useEffectProgram(*e);
@@ -414,9 +420,14 @@ void drawIndexedPrimitiveWithEffect(PrimitiveType type, int32_t baseVertex, uint
         return;
     }
     if (!primitiveCount) return;
+    // Draws batched before go first; this one goes to OpenGL as it is.
+    detail::flushDraws();
+    const bool batching = detail::g_batchingOn;
+    detail::g_batchingOn = false;
     glEnable(GL_RASTERIZER_DISCARD);
     drawIndexedPrimitive(type, baseVertex, startIndex, 1);
     glDisable(GL_RASTERIZER_DISCARD);
+    detail::g_batchingOn = batching;
     GLint indices = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indices);
     if (!streamReady() || !indices) return;
