@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../tests/graphics/ModelTestKit.h"
 #include "BareGlKit.h"
 #include "core/Math.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cGModel.h"
 #include "graphics/cGScene.h"
+#include "support/ModelTestKit.h"
 
 namespace {
 

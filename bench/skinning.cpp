@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/graphics/AnimationTestKit.h"
-#include "../tests/graphics/SkinVertexKit.h"
 #include "graphics/cGMeshAnimation.h"
 #include "graphics/cGModel.h"
 #include "graphics/cGSkinnedMesh.h"
+#include "support/AnimationTestKit.h"
+#include "support/SkinVertexKit.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "GlTestKit.h"
-#include "ModelTestKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cGCamera.h"
 #include "graphics/cGLightSet.h"
 #include "graphics/cGModel.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 
 namespace gfx = platform::gfx;
 using gltest::channel;

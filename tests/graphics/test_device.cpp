@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "GlTestKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/GlTestKit.h"
 
 namespace gfx = platform::gfx;
 using gltest::channel;

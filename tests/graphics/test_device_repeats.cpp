@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "GlTestKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/GlTestKit.h"
 
 namespace gfx = platform::gfx;
 using gltest::pixel;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "GlTestKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/GlTestKit.h"
 
 namespace gfx = platform::gfx;
 

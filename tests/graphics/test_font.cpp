@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "../app/ResourceTestKit.h"
 #include "app/cResourcesContainer.h"
 #include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cFontResource.h"
 #include "graphics/cTextureResource.h"
+#include "support/ResourceTestKit.h"
 
 #ifndef VELMOR_FONT_DIR
 #define VELMOR_FONT_DIR VELMOR_BINARY_DIR "/content/game_pack/fonts"

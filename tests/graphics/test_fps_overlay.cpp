@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "GlTestKit.h"
-#include "TextTestKit.h"
 #include "core/StringUtils.h"
 #include "graphics/cDirectGraphicsText.h"
 #include "graphics/cFpsOverlay.h"
+#include "support/GlTestKit.h"
+#include "support/TextTestKit.h"
 
 TEST(FpsOverlay, FigureComesOnceASecondHasGatheredAndTheCountRestarts) {
     struct Step {

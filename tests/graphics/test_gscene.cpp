@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "../app/ResourceTestKit.h"
 #include "GSceneWriter.h"
 #include "app/cResourcesContainer.h"
 #include "core/cStream.h"
@@ -19,6 +18,7 @@
 #include "graphics/cIndexBuffer.h"
 #include "graphics/cTextureResource.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

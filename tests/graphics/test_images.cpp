@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../app/BytesAccessor.h"
-#include "../app/ResourceTestKit.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cTextureResource.h"
+#include "support/BytesAccessor.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "AnimationTestKit.h"
 #include "graphics/cGMeshAnimation.h"
 #include "graphics/cGModel.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/AnimationTestKit.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GlTestKit.h"
-#include "ModelTestKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cGCamera.h"
@@ -18,6 +16,8 @@
 #include "graphics/cGModel.h"
 #include "graphics/cGScene.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 
 namespace gfx = platform::gfx;
 using gltest::channel;

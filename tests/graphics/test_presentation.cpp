@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "GlTestKit.h"
-#include "core/QuietLogCapture.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cVideoMode.h"
 #include "platform/PlatformGraphics.h"
 #include "platform/PlatformWindow.h"
+#include "support/GlTestKit.h"
+#include "support/QuietLogCapture.h"
 
 namespace gfx = platform::gfx;
 

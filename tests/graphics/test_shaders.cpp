@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "../app/ResourceTestKit.h"
-#include "GlTestKit.h"
-#include "ModelTestKit.h"
-#include "TextTestKit.h"
-#include "core/QuietLogCapture.h"
-#include "graphics/cDefaultTextRender.h"
-#include "graphics/cTextLayout.h"
 #include "app/cResourceManager.h"
 #include "core/cStream.h"
+#include "graphics/cDefaultTextRender.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsShader.h"
 #include "graphics/cEffectResource.h"
 #include "graphics/cEffectSet.h"
 #include "graphics/cGModel.h"
 #include "graphics/cGScene.h"
+#include "graphics/cTextLayout.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
+#include "support/QuietLogCapture.h"
+#include "support/ResourceTestKit.h"
+#include "support/TextTestKit.h"
 
 namespace gfx = platform::gfx;
 using gltest::channel;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "AnimationTestKit.h"
-#include "GlTestKit.h"
-#include "SkinVertexKit.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cGModel.h"
 #include "graphics/cGSkinnedMesh.h"
 #include "platform/PlatformGraphics.h"
+#include "support/AnimationTestKit.h"
+#include "support/GlTestKit.h"
+#include "support/SkinVertexKit.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "GlTestKit.h"
-#include "TextTestKit.h"
 #include "graphics/cDirectGraphicsText.h"
 #include "graphics/cEffectResource.h"
+#include "support/GlTestKit.h"
+#include "support/TextTestKit.h"
 
 using namespace texttest;
 using gltest::channel;

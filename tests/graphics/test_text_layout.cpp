@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TextTestKit.h"
 #include "core/Math.h"
 #include "graphics/cDirectGraphicsText.h"
+#include "support/TextTestKit.h"
 
 using namespace texttest;
 

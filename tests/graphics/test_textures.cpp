@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../app/ResourceTestKit.h"
 #include "app/cResourcesContainer.h"
 #include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cPvrTexture.h"
 #include "graphics/cTextureResource.h"
+#include "support/ResourceTestKit.h"
 
 namespace {
 

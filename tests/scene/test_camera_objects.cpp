@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "../graphics/GlTestKit.h"
-#include "../graphics/ModelTestKit.h"
 #include "graphics/cGLightSet.h"
 #include "graphics/cGModel.h"
 #include "scene/cCameraObject.h"
 #include "scene/cClipRectObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cLightObjects.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 #include "support/SceneDrawKit.h"
 #include "support/SceneTestKit.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/GlTestKit.h"
-#include "graphics/ModelTestKit.h"
 #include "graphics/cGMeshAnimation.h"
 #include "graphics/cGScene.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMaterialComponent.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 #include "support/SceneTestKit.h"
 
 namespace gfx = platform::gfx;

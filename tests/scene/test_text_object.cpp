@@ -6,9 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "../graphics/GlTestKit.h"
-#include "../graphics/ModelTestKit.h"
-#include "../graphics/TextTestKit.h"
 #include "app/cPackedTextTable.h"
 #include "app/cTextManager.h"
 #include "core/cXmlDocument.h"
@@ -17,8 +14,11 @@
 #include "scene/cGameScene.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 #include "support/SceneDrawKit.h"
 #include "support/SceneTestKit.h"
+#include "support/TextTestKit.h"
 
 using gltest::channel;
 using gltest::pixel;

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "../app/BytesAccessor.h"
-#include "GSceneHeadKit.h"
 #include "app/cResource.h"
 #include "core/cStream.h"
 #include "graphics/GSceneFormat.h"
@@ -19,6 +17,8 @@
 #include "graphics/cGScene.h"
 #include "graphics/cTextureResource.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/BytesAccessor.h"
+#include "support/GSceneHeadKit.h"
 
 namespace modeltest {
 

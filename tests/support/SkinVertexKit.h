@@ -2,7 +2,7 @@
 // four bone indices, normal, texture coordinates) and its declaration in a scene file.
 #pragma once
 
-#include "AnimationTestKit.h"
+#include "support/AnimationTestKit.h"
 
 namespace animtest {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../app/ResourceTestKit.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cFontResource.h"
 #include "graphics/cTextLayout.h"
 #include "graphics/cTextureResource.h"
+#include "support/ResourceTestKit.h"
 
 namespace texttest {
 

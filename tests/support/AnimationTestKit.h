@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "../app/BytesAccessor.h"
-#include "GSceneHeadKit.h"
 #include "app/cResource.h"
 #include "app/cResourceManager.h"
 #include "core/NamePair.h"
@@ -21,6 +19,8 @@
 #include "graphics/cGModel.h"
 #include "graphics/cGScene.h"
 #include "graphics/cVertexBuffer.h"
+#include "support/BytesAccessor.h"
+#include "support/GSceneHeadKit.h"
 
 namespace animtest {
 
