@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -177,8 +179,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A private settings folder asking for a 1024 x 768 window, and the packs written once.
-    char pattern[] = "/tmp/velmor-bench-XXXXXX";
-    const fs::path work = mkdtemp(pattern);
+    const TempFolder scratch;  // removed on every way out
+    const fs::path work = scratch.path;
     const fs::path dataHome = work / "data";
     fs::create_directories(dataHome / "zorvi-games" / "Velmor_survey");
     std::ofstream(dataHome / "zorvi-games" / "Velmor_survey" / "config.xml")
@@ -232,7 +234,6 @@ int main(int argc, char** argv) {
         cpuFolders.runs.push_back(fCpu);
         cpuPacks.runs.push_back(pCpu);
     }
-    fs::remove_all(work);
     if (bare.runs.empty()) return 1;
     std::printf("start-up to the first presented frame, %zu runs (median, best), milliseconds\n", bare.runs.size());
     std::printf("  bare SDL2 + OpenGL window   %8.1f  %8.1f\n", bare.median(), bare.best());
