@@ -4,6 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+
+echo "== layering of src/"
+bash "$root/scripts/check-layers.sh"
 jobs=$(nproc)
 
 echo "== fuzz smoke runs (clang, libFuzzer)"
