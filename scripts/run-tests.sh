@@ -43,9 +43,11 @@ sanitizer_unit_tests() {
   (cd "$root/build-san" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -L unit --output-on-failure -j "$jobs")
 }
+# The normal build: the game, libraries and benchmarks as released; the test programs unoptimised
+# (at -O2, g++ 12 reports false array bounds in std::string once the headers are precompiled).
 normal_build() {
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
-    -DVELMOR_PCH=ON >/dev/null &&
+    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
     cmake --build "$root/build" -j "$jobs"
 }
 
