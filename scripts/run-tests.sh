@@ -1,26 +1,77 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the fuzz smoke runs, the sanitizer build of the unit tests,
-# and last the normal build with all tests, whose CTest summary closes the output.
+# Builds and runs every test: the layering check; one clang build with AddressSanitizer,
+# UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
+# unit tests; last the normal build with all tests. It closes with the time of each stage and then
+# the normal build's CTest summary, which CI reads as the last lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
-echo "== fuzz smoke runs (clang, libFuzzer)"
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMOR_FUZZ=ON -DVELMOR_TESTS=OFF -DVELMOR_BENCH=OFF -DVELMOR_E2E=OFF -DVELMOR_WERROR=ON >/dev/null
-cmake --build "$root/build-fuzz" -j "$jobs"
-(cd "$root/build-fuzz" && ctest -L fuzz --output-on-failure -j "$jobs")
+# Stage timing: wall-clock seconds and the CPU seconds of the commands each stage ran.
+stage_names=()
+stage_times=()
+ticks=$(getconf CLK_TCK)
+run_start=$(date +%s.%N)
+child_cpu() {  # user + system seconds of every finished child of this shell (cutime + cstime)
+  awk -v t="$ticks" '{ printf "%.1f", ($16 + $17) / t }' "/proc/$$/stat"
+}
+stage() {  # stage NAME COMMAND...: runs the command and records its times, failed or not
+  local name=$1 start cpu status=0
+  shift
+  echo "== $name"
+  start=$(date +%s.%N)
+  cpu=$(child_cpu)
+  "$@" || status=$?
+  [ "$status" -eq 0 ] || name="$name (failed)"
+  stage_names+=("$name")
+  stage_times+=("$(awk -v s="$start" -v e="$(date +%s.%N)" -v c0="$cpu" -v c1="$(child_cpu)" \
+    'BEGIN { printf "%7.0f s wall %7.0f s CPU", e - s, c1 - c0 }')")
+  return "$status"
+}
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build of the unit tests"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMOR_SANITIZE=ON \
-  -DVELMOR_E2E=OFF -DVELMOR_BENCH=OFF -DVELMOR_WERROR=ON >/dev/null
-cmake --build "$root/build-asan" -j "$jobs"
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -L unit --output-on-failure -j "$jobs")
+# The sanitizer build: clang, lightly optimised libraries and fuzz targets with line tables for the
+# reports; the test programs unoptimised, as their own code costs more to optimise than to run.
+sanitizer_build() {
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+    -DVELMOR_FUZZ=ON -DVELMOR_TESTS=ON -DVELMOR_E2E=OFF -DVELMOR_BENCH=OFF -DVELMOR_WERROR=ON \
+    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
+    cmake --build "$root/build-san" -j "$jobs"
+}
+fuzz_smoke() { (cd "$root/build-san" && ctest -L fuzz --output-on-failure -j "$jobs"); }
+sanitizer_unit_tests() {
+  (cd "$root/build-san" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest -L unit --output-on-failure -j "$jobs")
+}
+# The normal build: the game, libraries and benchmarks as released; the test programs unoptimised
+# (at -O2, g++ 12 reports false array bounds in std::string once the headers are precompiled).
+normal_build() {
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
+    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
+    cmake --build "$root/build" -j "$jobs"
+}
 
-echo "== normal build, all tests"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON >/dev/null
-cmake --build "$root/build" -j "$jobs"
-cd "$root/build"
-ctest --output-on-failure -j "$jobs"
+stage "packages" bash "$root/scripts/install-deps.sh"
+stage "layering of src/" bash "$root/scripts/check-layers.sh"
+stage "sanitizer build (clang, ASan + UBSan + fuzzing)" sanitizer_build
+stage "fuzz smoke runs" fuzz_smoke
+stage "unit tests under the sanitizers" sanitizer_unit_tests
+stage "normal build" normal_build
+
+# The normal build's tests; their summary is printed again after the stage times, so that it stays
+# the last thing in the output.
+ctest_log="$root/build/ctest-all.log"
+status=0
+stage "all tests of the normal build" bash -c 'cd "$1" && ctest --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
+  _ "$root/build" "$jobs" "$ctest_log" || status=$?
+
+echo
+echo "== time of each stage (${jobs} cores)"
+for i in "${!stage_names[@]}"; do
+  printf '%-50s %s\n' "${stage_names[$i]}" "${stage_times[$i]}"
+done
+printf '%-50s %s\n' "whole run" "$(awk -v s="$run_start" -v e="$(date +%s.%N)" -v c="$(child_cpu)" \
+  'BEGIN { printf "%7.0f s wall %7.0f s CPU", e - s, c }')"
+echo
+sed -n -E '/^[0-9]+% tests passed/,$p' "$ctest_log"
+exit "$status"

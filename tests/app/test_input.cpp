@@ -63,7 +63,6 @@ void sendWheel(int notches) {
 }
 
 constexpr int kKeyA = 0x1E;
-constexpr int kKeyS = 0x1F;
 
 class InputTest : public ::testing::Test {
 protected:

@@ -308,7 +308,7 @@ TEST_F(SoundDeviceTest, InstanceOperationsWaitForTheDeviceLock) {
         });
         locked.get_future().wait();
         std::atomic<bool> done{false};
-        std::thread caller([&] {
+        std::thread caller([&, &operation = operation] {  // a lambda cannot capture a structured binding in clang 14
             operation();
             done = true;
         });

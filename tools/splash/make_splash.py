@@ -7,7 +7,7 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "textures"))
 from make_textures import write_png  # noqa: E402
 
 W, H = 1024, 768
