@@ -6,6 +6,7 @@
 
 #include "app/cResourceManager.h"
 #include "core/cLog.h"
+#include "scene/cButton.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
@@ -48,6 +49,8 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("light_manager"), &createObject<cLightManager>);
     registerCreator(NameId("light"), &createObject<cLight>);
     registerCreator(NameId("text"), &createObject<cTextObject>);
+    // Buttons and frames.
+    registerButtonTypes(*this);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);
