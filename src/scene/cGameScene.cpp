@@ -7,6 +7,7 @@
 #include "app/cConfig.h"
 #include "app/cResourceManager.h"
 #include "core/cLog.h"
+#include "scene/cButton.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
@@ -56,6 +57,9 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("light_manager"), &createObject<cLightManager>);
     registerCreator(NameId("light"), &createObject<cLight>);
     registerCreator(NameId("text"), &createObject<cTextObject>);
+    // Buttons and frames.
+    registerButtonTypes(*this);
+    // Windows' controls.
     registerCreator(NameId("zoomer"), &createObject<cZoomer>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
