@@ -43,8 +43,11 @@ public:
 private:
     // The logo sequence that starts every ordinary run.
     void startLogoSequence();
-    // "-form": a window built from the scene description of that name, shown at once.
+    // "-form": a window built from the scene description of that name, shown at once. A click on one
+    // of its buttons calls the "main" script's on_form_click (form, button); a text id it returns
+    // becomes the text of the window's object "status".
     void openForm(const std::string& scene, const std::string& animation);
+    void onFormClick(cGameObject* button);
     // Binds the script functions of the game.
     void registerScriptBindings();
     // open_special_url: no arguments, no results.
