@@ -8,6 +8,7 @@
 #include "core/cLog.h"
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
+#include "scene/cFrame.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
 #include "scene/cClipRectObject.h"
@@ -51,6 +52,7 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("text"), &createObject<cTextObject>);
     // Buttons and frames.
     registerButtonTypes(*this);
+    registerFrameType(*this);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);
