@@ -9,6 +9,7 @@
 #include "core/cLog.h"
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
+#include "scene/cFrame.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
 #include "scene/cClipRectObject.h"
@@ -59,6 +60,7 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("text"), &createObject<cTextObject>);
     // Buttons and frames.
     registerButtonTypes(*this);
+    registerFrameType(*this);
     // Windows' controls.
     registerCreator(NameId("zoomer"), &createObject<cZoomer>);
     m_renderList.reserve(30000);
