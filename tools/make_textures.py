@@ -67,6 +67,13 @@ def menu_picture(x, y):
     return palette[tile] + (255,)
 
 
+def frame_box(x, y):
+    # A nine-slice frame: a 6-texel light border round a dark middle.
+    if x < 6 or x > 25 or y < 6 or y > 25:
+        return (120, 190, 140, 255) if x in (0, 31) or y in (0, 31) else (60, 110, 80, 255)
+    return (20, 40, 30, 255)
+
+
 TEXTURES = {
     # name: (width, height, pixel)
     "fs_background": (16, 16, flat(32, 64, 96)),
@@ -79,6 +86,7 @@ TEXTURES = {
     "menu_picture": (256, 192, menu_picture),
     "menu_panel": (8, 8, flat(24, 28, 40)),
     "menu_select": (8, 8, flat(250, 200, 60)),
+    "menu_frame": (32, 32, frame_box),
 }
 
 if __name__ == "__main__":

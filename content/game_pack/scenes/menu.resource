@@ -1,5 +1,5 @@
 <!-- The sample menu ("velmor -form menu"): one control of every button kind with its label, a status
-     line that names the last control clicked, and a zoomer over a picture (double click to zoom in,
+     line that names the last control clicked (a frame sized to its localized text), and a zoomer over a picture (double click to zoom in,
      drag to pan, double click again to zoom out). Design coordinates (1024 x 768, y up); graphics
      from the graphics scene "menu", texts from the text table "menu_texts". -->
 <scene>
@@ -43,8 +43,10 @@
       <geometry name="selection" model="menu.selection" color="1 1 1 0.5" local="1 0 0  0 1 0  0 0 1  0 0 20"/>
     </button_menu>
 
-    <text name="status" model="menu.status_area" font_id="16" alignment="lc" text_color="0.6 1 0.6 1"
-          text_id="menu\status\idle" local="1 0 0  0 1 0  0 0 1  290 120 -10"/>
+    <frame name="status" model="menu.frame" left="6" right="6" top="6" bottom="6" max_size="440"
+           alignment="lc" local="1 0 0  0 1 0  0 0 1  50 120 -5">
+      <text name="text" font_id="16" text_color="0.6 1 0.6 1" local="1 0 0  0 1 0  0 0 1  0 0 -5"/>
+    </frame>
 
     <clip_rect name="zoom_clip" model="menu.zoom_view" local="1 0 0  0 1 0  0 0 1  760 460 0">
       <object name="zoom_origin" local="1 0 0  0 1 0  0 0 1  -240 -160 0">
