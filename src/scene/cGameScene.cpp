@@ -44,6 +44,7 @@ void cGameScene::registerConfigKeys() {
         properties.bindBool(key, &g_lowQuality);
     });
 }
+
 void cGameScene::setDeviceHooks(const cSceneDeviceHooks& hooks) { g_hooks = hooks; }
 const cSceneDeviceHooks& cGameScene::deviceHooks() { return g_hooks; }
 
