@@ -113,6 +113,7 @@ int gameMain(const WinMainArgs& args) {
     if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
     // The game draws its own cursor unless the configuration asks for the system's.
     cCursor::registerConfigKeys();
+    cGameScene::registerConfigKeys();  // low_quality
     cCursor::instance()->setSystemCursor(false);
     // Binding the volume keys creates the sound manager.
     cSnd::registerConfigKeys();

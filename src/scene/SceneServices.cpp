@@ -28,6 +28,11 @@ bool enterModal(cGameObject* object) {
     return std::find(stack.begin(), stack.end(), object) != stack.end();
 }
 
+void objectDeleted(const cGameObject* object) {
+    if (!cGameScene::isAlive()) return;
+    if (cGameScene* scene = cGameScene::existing()) scene->forgetParent(object);
+}
+
 bool leaveModal(cGameObject* object) {
     // An object deleted after the scene has gone has no stack to leave.
     cGameScene* scene = cGameScene::existing();

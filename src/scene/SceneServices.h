@@ -21,6 +21,9 @@ bool enterModal(cGameObject* object);
 // Takes the object off the modal stack; true when it was on it.
 bool leaveModal(cGameObject* object);
 
+// An object is being deleted: the scene forgets it as the parent of queued hand-overs.
+void objectDeleted(const cGameObject* object);
+
 // Whether a world box meets the view frustum of the context's camera (true without a camera).
 bool inView(const RenderContext* context, const cBox& worldBox);
 
