@@ -325,6 +325,21 @@ TEST_F(ButtonTest, ALoopingSelectSoundStopsOnPressAndWhenTheButtonIsDisabled) {
     EXPECT_EQ(takeLog(), "b0 on_select, loop button_test_hover");
 }
 
+TEST_F(ButtonTest, ALoopingSelectSoundStopsWhenItsButtonIsDeleted) {
+    build(R"(<s><button name="b0" select_snd="button_test_hover,loop"/></s>)");
+    frame(over(0));
+    EXPECT_EQ(takeLog(), "loop button_test_hover");
+    delete holder;
+    holder = nullptr;
+    int hovers = 0;
+    for (cSndInstance* s : cSnd::instance()->soundChannel().instances()) {
+        if (s->sound() != hover) continue;
+        ++hovers;
+        EXPECT_EQ(s->state(), u32(cSndInstance::kStopped));
+    }
+    EXPECT_EQ(hovers, 1);
+}
+
 TEST_F(ButtonTest, OnLoadedStartsNormalOrDisabledAndClickSoundCanBeReplaced) {
     build(R"(<s><button name="on"/><button name="off" enabled="false"/>
         <button name="quiet" click_snd="button_test_hover"/><button name="mute" click_snd="button_test_none"/></s>)");
