@@ -127,7 +127,8 @@ protected:
     void tap(cGameObject* b, std::initializer_list<const char*> events) {
         for (const char* event : events) {
             taps.push_back(std::make_unique<EventTap>(EventTap{&log, b->name().toString() + " " + event}));
-            b->setEventHandler(NameId(event), cSharedPtr<cDelegateBase>(new cFunctionDelegate(&EventTap::record, taps.back().get())));
+            auto* handler = new cFunctionDelegate(&EventTap::record, taps.back().get());
+            b->setEventHandler(NameId(event), cSharedPtr<cDelegateBase>(handler));
         }
     }
     void tapAll(cGameObject* b) {
@@ -593,7 +594,8 @@ TEST_F(ButtonTest, FactoryMakesEveryButtonKey) {
     } keys[] = {
         {"button", [](cGameObject* o) { return dynamic_cast<cButton*>(o) != nullptr; }},
         {"button_text", [](cGameObject* o) { return dynamic_cast<cButtonText*>(o) && !dynamic_cast<cButtonMenu*>(o); }},
-        {"button_check", [](cGameObject* o) { return dynamic_cast<cButtonCheck*>(o) && !dynamic_cast<cButtonRadio*>(o); }},
+        {"button_check",
+         [](cGameObject* o) { return dynamic_cast<cButtonCheck*>(o) && !dynamic_cast<cButtonRadio*>(o); }},
         {"button_radio", [](cGameObject* o) { return dynamic_cast<cButtonRadio*>(o) != nullptr; }},
         {"button_anim", [](cGameObject* o) { return dynamic_cast<cButtonAnim*>(o) != nullptr; }},
         {"button_menu", [](cGameObject* o) { return dynamic_cast<cButtonMenu*>(o) != nullptr; }},

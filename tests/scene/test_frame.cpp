@@ -419,3 +419,12 @@ TEST_F(FrameDrawTest, TheNineSliceDrawsBordersAroundTheMiddleWhereTheMeshLies) {
     graphics->endFrame();
     delete f;
 }
+
+TEST_F(FrameTest, APatternWithoutAMiddleCellIsLoggedAndStretched) {
+    // Borders of 10 and 10 leave no middle column in the 17 texels: nothing to repeat.
+    cFrame* f = frame(R"(left="10" right="10" top="2" bottom="5" pattern="true" model="frame_test.box")");
+    scenetest::LogCapture log;
+    f->setSize({40, 10});
+    EXPECT_EQ(log.count("has no middle cell to repeat"), 1u);
+    EXPECT_EQ(f->quadCount(), 9u);
+}
