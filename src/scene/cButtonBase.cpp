@@ -46,6 +46,8 @@ cButtonBase::cButtonBase(const NameId& name, cGameObject* parent) : cGameObject(
 }
 
 cButtonBase::~cButtonBase() {
+    // A hover loop must not outlive its button (a window that goes while the pointer is on it).
+    stopSelectLoop();
     m_selectSound.release();
     m_clickSound.release();
 }
@@ -81,7 +83,8 @@ void cButtonBase::clearSiblings(const NameId& property) {
 void cButtonBase::stopSelectLoop() {
     if (!m_selectPlaying) return;
     m_selectPlaying = false;
-    if (m_selectSound) cSnd::instance()->soundChannel().stop(m_selectSound.get());
+    // Without a sound manager nothing plays.
+    if (cSnd* snd = cSnd::existing(); snd && m_selectSound) snd->soundChannel().stop(m_selectSound.get());
 }
 
 void cButtonBase::onLoaded() { changeState(isEnabled() ? kStateNormal : kStateDisabled); }

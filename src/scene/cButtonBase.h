@@ -24,7 +24,7 @@ public:
     // Creates the empty handler entries of the five events, binds "click_snd" and "select_snd" and
     // takes the sound "button" as click sound.
     cButtonBase(const NameId& name, cGameObject* parent);
-    // Releases the select and click sounds.
+    // Stops its looping select sound when it plays, then releases the select and click sounds.
     ~cButtonBase() override;
 
     // State 1 when the object is enabled, else 4; applyState when that changed the state.

@@ -186,8 +186,8 @@ void cFrame::applyAlignment() {
 
     if (m_textChild) {
         const float L = float(m_left), T = float(m_top);
-        m_textChild->transform().localMatrix() =
-            matrixTranslation(m_offset.x - (L + m_size.x) / 2.0f, m_offset.y + (T + m_size.y) / 2.0f, m_offset.z - 1.0f);
+        m_textChild->transform().localMatrix() = matrixTranslation(
+            m_offset.x - (L + m_size.x) / 2.0f, m_offset.y + (T + m_size.y) / 2.0f, m_offset.z - 1.0f);
         m_textChild->transform().setDirty(cTransform::kDirtyWorldBox | cTransform::kDirtyWorld);
     }
 }

@@ -127,7 +127,8 @@ protected:
     void tap(cGameObject* b, std::initializer_list<const char*> events) {
         for (const char* event : events) {
             taps.push_back(std::make_unique<EventTap>(EventTap{&log, b->name().toString() + " " + event}));
-            b->setEventHandler(NameId(event), cSharedPtr<cDelegateBase>(new cFunctionDelegate(&EventTap::record, taps.back().get())));
+            auto* handler = new cFunctionDelegate(&EventTap::record, taps.back().get());
+            b->setEventHandler(NameId(event), cSharedPtr<cDelegateBase>(handler));
         }
     }
     void tapAll(cGameObject* b) {
@@ -323,6 +324,21 @@ TEST_F(ButtonTest, ALoopingSelectSoundStopsOnPressAndWhenTheButtonIsDisabled) {
     EXPECT_EQ(b->state(), u32(cButtonBase::kStateNormal));
     frame(over(0));
     EXPECT_EQ(takeLog(), "b0 on_select, loop button_test_hover");
+}
+
+TEST_F(ButtonTest, ALoopingSelectSoundStopsWhenItsButtonIsDeleted) {
+    build(R"(<s><button name="b0" select_snd="button_test_hover,loop"/></s>)");
+    frame(over(0));
+    EXPECT_EQ(takeLog(), "loop button_test_hover");
+    delete holder;
+    holder = nullptr;
+    int hovers = 0;
+    for (cSndInstance* s : cSnd::instance()->soundChannel().instances()) {
+        if (s->sound() != hover) continue;
+        ++hovers;
+        EXPECT_EQ(s->state(), u32(cSndInstance::kStopped));
+    }
+    EXPECT_EQ(hovers, 1);
 }
 
 TEST_F(ButtonTest, OnLoadedStartsNormalOrDisabledAndClickSoundCanBeReplaced) {
@@ -578,7 +594,8 @@ TEST_F(ButtonTest, FactoryMakesEveryButtonKey) {
     } keys[] = {
         {"button", [](cGameObject* o) { return dynamic_cast<cButton*>(o) != nullptr; }},
         {"button_text", [](cGameObject* o) { return dynamic_cast<cButtonText*>(o) && !dynamic_cast<cButtonMenu*>(o); }},
-        {"button_check", [](cGameObject* o) { return dynamic_cast<cButtonCheck*>(o) && !dynamic_cast<cButtonRadio*>(o); }},
+        {"button_check",
+         [](cGameObject* o) { return dynamic_cast<cButtonCheck*>(o) && !dynamic_cast<cButtonRadio*>(o); }},
         {"button_radio", [](cGameObject* o) { return dynamic_cast<cButtonRadio*>(o) != nullptr; }},
         {"button_anim", [](cGameObject* o) { return dynamic_cast<cButtonAnim*>(o) != nullptr; }},
         {"button_menu", [](cGameObject* o) { return dynamic_cast<cButtonMenu*>(o) != nullptr; }},

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../graphics/GlTestKit.h"
 #include "../graphics/ModelTestKit.h"
 #include "../graphics/TextTestKit.h"
+#include "SceneDrawKit.h"
 #include "SceneTestKit.h"
 #include "WindowTestKit.h"
 #include "graphics/cDirectGraphicsText.h"
@@ -340,4 +342,89 @@ TEST_F(FrameTextTest, WithoutATextChildSettingATextDoesNothing) {
     f->properties().find("text")->setString("ui\\frame\\none");
     EXPECT_EQ(f->rebuildCount(), 0u);
     EXPECT_EQ(f->size(), cVec2(0, 0));
+}
+
+namespace {
+
+// A 17 x 12 texture: the middle cell (texels 4-11 across, 3-5 down for L 3, R 4, T 2, B 5) green,
+// the borders red; and its graphics-scene node "frame_draw.box".
+struct TwoColourContent {
+    static std::vector<u32> texels() {
+        std::vector<u32> out(17 * 12, 0xFFFF0000u);
+        for (int y = 3; y <= 5; ++y)
+            for (int x = 4; x <= 11; ++x) out[size_t(y) * 17 + size_t(x)] = 0xFF00FF00u;
+        return out;
+    }
+    modeltest::cPixelTextureResource texture{"frame_draw_tex", 17, 12, texels()};
+    std::unique_ptr<cGSceneResource> scene;
+    TwoColourContent() {
+        modeltest::cSceneWriter writer;
+        writer.addQuads("box", 0, 0, 17, 12, 1, {modeltest::MaterialSpec{0, 2, {"frame_draw_tex"}}});
+        scene = modeltest::sceneResource("frame_draw", writer);
+    }
+};
+
+class FrameDrawTest : public SceneDrawTest {
+protected:
+    void TearDown() override {
+        deleteObjects();
+        resetScene();
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameDrawTest, TheNineSliceDrawsBordersAroundTheMiddleWhereTheMeshLies) {
+    VELMOR_NEED_GL();
+    TwoColourContent content;
+    useGraphicsDeviceForScene();
+    auto* f = new cFrame(NameId("f"), &scene->root());
+    f->properties().find("left")->setString("3");
+    f->properties().find("right")->setString("4");
+    f->properties().find("top")->setString("2");
+    f->properties().find("bottom")->setString("5");
+    f->properties().find("model")->setString("frame_draw.box");
+    f->onLoaded();
+    f->setAlignment("cc");
+    f->setSize({200, 100});  // quads x [-105, 102], y [-55, 52] around the object's origin
+    cMatrix place = cMatrix::identity;
+    place.m[3][0] = 512.0f;
+    place.m[3][1] = 384.0f;
+    f->transform().setLocalMatrix(place);
+
+    // Screen rows count from the top: world y is row 768 - y.
+    auto at = [](float x, float y) { return gltest::pixel(int(x), int(768.0f - y)); };
+    frame(graphics);
+    const struct {
+        float x, y;
+        u32 argb;
+        const char* where;
+    } probes[] = {
+        {512, 384, 0xFF00FF00u, "middle"},
+        {512 - 104, 384, 0xFFFF0000u, "left border column"},
+        {512 + 100, 384, 0xFFFF0000u, "right border column"},
+        {512, 384 + 51, 0xFFFF0000u, "top border row"},
+        {512, 384 - 53, 0xFFFF0000u, "bottom border row"},
+        {512 - 108, 384, 0xFF000000u, "outside, left"},
+        {512, 384 + 55, 0xFF000000u, "outside, above"},
+    };
+    for (const auto& p : probes) EXPECT_EQ(at(p.x, p.y), p.argb) << p.where;
+    graphics->endFrame();
+
+    // The alignment offset moves the drawn mesh: "lt" puts it right of and below the origin.
+    f->setAlignment("lt");  // offset (102, -55)
+    frame(graphics);
+    EXPECT_EQ(at(512 + 102, 384 - 55), 0xFF00FF00u) << "middle, moved";
+    EXPECT_EQ(at(512 - 2, 384 - 55), 0xFFFF0000u) << "left border, moved";
+    graphics->endFrame();
+    delete f;
+}
+
+TEST_F(FrameTest, APatternWithoutAMiddleCellIsLoggedAndStretched) {
+    // Borders of 10 and 10 leave no middle column in the 17 texels: nothing to repeat.
+    cFrame* f = frame(R"(left="10" right="10" top="2" bottom="5" pattern="true" model="frame_test.box")");
+    scenetest::LogCapture log;
+    f->setSize({40, 10});
+    EXPECT_EQ(log.count("has no middle cell to repeat"), 1u);
+    EXPECT_EQ(f->quadCount(), 9u);
 }
