@@ -31,15 +31,21 @@ finish() {
     [ "$failed" = 0 ]
 }
 
-# Waits up to 30 s for the game's window to be viewable; prints its id.
+# wait_window [PID]: waits for the game's window to be viewable and prints its id. A loaded
+# machine can keep a starting game from its window for tens of seconds, so the wait is long
+# (VELMOR_WINDOW_WAIT seconds, 90 by default) but ends as soon as the game PID, when given, has
+# ended. Every window of the game's class is looked at, not only the first one listed.
 wait_window() {
-    local id=""
-    for _ in $(seq 1 300); do
-        id=$(xdotool search --class Velmor_survey 2>/dev/null | head -1)
-        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-            echo "$id"
-            return 0
-        fi
+    local pid=${1:-} id
+    local until=$((SECONDS + ${VELMOR_WINDOW_WAIT:-90}))
+    while [ "$SECONDS" -lt "$until" ]; do
+        for id in $(xdotool search --class Velmor_survey 2>/dev/null); do
+            if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+                echo "$id"
+                return 0
+            fi
+        done
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then return 1; fi
         sleep 0.1
     done
     return 1
