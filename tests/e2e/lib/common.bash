@@ -1,11 +1,14 @@
 # Shared by the end-to-end scripts: running under Xvfb, the pass/fail tally, and waiting for the
 # game's window and for a process to end. Source it after `set -u`.
 
-# Re-runs the calling script under a fresh Xvfb display unless it already runs under one.
+# Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
+# server must not reset when its last client leaves: the scripts start one game after another, and
+# a game that connects while a slow reset (on a loaded machine) is under way can be left running
+# with no window on the display.
 run_under_xvfb() {
     if [ -z "${VELMOR_IN_XVFB:-}" ]; then
         export VELMOR_IN_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
     fi
 }
 
