@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "core/cByteReader.h"
 #include "core/cLog.h"
@@ -35,14 +36,20 @@ void decodeBitmap(Span image, platform::CursorImage& out) {
     static const u8 kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (image.size >= 8 && std::memcmp(image.data, kPng, 8) == 0)
         fail("PNG-compressed images are not supported");
-    if (image.size < 40) fail("image header truncated");
-    const u32 headerSize = loadU32LE(image.data);
+    cByteReader in(image.data, image.size);
+    u32 headerSize = 0, compression = 0, colorsUsed = 0;
+    i32 width = 0, doubleHeight = 0;
+    u16 bitCount = 0;
+    if (!in.fits(40, 1)) fail("image header truncated");
+    in.readU32(headerSize, "header size");
+    in.readI32(width, "width");
+    in.readI32(doubleHeight, "height");
+    in.skip(2, "planes");
+    in.readU16(bitCount, "bit count");
+    in.readU32(compression, "compression");
+    in.skip(12, "image size and resolution");
+    in.readU32(colorsUsed, "colours used");
     if (headerSize < 40 || headerSize > image.size) fail("bad image header size");
-    const i32 width = static_cast<i32>(loadU32LE(image.data + 4));
-    const i32 doubleHeight = static_cast<i32>(loadU32LE(image.data + 8));
-    const u16 bitCount = loadU16LE(image.data + 14);
-    const u32 compression = loadU32LE(image.data + 16);
-    const u32 colorsUsed = loadU32LE(image.data + 32);
     if (width <= 0 || width > static_cast<i32>(cCursorFile::kMaxSize)) fail("bad image width");
     if (doubleHeight <= 0 || doubleHeight % 2 != 0 ||
         doubleHeight / 2 > static_cast<i32>(cCursorFile::kMaxSize))
@@ -66,21 +73,23 @@ void decodeBitmap(Span image, platform::CursorImage& out) {
     }
     size_t offset = headerSize;
     if (compression == 3 && headerSize == 40) offset += 12;  // the three masks follow a short header
-    if (offset > image.size || paletteCount * 4 > image.size - offset) fail("palette truncated");
-    const u8* palette = image.data + offset;
-    offset += paletteCount * 4;
+    std::span<const u8> paletteBytes;
+    if (!in.seek(offset, "palette") || !in.readSpan(paletteBytes, paletteCount * 4, "palette"))
+        fail("palette truncated");
+    const u8* palette = paletteBytes.data();
 
     const size_t colorStride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
     const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
     const size_t colorBytes = colorStride * static_cast<size_t>(height);
     const size_t maskBytes = maskStride * static_cast<size_t>(height);
-    if (colorBytes > image.size - offset) fail("colour rows truncated");
-    const u8* colors = image.data + offset;
-    offset += colorBytes;
+    std::span<const u8> colorRows;
+    if (!in.readSpan(colorRows, colorBytes, "colour rows")) fail("colour rows truncated");
+    const u8* colors = colorRows.data();
     // A 32-bit image carries its own alpha and may leave out the mask.
-    const bool hasMask = maskBytes <= image.size - offset;
+    std::span<const u8> maskRows;
+    const bool hasMask = in.readSpan(maskRows, maskBytes, "mask rows");
     if (!hasMask && bitCount != 32) fail("mask rows truncated");
-    const u8* mask = hasMask ? image.data + offset : nullptr;
+    const u8* mask = hasMask ? maskRows.data() : nullptr;
 
     bool anyAlpha = false;
     if (bitCount == 32) {

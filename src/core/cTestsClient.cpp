@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "platform/PlatformSocket.h"
 
@@ -115,10 +116,10 @@ void cTestsClient::dispatch(u32 end) {
     u8* const buffer = m_input.data();
     u32 pos = 0;
     while (pos < end) {
-        const u32 left = end - pos;
-        if (left < kHeaderSize) break;
-        const u32 id = readU32(buffer + pos);
-        const u32 length = readU32(buffer + pos + 4);
+        cByteReader frame(buffer + pos, end - pos);
+        u32 id = 0;
+        u32 length = 0;
+        if (!frame.readU32(id, "message id") || !frame.readU32(length, "message length")) break;
         const u64 total = u64(kHeaderSize) + length;
         if (total > kBufferSize) {
             // It could never be completed, and nothing after it can be found: the conversation is
@@ -129,7 +130,7 @@ void cTestsClient::dispatch(u32 end) {
             disconnect();
             return;
         }
-        if (total > left) break;
+        if (!frame.fits(length, 1)) break;  // the payload is still on its way
 
         auto it = m_handlers.find(id);
         if (it != m_handlers.end() && it->second.get()) {
@@ -176,11 +177,7 @@ void cTestsClient::beginMessage(u32 id) {
 bool cTestsClient::endMessage() {
     const u32 end = m_output.position();
     const u32 payload = end - m_messageStart - kHeaderSize;
-    u8* p = m_output.data() + m_messageStart + 4;
-    p[0] = static_cast<u8>(payload);
-    p[1] = static_cast<u8>(payload >> 8);
-    p[2] = static_cast<u8>(payload >> 16);
-    p[3] = static_cast<u8>(payload >> 24);
+    storeU32LE(m_output.data() + m_messageStart + 4, payload);
     return send();
 }
 
@@ -203,8 +200,8 @@ bool cTestsClient::sendText(const std::string& text) {
 }
 
 void cTestsClient::writeU32(cStream& out, u32 value) {
-    const u8 bytes[4] = {static_cast<u8>(value), static_cast<u8>(value >> 8), static_cast<u8>(value >> 16),
-                         static_cast<u8>(value >> 24)};
+    u8 bytes[4];
+    storeU32LE(bytes, value);
     out.write(bytes, 4);
 }
 

@@ -76,11 +76,9 @@ public:
     bool sendText(const std::string& text);
 
     // Little-endian encoding used inside payloads; a string is a u32 byte count, then the bytes.
+    // Payloads are read with cByteReader.
     static void writeU32(cStream& out, u32 value);
     static void writeString(cStream& out, const std::string& text);
-    static u32 readU32(const u8* p) {
-        return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24);
-    }
 
 private:
     // Dispatches the complete messages among the first end bytes of the input buffer.

@@ -16,6 +16,7 @@
 #include "core/cStream.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cTextureResource.h"
+#include "scene/cButtonBase.h"
 #include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
@@ -158,12 +159,57 @@ void cGame::startLogoSequence() {
     logo->show();
 }
 
+namespace {
+// The object of that name in the subtree of root (root included), depth first; null when none.
+cGameObject* findInSubtree(cGameObject* root, const NameId& name) {
+    if (root->name() == name) return root;
+    for (cGameObject* child : root->children())
+        if (cGameObject* found = findInSubtree(child, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
 void cGame::openForm(const std::string& sceneName, const std::string& animation) {
     cGameScene* scene = cGameScene::instance();
     cSceneWindow* window = new cSceneWindow(NameId(sceneName.c_str()), &scene->root());
     initFromSceneDescription(*window, NameId(sceneName.c_str()));
+    const cSharedPtr<cDelegateBase> onClick(makeDelegate(this, &cGame::onFormClick));
+    std::vector<cGameObject*> pending{window};
+    while (!pending.empty()) {
+        cGameObject* object = pending.back();
+        pending.pop_back();
+        if (dynamic_cast<cButtonBase*>(object)) object->setEventHandler(cButtonBase::onClickName(), onClick);
+        pending.insert(pending.end(), object->children().begin(), object->children().end());
+    }
+    callFormScript(*window, "on_form_open", std::string());
     window->show();
     if (!animation.empty()) window->animations().play(NameId(animation.c_str()));
+}
+
+void cGame::onFormClick(cGameObject* button) {
+    // The form is the button's ancestor just below the root.
+    cGameObject* form = button;
+    const cGameObject* root = &cGameScene::instance()->root();
+    while (form->parent() && form->parent() != root) form = form->parent();
+    callFormScript(*form, "on_form_click", button->name().toString());
+}
+
+void cGame::callFormScript(cGameObject& form, const char* function, const std::string& control) {
+    cScriptState* script = m_mainScript ? m_mainScript->getState() : nullptr;
+    if (!script || !script->hasFunction(function)) return;
+    script->queueStringArg(form.name().toString());
+    if (!control.empty()) script->queueStringArg(control);
+    script->call(function);
+    std::string textId;
+    if (script->getArgCount() >= 1) script->getString(1, textId);
+    script->clearStack();
+    if (textId.empty()) return;
+    // A text object takes the id as "text_id", a frame as "text".
+    cGameObject* status = findInSubtree(&form, NameId("status"));
+    if (!status) return;
+    cPropertySet& properties = status->properties();
+    const bool textObject = properties.entries().count(NameId("text_id")) != 0;
+    properties.find(textObject ? "text_id" : "text")->setString(textId);
 }
 
 void cGame::shutdown() {

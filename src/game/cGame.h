@@ -43,8 +43,12 @@ public:
 private:
     // The logo sequence that starts every ordinary run.
     void startLogoSequence();
-    // "-form": a window built from the scene description of that name, shown at once.
+    // "-form": a window built from the scene description of that name, shown at once. The "main"
+    // script's on_form_open (form) runs as it opens, and on_form_click (form, button) when one of
+    // its buttons is clicked; a text id either returns becomes the text of the window's "status".
     void openForm(const std::string& scene, const std::string& animation);
+    void onFormClick(cGameObject* button);
+    void callFormScript(cGameObject& form, const char* function, const std::string& control);
     // Binds the script functions of the game.
     void registerScriptBindings();
     // open_special_url: no arguments, no results.

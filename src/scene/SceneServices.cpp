@@ -32,6 +32,11 @@ bool enterModal(cGameObject* object) {
     return std::find(stack.begin(), stack.end(), object) != stack.end();
 }
 
+void objectDeleted(const cGameObject* object) {
+    if (!cGameScene::isAlive()) return;
+    if (cGameScene* scene = cGameScene::existing()) scene->forgetParent(object);
+}
+
 bool leaveModal(cGameObject* object) {
     // An object deleted after the scene has gone has no stack to leave.
     cGameScene* scene = cGameScene::existing();
@@ -73,4 +78,5 @@ void installSceneServices() {
     services.deleteCameraChildren = &deleteCameraChildren;
     cApplication::setServices(services);
     cCursor::registerConfigKeys();
+    cGameScene::registerConfigKeys();
 }

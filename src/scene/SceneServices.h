@@ -22,6 +22,9 @@ bool enterModal(cGameObject* object);
 // Takes the object off the modal stack; true when it was on it.
 bool leaveModal(cGameObject* object);
 
+// An object is being deleted: the scene forgets it as the parent of queued hand-overs.
+void objectDeleted(const cGameObject* object);
+
 // Whether a world box meets the view frustum of the context's camera (true without a camera).
 bool inView(const RenderContext* context, const cBox& worldBox);
 
@@ -32,6 +35,7 @@ void setWorldMatrix(const cMatrix& world);
 
 // Installs every scene hook: the particle resource type with the graphics device's registrations,
 // the graphics device's operations as the scene's device hooks, the graphics-scene collision loader,
-// the application's cursor and camera services and the cursor's configuration key. The game's main
-// calls it once, before the configuration is read and before the device starts.
+// the application's cursor and camera services, and the configuration keys of the cursor
+// ("system_cursor") and the scene ("low_quality"). The game's main calls it once, before the
+// configuration is read and before the device starts.
 void installSceneServices();

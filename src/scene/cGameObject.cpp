@@ -43,6 +43,7 @@ cGameObject::~cGameObject() {
         handler->invoke<HandlerSignature>(this);
     }
     if (m_flags & kModal) scene_services::leaveModal(this);
+    scene_services::objectDeleted(this);
     m_node.setParent(nullptr);
     m_transform.collision().setCollisionMesh(nullptr);
     m_transform.collision().setModel(nullptr);

@@ -4,16 +4,20 @@
 
 #include <algorithm>
 
+#include "app/cConfig.h"
 #include "app/cResourceManager.h"
 #include "core/HookReport.h"
 #include "core/cLog.h"
+#include "scene/cButton.h"
 #include "scene/cCameraObject.h"
+#include "scene/cFrame.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
 #include "scene/cClipRectObject.h"
 #include "scene/cLightObjects.h"
 #include "scene/cTextObject.h"
 #include "scene/cSceneResource.h"
+#include "scene/cZoomer.h"
 
 namespace {
 cSceneDeviceHooks g_hooks;
@@ -35,6 +39,13 @@ const NameId& cGameScene::cameraKey() {
 
 void cGameScene::setLowQuality(bool low) { g_lowQuality = low; }
 bool cGameScene::lowQuality() { return g_lowQuality; }
+
+void cGameScene::registerConfigKeys() {
+    cConfig::setKeyBinder("low_quality", [](cPropertySet& properties, NameId key) {
+        properties.bindBool(key, &g_lowQuality);
+    });
+}
+
 void cGameScene::setDeviceHooks(const cSceneDeviceHooks& hooks) { g_hooks = hooks; }
 const cSceneDeviceHooks& cGameScene::deviceHooks() { return g_hooks; }
 
@@ -49,6 +60,11 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("light_manager"), &createObject<cLightManager>);
     registerCreator(NameId("light"), &createObject<cLight>);
     registerCreator(NameId("text"), &createObject<cTextObject>);
+    // Buttons and frames.
+    registerButtonTypes(*this);
+    registerFrameType(*this);
+    // Windows' controls.
+    registerCreator(NameId("zoomer"), &createObject<cZoomer>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);
@@ -87,12 +103,33 @@ void cGameScene::update(float dt) {
 
 void cGameScene::drainAttachQueue() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    std::vector<AttachEntry> entries;
-    entries.swap(m_attachQueue);
-    for (AttachEntry& entry : entries) {
+    // A handler may queue more (taken at the next update) or delete a parent of a later entry
+    // (forgetParent marks it here).
+    std::vector<AttachEntry> previous;
+    previous.swap(m_draining);
+    m_draining.swap(m_attachQueue);
+    for (size_t i = 0; i < m_draining.size(); ++i) {
+        AttachEntry entry = m_draining[i];
+        if (entry.parent) --m_parentedEntries;
+        if (entry.parentGone) {
+            VLOG(1, "Object %s was queued under a parent deleted before it joined; deleted\n",
+                 entry.object->name().toString().c_str());
+            m_draining[i].object = nullptr;
+            delete entry.object;
+            continue;
+        }
         entry.object->setParent(entry.parent);
         if (entry.onDone.get()) entry.onDone->invoke<cGameObject::HandlerSignature>(entry.object);
     }
+    m_draining.swap(previous);
+}
+
+void cGameScene::forgetParent(const cGameObject* parent) {
+    if (m_parentedEntries.load() == 0) return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (std::vector<AttachEntry>* entries : {&m_attachQueue, &m_draining})
+        for (AttachEntry& entry : *entries)
+            if (entry.parent == parent && entry.object) entry.parentGone = true;
 }
 
 bool cGameScene::renderOrder(const std::pair<RenderContext*, cGameObject*>& a,
@@ -165,6 +202,7 @@ void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, const cShare
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_accepting) {
             m_attachQueue.push_back({obj, parent, onDone});
+            if (parent) ++m_parentedEntries;
             return;
         }
     }

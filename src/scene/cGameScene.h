@@ -2,6 +2,7 @@
 // object factory, the modal stack, the attach queue of loader threads and the per-frame render list.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -52,6 +53,7 @@ public:
         cGameObject* object;
         cGameObject* parent;
         cSharedPtr<cDelegateBase> onDone;
+        bool parentGone = false;  // the parent was deleted before the hand-over
     };
 
     const char* className() const override { return "cGameScene"; }
@@ -74,6 +76,9 @@ public:
     void queueAttach(cGameObject* obj, cGameObject* parent, const cSharedPtr<cDelegateBase>& onDone);
     // The object leaves the tree and is deleted at the next update.
     void queueDelete(cGameObject* obj);
+    // Called by every object as it is deleted: entries that would put an object under it are marked,
+    // and their objects are deleted at the hand-over (their handlers do not run).
+    void forgetParent(const cGameObject* parent);
     // The lock of the attach queue (re-entrant).
     std::recursive_mutex& lock() { return m_lock; }
     // Entries waiting for the next update (for tests and diagnostics; take the lock).
@@ -127,6 +132,10 @@ public:
     static const NameId& objectKey();
     static const NameId& cameraKey();
 
+    // Binds the configuration's "low_quality" key to the low-quality flag; before the configuration
+    // is built.
+    static void registerConfigKeys();
+
 private:
     friend class cSingleton<cGameScene>;
     cGameScene();
@@ -142,6 +151,8 @@ private:
     renderList m_renderList;
     RenderContext m_rootContext;  // the empty context the render collection starts with
     std::vector<AttachEntry> m_attachQueue;
+    std::vector<AttachEntry> m_draining;  // the entries being applied by the current drain
+    std::atomic<int> m_parentedEntries{0};  // entries with a parent, queued or being applied
     cCameraObject* m_camera = nullptr;
     cRay m_pickRay{};
     u8 m_accepting = 0;

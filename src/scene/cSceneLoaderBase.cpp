@@ -1,6 +1,8 @@
-// cSceneLoaderBase: the count of live loader tasks behind the loading flag, and self-deletion at
-// the end of the worker thread.
+// cSceneLoaderBase: the count of live loader tasks behind the loading flag, the loading window, and
+// self-deletion at the end of the worker thread.
 #include "scene/cSceneLoaderBase.h"
+
+#include "scene/cSceneWindow.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,11 +10,25 @@
 
 namespace {
 std::atomic<int> g_liveTasks{0};
+std::atomic<cSceneWindow*> g_loadingWindow{nullptr};
 }  // namespace
 
-cSceneLoaderBase::cSceneLoaderBase(bool /*showLoading*/) : cThread("cSceneLoaderBase") { ++g_liveTasks; }
+void cSceneLoaderBase::setLoadingWindow(cSceneWindow* window) { g_loadingWindow = window; }
+
+cSceneWindow* cSceneLoaderBase::loadingWindow() { return g_loadingWindow.load(); }
+
+cSceneLoaderBase::cSceneLoaderBase(bool showLoading) : cThread("cSceneLoaderBase"), m_showLoading(showLoading) {
+    ++g_liveTasks;
+    cSceneWindow* window = g_loadingWindow.load();
+    if (showLoading && window && !window->isVisible()) window->show();
+}
 
 cSceneLoaderBase::~cSceneLoaderBase() {
+    // A task that was not asked to show the window leaves it to whoever did.
+    cSceneWindow* window = m_showLoading ? g_loadingWindow.load() : nullptr;
+    if (window && window->isVisible() &&
+        (window->state() == cSceneWindow::kShowing || window->state() == cSceneWindow::kShown))
+        window->close();
     // A task freeing itself lowers the flag after the whole object is gone (onFinished).
     if (!m_selfDeleting) --g_liveTasks;
 }

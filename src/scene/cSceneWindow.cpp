@@ -1,5 +1,5 @@
 // cSceneWindow and cModalWindow: the show/hide state machine over the subtree's animations, the show
-// sound and the modal stack; building a window from a scene description by name.
+// sound and the modal stack; the message-box records; building a window from a scene description by name.
 #include "scene/cSceneWindow.h"
 
 #include "core/cLog.h"
@@ -121,6 +121,25 @@ void cModalWindow::setState(u32 state) {
     default:
         break;
     }
+}
+
+cMessageBoxRecords& messageBoxRecords() {
+    static cMessageBoxRecords records;
+    return records;
+}
+
+void closeMessageBox() {
+    cMessageBoxRecords& records = messageBoxRecords();
+    cSceneWindow* box = records.boxOnScreen;
+    records.boxOnScreen = nullptr;
+    if (!box || !box->isVisible()) return;
+    if (box->state() == cSceneWindow::kShowing || box->state() == cSceneWindow::kShown) box->close();
+}
+
+const std::u16string& messageBoxEnteredText() {
+    static const std::u16string empty;
+    const cTextEntryBox* box = messageBoxRecords().textEntryBox;
+    return box ? box->enteredText : empty;
 }
 
 bool sceneDescriptionExists(const NameId& sceneName) {

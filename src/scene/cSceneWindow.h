@@ -82,6 +82,26 @@ public:
     void setState(u32 state) override;
 };
 
+// The text-entry message box: a modal window whose code keeps the typed text in enteredText.
+class cTextEntryBox : public cModalWindow {
+public:
+    cTextEntryBox(const NameId& name, cGameObject* parent) : cModalWindow(name, parent) {}
+    std::u16string enteredText;
+};
+
+// The message boxes the game keeps track of. The message-box code sets both records when it opens
+// a box; a record is only a pointer, the windows live in the scene tree.
+struct cMessageBoxRecords {
+    cSceneWindow* boxOnScreen = nullptr;  // the box most recently shown, until closeMessageBox
+    cTextEntryBox* textEntryBox = nullptr;
+};
+cMessageBoxRecords& messageBoxRecords();
+// Closes the box on screen when it exists, is visible and is showing or shown (a box in another
+// state is left as it is), and forgets it either way.
+void closeMessageBox();
+// The text typed into the text-entry box (empty when there is none).
+const std::u16string& messageBoxEnteredText();
+
 // Whether a scene description ("resource_scene") of that name exists.
 bool sceneDescriptionExists(const NameId& sceneName);
 // Builds the object's children, markers, properties and animations from the root node of the scene

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/FileSystem.h"
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "platform/PlatformAudio.h"
 #include "sound/cSoundSource.h"
@@ -25,9 +26,10 @@ bool toAudioFormat(const WaveFormat& wave, const cSoundSource& source, platform:
     if (tag == kExtensible) {
         // The sub-format's first two bytes follow the valid bits (2) and the channel mask (4).
         tag = kPcm;
-        if (auto* wav = dynamic_cast<const cWavSource*>(&source); wav && wav->extraBytes().size() >= 8) {
-            const std::vector<u8>& extra = wav->extraBytes();
-            tag = static_cast<u16>(extra[6] | (extra[7] << 8));
+        if (auto* wav = dynamic_cast<const cWavSource*>(&source)) {
+            cByteReader extra(wav->extraBytes().data(), wav->extraBytes().size());
+            u16 subFormat = 0;
+            if (extra.skip(6, "valid bits and channel mask") && extra.readU16(subFormat, "sub-format")) tag = subFormat;
         }
     }
     using Sample = platform::AudioFormat::Sample;

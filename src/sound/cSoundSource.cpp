@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 
 void cSoundSource::rewind(SoundCursor& cursor) {
@@ -22,10 +23,6 @@ void cSoundSource::rewind(SoundCursor& cursor) {
 // RIFF/WAVE
 
 namespace {
-
-u16 readLe16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 readLe32(const u8* p) { return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) |
-                                   (static_cast<u32>(p[2]) << 16) | (static_cast<u32>(p[3]) << 24); }
 
 bool readExact(SoundDataWindow& window, i64 at, void* buffer, u32 count) {
     if (at < 0 || at + count > window.size) return false;
@@ -50,7 +47,7 @@ bool parseWavHeader(SoundDataWindow& window, WavHeader& out, const char** error)
     }
     // Chunks are read up to the RIFF size, or to the end of the data when that size is implausible
     // (writers that could not seek back leave it 0) or larger than what is there.
-    const i64 riffSize = readLe32(riff + 4);
+    const i64 riffSize = loadU32LE(riff + 4);
     i64 limit = origin + 8 + riffSize;
     if (riffSize < 4 || limit > window.size) limit = window.size;
 
@@ -59,23 +56,25 @@ bool parseWavHeader(SoundDataWindow& window, WavHeader& out, const char** error)
     while (pos + 8 <= limit && !(haveFormat && out.dataStart >= 0)) {
         u8 chunk[8];
         if (!readExact(window, pos, chunk, sizeof chunk)) break;
-        const i64 size = readLe32(chunk + 4);
+        const i64 size = loadU32LE(chunk + 4);
         const i64 start = pos + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
             if (size < 16) return fail(error, "the \"fmt \" chunk is shorter than 16 bytes");
             u8 fmt[18] = {};
             const u32 want = size >= 18 ? 18 : 16;
             if (!readExact(window, start, fmt, want)) return fail(error, "the \"fmt \" chunk is cut short");
+            cByteReader record(fmt, want);
             WaveFormat& f = out.format;
-            f.formatTag = readLe16(fmt);
-            f.channels = readLe16(fmt + 2);
-            f.samplesPerSec = readLe32(fmt + 4);
-            f.avgBytesPerSec = readLe32(fmt + 8);
-            f.blockAlign = readLe16(fmt + 12);
-            f.bitsPerSample = readLe16(fmt + 14);
-            if (f.formatTag != 1 && want == 18) {
+            record.readU16(f.formatTag, "format tag");
+            record.readU16(f.channels, "channels");
+            record.readU32(f.samplesPerSec, "sample rate");
+            record.readU32(f.avgBytesPerSec, "byte rate");
+            record.readU16(f.blockAlign, "block size");
+            record.readU16(f.bitsPerSample, "sample size");
+            u16 extraCount = 0;  // a 16-byte record has none
+            if (f.formatTag != 1 && record.readU16(extraCount, "extra size")) {
                 // The extra bytes follow their count, never past the chunk.
-                const u32 extra = static_cast<u32>(std::min<i64>(readLe16(fmt + 16), size - 18));
+                const u32 extra = static_cast<u32>(std::min<i64>(extraCount, size - 18));
                 out.extra.resize(extra);
                 if (extra && !readExact(window, start + 18, out.extra.data(), extra)) {
                     return fail(error, "the \"fmt \" chunk is cut short");

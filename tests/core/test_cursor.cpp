@@ -394,6 +394,31 @@ TEST(CursorFile, DamagedFilesAreLoggedAndRejected) {
         cases.push_back({"palette too large", b, "bad palette size"});
     }
     {
+        // A 2x2 8-bit image: 40 header bytes, 1024 of palette, 8 of colour rows and 8 of mask rows.
+        // Its directory entry gives it fewer bytes than that, or its header a size it cannot have.
+        Image im;
+        im.bitCount = 8;
+        const Bytes whole = cursorOf(im, 0, 0);
+        const struct {
+            const char* name;
+            size_t at;
+            u32 value;
+            const char* reason;
+        } cuts[] = {
+            {"image shorter than its header", 6 + 8, 39, "image header truncated"},
+            {"header size below 40", 22, 39, "bad image header size"},
+            {"header size past the image", 22, 1081, "bad image header size"},
+            {"image cut in the palette", 6 + 8, 40 + 1023, "palette truncated"},
+            {"image cut in the colour rows", 6 + 8, 40 + 1024 + 7, "colour rows truncated"},
+            {"image cut in the mask rows", 6 + 8, 40 + 1024 + 8 + 7, "mask rows truncated"},
+        };
+        for (const auto& cut : cuts) {
+            Bytes b = whole;
+            set32(b, cut.at, cut.value);
+            cases.push_back({cut.name, b, cut.reason});
+        }
+    }
+    {
         Bytes b = goodCur;
         static const u8 png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         std::copy(png, png + 8, b.begin() + 22);

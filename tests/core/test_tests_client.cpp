@@ -96,6 +96,8 @@ TEST_F(TestsClientTest, DispatchesCompleteMessagesInOrderAndKeepsAnUnfinishedOne
     const FramingCase cases[] = {
         {"two in one read", {{join({frame(0xA1, "one"), frame(0xB2, "two")}), {"161:one", "178:two"}}}},
         {"empty payloads", {{join({frame(0xB2, ""), frame(0xA1, "")}), {"178:", "161:"}}}},
+        {"split inside the id",
+         {{Bytes(hello.begin(), hello.begin() + 2), {}}, {Bytes(hello.begin() + 2, hello.end()), {"161:hello"}}}},
         {"split inside the header",
          {{Bytes(hello.begin(), hello.begin() + 5), {}}, {Bytes(hello.begin() + 5, hello.end()), {"161:hello"}}}},
         {"split inside the payload",

@@ -52,7 +52,25 @@ start_game() {
     rm -f "$folder/log.txt"
     (cd "$folder" && exec "$VELMOR_BIN" "$@") >"$work/stdout.txt" 2>&1 &
     game_pid=$!
-    window_id=$(wait_window) || window_id=""
+    window_id=$(wait_window "$game_pid") || window_id=""
+}
+
+# Waits (up to 30 s) for the game's log in folder $1 to hold the text $2 and reports it as check $3.
+check_logged() {
+    if wait_text "$1/log.txt" "$2" 30; then ok "$3"; else fail "$3"; fi
+}
+
+# Reports a start that showed no window: what the game printed and logged, and whether it still runs.
+no_window() {
+    local how=$1 folder=$2
+    if kill -0 "$game_pid" 2>/dev/null; then
+        fail "$how: no window appeared (the game still runs)"
+    else
+        wait "$game_pid"
+        fail "$how: no window appeared (the game ended with code $?)"
+    fi
+    cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20
+    kill -KILL "$game_pid" 2>/dev/null
 }
 
 # start_probe OUT ARGS...: the test-automation server on a fresh socket; VELMOR_TEST_SOCKET names it.
@@ -119,9 +137,8 @@ play_first_screen() {
         --describe camera.logo_manager.intro_1
     start_game "$folder"
     if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20
-        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+        no_window "$how" "$folder"
+        kill -KILL "$probe_pid" 2>/dev/null
         return
     fi
     ok "$how: window appeared"
@@ -258,13 +275,11 @@ broken() {  # broken HOW "expected log text" SETUP-COMMAND
     write_config ""
     start_game "$work/broken"
     if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        kill -KILL "$game_pid" 2>/dev/null
+        no_window "$how" "$work/broken"
         return
     fi
     ok "$how: the game started"
-    sleep 1
-    check "$how: logged \"$expected\"" grep -qF -- "$expected" "$work/broken/log.txt"
+    check_logged "$work/broken" "$expected" "$how: logged \"$expected\""
     close_and_check "$how" "$work/broken"
 }
 broken "broken pack" "Pack audio_pack is not an rpfe pack" \
@@ -293,14 +308,11 @@ bad_settings() {  # bad_settings HOW "expected log text" CONFIG-TEXT
     printf '%s' "$text" >"$config"
     start_game "$work/folders"
     if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        cat "$work/stdout.txt" "$work/folders/log.txt" 2>/dev/null | tail -20
-        kill -KILL "$game_pid" 2>/dev/null
+        no_window "$how" "$work/folders"
         return
     fi
     ok "$how: the game started"
-    sleep 1
-    check "$how: logged \"$expected\"" grep -qF -- "$expected" "$work/folders/log.txt"
+    check_logged "$work/folders" "$expected" "$how: logged \"$expected\""
     xdotool windowfocus "$window_id" 2>/dev/null
     sleep 0.2
     xdotool key --window "$window_id" alt+F4

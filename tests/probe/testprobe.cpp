@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "core/cByteReader.h"
+#include "core/cByteWriter.h"
 #include "platform/PlatformSocket.h"
 
 namespace {
@@ -24,47 +27,9 @@ constexpr uint32_t kTreeRequest = 0xB05, kDescribeRequest = 0xB06, kAnimationReq
 constexpr uint32_t kTreeReply = 0x105, kChildReply = 0x106, kObjectReply = 0x107;
 constexpr uint32_t kLargestMessage = 64u << 20;
 
-void put32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void putString(Bytes& out, const std::string& s) {
-    put32(out, static_cast<uint32_t>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-}
-uint32_t get32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 struct Message {
     uint32_t id = 0;
     Bytes payload;
-};
-
-// Bounded reading of a payload; any field that does not fit marks it bad.
-struct Reader {
-    const Bytes& b;
-    size_t at = 0;
-    bool ok = true;
-    uint32_t u32() {
-        if (!ok || b.size() - at < 4) {
-            ok = false;
-            return 0;
-        }
-        const uint32_t v = get32(b.data() + at);
-        at += 4;
-        return v;
-    }
-    std::string str() {
-        const uint32_t n = u32();
-        if (!ok || b.size() - at < n) {
-            ok = false;
-            return {};
-        }
-        std::string s(b.begin() + at, b.begin() + at + n);
-        at += n;
-        return s;
-    }
-    bool done() const { return at == b.size(); }
 };
 
 struct Node {
@@ -72,10 +37,10 @@ struct Node {
     std::vector<Node> children;
 };
 
-bool readNode(Reader& r, Node& node, int depth) {
-    node.id = r.str();
-    const uint32_t count = r.u32();
-    if (!r.ok || depth > 100000 || count > r.b.size()) return false;
+// A node is its id and a count of children, each at least the 8 bytes of an empty id and count.
+bool readNode(cByteReader& r, Node& node, int depth) {
+    uint32_t count = 0;
+    if (!r.readString(node.id, "id") || !r.readCount(count, 8, "children") || depth > 100000) return false;
     node.children.resize(count);
     for (Node& child : node.children) {
         if (!readNode(r, child, depth + 1)) return false;
@@ -131,17 +96,19 @@ public:
     // 1 a message, 0 time-out, -1 the connection is gone or out of step.
     int next(Message& out, Clock::time_point deadline) {
         for (;;) {
-            if (m_buffer.size() >= 8) {
-                const uint32_t length = get32(m_buffer.data() + 4);
+            cByteReader in(m_buffer.data(), m_buffer.size());
+            uint32_t id = 0, length = 0;
+            if (in.readU32(id, "id") && in.readU32(length, "length")) {
                 if (length > kLargestMessage) {
                     std::fprintf(stderr, "velmor_probe: a reply claims %u bytes\n", length);
                     m_closed = true;
                     return -1;
                 }
-                if (m_buffer.size() - 8 >= length) {
-                    out.id = get32(m_buffer.data());
-                    out.payload.assign(m_buffer.begin() + 8, m_buffer.begin() + 8 + length);
-                    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + 8 + length);
+                std::span<const uint8_t> payload;
+                if (in.readSpan(payload, length, "payload")) {
+                    out.id = id;
+                    out.payload.assign(payload.begin(), payload.end());
+                    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + in.position());
                     return 1;
                 }
             }
@@ -183,18 +150,17 @@ private:
 };
 
 Bytes frame(uint32_t id, const Bytes& payload) {
-    Bytes out;
-    put32(out, id);
-    put32(out, static_cast<uint32_t>(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    cByteWriter out;
+    out.u32le(id).u32le(static_cast<uint32_t>(payload.size())).bytes(payload.data(), payload.size());
+    return std::move(out.data());
 }
 
-void printPairs(Reader& r) {
-    while (r.ok && !r.done()) {
-        const std::string key = r.str();
-        const std::string value = r.str();
-        if (r.ok) std::printf("%s=%s\n", key.c_str(), value.c_str());
+void printPairs(cByteReader& r) {
+    while (r.ok() && r.left() > 0) {
+        std::string key, value;
+        r.readString(key, "key");
+        r.readString(value, "value");
+        if (r.ok()) std::printf("%s=%s\n", key.c_str(), value.c_str());
     }
 }
 
@@ -228,22 +194,20 @@ public:
         if (c.name == "--wait-for") return waitFor(c.args[0], true, deadline);
         if (c.name == "--wait-gone") return waitFor(c.args[0], false, deadline);
         if (c.name == "--describe") return describe(c.args[0], deadline);
+        cByteWriter p;
+        p.string(c.args[0]);
         if (c.name == "--visible" || c.name == "--enable") {
-            Bytes p;
-            putString(p, c.args[0]);
-            put32(p, static_cast<uint32_t>(std::strtoul(c.args[1].c_str(), nullptr, 10)));
-            return setFlag(frame(c.name == "--visible" ? kVisibleRequest : kEnableRequest, p), deadline);
+            p.u32le(static_cast<uint32_t>(std::strtoul(c.args[1].c_str(), nullptr, 10)));
+            return setFlag(frame(c.name == "--visible" ? kVisibleRequest : kEnableRequest, p.data()), deadline);
         }
-        Bytes p;
-        putString(p, c.args[0]);
         if (c.name == "--stop-all") {
-            put32(p, 0);
+            p.u32le(0);
         } else {
-            put32(p, c.name == "--play" ? 1 : 2);
-            putString(p, c.args[1]);
+            p.u32le(c.name == "--play" ? 1 : 2);
+            p.string(c.args[1]);
         }
         std::vector<Message> replies;
-        return fenced(frame(kAnimationRequest, p), deadline, replies);
+        return fenced(frame(kAnimationRequest, p.data()), deadline, replies);
     }
 
 private:
@@ -257,9 +221,9 @@ private:
         Message m;
         const int r = m_conn.await(kTreeReply, m, deadline, before);
         if (r != 1) return r;
-        Reader reader{m.payload};
-        const uint32_t roots = reader.u32();
-        if (!reader.ok || roots < 1 || !readNode(reader, root, 0)) {
+        cByteReader reader(m.payload.data(), m.payload.size());
+        uint32_t roots = 0;
+        if (!reader.readU32(roots, "roots") || roots < 1 || !readNode(reader, root, 0)) {
             std::fprintf(stderr, "velmor_probe: a malformed tree reply\n");
             return -1;
         }
@@ -310,16 +274,17 @@ private:
     }
 
     int describe(const std::string& path, Clock::time_point deadline) {
-        Bytes p;
-        putString(p, path);
+        cByteWriter p;
+        p.string(path);
         std::vector<Message> replies;
-        const int r = fenced(frame(kDescribeRequest, p), deadline, replies);
+        const int r = fenced(frame(kDescribeRequest, p.data()), deadline, replies);
         if (r != 0) return r;
         bool any = false;
         for (const Message& m : replies) {
             if (m.id != kObjectReply && m.id != kChildReply) continue;
-            Reader reader{m.payload};
-            const std::string replyPath = reader.str();
+            cByteReader reader(m.payload.data(), m.payload.size());
+            std::string replyPath;
+            reader.readString(replyPath, "path");
             std::printf("%s %s\n", m.id == kObjectReply ? "object" : "child", replyPath.c_str());
             printPairs(reader);
             any = true;
@@ -337,8 +302,9 @@ private:
         if (r != 0) return r;
         for (const Message& m : replies) {
             if (m.id != kObjectReply) continue;
-            Reader reader{m.payload};
-            reader.str();
+            cByteReader reader(m.payload.data(), m.payload.size());
+            std::string path;
+            reader.readString(path, "path");
             printPairs(reader);
             return 0;
         }

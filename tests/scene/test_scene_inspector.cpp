@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cByteReader.h"
 #include "core/cTestsClient.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
@@ -61,7 +62,7 @@ struct Reader {
     size_t at = 0;
     u32 u() {
         if (at + 4 > b.size()) throw "short";
-        const u32 v = cTestsClient::readU32(b.data() + at);
+        const u32 v = loadU32LE(b.data() + at);
         at += 4;
         return v;
     }
@@ -184,8 +185,8 @@ struct InspectorTest : ::testing::Test {
         Message m;
         const Bytes header = tool.read(8);
         if (header.size() < 8) return m;
-        m.id = cTestsClient::readU32(header.data());
-        m.payload = tool.read(cTestsClient::readU32(header.data() + 4));
+        m.id = loadU32LE(header.data());
+        m.payload = tool.read(loadU32LE(header.data() + 4));
         return m;
     }
     // Sends the requests followed by a tree request, polls once and returns every reply before the

@@ -410,3 +410,46 @@ TEST_F(WindowTest, WindowsAreBuiltFromTheSceneDescriptionOfAName) {
     delete packed;
     delete unreadable;
 }
+
+TEST_F(WindowTest, CloseMessageBoxClosesOnlyABoxThatIsUpAndForgetsItEitherWay) {
+    struct Case {
+        const char* name;
+        u32 state;  // the box's state when closeMessageBox runs
+        u32 after;  // its state afterwards
+    };
+    const Case cases[] = {
+        {"showing", cSceneWindow::kShowing, cSceneWindow::kHiding},
+        {"shown", cSceneWindow::kShown, cSceneWindow::kHiding},
+        {"already hiding", cSceneWindow::kHiding, cSceneWindow::kHiding},
+        {"hidden", cSceneWindow::kHidden, cSceneWindow::kHidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSceneWindow* box = window(kFullLook, &scene->root());
+        box->setState(c.state);
+        auto& controller = controllerOf(box, "look");
+        const int disappearBefore = controller.plays["disappear"];
+        messageBoxRecords().boxOnScreen = box;
+        closeMessageBox();
+        EXPECT_EQ(box->state(), c.after);
+        EXPECT_EQ(controller.plays["disappear"] - disappearBefore, c.after == c.state ? 0 : 1)
+            << "a box that is not up is left as it is";
+        EXPECT_EQ(messageBoxRecords().boxOnScreen, nullptr);
+        delete box;
+    }
+    closeMessageBox();  // no box: nothing to do
+    EXPECT_EQ(messageBoxRecords().boxOnScreen, nullptr);
+}
+
+TEST_F(WindowTest, EnteredTextIsTheTextEntryBoxsText) {
+    EXPECT_EQ(messageBoxEnteredText(), u"") << "no text-entry box";
+    cTextEntryBox box(NameId("window_create"), &scene->root());
+    messageBoxRecords().textEntryBox = &box;
+    box.enteredText = u"Zoë Ōtake";
+    EXPECT_EQ(messageBoxEnteredText(), u"Zoë Ōtake");
+    box.show();
+    EXPECT_EQ(scene->topModal(), &box) << "the text-entry box is a modal window";
+    box.close();
+    messageBoxRecords().textEntryBox = nullptr;
+    EXPECT_EQ(messageBoxEnteredText(), u"");
+}

@@ -193,6 +193,67 @@ TEST_F(SoundDeviceTest, ShortSoundsFitWholeAndPlayOnceOrLoop) {
     EXPECT_EQ(loop.queuedBytes(), loop.bufferSize());
 }
 
+// An extensible WAV plays by the sub-format that follows the valid bits and channel mask in its
+// extra bytes; without a whole sub-format there it is taken for PCM.
+TEST_F(SoundDeviceTest, ExtensibleWavesPlayByTheirSubFormat) {
+    using Sample = platform::AudioFormat::Sample;
+    // A stereo extensible WAV of bits-bit samples with the given extra bytes and a little data.
+    auto extensible = [](u16 bits, const std::vector<u8>& extra) {
+        const u32 frameBytes = 2u * bits / 8;
+        std::vector<u8> fmt;
+        put16(fmt, 0xFFFE);
+        put16(fmt, 2);
+        put32(fmt, kRate);
+        put32(fmt, kRate * frameBytes);
+        put16(fmt, frameBytes);
+        put16(fmt, bits);
+        put16(fmt, static_cast<u32>(extra.size()));
+        fmt.insert(fmt.end(), extra.begin(), extra.end());
+        if (fmt.size() & 1) fmt.push_back(0);
+        const u32 dataBytes = 64 * frameBytes;
+        std::vector<u8> out = {'R', 'I', 'F', 'F'};
+        put32(out, static_cast<u32>(4 + 8 + fmt.size() + 8 + dataBytes));
+        out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        put32(out, static_cast<u32>(fmt.size()));
+        out.insert(out.end(), fmt.begin(), fmt.end());
+        out.insert(out.end(), {'d', 'a', 't', 'a'});
+        put32(out, dataBytes);
+        out.resize(out.size() + dataBytes, 0x11);
+        return out;
+    };
+    // Valid bits 2 bytes, channel mask 4 bytes, then the sub-format's first two bytes.
+    const std::vector<u8> pcm = {16, 0, 3, 0, 0, 0, 1, 0};
+    const std::vector<u8> floats = {32, 0, 3, 0, 0, 0, 3, 0};
+    struct Case {
+        const char* name;
+        u16 bits;
+        std::vector<u8> extra;
+        bool plays;
+        Sample sample;
+    };
+    const Case cases[] = {
+        {"PCM sub-format", 16, pcm, true, Sample::kS16},
+        {"float sub-format", 32, floats, true, Sample::kF32},
+        {"float sub-format of 16-bit samples", 16, floats, false, Sample::kS16},
+        {"no extra bytes: PCM", 16, {}, true, Sample::kS16},
+        {"sub-format cut after one byte: PCM", 32, std::vector<u8>(floats.begin(), floats.begin() + 7), true,
+         Sample::kS32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sound = new cSoundResource(NameId(std::string("device_test_extensible_") + c.name),
+                                         new cBytesAccessor(extensible(c.bits, c.extra)));
+        sound->addRef();
+        m_sounds.push_back(sound);
+        ASSERT_NE(sound->source(), nullptr);
+        cDirectSoundBuffer buffer(device, &channel, sound);
+        ASSERT_EQ(buffer.hasBuffer(), c.plays);
+        if (c.plays) {
+            EXPECT_EQ(buffer.buffer()->format().sample, c.sample);
+        }
+    }
+}
+
 TEST_F(SoundDeviceTest, VolumeBecomesHundredthsOfADecibel) {
     cSoundResource* sound = makeSound(kRate);
     cDirectSoundBuffer buffer(device, &channel, sound);

@@ -112,7 +112,9 @@ TEST(WavHeader, ParsesRiffChunksAndRefusesWhatHasNoData) {
         {"no channels", riff(chunk("fmt ", silentFmt) + chunk("data", data)), false, 0, 0, "no channels"},
         {"not WAVE", "RIFF\x10\x00\x00\x00" "AVI " + chunk("data", data), false, 0, 0, "not a RIFF/WAVE"},
         {"not RIFF", std::string("OggS") + pattern(60), false, 0, 0, "not a RIFF/WAVE"},
-        {"cut inside the header", riff(chunk("fmt ", pcm)).substr(0, 30), false, 0, 0, ""},
+        {"cut inside the header", riff(chunk("fmt ", pcm)).substr(0, 30), false, 0, 0, "cut short"},
+        {"cut inside the extra bytes", riff(chunk("fmt ", extensible) + chunk("data", data)).substr(0, 20 + 18 + 10),
+         false, 0, 0, "cut short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +146,60 @@ TEST(WavHeader, ParsesRiffChunksAndRefusesWhatHasNoData) {
     ASSERT_EQ(static_cast<cWavSource*>(source.get())->extraBytes().size(), 22u);
     EXPECT_EQ(static_cast<cWavSource*>(source.get())->extraBytes()[6], 0x01) << "sub-format PCM";
     EXPECT_EQ(window.position, 0) << "the factory leaves the window where it was";
+}
+
+// Every field of the format record lands in its place, and the extra bytes are kept only for a
+// format other than PCM, never more than the chunk holds.
+TEST(WavHeader, ReadsEveryFormatFieldAndOnlyTheExtraBytesThatAreThere) {
+    auto record = [](u16 tag) {
+        std::string out;
+        put16(out, tag);
+        put16(out, 3);          // channels
+        put32(out, 11025);      // rate
+        put32(out, 0x01020304); // byte rate, not derived from the others
+        put16(out, 9);          // block size
+        put16(out, 24);         // sample size
+        return out;
+    };
+    auto withExtra = [&](u16 tag, u16 count, const std::string& extra) {
+        std::string out = record(tag);
+        put16(out, count);
+        return out + extra;
+    };
+    struct Case {
+        const char* name;
+        std::string fmt;
+        u16 tag;
+        std::string extra;
+    };
+    const std::vector<Case> cases = {
+        {"PCM, 16 bytes", record(1), 1, ""},
+        {"float, 16 bytes: no extra size at all", record(3), 3, ""},
+        {"float, extra size 0", withExtra(3, 0, ""), 3, ""},
+        {"PCM ignores its extra bytes", withExtra(1, 4, "wxyz"), 1, ""},
+        {"extra size past the chunk keeps what the chunk holds", withExtra(0xFFFE, 100, "abcd"), 0xFFFE, "abcd"},
+        {"extra size shorter than the chunk", withExtra(0xFFFE, 2, "abcd"), 0xFFFE, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = riff(chunk("fmt ", c.fmt) + chunk("data", pattern(18)));
+        cMemoryStream stream = memoryOf(bytes);
+        SoundDataWindow window(&stream, nullptr, 0, static_cast<i32>(bytes.size()));
+        WavHeader header;
+        const char* error = "";
+        ASSERT_TRUE(parseWavHeader(window, header, &error)) << error;
+        const WaveFormat& f = header.format;
+        EXPECT_EQ(f.formatTag, c.tag);
+        EXPECT_EQ(f.channels, 3);
+        EXPECT_EQ(f.samplesPerSec, 11025u);
+        EXPECT_EQ(f.avgBytesPerSec, 0x01020304u);
+        EXPECT_EQ(f.blockAlign, 9);
+        EXPECT_EQ(f.bitsPerSample, 24);
+        EXPECT_EQ(f.extraSize, c.extra.size());
+        EXPECT_EQ(std::string(header.extra.begin(), header.extra.end()), c.extra);
+        EXPECT_EQ(header.dataStart, static_cast<i32>(12 + chunk("fmt ", c.fmt).size() + 8));
+        EXPECT_EQ(header.dataSize, 18);
+    }
 }
 
 TEST(WavSource, PlaysEveryDataByteAndLoopsWithinOneRead) {

@@ -5,3 +5,15 @@ function on_start_game()
     started = started + 1
     return started
 end
+
+-- A window opened with "-form": the game calls on_form_open when it opens and on_form_click when one
+-- of its controls is clicked (with the window's and the control's names); the text id returned
+-- becomes the window's "status" line.
+function on_form_open(form)
+    return form .. "\\status\\idle"
+end
+
+function on_form_click(form, control)
+    log("form " .. form .. ": " .. control .. " clicked\n")
+    return form .. "\\status\\" .. control
+end

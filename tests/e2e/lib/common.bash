@@ -1,11 +1,14 @@
 # Shared by the end-to-end scripts: running under Xvfb, the pass/fail tally, and waiting for the
 # game's window and for a process to end. Source it after `set -u`.
 
-# Re-runs the calling script under a fresh Xvfb display unless it already runs under one.
+# Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
+# server must not reset when its last client leaves: the scripts start one game after another, and
+# a game that connects while a slow reset (on a loaded machine) is under way can be left running
+# with no window on the display.
 run_under_xvfb() {
     if [ -z "${VELMOR_IN_XVFB:-}" ]; then
         export VELMOR_IN_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
     fi
 }
 
@@ -31,15 +34,21 @@ finish() {
     [ "$failed" = 0 ]
 }
 
-# Waits up to 30 s for the game's window to be viewable; prints its id.
+# wait_window [PID]: waits for the game's window to be viewable and prints its id. A loaded
+# machine can keep a starting game from its window for tens of seconds, so the wait is long
+# (VELMOR_WINDOW_WAIT seconds, 90 by default) but ends as soon as the game PID, when given, has
+# ended. Every window of the game's class is looked at, not only the first one listed.
 wait_window() {
-    local id=""
-    for _ in $(seq 1 300); do
-        id=$(xdotool search --class Velmor_survey 2>/dev/null | head -1)
-        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-            echo "$id"
-            return 0
-        fi
+    local pid=${1:-} id
+    local until=$((SECONDS + ${VELMOR_WINDOW_WAIT:-90}))
+    while [ "$SECONDS" -lt "$until" ]; do
+        for id in $(xdotool search --class Velmor_survey 2>/dev/null); do
+            if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+                echo "$id"
+                return 0
+            fi
+        done
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then return 1; fi
         sleep 0.1
     done
     return 1

@@ -1,0 +1,191 @@
+// Button window benchmark: a window of 50 buttons (5 rows of 10, 80 x 32 each, a 2 x 2 sprite sheet)
+// under the scene camera, with the pointer sweeping over them and clicking now and then. Per frame
+// the input pass (SDL events, the input object, the camera's pick ray, every button's hit test and
+// state step), the scene update and the draw through the scene, beside the same 50 quads drawn by a
+// bare OpenGL program (one draw per quad, and all in one draw). Prints medians of ms per frame and
+// the ratios; goal: input + update + draw within 1.5x the bare draw.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BareGlKit.h"
+#include "app/cWin32Input.h"
+#include "platform/PlatformInput.h"
+#include "scene/cButton.h"
+#include "scene/cCameraObject.h"
+#include "scene/cGameScene.h"
+#include "support/ModelTestKit.h"
+#include "support/SampleScreen.h"
+
+namespace {
+
+constexpr int kColumns = 10, kRows = 5, kButtons = kColumns * kRows;
+constexpr float kButtonW = 80.0f, kButtonH = 32.0f;
+constexpr baregl::FrameCounts kCounts{20, 120};
+constexpr int kTrials = 7;
+
+float columnX(int c) { return 112.0f + 90.0f * float(c); }
+float rowY(int r) { return 200.0f + 60.0f * float(r); }
+
+void sendMotion(int x, int y) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    platform::onInputEvent(event);
+}
+
+void sendLeft(bool down, int x, int y) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    platform::onInputEvent(event);
+}
+
+// The window's description: 50 "button" nodes, each placed at its cell and drawn by the sheet node.
+SceneNodeDesc windowDescription() {
+    SceneNodeDesc window;
+    for (int i = 0; i < kButtons; ++i) {
+        SceneNodeDesc b;
+        b.type = NameId("button");
+        b.name = NameId("button_" + std::to_string(i));
+        b.local.m[3][0] = columnX(i % kColumns);
+        b.local.m[3][1] = rowY(i / kColumns);
+        b.resources.push_back({NameId("model"), NamePair(NameId("bench_buttons"), NameId("sheet"))});
+        window.children.push_back(std::move(b));
+    }
+    return window;
+}
+
+// Counts the clicks the buttons report.
+struct ClickCounter {
+    int clicks = 0;
+    static void onClick(ClickCounter* c, cGameObject*) { ++c->clicks; }
+};
+
+}  // namespace
+
+int main() {
+    cDirectGraphics* graphics = samplescreen::device();
+    if (!graphics) {
+        std::printf("no OpenGL 3.3 context: nothing measured\n");
+        return 0;
+    }
+    registerTextureTypes(*cResourceManager::instance());
+
+    // A 64 x 32 sheet of four coloured cells and a graphics scene with one 80 x 32 quad around
+    // its centre that shows one cell of it.
+    std::vector<u32> sheet(64 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            static const u32 cells[4] = {0xFF3060A0u, 0xFF50A0F0u, 0xFFF0C040u, 0xFF808080u};
+            sheet[size_t(y) * 64 + size_t(x)] = cells[(y / 16) * 2 + x / 32];
+        }
+    auto texture = std::make_unique<modeltest::cPixelTextureResource>("bench_button_sheet", 64, 32, sheet);
+    modeltest::cSceneWriter writer;
+    writer.addQuads("sheet", -kButtonW / 2, -kButtonH / 2, kButtonW, kButtonH, 1,
+                    {modeltest::MaterialSpec{0, 2, {"bench_button_sheet"}}});
+    std::unique_ptr<cGSceneResource> gscene = modeltest::sceneResource("bench_buttons", writer);
+
+    cGameScene* scene = cGameScene::instance();
+    scene->resetCamera();
+    auto window = std::make_unique<cGameObject>(NameId("bench_window"), scene->camera());
+    window->initFromDescription(windowDescription());
+    ClickCounter counter;
+    const cSharedPtr<cDelegateBase> onClick(new cFunctionDelegate(&ClickCounter::onClick, &counter));
+    int buttons = 0;
+    for (cGameObject* child : window->children())
+        if (dynamic_cast<cButton*>(child)) {
+            child->setEventHandler(cButtonBase::onClickName(), onClick);
+            ++buttons;
+        }
+    cWin32Input* input = cWin32Input::instance();
+
+    // The pointer visits the buttons in turn, a few frames each, pressing on the second frame and
+    // releasing on the fourth, then moves over the gap between rows.
+    int step = 0;
+    auto inputPass = [&] {
+        const int target = (step / 6) % kButtons;
+        const int phase = step % 6;
+        const int x = int(columnX(target % kColumns)), y = 768 - int(rowY(target / kColumns)) - (phase == 5 ? 30 : 0);
+        sendMotion(x, y);
+        if (phase == 1) sendLeft(true, x, y);
+        if (phase == 3) sendLeft(false, x, y);
+        input->update(1.0f / 60.0f);
+        scene->dispatchInput();
+        ++step;
+    };
+    auto engineDraw = [&] {
+        scene->update(1.0f / 60.0f);
+        graphics->beginFrame();
+        cDirectGraphics::clear(0xFF000000u, false);
+        scene->render();
+        graphics->endFrame();
+    };
+    auto engineFrame = [&] {
+        inputPass();
+        engineDraw();
+    };
+
+    // The bare side: the same 50 quads with the sheet, one draw each, and all in one draw.
+    std::vector<baregl::Quad> quads;
+    for (int i = 0; i < kButtons; ++i)
+        quads.push_back({columnX(i % kColumns) - kButtonW / 2, rowY(i / kColumns) - kButtonH / 2, kButtonW, kButtonH,
+                         0xFFFFFFFFu, 0});
+    baregl::cBareBatch bareEach, bareBatch;
+    bareEach.addTexture(64, 32, sheet.data());
+    bareBatch.addTexture(64, 32, sheet.data());
+    bareEach.setQuadsInOrder(quads);
+    bareBatch.setQuadsByTexture(quads);
+    SDL_Window* sdlWindow = baregl::mainWindow();
+    auto bareEachFrame = [&] { bareEach.frame(sdlWindow); };
+    auto bareBatchFrame = [&] { bareBatch.frame(sdlWindow); };
+
+    // Both sides cover the same pixels (the cells differ by state, so only coverage is compared).
+    const size_t bareLit = baregl::litPixels(bareBatch.capture());
+    const size_t engineLit = baregl::litPixels(baregl::captureEngine(*graphics, [&] {
+        scene->update(0.0f);
+        graphics->beginFrame();
+        cDirectGraphics::clear(0xFF000000u, false);
+        scene->render();
+    }));
+
+    // The input pass alone (no GL), timed over many frames.
+    const int kInputFrames = 20000;
+    const double inputStart = baregl::processCpuMs();
+    for (int i = 0; i < kInputFrames; ++i) inputPass();
+    const double inputUs = (baregl::processCpuMs() - inputStart) * 1000.0 / kInputFrames;
+
+    baregl::cFrameTrials each, batch, engine;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        each.add(baregl::timeFrames(bareEachFrame, kCounts, trial > 0));
+        batch.add(baregl::timeFrames(bareBatchFrame, kCounts, trial > 0));
+        engine.add(baregl::timeFrames(engineFrame, kCounts, trial > 0));
+    }
+
+    baregl::printRenderer();
+    std::printf("window: %d buttons, %d clicks seen; input pass alone: %.2f us per frame (CPU)\n", buttons,
+                counter.clicks, inputUs);
+    std::printf("lit pixels: bare %zu, engine %zu\n", bareLit, engineLit);
+    std::printf("%-34s %-5s %12s %12s %8s\n", "frame", "clock", "bare GL ms", "engine ms", "ratio");
+    auto row = [](const char* label, const char* clock, const baregl::cTrials& bare, const baregl::cTrials& eng) {
+        std::printf("%-34s %-5s %12.3f %12.3f %8.2f\n", label, clock, bare.median(), eng.median(),
+                    eng.median() / bare.median());
+    };
+    row("input+update+draw vs bare one draw", "wall", batch.wall, engine.wall);
+    row("input+update+draw vs bare one draw", "CPU", batch.cpu, engine.cpu);
+    row("input+update+draw vs bare each", "wall", each.wall, engine.wall);
+    row("input+update+draw vs bare each", "CPU", each.cpu, engine.cpu);
+
+    window.reset();
+    return 0;
+}

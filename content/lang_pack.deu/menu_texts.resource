@@ -1,0 +1,28 @@
+<!-- German texts of the sample menu (text ids menu\labels\KEY and menu\status\KEY). -->
+<texts>
+  <resource name="menu_texts" type="texts">
+    <chapter name="menu">
+      <section name="labels">
+        <phrase name="title" text="Vermessungsmenü"/>
+        <phrase name="plain" text="Einfache Taste"/>
+        <phrase name="text_button" text="Texttaste"/>
+        <phrase name="check" text="Laterne an"/>
+        <phrase name="radio_a" text="Nordweg"/>
+        <phrase name="radio_b" text="Südweg"/>
+        <phrase name="anim" text="Leuchttaste"/>
+        <phrase name="menu_entry" text="Menüeintrag"/>
+        <phrase name="zoom_hint" text="Doppelklick auf das Bild vergrößert"/>
+      </section>
+      <section name="status">
+        <phrase name="idle" text="Wähle ein Element."/>
+        <phrase name="plain" text="Die einfache Taste wurde geklickt."/>
+        <phrase name="text_button" text="Die Texttaste wurde geklickt."/>
+        <phrase name="check" text="Das Kästchen wurde geklickt."/>
+        <phrase name="radio_a" text="Nordweg gewählt."/>
+        <phrase name="radio_b" text="Südweg gewählt."/>
+        <phrase name="anim" text="Die Leuchttaste wurde geklickt."/>
+        <phrase name="menu_entry" text="Der Menüeintrag wurde gewählt."/>
+      </section>
+    </chapter>
+  </resource>
+</texts>

@@ -1,0 +1,28 @@
+<!-- English texts of the sample menu (text ids menu\labels\KEY and menu\status\KEY). -->
+<texts>
+  <resource name="menu_texts" type="texts">
+    <chapter name="menu">
+      <section name="labels">
+        <phrase name="title" text="Survey menu"/>
+        <phrase name="plain" text="Plain button"/>
+        <phrase name="text_button" text="Text button"/>
+        <phrase name="check" text="Lantern lit"/>
+        <phrase name="radio_a" text="North path"/>
+        <phrase name="radio_b" text="South path"/>
+        <phrase name="anim" text="Glowing button"/>
+        <phrase name="menu_entry" text="Menu entry"/>
+        <phrase name="zoom_hint" text="Double-click the picture to zoom"/>
+      </section>
+      <section name="status">
+        <phrase name="idle" text="Click a control."/>
+        <phrase name="plain" text="The plain button was clicked."/>
+        <phrase name="text_button" text="The text button was clicked."/>
+        <phrase name="check" text="The check box was clicked."/>
+        <phrase name="radio_a" text="North path chosen."/>
+        <phrase name="radio_b" text="South path chosen."/>
+        <phrase name="anim" text="The glowing button was clicked."/>
+        <phrase name="menu_entry" text="The menu entry was selected."/>
+      </section>
+    </chapter>
+  </resource>
+</texts>

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The sample menu ("velmor -form menu") under Xvfb, from the content folders and from the packs: the
+# scene tree through the test-automation client, then a click on every button (each logged by the
+# "main" script and shown in the status line), a double click into the zoomer and one back out, each
+# step compared with a reference picture, and a clean close.
+set -u
+
+: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
+: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
+: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+probe="$VELMOR_BINARY_DIR/velmor_probe"
+content="$VELMOR_BINARY_DIR/content"
+references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export SDL_AUDIODRIVER=dummy
+config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+mkdir -p "$(dirname "$config")"
+printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+
+# Waits up to $3 seconds for file $1 to contain the text $2.
+wait_text() {
+    for _ in $(seq 1 $(($3 * 10))); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The controls in the order they are clicked, with where they are in the window (x y, pixels from the
+# top left) and the status line that follows the click.
+controls=(
+    "plain 150 138"
+    "text_button 150 208"
+    "check 70 278"
+    "radio_b 70 398"
+    "anim 150 468"
+    "menu_entry 150 538"
+)
+
+# compare_screen HOW REFERENCE: the window against a reference picture. Up to 1% of the pixels may
+# differ by more than 8% (font rasterizing, scaling), and at most 300 in the status line.
+compare_screen() {
+    local how=$1 reference="$references/$2"
+    # The drawn cursor follows the mouse: park it where it covers nothing of interest.
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 0.5
+    import -window "$window_id" "$work/screen.png" 2>/dev/null
+    if [ ! -f "$reference" ]; then
+        fail "$how: reference $2 is missing"
+        cp "$work/screen.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_menu_${how}_$2" 2>/dev/null
+        return
+    fi
+    local whole band
+    whole=$(compare -metric AE -fuzz 8% "$work/screen.png" "$reference" null: 2>&1 | cut -d' ' -f1)
+    band=$(compare -metric AE -fuzz 8% "$work/screen.png[480x40+40+628]" "$reference[480x40+40+628]" null: 2>&1 |
+        cut -d' ' -f1)
+    if [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le 300 ] 2>/dev/null; then
+        ok "$how: screen matches $2 ($whole pixels differ, $band in the status line)"
+    else
+        fail "$how: screen differs from $2 in '$whole' pixels, '$band' in the status line"
+        cp "$work/screen.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_menu_${how}_$2" 2>/dev/null
+    fi
+}
+
+# play_menu HOW FOLDER
+play_menu() {
+    local how=$1 folder=$2
+    local out="$work/probe_$how.txt"
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 --wait-for menu.zoom_clip.zoom_origin.zoomer.picture \
+        --tree --describe menu.zoom_clip.zoom_origin.zoomer --describe menu.radios.radio_a \
+        --describe menu.check >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+
+    rm -f "$folder/log.txt"
+    (cd "$folder" && exec "$VELMOR_BIN" -form menu) >"$work/stdout.txt" 2>&1 &
+    local game_pid=$!
+    window_id=$(wait_window) || window_id=""
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20
+        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+        return
+    fi
+
+    # The tree: the window and its controls, of the factory's kinds.
+    if wait_text "$out" "object menu.check" 30; then
+        local tree
+        tree=$(sed -n '/^root$/,/^object /p' "$out" | tr -d ' ' | tr '\n' ,)
+        check "$how: the tree holds the menu's controls in order" bash -c "echo '$tree' |
+            grep -q 'menu,panel,title,plain,label,text_button,check,check_label,radios,radio_a,radio_b,'"
+        check "$how: the zoomer holds the picture" bash -c "echo '$tree' | grep -q 'zoom_clip,zoom_origin,zoomer,picture,'"
+        check "$how: the zoomer is a zoomer at the full view" bash -c \
+            "sed -n '/^object menu.zoom_clip.zoom_origin.zoomer$/,/^child/p' '$out' |
+             grep -q '^type=zoomer' && grep -q '^local_pos=0.000000 0.000000 0.000000' '$out'"
+        check "$how: the first radio starts checked, the check box not" bash -c \
+            "sed -n '/^object menu.radios.radio_a$/,/^object menu.check$/p' '$out' | grep -q '^radio=true' &&
+             sed -n '/^object menu.check$/,\$p' '$out' | grep -q '^check=false'"
+    else
+        fail "$how: the test client never saw the menu"
+        cat "$out"
+    fi
+    wait_exit "$probe_pid"
+    check "$how: probe finished cleanly" test "$exit_code" = 0
+    unset VELMOR_TEST_SOCKET
+
+    compare_screen "$how" menu.png
+
+    # Every control: a click, the script's log line, and a status line that changes on screen.
+    local entry name x y changed
+    import -window "$window_id" -crop 480x40+40+628 "$work/status_before.png" 2>/dev/null
+    for entry in "${controls[@]}"; do
+        read -r name x y <<<"$entry"
+        xdotool mousemove --window "$window_id" "$x" "$y" click 1
+        if wait_text "$folder/log.txt" "form menu: $name clicked" 5; then
+            ok "$how: $name clicked and logged by the script"
+        else
+            fail "$how: no log line for a click on $name"
+        fi
+        sleep 0.3
+        import -window "$window_id" -crop 480x40+40+628 "$work/status_after.png" 2>/dev/null
+        changed=$(compare -metric AE -fuzz 8% "$work/status_before.png" "$work/status_after.png" null: 2>&1 | cut -d' ' -f1)
+        check "$how: the status line changed after $name ($changed pixels)" test "${changed%.*}" -gt 100 2>/dev/null
+        mv "$work/status_after.png" "$work/status_before.png"
+    done
+    compare_screen "$how" menu_clicked.png
+
+    # Into the zoomer (a double click at the picture's upper left) and back out.
+    xdotool mousemove --window "$window_id" 640 200 click --repeat 2 --delay 60 1
+    sleep 0.8
+    compare_screen "$how" menu_zoomed.png
+    xdotool mousemove --window "$window_id" 760 300 click --repeat 2 --delay 60 1
+    sleep 0.8
+    compare_screen "$how" menu_clicked.png
+
+    check "$how: log names no missing resource or creator" \
+        bash -c "! grep -qiE 'missing|unable|not found|cannot' '$folder/log.txt'"
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+    check "$how: exit code 0" test "$exit_code" = 0
+}
+
+if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
+    echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
+    exit 1
+fi
+
+# 1. From the content folders.
+cp -r "$content" "$work/folders"
+play_menu folders "$work/folders"
+
+# 2. From the packs that "velmor -pack" writes, beside the splash folder.
+cp -r "$content" "$work/packer"
+(cd "$work/packer" && timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
+check "-pack: exit code 0" test "$?" = 0
+mkdir -p "$work/packs"
+cp "$work/packer/packed/"* "$work/packs/"
+cp -r "$content/splash" "$work/packs/splash"
+play_menu packs "$work/packs"
+
+finish
