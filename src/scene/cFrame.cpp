@@ -110,7 +110,7 @@ void cFrame::buildMesh(float W, float H) {
     bool pattern = m_pattern;
     if (pattern && (cw <= 0.0f || ch <= 0.0f)) {
         if (texture())
-            VLOG(1, "Frame %s: its texture has no middle cell to repeat; the middle is stretched\n",
+            VLOG(kLogNotice, "Frame %s: its texture has no middle cell to repeat; the middle is stretched\n",
                  name().toString().c_str());
         pattern = false;
     }

@@ -112,7 +112,7 @@ void cGameScene::drainAttachQueue() {
         AttachEntry entry = m_draining[i];
         if (entry.parent) --m_parentedEntries;
         if (entry.parentGone) {
-            VLOG(1, "Object %s was queued under a parent deleted before it joined; deleted\n",
+            VLOG(kLogNotice, "Object %s was queued under a parent deleted before it joined; deleted\n",
                  entry.object->name().toString().c_str());
             m_draining[i].object = nullptr;
             delete entry.object;
