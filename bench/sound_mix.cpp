@@ -17,7 +17,6 @@
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
-#include "../tests/sound/WavBytes.h"
 #include "app/cResource.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
@@ -25,6 +24,7 @@
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/BytesAccessor.h"
+#include "support/WavBytes.h"
 
 namespace {
 

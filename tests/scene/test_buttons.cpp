@@ -18,10 +18,10 @@
 #include "platform/PlatformInput.h"
 #include "scene/cButton.h"
 #include "scene/cTextComponent.h"
-#include "sound/SoundTestKit.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/FakeControllerKit.h"
+#include "support/SoundTestKit.h"
 #include "support/TextTestKit.h"
 #include "support/WindowTestKit.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "scene/cSceneWindow.h"
-#include "sound/SoundTestKit.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/SoundTestKit.h"
 #include "support/WindowTestKit.h"
 
 using namespace windowtest;

@@ -16,9 +16,9 @@
 #include "platform/PlatformInput.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
-#include "sound/SoundTestKit.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/SoundTestKit.h"
 #include "support/WindowTestKit.h"
 
 using namespace windowtest;

@@ -14,16 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/BytesAccessor.h"
 #include "app/cResource.h"
-#include "core/LogCapture.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
-#include "sound/WavBytes.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/BytesAccessor.h"
+#include "support/LogCapture.h"
+#include "support/WavBytes.h"
 
 using namespace soundtest;
 

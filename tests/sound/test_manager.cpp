@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/ResourceTestKit.h"
 #include "app/cApplication.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "platform/PlatformAudio.h"
-#include "sound/SoundTestKit.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/ResourceTestKit.h"
+#include "support/SoundTestKit.h"
 
 using namespace soundtest;
 

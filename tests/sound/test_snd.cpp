@@ -14,9 +14,9 @@
 #include "app/cConfig.h"
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
-#include "core/TempFolder.h"
-#include "sound/SoundTestKit.h"
 #include "sound/cSnd.h"
+#include "support/SoundTestKit.h"
+#include "support/TempFolder.h"
 
 namespace {
 

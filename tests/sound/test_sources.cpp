@@ -5,13 +5,13 @@
 #include <cstring>
 #include <thread>
 
-#include "app/ResourceTestKit.h"
 #include "app/cResourcesContainer.h"
-#include "sound/SoundTestKit.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "sound/cSoundSource.h"
 #include "sound/cSubStream.h"
+#include "support/ResourceTestKit.h"
+#include "support/SoundTestKit.h"
 
 using namespace soundtest;
 
