@@ -23,6 +23,7 @@
 #include "sound/cSoundResource.h"
 #include "support/BytesAccessor.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "support/WavBytes.h"
 
 using namespace soundtest;
@@ -404,8 +405,8 @@ TEST_F(SoundDeviceTest, StreamingThreadRunsTheRefillPassUntilStopped) {
 }
 
 TEST_F(SoundDeviceTest, StreamingThreadKeepsASoundFedOnTheDiskOutput) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("velmor_device_" + std::to_string(::getpid()) + ".raw");
+    const TempFolder folder;
+    const std::filesystem::path file = folder.path / "device.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     cSoundResource* sound = makeSound(kRate * 10);
@@ -439,7 +440,6 @@ TEST_F(SoundDeviceTest, StreamingThreadKeepsASoundFedOnTheDiskOutput) {
     }
     std::error_code ignored;
     EXPECT_GT(std::filesystem::file_size(file, ignored), 0u);
-    std::filesystem::remove(file, ignored);
     setenv("SDL_AUDIODRIVER", "velmor-no-such-driver", 1);
 }
 

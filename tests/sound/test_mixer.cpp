@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PlatformAudio.h"
+#include "support/TempFolder.h"
 
 using platform::AudioBuffer;
 using platform::AudioFormat;
@@ -220,8 +221,8 @@ TEST(AudioMixer, OtherFormatsAreConvertedToTheOutput) {
 }
 
 TEST(AudioMixer, BufferReachesTheDiskDriverOutput) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("velmor_mixer_" + std::to_string(::getpid()) + ".raw");
+    const TempFolder folder;
+    const std::filesystem::path file = folder.path / "mixer.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
@@ -242,7 +243,6 @@ TEST(AudioMixer, BufferReachesTheDiskDriverOutput) {
     std::ifstream in(file, std::ios::binary);
     std::vector<int16_t> samples(16 * 1024);
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-    std::filesystem::remove(file);
     ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(samples.size() * 2));
     size_t atLevel = 0;
     for (int16_t s : samples) atLevel += std::abs(s - 4010) <= 1;
