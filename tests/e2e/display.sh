@@ -31,10 +31,8 @@ run_case() {
     mkdir -p "$work/$how" "$(dirname "$config")"
     [ -n "$settings" ] && printf '%s\n' "$settings" >"$config"
     cp -r "$content" "$work/$how/game"
-    (cd "$work/$how/game" && exec "$VELMOR_BIN") >"$work/$how/stdout.txt" 2>&1 &
-    local pid=$!
-    local id
-    id=$(wait_window) || id=""
+    game_output="$work/$how/stdout.txt" start_game "$work/$how/game"
+    local pid=$game_pid id=$window_id
     if [ -z "$id" ]; then
         fail "$how: no window appeared"
         tail -20 "$work/$how/stdout.txt" "$work/$how/game/log.txt" 2>/dev/null

@@ -80,10 +80,7 @@ play_menu() {
     local probe_pid=$!
     wait_text "$out" listening 10 || fail "$how: probe did not start listening"
 
-    rm -f "$folder/log.txt"
-    (cd "$folder" && exec "$VELMOR_BIN" -form menu) >"$work/stdout.txt" 2>&1 &
-    local game_pid=$!
-    window_id=$(wait_window) || window_id=""
+    start_game "$folder" -form menu
     if [ -z "$window_id" ]; then
         fail "$how: no window appeared"
         cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20

@@ -45,16 +45,6 @@ write_config() {
     } >"$config"
 }
 
-# start_game FOLDER [ARGS...]: starts the game there (log.txt removed first); sets game_pid and window_id.
-start_game() {
-    local folder=$1
-    shift
-    rm -f "$folder/log.txt"
-    (cd "$folder" && exec "$VELMOR_BIN" "$@") >"$work/stdout.txt" 2>&1 &
-    game_pid=$!
-    window_id=$(wait_window "$game_pid") || window_id=""
-}
-
 # Waits (up to 30 s) for the game's log in folder $1 to hold the text $2 and reports it as check $3.
 check_logged() {
     if wait_text "$1/log.txt" "$2" 30; then ok "$3"; else fail "$3"; fi

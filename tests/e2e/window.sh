@@ -17,15 +17,12 @@ mkdir -p "$work/run" "$work/second" "$XDG_DATA_HOME"
 # Starts the game in the run folder; sets game_pid and window_id.
 config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
 # The game starts full screen unless config.xml asks for a window: ask for a 1024x768 window.
-start_game() {
-    rm -f "$work/run/log.txt"
+start_windowed() {
     mkdir -p "$(dirname "$config")"
     printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
     before=$(stat -c %Y.%N "$config" 2>/dev/null)
     sleep 1.1
-    (cd "$work/run" && exec "$VELMOR_BIN") >"$work/stdout.txt" 2>&1 &
-    game_pid=$!
-    window_id=$(wait_window) || window_id=""
+    start_game "$work/run"
 }
 
 check_end() {
@@ -45,7 +42,7 @@ check_end() {
 }
 
 # 1. The window, a second instance, the frames, then Alt+F4.
-start_game
+start_windowed
 if [ -z "$window_id" ]; then
     fail "no window appeared"
     cat "$work/stdout.txt"
@@ -79,7 +76,7 @@ fi
 
 # 2. Quit signals end the game like closing its window.
 for signal in TERM INT; do
-    start_game
+    start_windowed
     if [ -z "$window_id" ]; then
         fail "SIG$signal: no window appeared"
         kill -KILL "$game_pid" 2>/dev/null

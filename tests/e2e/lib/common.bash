@@ -54,6 +54,18 @@ wait_window() {
     return 1
 }
 
+# start_game FOLDER [ARGS...]: starts the game ($VELMOR_BIN) in FOLDER with ARGS, its log.txt removed
+# first and its output in $game_output (default $work/stdout.txt); sets game_pid, and window_id to its
+# window ("" when none appeared).
+start_game() {
+    local folder=$1
+    shift
+    rm -f "$folder/log.txt"
+    (cd "$folder" && exec "$VELMOR_BIN" "$@") >"${game_output:-$work/stdout.txt}" 2>&1 &
+    game_pid=$!
+    window_id=$(wait_window "$game_pid") || window_id=""
+}
+
 # Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running" (then kills it).
 wait_exit() {
     local pid=$1
