@@ -89,7 +89,7 @@ void cTestsClient::poll() {
             disconnect();
             return;
         case platform::SocketRead::kError:
-            VLOG(1, "read IO error result : 0x%08X", static_cast<u32>(error));
+            VLOG(kLogNotice, "read IO error result : 0x%08X", static_cast<u32>(error));
             return;
         case platform::SocketRead::kData:
             break;
@@ -124,7 +124,7 @@ void cTestsClient::dispatch(u32 end) {
         if (total > kBufferSize) {
             // It could never be completed, and nothing after it can be found: the conversation is
             // out of step, so it ends here.
-            VLOG(1, "test message 0x%X claims %u bytes, more than the %u the client can hold", id, length,
+            VLOG(kLogNotice, "test message 0x%X claims %u bytes, more than the %u the client can hold", id, length,
                  kBufferSize - kHeaderSize);
             m_input.seek(0, cStream::kBegin);
             disconnect();

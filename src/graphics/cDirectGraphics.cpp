@@ -118,7 +118,7 @@ bool cDirectGraphics::init(const cVideoMode& mode, const sRect& screenRect, cons
                            const sRect& alternateRect) {
     m_initMode = mode;
     if (!platform::mainWindowHandle()) {
-        VLOG(3, "Direct3D creation failed\n");
+        VLOG(kLogFatal, "Direct3D creation failed\n");
         return false;
     }
     if (mode.fullscreen) {
@@ -131,18 +131,18 @@ bool cDirectGraphics::init(const cVideoMode& mode, const sRect& screenRect, cons
     std::string why;
     bool created = backend().create(m_presentWidth, m_presentHeight, &why);
     if (!created) {
-        VLOG(2, "Tried create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, backBufferFormat(m_mode));
-        VLOG(2, "Unable create 3d device: %s\n", why.c_str());
+        VLOG(kLogError, "Tried create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, backBufferFormat(m_mode));
+        VLOG(kLogError, "Unable create 3d device: %s\n", why.c_str());
         // The second round asks for the smaller depth buffer and no alpha in the back buffer; the
         // layer has one kind of back buffer, so this is the same request once more.
         created = backend().create(m_presentWidth, m_presentHeight, &why);
         if (!created) {
             u32 format = backBufferFormat(m_mode);
             if (format == kFormatA8R8G8B8) format = kFormatX8R8G8B8;
-            VLOG(2, "Tried D3DFMT_D16 create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, format);
-            VLOG(2, "Unable create 3d device: %s\n", why.c_str());
+            VLOG(kLogError, "Tried D3DFMT_D16 create device: ( %i, %i, %x )\n", m_presentWidth, m_presentHeight, format);
+            VLOG(kLogError, "Unable create 3d device: %s\n", why.c_str());
             backend().errorBox("Error", "Unable to create D3D Device. Now exiting...");
-            VLOG(2, "Hasn't suitable D3D Device. Unable to continue...");
+            VLOG(kLogError, "Hasn't suitable D3D Device. Unable to continue...");
             return false;
         }
     }
@@ -171,7 +171,7 @@ void cDirectGraphics::enableShaders(i32 ps, i32 vs) {
         registerShaderType();
         return;
     }
-    VLOG(1, "Could not enable shaders. Requested PS: %x, VS: %x. Supported PS: %x, VS; %x\n", ps, vs, supportedPs,
+    VLOG(kLogNotice, "Could not enable shaders. Requested PS: %x, VS: %x. Supported PS: %x, VS; %x\n", ps, vs, supportedPs,
          supportedVs);
 }
 
@@ -196,7 +196,7 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
         } else {
             m_mode = chooseMode(m_mode, 0.0f);
         }
-        VLOG(0, "da: %f\na: %f\nwidth: %i\nheight: %i\nwide: %i\n", double(m_desktopAspect), double(designAspect),
+        VLOG(kLogPlain, "da: %f\na: %f\nwidth: %i\nheight: %i\nwide: %i\n", double(m_desktopAspect), double(designAspect),
              m_mode.width, m_mode.height, int(m_mode.wide));
     }
     if (cWin32Data::instance()->isEmbedded()) m_mode.fullscreen = false;
@@ -215,7 +215,7 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
     }
     m_resetOk = ok;
     if (!ok) {
-        VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
+        VLOG(kLogError, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
         // The design size in 32 bits takes its place, so that neither the game nor the settings
         // written at exit keep a mode that never started.
         const cVideoMode fallback{kFallbackWidth, kFallbackHeight, 32, m_mode.fullscreen, false};
@@ -223,8 +223,8 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
             m_mode = fallback;
             setupPresentParameters(m_mode);
             m_resetOk = backend().reset(m_presentWidth, m_presentHeight);
-            if (m_resetOk) VLOG(1, "Fell back to the mode ( %i, %i )\n", m_mode.width, m_mode.height);
-            else VLOG(2, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
+            if (m_resetOk) VLOG(kLogNotice, "Fell back to the mode ( %i, %i )\n", m_mode.width, m_mode.height);
+            else VLOG(kLogError, "Reset of the device failed: ( %i, %i )\n", m_mode.width, m_mode.height);
         }
         // Otherwise the device stays lost: nothing is re-made until the next activation tries again.
         if (!m_resetOk) return false;

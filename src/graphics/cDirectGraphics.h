@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DesignSize.h"
 #include "core/Math.h"
 #include "core/Types.h"
 #include "core/cSharedPtr.h"
@@ -40,7 +41,7 @@ struct sDeviceBackend {
 class cDirectGraphics : public cDeviceResource, public cSingleton<cDirectGraphics> {
 public:
     // The mode a failed reset falls back to: the design size in 32 bits (full screen or not as asked).
-    static constexpr i32 kFallbackWidth = 1024, kFallbackHeight = 768;
+    static constexpr i32 kFallbackWidth = kDesignWidth, kFallbackHeight = kDesignHeight;
 
     // Replaces the platform calls (an empty entry keeps the default); returns the previous set.
     static sDeviceBackend setBackend(const sDeviceBackend& backend);
@@ -171,8 +172,8 @@ private:
     bool m_scissorEnabled = false;
     u32 m_defaultFilter = platform::gfx::kFilterLinear;
     u32 m_currentFilter = platform::gfx::kFilterPoint;
-    cVideoMode m_mode{1024, 768, 32, false, false};
-    cVideoMode m_initMode{1024, 768, 32, false, false};
+    cVideoMode m_mode{kDesignWidth, kDesignHeight, 32, false, false};
+    cVideoMode m_initMode{kDesignWidth, kDesignHeight, 32, false, false};
     cDirectGraphicsTexture* m_renderTarget = nullptr;
     std::vector<cDirectGraphicsTexture*> m_renderTargets;
     int m_renderTargetTop = -1;

@@ -46,7 +46,7 @@ std::string expandIncludes(const std::string& text, cShaderInclude& handler, int
         if (!isInclude) {
             out.append(text, pos, next - pos);
         } else if (depth >= kMaxIncludeDepth) {
-            VLOG(1, "Effect '%s': includes nested deeper than %d levels; '%s' is left out\n", label.c_str(),
+            VLOG(kLogNotice, "Effect '%s': includes nested deeper than %d levels; '%s' is left out\n", label.c_str(),
                  kMaxIncludeDepth, name.c_str());
             out += "\n";
         } else {
@@ -109,7 +109,7 @@ cDirectGraphicsShader::cDirectGraphicsShader(cStream& source, cShaderLanguage la
 
     if (language == cShaderLanguage::kHlsl) {
         // No HLSL compiler exists here: the compiler's answer is this one message.
-        VLOG(1, "Effect '%s': %s\n", m_name.c_str(),
+        VLOG(kLogNotice, "Effect '%s': %s\n", m_name.c_str(),
              "HLSL effects cannot be compiled on this system; it draws through the fixed-function path");
     } else {
         cShaderInclude include;
@@ -142,7 +142,7 @@ bool cDirectGraphicsShader::compileNow() {
     if (gfx::effectState(m_effect) != gfx::EffectState::kPending) return gfx::effectState(m_effect) == gfx::EffectState::kReady;
     std::string messages;
     const bool ok = gfx::compileEffectProgram(m_effect, &messages);
-    if (!messages.empty()) VLOG(1, "Effect '%s':\n%s\n", m_name.c_str(), messages.c_str());
+    if (!messages.empty()) VLOG(kLogNotice, "Effect '%s':\n%s\n", m_name.c_str(), messages.c_str());
     return ok;
 }
 

@@ -50,7 +50,7 @@ void loadImageOrPvr(cDirectGraphicsTexture& texture, const u8* data, size_t size
     const u32 result = texture.loadFromMemory(data, size, pixelFormat, pool, false, nullptr);
     if (result == kImageOk) return;
     if (loadPvrTexture(texture, data, size)) return;
-    VLOG(2, "Loading image failed: 0x%x\n", result);
+    VLOG(kLogError, "Loading image failed: 0x%x\n", result);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void cDirectGraphicsTexture::create(u32 width, u32 height, u32 pixelFormat, u32 
     m_textureMatrix = cMatrix::identity;
     m_levels = std::max<u32>(levels, 1);
     if (!m_image.allocate(width, height, pixelFormat)) {
-        cLog::setContext(2, __FILE__, __LINE__);
+        cLog::setContext(kLogError, __FILE__, __LINE__);
         cLog::print(failure, kInvalidCall);
         return;
     }
@@ -288,14 +288,14 @@ bool mergeAlphaMask(cDirectGraphicsTexture& color, cDirectGraphicsTexture& mask,
 cDirectGraphicsTexture* loadMaskedTexture(cStream& stream) {
     StreamBytes bytes(stream);
     if (bytes.size < 4) {
-        VLOG(2, "Loading image failed: 0x%x\n", kImageInvalidData);
+        VLOG(kLogError, "Loading image failed: 0x%x\n", kImageInvalidData);
         return nullptr;
     }
     const u8* data = bytes.data;
     const u64 colorLength = u64(data[0]) | (u64(data[1]) << 8) | (u64(data[2]) << 16) | (u64(data[3]) << 24);
     // The colour image's length must fit in the bytes that follow it.
     if (colorLength > bytes.size - 4) {
-        VLOG(2, "Loading image failed: 0x%x\n", kImageInvalidData);
+        VLOG(kLogError, "Loading image failed: 0x%x\n", kImageInvalidData);
         return nullptr;
     }
     cDirectGraphicsTexture maskTexture;

@@ -156,7 +156,7 @@ cSoundSource* createWavSource(SoundDataWindow& window) {
     const bool ok = parseWavHeader(window, header, &error);
     window.seek(at, 0);
     if (!ok) {
-        VLOG(1, "WAV data refused: %s\n", error);
+        VLOG(kLogNotice, "WAV data refused: %s\n", error);
         return nullptr;
     }
     return new cWavSource(window, std::move(header));
