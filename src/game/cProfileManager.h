@@ -36,6 +36,8 @@ public:
     ~cProfileManager() override;
     const char* className() const override { return "cProfileManager"; }
 
+    // The accessor's one-time initialisation does nothing; the real set-up is the init below.
+    using cSingletonBase::init;
     // Stores the arguments, creates the profile folder (application-data folder/companyId/appId/),
     // loads the index and puts the manager in front of the scene in the singleton registry.
     void init(const std::string& companyId, const std::string& appId, Factory factory,
