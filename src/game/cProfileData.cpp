@@ -19,7 +19,7 @@ void cProfileData::load() {
     cStrictMemoryStream stream;
     const std::string path = slotPath();
     if (!fileExists(path)) return;
-    if (!loadFile(path, &m_lock, stream)) {
+    if (!loadFile(path, &lock(), stream)) {
         VLOG(2, "Profile: slot file '%s' cannot be read\n", path.c_str());
         throw "slot file unreadable";
     }
@@ -64,7 +64,7 @@ bool cProfileData::save() {
         return false;
     }
     const std::string path = slotPath();
-    if (saveFile(path, &m_lock, stream)) return true;
+    if (saveFile(path, &lock(), stream)) return true;
     VLOG(2, "Profile: slot file '%s' cannot be written: the previous one is kept\n", path.c_str());
     return false;
 }

@@ -48,7 +48,9 @@ public:
     bool saveAndNotify();
     bool loadAndNotify();
 
-    std::recursive_mutex& lock() { return m_lock; }
+    // The lock held while the slot file is read or written; a derived class whose data already has
+    // a lock of its own hands out that one.
+    virtual std::recursive_mutex& lock() { return m_lock; }
     bool loadFailed() const { return m_loadFailed; }
     bool loaded() const { return m_loaded; }
     const std::u16string& name() const { return m_name; }
