@@ -49,7 +49,7 @@ public:
         text = read;
         return true;
     }
-    bool isCheatProfile() const override { return name() == cProfileManager::kNoSaveName; }
+    bool isCheatProfile() const override { return name() == u"Pinwold"; }
     u32 saveBufferSize() const override { return 4096; }
     void reset() override { text = "defaults"; }
 };
@@ -135,7 +135,25 @@ TEST_F(ProfilesTest, CreationTrimsAndRefusesEmptyDuplicateAndReservedNames) {
 
     // The test entry points may still make the profile that is never saved.
     EXPECT_TRUE(manager->createProfile(cProfileManager::kNoSaveName, true));
-    EXPECT_TRUE(manager->cheat());
+    EXPECT_EQ(manager->current()->name(), cProfileManager::kNoSaveName);
+}
+
+TEST_F(ProfilesTest, TheCheatFlagFollowsTheRequestAndTheCurrentProfile) {
+    auto manager = open();
+    ASSERT_TRUE(manager->createProfile(u"Pinwold"));
+    ASSERT_TRUE(manager->createProfile(u"anna"));
+    const struct {
+        bool requested;
+        std::u16string selected;
+        bool cheat;
+    } cases[] = {
+        {false, u"anna", false}, {true, u"anna", true}, {false, u"Pinwold", true}, {true, u"Pinwold", true},
+    };
+    for (const auto& c : cases) {
+        manager->setCheatMode(c.requested);
+        manager->selectProfile(c.selected);
+        EXPECT_EQ(manager->cheat(), c.cheat) << c.requested << " " << toUtf8(c.selected);
+    }
 }
 
 TEST_F(ProfilesTest, SlotNumbersAreReusedButLeftoverFilesAreNotTakenOver) {
