@@ -307,8 +307,11 @@ TEST_F(ProfilesTest, AnUnreadableIndexIsKeptAsideAndNoSlotIsDeleted) {
 }
 
 TEST_F(ProfilesTest, IndexEntriesNamingOtherFilesAreDropped) {
-    writeText(file("../outside.slot"), "not a profile");
-    writeText(file("profile_desc.info"),
+    // The profiles live one folder down, so that "../" leads to a file of this test.
+    const std::string profiles = temp / "profiles";
+    std::filesystem::create_directories(profiles);
+    writeText(file("outside.slot"), "not a profile");
+    writeText(profiles + "/profile_desc.info",
               indexBytes(kVersion, u"evil", {{u"evil", "../outside.slot"},
                                              {u"absolute", "/etc/passwd"},
                                              {u"nested", "sub/slot1.slot"},
@@ -316,13 +319,13 @@ TEST_F(ProfilesTest, IndexEntriesNamingOtherFilesAreDropped) {
                                              {u"bare", "slot.slot"},
                                              {u"good", "slot12.slot"}}));
     LogCapture log;
-    auto manager = open();
-    EXPECT_EQ(names(*manager), (std::vector<std::u16string>{u"good"}));
-    EXPECT_EQ(manager->current(), nullptr);  // the current name was dropped with its entry
+    cProfileManager manager;
+    manager.initInFolder(profiles + "/", [] { return new TextProfile(); }, nullptr, kVersion);
+    EXPECT_EQ(names(manager), (std::vector<std::u16string>{u"good"}));
+    EXPECT_EQ(manager.current(), nullptr);  // the current name was dropped with its entry
     EXPECT_EQ(log.count("not one of ours"), 5u);
-    EXPECT_FALSE(manager->deleteProfile(u"evil"));
-    EXPECT_EQ(readText(file("../outside.slot")), "not a profile");
-    std::filesystem::remove(file("../outside.slot"));
+    EXPECT_FALSE(manager.deleteProfile(u"evil"));
+    EXPECT_EQ(readText(file("outside.slot")), "not a profile");
 }
 
 TEST_F(ProfilesTest, AFailedWriteKeepsTheOldFilesAndIsReported) {
