@@ -32,7 +32,9 @@ bool cAnimTextureData::parse(const u8* data, size_t size, std::string* why) {
     u16 headerSize = 0, unused16 = 0, width = 0, height = 0, frameCount = 0;
     u8 animationCount = 0, unused8 = 0;
     in.readU32(magic, "magic");
+    if (in.ok() && magic != kMagic) in.fail("magic");
     in.readU16(headerSize, "header size");
+    if (in.ok() && headerSize != kHeaderSize) in.fail("header size");
     in.readU16(unused16, "header field");
     in.readU8(animationCount, "animation count");
     in.readU8(unused8, "header byte");
@@ -40,8 +42,6 @@ bool cAnimTextureData::parse(const u8* data, size_t size, std::string* why) {
     in.readU16(height, "height");
     in.readU16(unused16, "header field");
     in.readU16(frameCount, "frame count");
-    if (in.ok() && magic != kMagic) in.fail("magic");
-    if (in.ok() && headerSize != kHeaderSize) in.fail("header size");
 
     std::map<NameId, cAnimTextureRecord> animations;
     for (u32 i = 0; in.ok() && i < animationCount; ++i) {
