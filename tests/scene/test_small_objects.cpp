@@ -143,6 +143,9 @@ protected:
         savedViewport = cDirectGraphics::currentViewport();
         cDirectGraphics::setViewport(DeviceViewport{0, 0, 1024, 768, 0.0f, 1.0f});
         scene->resetCamera();
+        // Picking goes through the scene's own ray, whatever a test before left installed.
+        savedRay = cTransform::scenePickRay();
+        cTransform::setScenePickRay(&scene->pickRay());
         settleInput();
         const std::string wav = soundtest::toneWav(22050, 0.5);
         creak = std::make_unique<cSoundResource>(NameId("ig_creak"),
@@ -159,6 +162,7 @@ protected:
         cSnd::instance()->soundChannel().destroyAll();
         creak.reset();
         settleInput();
+        cTransform::setScenePickRay(savedRay);
         cDirectGraphics::setViewport(savedViewport);
     }
     static void settleInput() {
@@ -190,6 +194,7 @@ protected:
 
     cGameScene* scene = cGameScene::instance();
     DeviceViewport savedViewport;
+    const cRay* savedRay = nullptr;
     OrderedController controller;
     cInteractiveGeometry* object = nullptr;
     std::unique_ptr<cSoundResource> creak;
