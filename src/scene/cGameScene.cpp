@@ -8,6 +8,7 @@
 #include "app/cResourceManager.h"
 #include "core/HookReport.h"
 #include "core/cLog.h"
+#include "scene/cAnimObject.h"
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
 #include "scene/cFrame.h"
@@ -65,6 +66,8 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerFrameType(*this);
     // Windows' controls.
     registerCreator(NameId("zoomer"), &createObject<cZoomer>);
+    // Quality switch, interactive geometry and animated textures.
+    registerSmallObjectTypes(*this);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);
