@@ -9,11 +9,14 @@
 #include "core/cLog.h"
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
+#include "scene/cEditBox.h"
 #include "scene/cFrame.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
 #include "scene/cClipRectObject.h"
 #include "scene/cLightObjects.h"
+#include "scene/cRotation.h"
+#include "scene/cSlider.h"
 #include "scene/cTextObject.h"
 #include "scene/cSceneResource.h"
 #include "scene/cZoomer.h"
@@ -64,6 +67,10 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerFrameType(*this);
     // Windows' controls.
     registerCreator(NameId("zoomer"), &createObject<cZoomer>);
+    // Input controls.
+    registerCreator(NameId("editbox"), &createObject<cEditBox>);
+    registerCreator(NameId("slider"), &createObject<cSlider>);
+    registerCreator(NameId("rotation"), &createObject<cRotation>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);
