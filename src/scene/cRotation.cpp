@@ -74,6 +74,7 @@ void cRotation::onLoaded() {
     cGameObject* top = this;
     while (top->parent()) top = top->parent();
     top->refresh(false, false);
+    if (transform().isDirty(cTransform::kDirtyWorldBox)) transform().collision().updateWorldBounds();
     const cBox& box = transform().collision().worldBox();
     const cVec3 centre = (box.min + box.max) * 0.5f;
     m_reference = transform().world().row3() - centre;

@@ -32,6 +32,7 @@ public:
     float angle() const { return m_angle; }
     bool ring() const { return m_ring; }
     const cVec3& referenceVector() const { return m_reference; }
+    cMaterialComponent* material() const { return m_material; }
     cSoundResource* releaseSound() const { return m_releaseSound.get(); }
     static cRotation* grabbed();
 
