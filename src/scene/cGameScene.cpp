@@ -16,6 +16,8 @@
 #include "scene/cClipRectObject.h"
 #include "scene/cLightObjects.h"
 #include "scene/cRotation.h"
+#include "scene/cScrollController.h"
+#include "scene/cScroller.h"
 #include "scene/cSlider.h"
 #include "scene/cTextObject.h"
 #include "scene/cSceneResource.h"
@@ -71,6 +73,8 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("editbox"), &createObject<cEditBox>);
     registerCreator(NameId("slider"), &createObject<cSlider>);
     registerCreator(NameId("rotation"), &createObject<cRotation>);
+    registerCreator(NameId("scroller"), &createObject<cScroller>);
+    registerCreator(NameId("scroll_controller"), &createObject<cScrollController>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);
