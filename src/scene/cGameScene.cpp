@@ -16,6 +16,8 @@
 #include "scene/cClipRectObject.h"
 #include "scene/cLightObjects.h"
 #include "scene/cRotation.h"
+#include "scene/cScrollBar.h"
+#include "scene/cScrollButton.h"
 #include "scene/cScrollController.h"
 #include "scene/cScroller.h"
 #include "scene/cSlider.h"
@@ -75,6 +77,8 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("rotation"), &createObject<cRotation>);
     registerCreator(NameId("scroller"), &createObject<cScroller>);
     registerCreator(NameId("scroll_controller"), &createObject<cScrollController>);
+    registerCreator(NameId("scroll_bar"), &createObject<cScrollBar>);
+    registerCreator(NameId("scroll_button"), &createObject<cScrollButton>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);

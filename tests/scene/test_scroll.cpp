@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/cGModel.h"
+#include "scene/SceneTestKit.h"
 #include "scene/cGameScene.h"
+#include "scene/cScrollBar.h"
+#include "scene/cScrollButton.h"
 #include "scene/cScrollController.h"
 #include "scene/cScroller.h"
 
@@ -222,4 +226,116 @@ TEST(Scroller, DragsChildrenPastTheThresholdWithinTheArea) {
         EXPECT_NEAR(y(), s.y, 1e-3f);
     }
     delete scroller;
+}
+
+namespace {
+
+// A scroll bar of 200 units along its axis with its button, built from a description.
+struct BarFixture {
+    explicit BarFixture(bool vertical) {
+        bar = new cScrollBar(NameId("bar"), &cGameScene::instance()->root());
+        bar->transform().collision().setLocalBox(vertical ? cBox(cVec3(0, -200, 0), cVec3(10, 0, 0))
+                                                          : cBox(cVec3(0, 0, 0), cVec3(200, 10, 0)));
+        bar->initFromDescription(scenetest::fromXml("<b><scroll_button name=\"knob\" marker=\"scroll_button\"/></b>"));
+        // Turning the bar passes the axis on to its button.
+        bar->properties().find("vertical")->setString(vertical ? "true" : "false");
+    }
+    ~BarFixture() { delete bar; }
+    float place(bool vertical) const {
+        const cMatrix& local = bar->button()->transform().local();
+        return vertical ? local.m[3][1] : local.m[3][0];
+    }
+    cScrollBar* bar;
+};
+
+}  // namespace
+
+TEST(ScrollBar, TheValuePlacesAndSizesTheButton) {
+    struct Case {
+        bool vertical;
+        float size, value;
+        float kept, place, length;
+    };
+    // A range of 0..100 over 200 units; a size of 25 makes a button of 50.
+    const Case cases[] = {
+        {false, 25, 0, 0, 0, 50},      {false, 25, 50, 50, 100, 50},  {false, 25, 90, 90, 180, 20},
+        {false, 25, -20, 0, 0, 30},    {false, 25, 150, 100, 200, 0}, {false, 1, 50, 50, 100, 2},
+        {false, 500, 10, 10, 20, 180}, {true, 25, 50, 50, -100, 50},  {true, 25, 90, 90, -180, 20},
+        {true, 25, -20, 0, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "") << "size " << c.size << " value " << c.value);
+        BarFixture f(c.vertical);
+        ASSERT_NE(f.bar->button(), nullptr);
+        EXPECT_EQ(f.bar->button()->vertical(), c.vertical);
+        f.bar->setSize(c.size);
+        f.bar->setValue(c.value);
+        EXPECT_FLOAT_EQ(f.bar->value(), c.kept);
+        EXPECT_NEAR(f.place(c.vertical), c.place, 1e-3f);
+        EXPECT_NEAR(f.bar->button()->totalLength(), c.length, 1e-3f);
+    }
+}
+
+TEST(ScrollBar, WithoutAMarkedButtonNothingMoves) {
+    auto* bar = new cScrollBar(NameId("bar"), &cGameScene::instance()->root());
+    bar->transform().collision().setLocalBox(cBox(cVec3(0, 0, 0), cVec3(200, 10, 0)));
+    // A scroll button without the marker is not the bar's.
+    bar->initFromDescription(scenetest::fromXml("<b><scroll_button name=\"knob\"/></b>"));
+    EXPECT_EQ(bar->button(), nullptr);
+    bar->setValue(40.0f);
+    EXPECT_FLOAT_EQ(bar->value(), 40.0f);
+    const cMatrix& local = bar->children()[0]->transform().local();
+    EXPECT_FLOAT_EQ(local.m[3][0], 0.0f);
+    // Equal bounds leave nothing to divide: the value stays finite and the button full length.
+    BarFixture f(false);
+    f.bar->setMax(0.0f);
+    f.bar->setValue(5.0f);
+    EXPECT_FLOAT_EQ(f.bar->value(), 0.0f);
+    EXPECT_NEAR(f.bar->button()->totalLength(), 200.0f, 1e-3f);
+    delete bar;
+}
+
+TEST(ScrollButton, ThreePartsStretchAlongTheAxis) {
+    auto* button = new cScrollButton(NameId("knob"), &cGameScene::instance()->root());
+    EXPECT_TRUE(button->hasFlags(cGameObject::kAlwaysCollect));
+    button->properties().find("part1")->setString("1 2 3 4");
+    std::string text;
+    button->properties().find("part1")->getString(text);
+    EXPECT_EQ(text, "1 2 3 4");
+    // The model's box: 10 x 8.
+    button->renderComponent()->model()->setMesh(cBox(cVec3(-5, -4, 0), cVec3(5, 4, 0)), std::vector<u8>(12), 12, {});
+    struct Case {
+        bool vertical;
+        float length, total;
+        float end;  // the far edge of the third part along the axis
+    };
+    const Case cases[] = {
+        {false, 30, 50, 50},   // ends of 10 and a middle of 30
+        {false, 20, 20, 20},   // no room beside the ends: the middle goes
+        {false, 0, 20, 20},
+        {true, 30, 46, -46},   // ends of 8 downwards
+        {true, 16, 16, -16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "") << c.length);
+        button->setVertical(c.vertical);
+        button->setLength(c.length);
+        EXPECT_NEAR(button->totalLength(), c.total, 1e-4f);
+        ASSERT_EQ(button->corners().size(), 12u);
+        const cScrollButton::Vertex& far = button->corners()[10];  // third quad, top right
+        const cScrollButton::Vertex& farLow = button->corners()[8];  // third quad, bottom left
+        if (c.vertical) {
+            EXPECT_NEAR(farLow.y, c.end, 1e-4f);
+            EXPECT_NEAR(far.x, 5.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(far.x, c.end, 1e-4f);
+            EXPECT_NEAR(far.y, 4.0f, 1e-4f);
+        }
+    }
+    // Turning keeps the requested length.
+    button->setLength(30.0f);
+    button->setVertical(false);
+    EXPECT_FLOAT_EQ(button->length(), 30.0f);
+    EXPECT_NEAR(button->totalLength(), 50.0f, 1e-4f);
+    delete button;
 }
