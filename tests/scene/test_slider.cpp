@@ -6,7 +6,16 @@
 #include <cmath>
 #include <string>
 
+#include <SDL.h>
+
+#include <cstring>
+
 #include "FakeControllerKit.h"
+#include "app/cWin32Input.h"
+#include "graphics/cDirectGraphics.h"
+#include "platform/PlatformInput.h"
+#include "scene/cButton.h"
+#include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSlider.h"
 
@@ -206,4 +215,94 @@ TEST_F(SliderTest, DraggingMapsThePointerAndHoldsTheModalStack) {
     }
     // One change per new value only: 49, 100, 0, 75.
     EXPECT_EQ(changes.count, 4);
+}
+
+namespace {
+
+// Pointer input as SDL events: pixel (x, y) of the 1024 x 768 design view is world (x, 768 - y).
+void sendPointer(int x, int y, int press) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    platform::onInputEvent(event);
+    if (!press) return;
+    std::memset(&event, 0, sizeof(event));
+    event.type = press > 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = press > 0 ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    platform::onInputEvent(event);
+}
+
+struct SelectCounter {
+    int count = 0;
+    void onSelect(cGameObject*) { ++count; }
+};
+
+}  // namespace
+
+TEST(SliderInput, ADragThroughTheInputPassHoldsOtherControlsOff) {
+    cGameScene* scene = cGameScene::instance();
+    const DeviceViewport saved = cDirectGraphics::currentViewport();
+    cDirectGraphics::setViewport(DeviceViewport{0, 0, 1024, 768, 0.0f, 1.0f});
+    scene->resetCamera();
+    platform::resetInput();
+    cWin32Input::instance()->update(0.0f);
+    cWin32Input::instance()->update(0.0f);
+
+    // A slider whose track runs from x 100 to 320 (a 20 wide knob: travel 200) and a button at 500.
+    auto* holder = new cGameObject(NameId("slider_input_holder"), scene->camera());
+    auto* slider = new cSlider(NameId("volume"), holder);
+    slider->transform().collision().setLocalBox(cBox(cVec3(100, 374, 0), cVec3(320, 394, 0)));
+    auto* track = new cGameObject(NameId("track"), slider);
+    track->properties().getOrCreate(NameId("object"))->setString("track");
+    track->transform().collision().setLocalBox(cBox(cVec3(100, 379, 0), cVec3(320, 389, 0)));
+    auto* knob = new cGameObject(NameId("knob"), slider);
+    knob->properties().getOrCreate(NameId("object"))->setString("button");
+    knob->transform().collision().setLocalBox(cBox(cVec3(-20, -10, 0), cVec3(0, 10, 0)));
+    auto* button = new cButton(NameId("other"), holder);
+    button->transform().collision().setLocalBox(cBox(cVec3(450, 364, 0), cVec3(550, 404, 0)));
+    SelectCounter selects;
+    button->setEventHandler(cButtonBase::onSelectName(),
+                            cSharedPtr<cDelegateBase>(makeDelegate(&selects, &SelectCounter::onSelect)));
+    scene->update(0.0f);
+    slider->onLoaded();
+    button->onLoaded();
+
+    auto frame = [&](int x, int press) {
+        sendPointer(x, 384, press);
+        cWin32Input::instance()->update(0.02f);
+        scene->dispatchInput();
+        scene->update(0.02f);
+    };
+    struct Step {
+        int x, press;
+        i32 cur;
+        bool modal;
+        int selects;
+    };
+    const Step steps[] = {
+        {110, 1, 0, true, 0},   // the press on the slider starts the drag
+        {200, 0, 50, true, 0},  // half the travel
+        {500, 0, 100, true, 0}, // over the button: clamped, and the button does not react
+        {500, -1, 100, false, 0},
+        {500, 0, 100, false, 1},  // released: the button is reachable again
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.x);
+        frame(s.x, s.press);
+        EXPECT_EQ(slider->cur(), s.cur);
+        EXPECT_EQ(scene->topModal() == slider, s.modal);
+        EXPECT_EQ(selects.count, s.selects);
+    }
+
+    delete holder;
+    platform::resetInput();
+    cWin32Input::instance()->update(0.0f);
+    cWin32Input::instance()->update(0.0f);
+    cDirectGraphics::setViewport(saved);
+    scene->resetCamera();
 }
