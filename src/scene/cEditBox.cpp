@@ -61,6 +61,15 @@ void cEditBox::update(float dt) {
     m_repeatTimer -= dt;
 }
 
+void cEditBox::render() {
+    const cFontResource* font = m_text->layout().font();
+    const cFontGlyph* glyph = !m_caretShown && font ? font->findGlyph(u16(m_caret)) : nullptr;
+    const float room = glyph ? float(glyph->advance()) : 0.0f;
+    m_text->layout().widenRight(room);
+    cGameObject::render();
+    m_text->layout().widenRight(-room);
+}
+
 void cEditBox::refreshDisplay() {
     if (m_caretShown)
         m_text->setText(m_data + m_caret);

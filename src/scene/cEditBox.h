@@ -24,6 +24,9 @@ public:
     void update(float dt) override;
     // Reads this frame's keys; never consumes the input.
     bool handleInput() override;
+    // While the caret is hidden the text block is drawn as wide as with it, so that aligned text
+    // stays put when the caret blinks.
+    void render() override;
 
     // The "text" setter: the data and the display change and on_change fires.
     void setText(const std::u16string& text);
