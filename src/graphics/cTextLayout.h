@@ -65,6 +65,9 @@ public:
     cVertexBuffer* page(u32 i) const { return i < m_pages.size() ? m_pages[i].get() : nullptr; }
     // min x, min y, min z, max x, max y, max z of the block.
     const float* bounds() const { return m_bounds; }
+    // Moves the block's right bound by dx (a caller that reserves room beside the text while it
+    // draws, and takes it back after).
+    void widenRight(float dx) { m_bounds[3] += dx; }
     // Two per glyph quad written; 0: nothing to draw.
     u32 triangleCount() const { return m_triangleCount; }
     // Whether the first page buffer lost its vertices (a device reset): lay the text out again.

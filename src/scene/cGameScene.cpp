@@ -11,11 +11,18 @@
 #include "scene/cAnimObject.h"
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
+#include "scene/cEditBox.h"
 #include "scene/cFrame.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cMotionController.h"
 #include "scene/cClipRectObject.h"
 #include "scene/cLightObjects.h"
+#include "scene/cRotation.h"
+#include "scene/cScrollBar.h"
+#include "scene/cScrollButton.h"
+#include "scene/cScrollController.h"
+#include "scene/cScroller.h"
+#include "scene/cSlider.h"
 #include "scene/cTextObject.h"
 #include "scene/cSceneResource.h"
 #include "scene/cZoomer.h"
@@ -68,6 +75,14 @@ cGameScene::cGameScene() : m_root(NameId("root"), nullptr) {
     registerCreator(NameId("zoomer"), &createObject<cZoomer>);
     // Quality switch, interactive geometry and animated textures.
     registerSmallObjectTypes(*this);
+    // Input controls.
+    registerCreator(NameId("editbox"), &createObject<cEditBox>);
+    registerCreator(NameId("slider"), &createObject<cSlider>);
+    registerCreator(NameId("rotation"), &createObject<cRotation>);
+    registerCreator(NameId("scroller"), &createObject<cScroller>);
+    registerCreator(NameId("scroll_controller"), &createObject<cScrollController>);
+    registerCreator(NameId("scroll_bar"), &createObject<cScrollBar>);
+    registerCreator(NameId("scroll_button"), &createObject<cScrollButton>);
     m_renderList.reserve(30000);
     m_deleteHandler = cSharedPtr<cDelegateBase>(new cFunctionDelegate(&deleteQueued, static_cast<void*>(nullptr)));
     cTransform::setScenePickRay(&m_pickRay);

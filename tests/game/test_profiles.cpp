@@ -16,9 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/LogCapture.h"
+#include "support/LogCapture.h"
 #include "core/StringUtils.h"
-#include "core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/cByteWriter.h"
 #include "core/cStream.h"
 #include "game/cProfileData.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AnimTexWriter.h"
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "app/cResourceManager.h"
 #include "core/cByteWriter.h"
 #include "graphics/cDirectGraphicsTexture.h"

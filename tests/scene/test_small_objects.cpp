@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
-#include "WindowTestKit.h"
+#include "support/SceneTestKit.h"
+#include "support/WindowTestKit.h"
 #include "app/cWin32Input.h"
 #include "graphics/cDirectGraphics.h"
 #include "platform/PlatformInput.h"
@@ -21,7 +21,7 @@
 #include "scene/cEControl.h"
 #include "scene/cGameScene.h"
 #include "scene/cInteractiveGeometry.h"
-#include "sound/SoundTestKit.h"
+#include "support/SoundTestKit.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
