@@ -126,8 +126,16 @@ protected:
         m_dir = pattern;
     }
     void TearDown() override {
-        const std::string command = "rm -rf '" + m_dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        // While the reporter test has its reporter beside this program, a crash in another test
+        // process running at the same time starts it too, and it may still be writing into that
+        // test's folder: try again until it is done.
+        const std::string command = "rm -rf '" + m_dir + "' 2>/dev/null";
+        int status = std::system(command.c_str());
+        for (int i = 0; i < 100 && status != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            status = std::system(command.c_str());
+        }
+        EXPECT_EQ(status, 0);
     }
 
     // In the child: no core file, the log in logFolder, the handler installed.
