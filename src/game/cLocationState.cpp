@@ -1,0 +1,203 @@
+// cLocationState: a location's saved fields, their stored form, and the checked object snapshot.
+#include "game/cLocationState.h"
+
+#include <algorithm>
+
+i32 addUniqueString(std::vector<std::string>& table, const std::string& text) {
+    auto it = std::find(table.begin(), table.end(), text);
+    if (it != table.end()) return i32(it - table.begin());
+    table.push_back(text);
+    return i32(table.size() - 1);
+}
+
+namespace {
+bool readTable(cByteReader& in, std::vector<std::string>& table, const char* what) {
+    u32 count = 0;
+    if (!in.readCount(count, 4, what)) return false;
+    table.assign(count, std::string());
+    for (std::string& s : table)
+        if (!in.readString(s, what)) return false;
+    return true;
+}
+
+void writeTable(cByteWriter& out, const std::vector<std::string>& table) {
+    out.u32le(u32(table.size()));
+    for (const std::string& s : table) out.string(s);
+}
+
+bool animationIndexOk(i32 index, size_t tableSize) { return index == -1 || (index >= 0 && size_t(index) < tableSize); }
+}  // namespace
+
+bool ObjectStateTables::decode(cByteReader& in) {
+    names.clear();
+    animations.clear();
+    records.clear();
+    passThrough = -1;
+    u32 count = 0;
+    if (!readTable(in, names, "snapshot name table") || !readTable(in, animations, "snapshot animation table") ||
+        !in.readCount(count, ObjectRecord::kBytes, "snapshot record count"))
+        return false;
+    records.resize(count);
+    for (ObjectRecord& r : records) {
+        u32 motion = 0, render = 0;
+        if (!in.readI32(r.name, "record name") || !in.readU32(r.firstChild, "record first child") ||
+            !in.readU32(r.endChild, "record end child") || !in.readU32(r.flags, "record flags") ||
+            !in.readU32(motion, "record motion animation") || !in.readU32(r.motionPlaying, "record motion flag") ||
+            !in.readFloat(r.motionTime, "record motion time") || !in.readU32(render, "record render animation") ||
+            !in.readU32(r.renderPlaying, "record render flag") || !in.readFloat(r.renderTime, "record render time"))
+            return false;
+        r.motionAnimation = i32(motion);
+        r.renderAnimation = i32(render);
+    }
+    std::vector<u32> depth(count, 0);
+    std::vector<bool> claimed(count, false);
+    for (u32 i = 0; i < count; ++i) {
+        const ObjectRecord& r = records[i];
+        if (r.name < 0 || size_t(r.name) >= names.size()) return in.fail("record name index outside the table");
+        if (!animationIndexOk(r.motionAnimation, animations.size()) ||
+            !animationIndexOk(r.renderAnimation, animations.size()))
+            return in.fail("record animation index outside the table");
+        if (r.firstChild > r.endChild || r.endChild > count) return in.fail("record child range outside the records");
+        if (r.firstChild == r.endChild) continue;
+        if (r.firstChild <= i) return in.fail("record child range not after the record");
+        if (depth[i] >= kMaxDepth) return in.fail("snapshot nested too deep");
+        for (u32 c = r.firstChild; c < r.endChild; ++c) {
+            if (claimed[c]) return in.fail("record claimed by two parents");
+            claimed[c] = true;
+            depth[c] = depth[i] + 1;
+        }
+    }
+    return true;
+}
+
+void ObjectStateTables::encode(cByteWriter& out) const {
+    writeTable(out, names);
+    writeTable(out, animations);
+    out.u32le(u32(records.size()));
+    for (const ObjectRecord& r : records) {
+        out.u32le(u32(r.name)).u32le(r.firstChild).u32le(r.endChild).u32le(r.flags);
+        out.u32le(u32(r.motionAnimation)).u32le(r.motionPlaying).floatle(r.motionTime);
+        out.u32le(u32(r.renderAnimation)).u32le(r.renderPlaying).floatle(r.renderTime);
+    }
+}
+
+ObjectRecord* findObjectRecord(ObjectStateTables& tables, const ObjectRecord& parent, const ObjectPath& path,
+                               u32 depth) {
+    if (depth > ObjectStateTables::kMaxDepth) return nullptr;
+    const std::string& headText = path.head.toString();
+    i32 head = -1;
+    auto it = std::find(tables.names.begin(), tables.names.end(), headText);
+    if (it != tables.names.end()) head = i32(it - tables.names.begin());
+    for (u32 c = parent.firstChild; c < parent.endChild && c < tables.records.size(); ++c) {
+        ObjectRecord& child = tables.records[c];
+        if (tables.passThrough >= 0 && child.name == tables.passThrough)
+            return findObjectRecord(tables, child, path, depth + 1);
+        if (child.name == head) {
+            if (path.rest.empty()) return &child;
+            return findObjectRecord(tables, child, path.tail(), depth + 1);
+        }
+    }
+    return nullptr;
+}
+
+void cLocationState::init() {
+    onClick.clear();
+    onInventory.clear();
+    onMouseUp.clear();
+    sequenceCallback.clear();
+    pendingSubLocation.clear();
+    onExit.clear();
+    onTimeout.clear();
+    onIspyEnd.clear();
+    hiddenObjectClick.clear();
+    onFreeze.clear();
+    awaitedAnimation.clear();
+    musicTrack.clear();
+    pendingMinigame.clear();
+    animationSequence.clear();
+    ambientSounds.clear();
+    playingSounds.clear();
+    ambientCountdown = 0.0f;
+    delay = -1.0f;
+    exitLock = false;
+    timers.reset();
+    timers.setActive(true);
+    objectStates.clear();
+}
+
+namespace {
+void writeStrings(cByteWriter& out, const std::vector<std::string>& v) {
+    out.u32le(u32(v.size()));
+    for (const std::string& s : v) out.string(s);
+}
+
+bool readStrings(cByteReader& in, std::vector<std::string>& v, const char* what) {
+    u32 count = 0;
+    if (!in.readCount(count, 4, what)) return false;
+    v.assign(count, std::string());
+    for (std::string& s : v)
+        if (!in.readString(s, what)) return false;
+    return true;
+}
+}  // namespace
+
+void cLocationState::write(cByteWriter& out) const {
+    out.u32le(u32(objectStates.size())).bytes(objectStates.data(), objectStates.size());
+    for (const std::string* s : {&onClick, &onInventory, &onMouseUp, &sequenceCallback, &pendingSubLocation, &onExit,
+                                 &onTimeout, &onIspyEnd, &hiddenObjectClick, &onFreeze, &awaitedAnimation,
+                                 &musicTrack, &pendingMinigame})
+        out.string(*s);
+    writeStrings(out, animationSequence);
+    writeStrings(out, ambientSounds);
+    writeStrings(out, playingSounds);
+    out.floatle(ambientCountdown).floatle(delay).u8le(exitLock ? 1 : 0);
+    timers.write(out);
+}
+
+bool cLocationState::read(cByteReader& in) {
+    u32 snapshotSize = 0;
+    std::span<const u8> snapshot;
+    if (!in.readCount(snapshotSize, 1, "snapshot size") || !in.readSpan(snapshot, snapshotSize, "snapshot"))
+        return false;
+    if (!snapshot.empty()) {
+        cByteReader check(snapshot);
+        ObjectStateTables tables;
+        if (!tables.decode(check)) return in.fail(check.failure());
+    }
+    objectStates.assign(snapshot.begin(), snapshot.end());
+    for (std::string* s : {&onClick, &onInventory, &onMouseUp, &sequenceCallback, &pendingSubLocation, &onExit,
+                           &onTimeout, &onIspyEnd, &hiddenObjectClick, &onFreeze, &awaitedAnimation, &musicTrack,
+                           &pendingMinigame})
+        if (!in.readString(*s, "location callback name")) return false;
+    u8 lock = 0;
+    if (!readStrings(in, animationSequence, "animation sequence") || !readStrings(in, ambientSounds, "ambient sounds") ||
+        !readStrings(in, playingSounds, "playing sounds") || !in.readFloat(ambientCountdown, "ambient countdown") ||
+        !in.readFloat(delay, "delay") || !in.readU8(lock, "exit lock"))
+        return false;
+    if (lock > 1) return in.fail("exit lock");
+    exitLock = lock != 0;
+    return timers.read(in);
+}
+
+void cLocationState::setRecordFlag(const ObjectPath& path, u32 flag, bool set) {
+    if (objectStates.empty()) return;
+    cByteReader in(objectStates.data(), objectStates.size());
+    ObjectStateTables tables;
+    if (!tables.decode(in) || tables.records.empty()) return;
+    auto zoomer = std::find(tables.names.begin(), tables.names.end(), std::string("zoomer"));
+    tables.passThrough = zoomer == tables.names.end() ? -1 : i32(zoomer - tables.names.begin());
+    ObjectRecord* record = findObjectRecord(tables, tables.records[0], path);
+    if (!record) return;
+    record->flags = set ? (record->flags | flag) : (record->flags & ~flag);
+    cByteWriter out;
+    tables.encode(out);
+    objectStates = std::move(out.data());
+}
+
+void cLocationState::setObjectEnabled(const ObjectPath& path, bool enable) {
+    setRecordFlag(path, ObjectRecord::kEnabled, enable);
+}
+
+void cLocationState::setObjectVisible(const ObjectPath& path, bool show) {
+    setRecordFlag(path, ObjectRecord::kVisible, show);
+}
