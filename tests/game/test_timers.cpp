@@ -145,7 +145,7 @@ TEST(TimerSet, StoredFormKeepsEveryFieldButTheDueTime) {
     back.setActive(true);
     back.normalize();
     back.tick(0.01f);
-    EXPECT_EQ(drain(back), "plain looped");
+    EXPECT_EQ(drain(back), "looped plain");  // stored in the sorted order of the last tick
     back.tick(3.5f);
     EXPECT_EQ(drain(back), "");
     back.tick(0.5f);
