@@ -28,44 +28,83 @@ void writeTable(cByteWriter& out, const std::vector<std::string>& table) {
 bool animationIndexOk(i32 index, size_t tableSize) { return index == -1 || (index >= 0 && size_t(index) < tableSize); }
 }  // namespace
 
+namespace {
+// Skips a table of strings, giving its size.
+bool skipTable(cByteReader& in, size_t& size, const char* what) {
+    u32 count = 0;
+    if (!in.readCount(count, 4, what)) return false;
+    std::string_view text;
+    for (u32 i = 0; i < count; ++i)
+        if (!in.readString(text, what)) return false;
+    size = count;
+    return true;
+}
+
+// Checks the records (count of them, 40 bytes each at bytes) against the table sizes.
+bool checkRecords(cByteReader& in, const u8* bytes, u32 count, size_t nameCount, size_t animationCount) {
+    std::vector<u32> depth(count, 0);
+    std::vector<bool> claimed(count, false);
+    for (u32 i = 0; i < count; ++i) {
+        const u8* r = bytes + size_t(i) * ObjectRecord::kBytes;
+        const i32 name = i32(loadU32LE(r));
+        const u32 first = loadU32LE(r + 4);
+        const u32 end = loadU32LE(r + 8);
+        if (name < 0 || size_t(name) >= nameCount) return in.fail("record name index outside the table");
+        if (!animationIndexOk(i32(loadU32LE(r + 16)), animationCount) ||
+            !animationIndexOk(i32(loadU32LE(r + 28)), animationCount))
+            return in.fail("record animation index outside the table");
+        if (first > end || end > count) return in.fail("record child range outside the records");
+        if (first == end) continue;
+        if (first <= i) return in.fail("record child range not after the record");
+        if (depth[i] >= ObjectStateTables::kMaxDepth) return in.fail("snapshot nested too deep");
+        for (u32 c = first; c < end; ++c) {
+            if (claimed[c]) return in.fail("record claimed by two parents");
+            claimed[c] = true;
+            depth[c] = depth[i] + 1;
+        }
+    }
+    return true;
+}
+
+bool readRecordBlock(cByteReader& in, u32& count, std::span<const u8>& block) {
+    return in.readCount(count, ObjectRecord::kBytes, "snapshot record count") &&
+           in.readSpan(block, size_t(count) * ObjectRecord::kBytes, "snapshot records");
+}
+}  // namespace
+
+bool ObjectStateTables::check(cByteReader& in) {
+    size_t nameCount = 0, animationCount = 0;
+    u32 count = 0;
+    std::span<const u8> block;
+    return skipTable(in, nameCount, "snapshot name table") &&
+           skipTable(in, animationCount, "snapshot animation table") && readRecordBlock(in, count, block) &&
+           checkRecords(in, block.data(), count, nameCount, animationCount);
+}
+
 bool ObjectStateTables::decode(cByteReader& in) {
     names.clear();
     animations.clear();
     records.clear();
     passThrough = -1;
     u32 count = 0;
+    std::span<const u8> block;
     if (!readTable(in, names, "snapshot name table") || !readTable(in, animations, "snapshot animation table") ||
-        !in.readCount(count, ObjectRecord::kBytes, "snapshot record count"))
+        !readRecordBlock(in, count, block) || !checkRecords(in, block.data(), count, names.size(), animations.size()))
         return false;
     records.resize(count);
-    for (ObjectRecord& r : records) {
-        u32 motion = 0, render = 0;
-        if (!in.readI32(r.name, "record name") || !in.readU32(r.firstChild, "record first child") ||
-            !in.readU32(r.endChild, "record end child") || !in.readU32(r.flags, "record flags") ||
-            !in.readU32(motion, "record motion animation") || !in.readU32(r.motionPlaying, "record motion flag") ||
-            !in.readFloat(r.motionTime, "record motion time") || !in.readU32(render, "record render animation") ||
-            !in.readU32(r.renderPlaying, "record render flag") || !in.readFloat(r.renderTime, "record render time"))
-            return false;
-        r.motionAnimation = i32(motion);
-        r.renderAnimation = i32(render);
-    }
-    std::vector<u32> depth(count, 0);
-    std::vector<bool> claimed(count, false);
     for (u32 i = 0; i < count; ++i) {
-        const ObjectRecord& r = records[i];
-        if (r.name < 0 || size_t(r.name) >= names.size()) return in.fail("record name index outside the table");
-        if (!animationIndexOk(r.motionAnimation, animations.size()) ||
-            !animationIndexOk(r.renderAnimation, animations.size()))
-            return in.fail("record animation index outside the table");
-        if (r.firstChild > r.endChild || r.endChild > count) return in.fail("record child range outside the records");
-        if (r.firstChild == r.endChild) continue;
-        if (r.firstChild <= i) return in.fail("record child range not after the record");
-        if (depth[i] >= kMaxDepth) return in.fail("snapshot nested too deep");
-        for (u32 c = r.firstChild; c < r.endChild; ++c) {
-            if (claimed[c]) return in.fail("record claimed by two parents");
-            claimed[c] = true;
-            depth[c] = depth[i] + 1;
-        }
+        const u8* p = block.data() + size_t(i) * ObjectRecord::kBytes;
+        ObjectRecord& r = records[i];
+        r.name = i32(loadU32LE(p));
+        r.firstChild = loadU32LE(p + 4);
+        r.endChild = loadU32LE(p + 8);
+        r.flags = loadU32LE(p + 12);
+        r.motionAnimation = i32(loadU32LE(p + 16));
+        r.motionPlaying = loadU32LE(p + 20);
+        r.motionTime = loadFloatLE(p + 24);
+        r.renderAnimation = i32(loadU32LE(p + 28));
+        r.renderPlaying = loadU32LE(p + 32);
+        r.renderTime = loadFloatLE(p + 36);
     }
     return true;
 }
@@ -161,8 +200,7 @@ bool cLocationState::read(cByteReader& in) {
         return false;
     if (!snapshot.empty()) {
         cByteReader check(snapshot);
-        ObjectStateTables tables;
-        if (!tables.decode(check)) return in.fail(check.failure());
+        if (!ObjectStateTables::check(check)) return in.fail(check.failure());
     }
     objectStates.assign(snapshot.begin(), snapshot.end());
     for (std::string* s : {&onClick, &onInventory, &onMouseUp, &sequenceCallback, &pendingSubLocation, &onExit,

@@ -42,6 +42,8 @@ struct ObjectStateTables {
     // range inside the records and after its parent, no record claimed by two parents, nesting at
     // most kMaxDepth. False (with the reader's failure set) on the first fault.
     bool decode(cByteReader& in);
+    // The same checks without keeping anything.
+    static bool check(cByteReader& in);
     void encode(cByteWriter& out) const;
 };
 

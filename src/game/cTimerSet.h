@@ -26,6 +26,9 @@ public:
     cTimerSet() = default;
     cTimerSet(const cTimerSet& other);
     cTimerSet& operator=(const cTimerSet& other);
+    // Moving keeps the list nodes, so the index stays valid.
+    cTimerSet(cTimerSet&&) noexcept = default;
+    cTimerSet& operator=(cTimerSet&&) noexcept = default;
     virtual ~cTimerSet();
 
     void reset();

@@ -89,6 +89,22 @@ TEST(TimerSet, HoldsAtMostSixteenAndRefusesAnExistingName) {
     EXPECT_TRUE(set.create("t16", 1.0f));
 }
 
+TEST(TimerSet, CopiesAndMovesKeepTheirOwnIndex) {
+    cTimerSet original;
+    ASSERT_TRUE(original.create("a", 1.0f));
+    ASSERT_TRUE(original.create("b", 2.0f));
+    cTimerSet copy(original);
+    EXPECT_TRUE(copy.remove("a"));
+    copy.find("b")->duration = 9.0f;
+    ASSERT_NE(original.find("a"), nullptr);
+    EXPECT_EQ(original.find("b")->duration, 2.0f);
+    cTimerSet moved(std::move(copy));
+    ASSERT_NE(moved.find("b"), nullptr);
+    EXPECT_EQ(moved.find("b")->duration, 9.0f);
+    EXPECT_TRUE(moved.remove("b"));
+    EXPECT_EQ(moved.size(), 0u);
+}
+
 TEST(TimerSet, NormalizeKeepsTheRemainingTimeAcrossAStop) {
     cTimerSet set;
     ASSERT_TRUE(set.create("t", 3.0f));
