@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "core/cLog.h"
+#include "scene/cAnimationSet.h"
+#include "scene/cGameObject.h"
+
 i32 addUniqueString(std::vector<std::string>& table, const std::string& text) {
     auto it = std::find(table.begin(), table.end(), text);
     if (it != table.end()) return i32(it - table.begin());
@@ -238,4 +242,90 @@ void cLocationState::setObjectEnabled(const ObjectPath& path, bool enable) {
 
 void cLocationState::setObjectVisible(const ObjectPath& path, bool show) {
     setRecordFlag(path, ObjectRecord::kVisible, show);
+}
+
+namespace {
+void collectAnimation(cAnimationController* controller, ObjectStateTables& tables, i32& animation, u32& playing,
+                      float& time) {
+    if (!controller) return;
+    const std::string& name = controller->currentAnimation().toString();
+    if (name.empty()) return;
+    playing = controller->hasFlags(cAnimationController::kPlaying) ? 4 : 0;
+    animation = addUniqueString(tables.animations, name);
+    time = controller->time();
+}
+
+void applyAnimation(cAnimationController* controller, const ObjectStateTables& tables, i32 animation, u32 playing,
+                    float time) {
+    if (!controller || animation < 0) return;
+    controller->play(NameId(tables.animations[size_t(animation)]));
+    controller->setTime(time);
+    if (playing == 0) controller->stop();
+}
+}  // namespace
+
+void collectObjectRecord(const cGameObject* object, ObjectStateTables& tables, u32 record) {
+    const i32 name = addUniqueString(tables.names, object->name().toString());
+    ObjectRecord& r = tables.records[record];
+    r.name = name;
+    r.firstChild = r.endChild = 0;
+    r.flags = (object->isEnabled() ? ObjectRecord::kEnabled : 0) | (object->isVisible() ? ObjectRecord::kVisible : 0);
+    collectAnimation(object->motionController(), tables, r.motionAnimation, r.motionPlaying, r.motionTime);
+    cRenderComponent* render = object->renderComponent();
+    collectAnimation(render ? render->animationController() : nullptr, tables, r.renderAnimation, r.renderPlaying,
+                     r.renderTime);
+}
+
+void collectChildren(const cGameObject* object, ObjectStateTables& tables, u32 record, const OwnStateTest& ownState) {
+    std::vector<const cGameObject*> kept;
+    for (const cGameObject* child : object->children())
+        if (!ownState || !ownState(child)) kept.push_back(child);
+    const u32 first = u32(tables.records.size());
+    tables.records[record].firstChild = first;
+    tables.records[record].endChild = first + u32(kept.size());
+    tables.records.resize(first + kept.size());
+    for (u32 i = 0; i < kept.size(); ++i) {
+        collectObjectRecord(kept[i], tables, first + i);
+        collectChildren(kept[i], tables, first + i, ownState);
+    }
+}
+
+bool applyObjectRecord(cGameObject* object, const ObjectStateTables& tables, u32 record) {
+    const ObjectRecord& r = tables.records[record];
+    if (tables.names[size_t(r.name)] != object->name().toString()) return false;
+    const bool visible = (r.flags & ObjectRecord::kVisible) != 0;
+    if (object->isVisible() != visible) object->setVisible(visible);
+    object->setEnabled((r.flags & ObjectRecord::kEnabled) != 0);
+    applyAnimation(object->motionController(), tables, r.motionAnimation, r.motionPlaying, r.motionTime);
+    cRenderComponent* render = object->renderComponent();
+    applyAnimation(render ? render->animationController() : nullptr, tables, r.renderAnimation, r.renderPlaying,
+                   r.renderTime);
+    for (u32 c = r.firstChild; c < r.endChild; ++c) {
+        const ObjectRecord& childRecord = tables.records[c];
+        if (cGameObject* child = object->findChild(tables.names[size_t(childRecord.name)]))
+            applyObjectRecord(child, tables, c);
+    }
+    return true;
+}
+
+void cLocationState::storeObjects(const cGameObject* root, const OwnStateTest& ownState) {
+    ObjectStateTables tables;
+    tables.records.resize(1);
+    collectObjectRecord(root, tables, 0);
+    collectChildren(root, tables, 0, ownState);
+    cByteWriter out;
+    tables.encode(out);
+    objectStates = std::move(out.data());
+}
+
+bool cLocationState::restoreObjects(cGameObject* root) const {
+    if (objectStates.empty()) return false;
+    cByteReader in(objectStates.data(), objectStates.size());
+    ObjectStateTables tables;
+    if (!tables.decode(in) || tables.records.empty()) {
+        if (!in.ok()) VLOG(2, "Object states of '%s' ignored: %s.\n", root->name().toString().c_str(),
+                           in.describeFailure().c_str());
+        return false;
+    }
+    return applyObjectRecord(root, tables, 0);
 }

@@ -2,6 +2,7 @@
 // names, sounds, delay, exit lock, timers) and the byte snapshot of its objects' states.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ i32 addUniqueString(std::vector<std::string>& table, const std::string& text);
 ObjectRecord* findObjectRecord(ObjectStateTables& tables, const ObjectRecord& parent, const ObjectPath& path,
                                u32 depth = 0);
 
+class cGameObject;
+
+// Tells the children that keep their own saved state (open sub-locations); they are left out.
+using OwnStateTest = std::function<bool(const cGameObject*)>;
+
+void collectObjectRecord(const cGameObject* object, ObjectStateTables& tables, u32 record);
+void collectChildren(const cGameObject* object, ObjectStateTables& tables, u32 record, const OwnStateTest& ownState);
+bool applyObjectRecord(cGameObject* object, const ObjectStateTables& tables, u32 record);
+
 class cLocationState {
 public:
     cLocationState() { init(); }
@@ -61,6 +71,12 @@ public:
     void write(cByteWriter& out) const;
     // False on a damaged record (a bad snapshot included); the fields are then unspecified.
     bool read(cByteReader& in);
+
+    // Replaces the snapshot with the states of root's subtree.
+    void storeObjects(const cGameObject* root, const OwnStateTest& ownState = {});
+    // Applies the snapshot to root's subtree; false (nothing applied) when it is empty, damaged or
+    // made for an object of another name.
+    bool restoreObjects(cGameObject* root) const;
 
     // Edit one stored record of the snapshot; nothing when the snapshot is empty or the path leads
     // to no record.
