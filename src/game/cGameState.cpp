@@ -1,6 +1,7 @@
 // cGameState: the saved progress of the current profile, its reset, and the checked slot body.
 #include "game/cGameState.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/cLog.h"
@@ -358,4 +359,64 @@ bool cGameState::read(cByteReader& in) {
 
 void cGameState::forgetLocation(const std::string& name) {
     if (auto id = cNameRegistry::instance()->findEntry(name)) locationStates.erase(*id);
+}
+
+bool cGameState::addHint(const std::string& location, const std::string& kind, int id, const std::string& object,
+                         const std::string& target, int count) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::vector<HintEntry>& entries = hints[location];
+    for (const HintEntry& e : entries)
+        if (e.id == id) return false;
+    static const char* const kKinds[] = {"pick", "use", "use_loc", "open", "loc"};
+    const auto found = std::find_if(std::begin(kKinds), std::end(kKinds), [&kind](const char* k) { return kind == k; });
+    if (found == std::end(kKinds)) return false;
+    entries.push_back({id, 5, i32(found - std::begin(kKinds)), object, target, count});
+    return true;
+}
+
+bool cGameState::removeHint(const std::string& location, int id) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    auto it = hints.find(location);
+    if (it == hints.end()) return false;
+    std::vector<HintEntry>& entries = it->second;
+    auto entry = std::find_if(entries.begin(), entries.end(), [id](const HintEntry& e) { return e.id == id; });
+    if (entry == entries.end()) return false;
+    entries.erase(entry);
+    return true;
+}
+
+int cGameState::itemCount(const std::string& item) const {
+    for (const InventoryEntry& e : inventory)
+        if (e.item == item) return e.count;
+    return 0;
+}
+
+namespace {
+template <class Change>
+void changeItem(std::vector<InventoryEntry>& inventory, const std::string& item, int argument, bool existingOnly,
+                Change change) {
+    auto it = std::find_if(inventory.begin(), inventory.end(), [&item](const InventoryEntry& e) { return e.item == item; });
+    if (it != inventory.end()) change(it->count);
+    if (!existingOnly) {
+        if (it == inventory.end()) inventory.push_back({item, argument});
+    } else if (it != inventory.end() && argument <= 0) {
+        inventory.erase(it);
+    }
+}
+}  // namespace
+
+void cGameState::setItemCount(const std::string& item, int count, bool existingOnly) {
+    changeItem(inventory, item, count, existingOnly, [count](i32& c) { c = count; });
+}
+
+void cGameState::addItemCount(const std::string& item, int delta, bool existingOnly) {
+    changeItem(inventory, item, delta, existingOnly, [delta](i32& c) { c = std::max(0, c + delta); });
+}
+
+bool cGameState::addAchievement(const std::string& id) {
+    if (std::find(earnedAchievements.begin(), earnedAchievements.end(), id) != earnedAchievements.end()) return false;
+    earnedAchievements.push_back(id);
+    unseenAchievements.push_back(id);
+    achievementPopups.push_back(id);
+    return true;
 }

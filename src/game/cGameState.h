@@ -139,6 +139,24 @@ public:
     cLocationState& locationState(NameId location) { return locationStates[location]; }
     void forgetLocation(const std::string& name);
 
+    // Adds a hint entry under the lock; false for an id the location has already and for a kind
+    // other than "pick", "use", "use_loc", "open" and "loc".
+    bool addHint(const std::string& location, const std::string& kind, int id, const std::string& object,
+                 const std::string& target, int count);
+    // Removes the location's entry with that id under the lock; false when there is none.
+    bool removeHint(const std::string& location, int id);
+
+    // The count of the first inventory entry of that item; 0 when there is none.
+    int itemCount(const std::string& item) const;
+    // Set or add to the count of the first entry of the item (a negative sum becomes 0). Without
+    // existingOnly an absent item is appended; with it, a count or delta of 0 or less erases the
+    // entry found and nothing is appended.
+    void setItemCount(const std::string& item, int count, bool existingOnly);
+    void addItemCount(const std::string& item, int delta, bool existingOnly);
+
+    // Records an earned achievement as unseen and waiting for its popup; false when earned already.
+    bool addAchievement(const std::string& id);
+
 private:
     std::recursive_mutex m_lock;
     std::u16string m_profileName;

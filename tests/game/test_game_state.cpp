@@ -309,6 +309,67 @@ TEST(GameState, ResetKeepsWhatSurvivesANewGame) {
     EXPECT_EQ(state.previousLocationName, "cellar");
 }
 
+TEST(GameState, HintEntriesRefuseRepeatedIdsAndUnknownKinds) {
+    cGameState state;
+    EXPECT_TRUE(state.addHint("hall", "use", 3, "key", "door", 2));
+    EXPECT_FALSE(state.addHint("hall", "pick", 3, "coin", "", 0));
+    EXPECT_TRUE(state.addHint("hall", "loc", 4, "", "cellar", 0));
+    EXPECT_FALSE(state.addHint("hall", "Pick", 5, "coin", "", 0));
+    ASSERT_EQ(state.hints["hall"].size(), 2u);
+    EXPECT_EQ(state.hints["hall"][0].kind, 1);
+    EXPECT_EQ(state.hints["hall"][1].kind, 4);
+    EXPECT_EQ(state.hints["hall"][1].resultKind, 5);
+    EXPECT_TRUE(state.removeHint("hall", 3));
+    EXPECT_FALSE(state.removeHint("hall", 3));
+    EXPECT_FALSE(state.removeHint("attic", 4));
+}
+
+TEST(GameState, ItemCountChanges) {
+    struct Case {
+        const char* what;
+        bool add;
+        int argument;
+        bool existingOnly;
+        std::vector<int> before;  // the count of "key" when present
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases = {
+        {"set on an absent item appends it, count 0 included", false, 0, false, {}, {0}},
+        {"set on a present item", false, 7, false, {2}, {7}},
+        {"set existing-only on an absent item appends nothing", false, 7, true, {}, {}},
+        {"set existing-only to 0 erases", false, 0, true, {2}, {}},
+        {"add goes no lower than 0", true, -5, false, {2}, {0}},
+        {"add existing-only with a negative delta erases even a count of 5", true, -1, true, {5}, {}},
+        {"add existing-only with a positive delta", true, 3, true, {5}, {8}},
+        {"add on an absent item appends the delta", true, 4, false, {}, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cGameState state;
+        state.inventory.push_back({"coin", 1});
+        for (int n : c.before) state.inventory.push_back({"key", n});
+        if (c.add)
+            state.addItemCount("key", c.argument, c.existingOnly);
+        else
+            state.setItemCount("key", c.argument, c.existingOnly);
+        std::vector<int> after;
+        for (const InventoryEntry& e : state.inventory)
+            if (e.item == "key") after.push_back(e.count);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(state.itemCount("coin"), 1);
+        EXPECT_EQ(state.itemCount("key"), c.after.empty() ? 0 : c.after[0]);
+    }
+}
+
+TEST(GameState, AchievementIsEarnedOnce) {
+    cGameState state;
+    EXPECT_TRUE(state.addAchievement("first"));
+    EXPECT_FALSE(state.addAchievement("first"));
+    EXPECT_EQ(state.earnedAchievements, std::vector<std::string>{"first"});
+    EXPECT_EQ(state.unseenAchievements, std::vector<std::string>{"first"});
+    EXPECT_EQ(state.achievementPopups, std::vector<std::string>{"first"});
+}
+
 TEST(GameState, LockIsReentrantAndCheatProfileIsExact) {
     cGameState state;
     std::lock_guard<std::recursive_mutex> outer(state.lock());
