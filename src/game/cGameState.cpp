@@ -385,6 +385,99 @@ bool cGameState::removeHint(const std::string& location, int id) {
     return true;
 }
 
+namespace {
+enum HintKind : i32 { kPick = 0, kUse = 1, kUseLocation = 2, kOpen = 3, kGoTo = 4 };
+}  // namespace
+
+// Steps shared by both searches: sorts the entries, and answers for a "pick", a doable "use" or a
+// "use_loc"; otherwise gives the index of the first entry after the "use" run (entries.size() when
+// none is left).
+static const HintEntry* directHint(std::vector<HintEntry>& entries, const std::vector<InventoryEntry>& inventory,
+                                   size_t& rest, i32& resultKind) {
+    std::sort(entries.begin(), entries.end(), [](const HintEntry& a, const HintEntry& b) { return a.kind < b.kind; });
+    rest = entries.size();
+    if (entries.empty()) return nullptr;
+    if (entries[0].kind == kPick) {
+        resultKind = kPick;
+        return &entries[0];
+    }
+    size_t i = 0;
+    for (; i < entries.size() && entries[i].kind == kUse; ++i) {
+        const HintEntry& e = entries[i];
+        for (const InventoryEntry& item : inventory)
+            if (item.item == e.target && item.count >= e.count) {
+                resultKind = kUse;
+                return &e;
+            }
+    }
+    rest = i;
+    if (i < entries.size() && entries[i].kind == kUseLocation) {
+        resultKind = kUseLocation;
+        return &entries[i];
+    }
+    return nullptr;
+}
+
+bool cGameState::findHint(const std::string& location, HintEntry& out, std::deque<NameId>* visited) {
+    auto it = hints.find(location);
+    if (it == hints.end()) return false;
+    std::vector<HintEntry>& entries = it->second;
+    size_t rest = 0;
+    i32 resultKind = 5;
+    if (const HintEntry* direct = directHint(entries, inventory, rest, resultKind)) {
+        out = *direct;
+        out.resultKind = resultKind;
+        return true;
+    }
+    if (rest >= entries.size()) return false;
+    if (!visited) {
+        visited = &hintVisited;
+        visited->clear();
+        visited->push_back(NameId(location));
+    }
+    for (size_t i = rest; i < entries.size(); ++i) {
+        const NameId target(entries[i].target);
+        if (std::find(visited->begin(), visited->end(), target) != visited->end()) continue;
+        visited->push_back(target);
+        HintEntry deeper;
+        deeper.resultKind = 5;
+        if (findHint(entries[i].target, deeper, visited)) {
+            out = entries[i];
+            if (deeper.resultKind == kGoTo) {
+                out.resultKind = kGoTo;
+                out.kind = deeper.kind;
+                out.target = deeper.target;
+            } else {
+                out.resultKind = entries[i].kind;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool doableHint(cGameState& state, const std::string& location, std::vector<std::string>& entered) {
+    auto it = state.hints.find(location);
+    if (it == state.hints.end()) return false;
+    std::vector<HintEntry>& entries = it->second;
+    size_t rest = 0;
+    i32 resultKind = 5;
+    if (directHint(entries, state.inventory, rest, resultKind)) return true;
+    for (size_t i = rest; i < entries.size(); ++i) {
+        if (entries[i].kind != kOpen) continue;
+        const std::string target = entries[i].target;
+        if (std::find(entered.begin(), entered.end(), target) != entered.end()) continue;
+        entered.push_back(target);
+        if (doableHint(state, target, entered)) return true;
+    }
+    return false;
+}
+
+bool cGameState::hasDoableHint(const std::string& location) {
+    std::vector<std::string> entered{location};
+    return doableHint(*this, location, entered);
+}
+
 int cGameState::itemCount(const std::string& item) const {
     for (const InventoryEntry& e : inventory)
         if (e.item == item) return e.count;

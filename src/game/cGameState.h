@@ -146,6 +146,14 @@ public:
     // Removes the location's entry with that id under the lock; false when there is none.
     bool removeHint(const std::string& location, int id);
 
+    // The hint for a location: a "pick", a doable "use", a "use_loc", or the first "open" or "loc"
+    // entry whose target location (entered once per search, tracked in visited, or in hintVisited
+    // when that is null) has a hint; a chain of "loc" entries reports its deepest place. Sorts the
+    // location's entries by kind.
+    bool findHint(const std::string& location, HintEntry& out, std::deque<NameId>* visited);
+    // Whether the location has a hint the player can act on there or behind an "open" entry.
+    bool hasDoableHint(const std::string& location);
+
     // The count of the first inventory entry of that item; 0 when there is none.
     int itemCount(const std::string& item) const;
     // Set or add to the count of the first entry of the item (a negative sum becomes 0). Without

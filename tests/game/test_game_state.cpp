@@ -324,6 +324,55 @@ TEST(GameState, HintEntriesRefuseRepeatedIdsAndUnknownKinds) {
     EXPECT_FALSE(state.removeHint("attic", 4));
 }
 
+TEST(GameState, HintSearchFollowsOpenAndLocEntries) {
+    struct Entry {
+        const char* location;
+        const char* kind;
+        const char* target;
+        int count;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        int keys;  // inventory count of "key"
+        bool found;
+        int resultKind;
+        const char* target;
+        bool doable;
+    };
+    const std::vector<Case> cases = {
+        {"a pick comes first", {{"A", "open", "B", 0}, {"A", "pick", "", 0}}, 0, true, 0, "", true},
+        {"a use needing 2 keys is doable with 2", {{"A", "use", "key", 2}}, 2, true, 1, "key", true},
+        {"and not with 1", {{"A", "use", "key", 2}}, 1, false, 5, "", false},
+        {"a use_loc after an undoable use", {{"A", "use", "key", 2}, {"A", "use_loc", "door", 0}}, 0, true, 2, "door",
+         true},
+        {"open entries pointing at each other end", {{"A", "open", "B", 0}, {"B", "open", "A", 0}}, 0, false, 5, "",
+         false},
+        {"a chain of loc entries reports the deepest place",
+         {{"A", "loc", "B", 0}, {"B", "loc", "C", 0}, {"C", "pick", "", 0}},
+         0,
+         true,
+         4,
+         "C",
+         false},
+        {"an open entry to a place with a pick", {{"A", "open", "B", 0}, {"B", "pick", "", 0}}, 0, true, 3, "B", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cGameState state;
+        int id = 0;
+        for (const Entry& e : c.entries) ASSERT_TRUE(state.addHint(e.location, e.kind, ++id, "obj", e.target, e.count));
+        if (c.keys) state.inventory.push_back({"key", c.keys});
+        HintEntry out;
+        EXPECT_EQ(state.findHint("A", out, nullptr), c.found);
+        if (c.found) {
+            EXPECT_EQ(out.resultKind, c.resultKind);
+            EXPECT_EQ(out.target, c.target);
+        }
+        EXPECT_EQ(state.hasDoableHint("A"), c.doable);
+    }
+}
+
 TEST(GameState, ItemCountChanges) {
     struct Case {
         const char* what;
