@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/cLog.h"
+#include "scene/cCursor.h"
 
 namespace {
 std::atomic<cGameState*> g_currentGameState{nullptr};
@@ -512,4 +513,13 @@ bool cGameState::addAchievement(const std::string& id) {
     unseenAchievements.push_back(id);
     achievementPopups.push_back(id);
     return true;
+}
+
+const std::string& cGameState::cursorFor(const std::string& name) const {
+    auto it = cursorReplacements.find(name);
+    return it != cursorReplacements.end() && !it->second.empty() ? it->second : name;
+}
+
+void cGameState::selectCursor(const std::string& name) const {
+    if (cCursor* cursor = cCursor::existing()) cursor->select(NameId(cursorFor(name)));
 }

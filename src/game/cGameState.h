@@ -162,6 +162,11 @@ public:
     void setItemCount(const std::string& item, int count, bool existingOnly);
     void addItemCount(const std::string& item, int delta, bool existingOnly);
 
+    // The cursor shown for name: its non-empty replacement, else name itself.
+    const std::string& cursorFor(const std::string& name) const;
+    // Selects cursorFor(name) on the cursor, when there is one.
+    void selectCursor(const std::string& name) const;
+
     // Records an earned achievement as unseen and waiting for its popup; false when earned already.
     bool addAchievement(const std::string& id);
 

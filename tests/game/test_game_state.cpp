@@ -410,6 +410,14 @@ TEST(GameState, ItemCountChanges) {
     }
 }
 
+TEST(GameState, CursorReplacementsAskForANonEmptyReplacement) {
+    cGameState state;
+    state.cursorReplacements = {{"hand", "key_hand"}, {"arrow", ""}};
+    EXPECT_EQ(state.cursorFor("hand"), "key_hand");
+    EXPECT_EQ(state.cursorFor("arrow"), "arrow");
+    EXPECT_EQ(state.cursorFor("talk"), "talk");
+}
+
 TEST(GameState, AchievementIsEarnedOnce) {
     cGameState state;
     EXPECT_TRUE(state.addAchievement("first"));
