@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TimerSpec {
+struct TimerSetUp {
     const char* name;
     float duration;
     bool loop;
@@ -18,7 +18,7 @@ struct TimerSpec {
 
 struct TickCase {
     const char* what;
-    std::vector<TimerSpec> timers;
+    std::vector<TimerSetUp> timers;
     std::vector<float> ticks;
     // Names that came due in each tick, joined by spaces.
     std::vector<std::string> fired;
@@ -49,12 +49,12 @@ TEST(TimerSet, FiresInDueOrderLoopsAndReArmsDisabledTimers) {
     for (const TickCase& c : cases) {
         SCOPED_TRACE(c.what);
         cTimerSet set;
-        for (const TimerSpec& spec : c.timers) {
-            ASSERT_TRUE(set.create(spec.name, spec.duration));
-            TimerRecord* t = set.find(spec.name);
-            t->loop = spec.loop;
-            t->enabled = spec.enabled;
-            set.restart(spec.name);
+        for (const TimerSetUp& timer : c.timers) {
+            ASSERT_TRUE(set.create(timer.name, timer.duration));
+            TimerRecord* t = set.find(timer.name);
+            t->loop = timer.loop;
+            t->enabled = timer.enabled;
+            set.restart(timer.name);
         }
         for (size_t i = 0; i < c.ticks.size(); ++i) {
             set.tick(c.ticks[i]);
