@@ -76,9 +76,9 @@ bool readSystem(cByteReader& in, sParticleSystemDesc& s) {
     for (float& v : s.b) in.readFloat(v, "shape B");
     in.readFloat(s.c, "shape C");
     u32 count = 0;
-    // The smallest emitter: 36 bytes of values, eight empty tracks, the rectangle, three empty
+    // The smallest emitter: 26 bytes of values, eight empty tracks, the rectangle, three empty
     // names and the tail.
-    if (!in.readCount(count, 36 + 8 * 4 + 16 + 3 * 4 + 4, "emitter count")) return false;
+    if (!in.readCount(count, 26 + 8 * 4 + 16 + 3 * 4 + 4, "emitter count")) return false;
     s.emitters.resize(count);
     for (sParticleEmitterDesc& e : s.emitters)
         if (!readEmitter(in, e)) return false;
