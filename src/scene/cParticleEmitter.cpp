@@ -109,6 +109,7 @@ void cParticleEmitter::start() {
     m_rate = 0;
     m_accumulator = 0.0f;
     m_lastKey = -1;
+    m_ownerKnown = false;
     const u32 pool = poolSize(m_desc);
     if (m_particles.size() < pool) {
         const size_t old = m_particles.size();
@@ -124,6 +125,8 @@ void cParticleEmitter::start() {
 void cParticleEmitter::stop() {
     m_loop = false;
     m_emissionTime = m_desc.duration;
+    // A burst that has not fired yet does not fire any more.
+    if (m_lastKey < 0) m_lastKey = 0;
 }
 
 void cParticleEmitter::spawn(Particle& p) {
@@ -173,7 +176,8 @@ void cParticleEmitter::spawn(Particle& p) {
 
 void cParticleEmitter::emit(u32 n) {
     const cVec3 owner = m_system.owner().position;
-    if (m_particles.empty()) m_ownerPosition = owner;
+    // The first emission since start has no movement to go by (the dead pool does not count).
+    if (!m_ownerKnown) m_ownerPosition = owner, m_ownerKnown = true;
     const cVec3 moved = owner - m_ownerPosition;
     const float length = std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z);
     m_ownerDirection = length > 0.0f ? moved * (1.0f / length) : cVec3(0.0f, 0.0f, 0.0f);

@@ -77,4 +77,5 @@ private:
     i64 m_lastKey = -1;
     bool m_loop = false;
     bool m_alive = false;
+    bool m_ownerKnown = false;  // the owner position is remembered since start
 };

@@ -277,6 +277,32 @@ TEST(ParticleEffect, TracklessParticlesStayWhiteStillAndAtTheRingCentre) {
     }
 }
 
+TEST(ParticleEffect, ParticlesTakeTheOwnersMovementNotItsPlace) {
+    sParticleEmitterDesc d;
+    d.keyCount = 1;
+    d.duration = 1.0f;
+    d.lifeMin = d.lifeMax = 10.0f;
+    d.emission = {{0, 100, 100}};
+    d.velocity[0] = {{0, 10.0f, 10.0f}};
+    Fixture fixture("particles_test_moving", single(d));
+    cParticleEffect effect;
+    effect.setEffect(NamePair(NameId("particles_test_moving"), NameId("e")));
+    // Far from the origin and still: the first five particles move at the track's 10 a second only.
+    effect.position = cVec3(500.0f, 0.0f, 0.0f);
+    effect.play(NameId("go"));
+    effect.update(0.05f);
+    const cParticleEmitter& emitter = *effect.systems()[0]->emitters()[0];
+    ASSERT_EQ(emitter.vertexCount(), 20u);
+    EXPECT_NEAR(emitter.vertexData()[0].x, 500.0f + 0.5f - 1.0f, 1e-3);
+    // The owner moves along x: the next five add its direction to the track's direction.
+    effect.position.x += 1.0f;
+    effect.update(0.05f);
+    ASSERT_EQ(emitter.vertexCount(), 40u);
+    EXPECT_NEAR(emitter.vertexData()[0].x, 500.0f + 1.0f - 1.0f, 1e-3);
+    EXPECT_NEAR(emitter.vertexData()[20].x, 501.0f + 2.0f * 0.5f - 1.0f, 1e-3);
+    EXPECT_NEAR(emitter.vertexData()[20].y, -1.0f, 1e-3);
+}
+
 TEST(ParticleEffect, DelayStopAndUnknownNames) {
     sParticleEmitterDesc d;
     d.keyCount = 4;
@@ -308,6 +334,17 @@ TEST(ParticleEffect, DelayStopAndUnknownNames) {
     effect.update(0.5f);
     EXPECT_EQ(liveParticles(effect), 0u);
     EXPECT_FALSE(effect.isAlive());
+
+    // Stopped before its first update, a burst never fires.
+    sParticleEmitterDesc burst = d;
+    burst.duration = 0.0f;
+    Fixture burstFixture("particles_test_stopped_burst", single(burst));
+    cParticleEffect stopped;
+    stopped.setEffect(NamePair(NameId("particles_test_stopped_burst"), NameId("e")));
+    stopped.play(NameId("go"));
+    stopped.stop();
+    stopped.update(0.1f);
+    EXPECT_EQ(liveParticles(stopped), 0u);
 
     LogCapture log;
     effect.setEffect(NamePair(NameId("particles_test_delay"), NameId("missing")));
