@@ -1,5 +1,6 @@
 // Fuzz target of the particle-effect file reader: a file is read inside its bytes or refused with a
-// reason and nothing kept, and what is read writes back into bytes that read the same.
+// reason and nothing kept, what is read writes back into bytes that read the same, and the first
+// systems read run a few frames within their particle limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "core/cByteWriter.h"
+#include "scene/cParticleEffect.h"
 #include "scene/cParticleResource.h"
+#include "scene/cParticleSystem.h"
 
 namespace {
 
@@ -69,5 +72,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<sParticleEffectDesc> reread;
     check(readParticleFile(again.data(), again.size(), reread, &why));
     check(write(reread) == again);
+
+    // Run the systems (at most four emitters between them) for a few frames.
+    cParticleEffect owner;
+    owner.position = cVec3(10.0f, 20.0f, 0.0f);
+    size_t emitters = 0;
+    for (const sParticleEffectDesc& effect : effects) {
+        for (const sParticleSystemDesc& desc : effect.systems) {
+            emitters += desc.emitters.size();
+            if (emitters > 4) return 0;
+            cParticleSystem system(owner, desc);
+            system.start();
+            for (int frame = 0; frame < 4; ++frame) {
+                owner.position.x += 1.0f;
+                system.update(0.1f);
+                if (frame == 2) system.stop();
+            }
+            for (const auto& emitter : system.emitters()) {
+                check(emitter->particles().size() <= cParticleEmitter::maxParticles(emitter->desc()));
+                check(emitter->vertexCount() == 4 * emitter->liveCount());
+            }
+        }
+    }
     return 0;
 }

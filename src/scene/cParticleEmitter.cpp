@@ -78,6 +78,10 @@ cParticleEmitter::cParticleEmitter(const sParticleEmitterDesc& desc, cParticleSy
     m_keysPerSecond = desc.duration > 0.0f ? float(desc.keyCount) / desc.duration : 0.0f;
 }
 
+u32 cParticleEmitter::maxParticles(const sParticleEmitterDesc& desc) {
+    return std::min(kMaxParticlesPerEmitter, kMaxParticleSamples / std::max(desc.keyCount, 1u));
+}
+
 u32 cParticleEmitter::poolSize(const sParticleEmitterDesc& desc) {
     double pool = 0.0;
     if (desc.duration > 0.0f) {
@@ -95,7 +99,7 @@ u32 cParticleEmitter::poolSize(const sParticleEmitterDesc& desc) {
         pool = double(desc.emission.front().maxCount);
     }
     if (!(pool > 0.0)) return 0;
-    return u32(std::min(pool, double(kMaxParticlesPerEmitter)));
+    return u32(std::min(pool, double(maxParticles(desc))));
 }
 
 u32 cParticleEmitter::liveCount() const {
@@ -187,7 +191,8 @@ void cParticleEmitter::emit(u32 n) {
         if (!p.alive()) spawn(p), --n;
     }
     // Grow by the rest, never past the cap.
-    const size_t room = kMaxParticlesPerEmitter - std::min<size_t>(m_particles.size(), kMaxParticlesPerEmitter);
+    const size_t most = maxParticles(m_desc);
+    const size_t room = most - std::min(m_particles.size(), most);
     const size_t grow = std::min<size_t>(n, room);
     const size_t old = m_particles.size();
     m_particles.resize(old + grow);
@@ -217,13 +222,15 @@ void cParticleEmitter::update(float dt) {
         if (m_loop) m_alive = true;
     } else if (m_emissionTime <= d.duration && !d.emission.empty()) {
         m_alive = true;
-        const i64 k = i64(m_keysPerSecond * m_emissionTime);
+        // At most the key count (a tiny duration can make the rate infinite).
+        const float kf = m_keysPerSecond * m_emissionTime;
+        const i64 k = kf >= 0.0f ? i64(std::min(kf, float(d.keyCount))) : 0;
         size_t key = 0;
         for (size_t i = 0; i < d.emission.size(); ++i)
             if (d.emission[i].key <= k) key = i;
         if (k != m_lastKey) {
             const double rate = double(drawCount(d.emission[key])) * double(m_keysPerSecond);
-            m_rate = i32(std::clamp(rate, 0.0, 1.0e9));
+            m_rate = rate > 0.0 ? i32(std::min(rate, 1.0e9)) : 0;
         }
         m_accumulator += float(m_rate) * dt;
         const float whole = std::floor(m_accumulator);
@@ -242,7 +249,7 @@ void cParticleEmitter::update(float dt) {
         if (!p.alive()) continue;
         m_alive = true;
         const float f = p.keysPerSecond * p.age;
-        const u32 i = keys == 0 ? 0 : std::min(u32(f), keys - 1);
+        const u32 i = keys == 0 || !(f >= 0.0f) ? 0 : u32(std::min(f, float(keys - 1)));
         const u32 j = i + 1 < keys ? i + 1 : i;
         const float fraction = f - float(i);
         const float spinSpeed = p.spinSpeed.empty() ? 0.0f : at(p.spinSpeed, i, j, fraction);

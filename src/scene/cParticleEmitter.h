@@ -12,6 +12,9 @@ class cParticleSystem;
 
 // The largest number of particles one emitter keeps: the shared quad indices draw no more.
 constexpr u32 kMaxParticlesPerEmitter = 30000;
+// The most track samples (particles x key count) one emitter keeps: an emitter of many keys keeps
+// fewer particles, so that a file cannot ask for gigabytes of tracks.
+constexpr u32 kMaxParticleSamples = 1u << 20;
 
 // One vertex of a particle quad: position, diffuse ARGB colour, texture coordinate.
 struct sParticleVertex {
@@ -55,6 +58,8 @@ public:
 
     // The pool start() makes: the particles alive at once at the busiest emission, capped.
     static u32 poolSize(const sParticleEmitterDesc& desc);
+    // The most particles the emitter keeps: kMaxParticlesPerEmitter, fewer for many keys.
+    static u32 maxParticles(const sParticleEmitterDesc& desc);
 
 private:
     void spawn(Particle& p);

@@ -163,6 +163,9 @@ TEST(ParticleEmitter, PoolSizes) {
     EXPECT_EQ(cParticleEmitter::poolSize(d), kMaxParticlesPerEmitter);
     d.duration = 1e-30f;
     EXPECT_EQ(cParticleEmitter::poolSize(d), kMaxParticlesPerEmitter);
+    // Many keys keep fewer particles: their tracks stay within the sample budget.
+    d.keyCount = kMaxParticleKeyCount;
+    EXPECT_EQ(cParticleEmitter::poolSize(d), kMaxParticleSamples / kMaxParticleKeyCount);
     d.emission.clear();
     EXPECT_EQ(cParticleEmitter::poolSize(d), 0u);
 }
