@@ -1,0 +1,393 @@
+// Particles: the effect file's round trip through the writer, damaged files, the single burst of an
+// emission time of 0, a seeded run of an effect (counts and quads), the start delay, stop, and the
+// particle component driven through its owner's animation set and properties.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ParticleWriter.h"
+#include "support/SceneTestKit.h"
+#include "core/Random.h"
+#include "scene/cGameObject.h"
+#include "scene/cParticleComponent.h"
+#include "scene/cParticleEffect.h"
+#include "scene/cParticleResource.h"
+
+using namespace scenetest;
+
+namespace {
+
+void putU32(std::vector<u8>& b, size_t at, u32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = u8(v >> (8 * i));
+}
+void putFloat(std::vector<u8>& b, size_t at, float f) {
+    u32 bits;
+    std::memcpy(&bits, &f, 4);
+    putU32(b, at, bits);
+}
+
+// One effect "e" (animation "go") of one offset system at A with one emitter.
+std::vector<sParticleEffectDesc> single(const sParticleEmitterDesc& emitter, float delay = 0.0f, cVec3 a = {0, 0, 0}) {
+    sParticleEffectDesc effect;
+    effect.name = "e";
+    effect.animation = "go";
+    effect.startDelay = delay;
+    sParticleSystemDesc system;
+    system.a[0] = a.x, system.a[1] = a.y, system.a[2] = a.z;
+    system.emitters.push_back(emitter);
+    effect.systems.push_back(system);
+    return {effect};
+}
+
+// A particles resource in memory under a name, referenced while the holder lives.
+struct Fixture {
+    explicit Fixture(const std::string& name, const std::vector<sParticleEffectDesc>& effects)
+        : resource(NameId(name), new cMemoryAccessor(writeParticleFile(effects))) {}
+    cParticleResource resource;
+};
+
+u32 liveParticles(const cParticleEffect& effect) {
+    u32 n = 0;
+    for (const auto& system : effect.systems())
+        for (const auto& emitter : system->emitters()) n += emitter->liveCount();
+    return n;
+}
+
+}  // namespace
+
+TEST(ParticleFile, WrittenEffectsReadBack) {
+    const std::vector<sParticleEffectDesc> effects = sampleParticleEffects("spark_texture");
+    const std::vector<u8> bytes = writeParticleFile(effects);
+    std::vector<sParticleEffectDesc> read;
+    std::string why;
+    ASSERT_TRUE(readParticleFile(bytes.data(), bytes.size(), read, &why)) << why;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(writeParticleFile(read), bytes);
+    const sParticleEmitterDesc& e = read[0].systems.at(0).emitters.at(0);
+    EXPECT_EQ(read[0].name, "sparks");
+    EXPECT_EQ(read[0].animation, "main");
+    EXPECT_EQ(read[0].systems[0].shape, 1u);
+    EXPECT_EQ(e.keyCount, 8u);
+    EXPECT_TRUE(e.loop);
+    EXPECT_EQ(e.emission.size(), 2u);
+    EXPECT_EQ(e.emission[1].maxCount, 40);
+    EXPECT_EQ(e.velocity[1].size(), 2u);
+    EXPECT_FLOAT_EQ(e.color[1].g, 0.3f);
+    EXPECT_EQ(e.textureName, "spark_texture");
+    EXPECT_FLOAT_EQ(read[1].startDelay, 0.25f);
+    EXPECT_EQ(read[1].systems[0].emitters[0].duration, 0.0f);
+
+    // Emitters without any keys or names are the smallest there are; two of them end the file.
+    sParticleEffectDesc bare;
+    bare.systems.resize(1);
+    bare.systems[0].emitters.resize(2);
+    const std::vector<u8> smallest = writeParticleFile({bare});
+    ASSERT_TRUE(readParticleFile(smallest.data(), smallest.size(), read, &why)) << why;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].systems.at(0).emitters.size(), 2u);
+
+    // No effects at all is a valid, empty file.
+    const std::vector<u8> empty = writeParticleFile({});
+    EXPECT_TRUE(readParticleFile(empty.data(), empty.size(), read, &why));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(ParticleFile, DamagedFilesAreRefused) {
+    sParticleEmitterDesc emitter;
+    emitter.emission = {{0, 1, 2}};
+    const std::vector<u8> bytes = writeParticleFile(single(emitter));
+    // Layout of this file: effect count; "e"; "go"; delay; system count at 19; the shape at 23;
+    // emitter count at 55; the emitter from 59: key count, duration at 63, ..., life maximum at 81,
+    // the emission count at 85 and its key, the velocity X count at 101.
+    ASSERT_EQ(bytes.size(), 59u + 26 + 16 + 7 * 4 + 16 + 12 + 4);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<u8>&)> damage;
+    };
+    const Case cases[] = {
+        {"effect count beyond the bytes", [](auto& b) { putU32(b, 0, 2); }},
+        {"effect count", [](auto& b) { putU32(b, 0, 0xFFFFFFFFu); }},
+        {"name length", [](auto& b) { putU32(b, 4, 0x7FFFFFFFu); }},
+        {"system count", [](auto& b) { putU32(b, 19, 1000); }},
+        {"emitter count", [](auto& b) { putU32(b, 55, 2); }},
+        {"key count 0", [](auto& b) { putU32(b, 59, 0); }},
+        {"key count too large", [](auto& b) { putU32(b, 59, kMaxParticleKeyCount + 1); }},
+        {"negative duration", [](auto& b) { putFloat(b, 63, -1.0f); }},
+        {"duration not a number", [](auto& b) { putFloat(b, 63, std::numeric_limits<float>::quiet_NaN()); }},
+        {"infinite life", [](auto& b) { putFloat(b, 81, std::numeric_limits<float>::infinity()); }},
+        {"emission keys", [](auto& b) { putU32(b, 85, 0x20000000u); }},
+        {"velocity keys", [](auto& b) { putU32(b, 101, 3); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<u8> damaged = bytes;
+        c.damage(damaged);
+        std::vector<sParticleEffectDesc> out;
+        std::string why;
+        EXPECT_FALSE(readParticleFile(damaged.data(), damaged.size(), out, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+    }
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        std::vector<sParticleEffectDesc> out;
+        EXPECT_FALSE(readParticleFile(bytes.data(), size, out, nullptr)) << "cut at " << size;
+    }
+
+    // The resource fails its load, says so once, and holds nothing.
+    std::vector<u8> cut(bytes.begin(), bytes.end() - 3);
+    cParticleResource resource(NameId("particles_test_damaged"), new cMemoryAccessor(cut));
+    LogCapture log;
+    EXPECT_FALSE(resource.load());
+    EXPECT_EQ(log.count("Particle file particles_test_damaged is damaged"), 1u);
+    EXPECT_TRUE(resource.effects().empty());
+    EXPECT_EQ(resource.effect(NameId("e")), nullptr);
+}
+
+TEST(ParticleEmitter, PoolSizes) {
+    sParticleEmitterDesc d;
+    d.keyCount = 10;
+    d.duration = 2.0f;
+    d.lifeMax = 1.0f;
+    // Keys 0 (max 5) and 6 (max 10): 6 intervals at 5, then 4 at 10 -> 70 per emission time of 2 s,
+    // 70 * 1 s * 0.8 / 2 s = 28.
+    d.emission = {{0, 1, 5}, {6, 2, 10}};
+    EXPECT_EQ(cParticleEmitter::poolSize(d), 28u);
+    // Emission time 0: the burst's largest count, and never past the cap.
+    d.duration = 0.0f;
+    EXPECT_EQ(cParticleEmitter::poolSize(d), 5u);
+    d.emission = {{0, 1, 2000000000}};
+    EXPECT_EQ(cParticleEmitter::poolSize(d), kMaxParticlesPerEmitter);
+    d.duration = 1e-30f;
+    EXPECT_EQ(cParticleEmitter::poolSize(d), kMaxParticlesPerEmitter);
+    // Many keys keep fewer particles: their tracks stay within the sample budget.
+    d.keyCount = kMaxParticleKeyCount;
+    EXPECT_EQ(cParticleEmitter::poolSize(d), kMaxParticleSamples / kMaxParticleKeyCount);
+    d.emission.clear();
+    EXPECT_EQ(cParticleEmitter::poolSize(d), 0u);
+}
+
+TEST(ParticleEmitter, DurationZeroIsOneBurst) {
+    struct Case {
+        i32 count;
+        bool loop;
+        u32 expected;
+    };
+    for (const Case c : {Case{12, false, 12}, Case{12, true, 12}, Case{2000000000, false, kMaxParticlesPerEmitter}}) {
+        sParticleEmitterDesc d;
+        d.keyCount = 4;
+        d.duration = 0.0f;
+        d.loop = c.loop;
+        d.lifeMin = d.lifeMax = 0.5f;
+        d.emission = {{0, c.count, c.count}};
+        Fixture fixture("particles_test_burst", single(d));
+        cParticleEffect effect;
+        effect.setEffect(NamePair(NameId("particles_test_burst"), NameId("e")));
+        effect.play(NameId("go"));
+        effect.update(0.1f);
+        EXPECT_EQ(liveParticles(effect), c.expected) << c.count;
+        const cParticleEmitter& emitter = *effect.systems()[0]->emitters()[0];
+        EXPECT_EQ(emitter.vertexCount(), 4 * c.expected);
+        // No more while they live; all dead after their life, and a looping burst fires again.
+        effect.update(0.1f);
+        EXPECT_EQ(emitter.particles().size(), c.expected);
+        effect.update(0.4f);
+        EXPECT_EQ(liveParticles(effect), 0u);
+        EXPECT_EQ(effect.isAlive(), c.loop);
+        effect.update(0.1f);
+        EXPECT_EQ(liveParticles(effect), c.loop ? c.expected : 0u) << c.count;
+    }
+}
+
+TEST(ParticleEffect, SeededRunGivesTheSameCountsAndQuads) {
+    Fixture fixture("particles_test_sample", sampleParticleEffects("none"));
+    auto run = [] {
+        randomSeed(1234);
+        cParticleEffect effect;
+        effect.setEffect(NamePair(NameId("particles_test_sample"), NameId("sparks")));
+        effect.position = cVec3(100.0f, 50.0f, 0.0f);
+        effect.play(NameId("main"));
+        std::vector<u32> counts;
+        for (int step = 0; step < 30; ++step) {
+            effect.position.x += 1.0f;
+            effect.update(1.0f / 30.0f);
+            counts.push_back(liveParticles(effect));
+        }
+        const cParticleEmitter& emitter = *effect.systems()[0]->emitters()[0];
+        std::vector<sParticleVertex> quads(emitter.vertexData(), emitter.vertexData() + emitter.vertexCount());
+        return std::make_pair(counts, quads);
+    };
+    const auto [counts, quads] = run();
+    const auto [again, quadsAgain] = run();
+    EXPECT_EQ(counts, again);
+    ASSERT_EQ(quads.size(), quadsAgain.size());
+    for (size_t i = 0; i < quads.size(); ++i) {
+        EXPECT_EQ(quads[i].x, quadsAgain[i].x);
+        EXPECT_EQ(quads[i].color, quadsAgain[i].color);
+    }
+    // Counts of this seed after steps 1, 10, 20 and 30; rates of 20 to 30 per interval of 0.25 s.
+    const std::vector<u32> snapshot = {counts[0], counts[9], counts[19], counts[29]};
+    EXPECT_EQ(snapshot, (std::vector<u32>{2, 27, 54, 72}));
+    ASSERT_EQ(quads.size(), 4u * counts.back());
+    const sParticleVertex& v = quads[0];
+    EXPECT_NEAR(v.x, 137.6058, 1e-3);
+    EXPECT_NEAR(v.y, 57.1879, 1e-3);
+    EXPECT_EQ(v.color, 0xC8FFC455u);
+    // Every quad: corners about its centre, z rising by 0.5 a particle, the texture's corners in
+    // vertex order, additive colours with the red channel kept at 1.
+    for (size_t q = 0; q < quads.size(); q += 4) {
+        const float cx = (quads[q].x + quads[q + 2].x) / 2, cy = (quads[q].y + quads[q + 2].y) / 2;
+        EXPECT_NEAR((quads[q + 1].x + quads[q + 3].x) / 2, cx, 1e-3);
+        EXPECT_NEAR((quads[q + 1].y + quads[q + 3].y) / 2, cy, 1e-3);
+        EXPECT_FLOAT_EQ(quads[q].z, 0.5f * float(q / 4));
+        EXPECT_EQ(quads[q].u, 0.0f);
+        EXPECT_EQ(quads[q].v, 1.0f);
+        EXPECT_EQ(quads[q + 2].u, 1.0f);
+        EXPECT_EQ(quads[q + 2].v, 0.0f);
+        EXPECT_EQ((quads[q].color >> 16) & 0xFF, 0xFFu);
+    }
+}
+
+TEST(ParticleEffect, TracklessParticlesStayWhiteStillAndAtTheRingCentre) {
+    sParticleEmitterDesc d;
+    d.keyCount = 4;
+    d.duration = 1.0f;
+    d.lifeMin = d.lifeMax = 5.0f;
+    d.emission = {{0, 8, 8}};
+    std::vector<sParticleEffectDesc> effects = single(d);
+    effects[0].systems[0].shape = 1;  // a ring of radii 0 .. 0
+    Fixture fixture("particles_test_plain", effects);
+    cParticleEffect effect;
+    effect.setEffect(NamePair(NameId("particles_test_plain"), NameId("e")));
+    effect.position = cVec3(7.0f, 9.0f, 0.0f);
+    effect.color = cColor(1.0f, 0.5f, 1.0f, 1.0f);
+    effect.play(NameId("go"));
+    for (int i = 0; i < 20; ++i) effect.update(0.05f);
+    const cParticleEmitter& emitter = *effect.systems()[0]->emitters()[0];
+    ASSERT_GT(emitter.vertexCount(), 0u);
+    for (u32 i = 0; i < emitter.vertexCount(); i += 4) {
+        const sParticleVertex* q = emitter.vertexData() + i;
+        // Size 1, no spin: corners (-1, -1), (-1, 1), (1, 1), (1, -1) about the owner's position.
+        EXPECT_FLOAT_EQ(q[0].x, 6.0f);
+        EXPECT_FLOAT_EQ(q[0].y, 8.0f);
+        EXPECT_FLOAT_EQ(q[2].x, 8.0f);
+        EXPECT_FLOAT_EQ(q[2].y, 10.0f);
+        // White limited by the effect's colour.
+        EXPECT_EQ(q[0].color, 0xFFFF7FFFu);
+    }
+}
+
+TEST(ParticleEffect, ParticlesTakeTheOwnersMovementNotItsPlace) {
+    sParticleEmitterDesc d;
+    d.keyCount = 1;
+    d.duration = 1.0f;
+    d.lifeMin = d.lifeMax = 10.0f;
+    d.emission = {{0, 100, 100}};
+    d.velocity[0] = {{0, 10.0f, 10.0f}};
+    Fixture fixture("particles_test_moving", single(d));
+    cParticleEffect effect;
+    effect.setEffect(NamePair(NameId("particles_test_moving"), NameId("e")));
+    // Far from the origin and still: the first five particles move at the track's 10 a second only.
+    effect.position = cVec3(500.0f, 0.0f, 0.0f);
+    effect.play(NameId("go"));
+    effect.update(0.05f);
+    const cParticleEmitter& emitter = *effect.systems()[0]->emitters()[0];
+    ASSERT_EQ(emitter.vertexCount(), 20u);
+    EXPECT_NEAR(emitter.vertexData()[0].x, 500.0f + 0.5f - 1.0f, 1e-3);
+    // The owner moves along x: the next five add its direction to the track's direction.
+    effect.position.x += 1.0f;
+    effect.update(0.05f);
+    ASSERT_EQ(emitter.vertexCount(), 40u);
+    EXPECT_NEAR(emitter.vertexData()[0].x, 500.0f + 1.0f - 1.0f, 1e-3);
+    EXPECT_NEAR(emitter.vertexData()[20].x, 501.0f + 2.0f * 0.5f - 1.0f, 1e-3);
+    EXPECT_NEAR(emitter.vertexData()[20].y, -1.0f, 1e-3);
+}
+
+TEST(ParticleEffect, DelayStopAndUnknownNames) {
+    sParticleEmitterDesc d;
+    d.keyCount = 4;
+    d.duration = 1.0f;
+    d.lifeMin = d.lifeMax = 0.5f;
+    d.emission = {{0, 40, 40}};
+    Fixture fixture("particles_test_delay", single(d, 2.0f));
+    cParticleEffect effect;
+    effect.setEffect(NamePair(NameId("particles_test_delay"), NameId("e")));
+    ASSERT_EQ(effect.systems().size(), 1u);
+    EXPECT_FLOAT_EQ(effect.length(), 1.5f);
+
+    effect.play(NameId("other"));
+    EXPECT_FALSE(effect.active());
+    effect.play(NameId("go"));
+    for (int i = 0; i < 19; ++i) effect.update(0.1f);
+    EXPECT_EQ(liveParticles(effect), 0u);
+    EXPECT_FALSE(effect.started());
+    effect.update(0.2f);
+    EXPECT_TRUE(effect.started());
+    EXPECT_GT(liveParticles(effect), 0u);
+
+    // Stop: no further emission, the live ones die out, then the effect is over.
+    effect.stop();
+    EXPECT_TRUE(effect.isAlive());
+    const u32 live = liveParticles(effect);
+    effect.update(0.1f);
+    EXPECT_LE(liveParticles(effect), live);
+    effect.update(0.5f);
+    EXPECT_EQ(liveParticles(effect), 0u);
+    EXPECT_FALSE(effect.isAlive());
+
+    // Stopped before its first update, a burst never fires.
+    sParticleEmitterDesc burst = d;
+    burst.duration = 0.0f;
+    Fixture burstFixture("particles_test_stopped_burst", single(burst));
+    cParticleEffect stopped;
+    stopped.setEffect(NamePair(NameId("particles_test_stopped_burst"), NameId("e")));
+    stopped.play(NameId("go"));
+    stopped.stop();
+    stopped.update(0.1f);
+    EXPECT_EQ(liveParticles(stopped), 0u);
+
+    LogCapture log;
+    effect.setEffect(NamePair(NameId("particles_test_delay"), NameId("missing")));
+    EXPECT_TRUE(effect.systems().empty());
+    effect.play(NameId("go"));
+    EXPECT_FALSE(effect.active());
+    EXPECT_EQ(log.count("no such effect"), 1u);
+}
+
+TEST(ParticleComponent, PlaysThroughTheOwner) {
+    sParticleEmitterDesc d;
+    d.keyCount = 4;
+    d.duration = 1.0f;
+    d.loop = true;
+    d.lifeMin = d.lifeMax = 0.5f;
+    d.emission = {{0, 40, 40}};
+    Fixture fixture("particles_test_owner", single(d));
+    cGameObject owner(NameId("sparkler"), nullptr);
+    auto* component = new cParticleComponent(&owner);
+    owner.setRenderComponent(component);
+    EXPECT_TRUE(owner.hasFlags(cGameObject::kAlwaysCollect));
+    owner.properties().find("effect")->setString("particles_test_owner.e");
+    EXPECT_EQ(component->currentAnimation(), NameId("go"));
+    EXPECT_FLOAT_EQ(component->lengthOf(NameId("go")), 1.5f);
+    EXPECT_EQ(component->lengthOf(NameId("other")), 0.0f);
+    EXPECT_FALSE(component->hasFlags(0));
+
+    cMatrix world = cMatrix::identity;
+    world.makeTranslation(cVec3(30.0f, 40.0f, 0.0f));
+    owner.transform().setWorldMatrix(world);
+    owner.animations().play(NameId("go"));
+    component->update(0.1f);
+    EXPECT_TRUE(component->hasFlags(cAnimationController::kPlaying | cAnimationController::kLooped));
+    const cParticleEmitter& emitter = *component->effect().systems()[0]->emitters()[0];
+    ASSERT_GT(emitter.vertexCount(), 0u);
+    EXPECT_FLOAT_EQ(emitter.vertexData()[0].x, 29.0f);
+    EXPECT_FLOAT_EQ(emitter.vertexData()[0].y, 39.0f);
+
+    owner.animations().stopAll();
+    EXPECT_FALSE(component->hasFlags(cAnimationController::kLooped));
+    component->update(0.6f);
+    EXPECT_FALSE(component->hasFlags(cAnimationController::kPlaying));
+}
