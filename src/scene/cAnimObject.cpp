@@ -5,6 +5,7 @@
 #include "scene/cEControl.h"
 #include "scene/cGameScene.h"
 #include "scene/cInteractiveGeometry.h"
+#include "scene/cParticlesObject.h"
 
 cAnimObject::cAnimObject(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
     setRenderComponent(new cAnimTextureComponent(this));
@@ -29,4 +30,5 @@ void registerSmallObjectTypes(cGameScene& scene) {
     scene.registerCreator(cEControl::key(), &createObject<cEControl>);
     scene.registerCreator(cInteractiveGeometry::key(), &createObject<cInteractiveGeometry>);
     scene.registerCreator(cAnimObject::key(), &createObject<cAnimObject>);
+    scene.registerCreator(cParticlesObject::key(), &createObject<cParticlesObject>);
 }

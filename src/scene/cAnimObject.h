@@ -21,5 +21,5 @@ private:
 
 class cGameScene;
 // Registers the animated-texture resource type and the "econtrol", "interactive_geometry" and
-// "anim_object" scene objects.
+// "anim_object" and "particles" scene objects.
 void registerSmallObjectTypes(cGameScene& scene);

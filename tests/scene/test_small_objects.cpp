@@ -17,6 +17,8 @@
 #include "graphics/cDirectGraphics.h"
 #include "platform/PlatformInput.h"
 #include "scene/cAnimObject.h"
+#include "scene/cParticleComponent.h"
+#include "scene/cParticlesObject.h"
 #include "scene/cAnimTextureComponent.h"
 #include "scene/cEControl.h"
 #include "scene/cGameScene.h"
@@ -282,7 +284,8 @@ TEST(SmallObjects, FactoryKeysMakeTheirObjects) {
     cGameScene::instance();
     cGameObject holder(NameId("small_holder"), nullptr);
     holder.initFromDescription(scenetest::fromXml(
-        "<n><econtrol name=\"e\"/><interactive_geometry name=\"g\" states=\"a;b\"/><anim_object name=\"a\" source=\"nothing_here\"/></n>"));
+        "<n><econtrol name=\"e\"/><interactive_geometry name=\"g\" states=\"a;b\"/><anim_object name=\"a\" source=\"nothing_here\"/>"
+        "<particles name=\"p\" effect=\"no_such_effect\"/></n>"));
     auto* e = dynamic_cast<cEControl*>(holder.findChild(NameId("e")));
     auto* g = dynamic_cast<cInteractiveGeometry*>(holder.findChild(NameId("g")));
     auto* a = dynamic_cast<cAnimObject*>(holder.findChild(NameId("a")));
@@ -297,4 +300,12 @@ TEST(SmallObjects, FactoryKeysMakeTheirObjects) {
     ASSERT_NE(a->animTexture(), nullptr);
     EXPECT_EQ(a->renderComponent(), a->animTexture());
     EXPECT_EQ(a->renderComponent()->animationController(), a->animTexture());
+    auto* p = dynamic_cast<cParticlesObject*>(holder.findChild(NameId("p")));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->typeId(), cParticlesObject::key());
+    ASSERT_NE(p->particles(), nullptr);
+    EXPECT_EQ(p->renderComponent()->animationController(), p->particles());
+    // The component registered its properties on the object.
+    EXPECT_EQ(p->properties().entries().count(NameId("effect")), 1u);
+    EXPECT_EQ(p->properties().entries().count(NameId("shader")), 1u);
 }
