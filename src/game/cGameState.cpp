@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/cLog.h"
+#include "core/cStream.h"
 #include "scene/cCursor.h"
 
 namespace {
@@ -299,6 +300,8 @@ cGameState::~cGameState() {
     g_currentGameState.compare_exchange_strong(self, nullptr);
 }
 
+cProfileData* cGameState::create() { return new cGameState(); }
+
 cGameState* cGameState::current() { return g_currentGameState.load(); }
 
 void cGameState::onLoaded() { g_currentGameState.store(this); }
@@ -345,6 +348,21 @@ void cGameState::reset() {
 
 void cGameState::write(cByteWriter& out) const { writeSlotBody(*this, out); }
 
+void cGameState::write(cStream& stream) {
+    cByteWriter out;
+    out.reserve(kSaveBufferSize);
+    write(out);
+    stream.write(out.data().data(), u32(out.size()));
+}
+
+bool cGameState::read(cStream& stream) {
+    const u64 left = stream.size() - stream.tell();
+    std::vector<u8> bytes(static_cast<size_t>(left));
+    if (!bytes.empty()) stream.read(bytes.data(), u32(bytes.size()));
+    cByteReader in(bytes.data(), bytes.size());
+    return read(in);
+}
+
 bool cGameState::read(cByteReader& in) {
     // The kept members a body does not hold stay as they are, so the copy starts from this state.
     GameStateMembers fresh;
@@ -364,7 +382,7 @@ void cGameState::forgetLocation(const std::string& name) {
 
 bool cGameState::addHint(const std::string& location, const std::string& kind, int id, const std::string& object,
                          const std::string& target, int count) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(lock());
     std::vector<HintEntry>& entries = hints[location];
     for (const HintEntry& e : entries)
         if (e.id == id) return false;
@@ -376,7 +394,7 @@ bool cGameState::addHint(const std::string& location, const std::string& kind, i
 }
 
 bool cGameState::removeHint(const std::string& location, int id) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(lock());
     auto it = hints.find(location);
     if (it == hints.end()) return false;
     std::vector<HintEntry>& entries = it->second;

@@ -16,6 +16,7 @@
 #include "core/cNameRegistry.h"
 #include "game/cIspyState.h"
 #include "game/cLocationState.h"
+#include "game/cProfileData.h"
 
 struct HintEntry {
     i32 id = 0;
@@ -100,26 +101,36 @@ struct GameStateMembers {
     float savedHintClock = 0.0f;
 };
 
-class cGameState : public GameStateMembers {
+// The profile data of the game: the base gives it the game-state lock, the profile name and the
+// slot file; the slot file holds the body below.
+class cGameState : public cProfileData, public GameStateMembers {
 public:
     // The profile name whose holder may use the cheat keys.
     static constexpr const char16_t* kCheatProfileName = u"Pinwold";
     static constexpr u32 kSaveBufferSize = 1048576;
 
     cGameState();
-    virtual ~cGameState();
+    ~cGameState() override;
     cGameState(const cGameState&) = delete;
     cGameState& operator=(const cGameState&) = delete;
+
+    // The factory the profile manager is given: a new game state for the profile being selected.
+    static cProfileData* create();
 
     // The one current game state, or null.
     static cGameState* current();
     // This object becomes the current game state.
-    void onLoaded();
-    void onSaved() { onLoaded(); }
+    void onLoaded() override;
+    void onSaved() override { onLoaded(); }
 
     // Back to the defaults of a new game; achievements, skulls, arcade results, cursor
     // replacements, the guide position, the pending message box and the previous location survive.
-    void reset();
+    void reset() override;
+
+    // The slot file: write puts the body into the stream; read takes every byte left in the stream
+    // as one body and gives false, leaving the state as it was, when the body is rejected.
+    void write(cStream& stream) override;
+    bool read(cStream& stream) override;
 
     // The slot body. write appends it to out; read takes a whole body and fills the members only
     // when every count, index and range in it checks out; otherwise it logs the fault, leaves the
@@ -127,13 +138,8 @@ public:
     void write(cByteWriter& out) const;
     bool read(cByteReader& in);
 
-    bool isCheatProfile() const { return m_profileName == kCheatProfileName; }
-    u32 saveBufferSize() const { return kSaveBufferSize; }
-
-    // The game-state lock; re-entrant, since a location's teardown and a save can nest.
-    std::recursive_mutex& lock() { return m_lock; }
-    const std::u16string& profileName() const { return m_profileName; }
-    void setProfileName(const std::u16string& name) { m_profileName = name; }
+    bool isCheatProfile() const override { return name() == kCheatProfileName; }
+    u32 saveBufferSize() const override { return kSaveBufferSize; }
 
     // The location's saved state, created empty on first use.
     cLocationState& locationState(NameId location) { return locationStates[location]; }
@@ -169,10 +175,6 @@ public:
 
     // Records an earned achievement as unseen and waiting for its popup; false when earned already.
     bool addAchievement(const std::string& id);
-
-private:
-    std::recursive_mutex m_lock;
-    std::u16string m_profileName;
 };
 
 // The body reader and writer on their own, for a members copy.

@@ -24,6 +24,12 @@ void cProfileData::load() {
         throw "slot file unreadable";
     }
     m_loaded = read(stream);
+    // A body the reader rejects is as damaged as a short one: it goes the same recovery way, so
+    // that it is kept aside and the player is told instead of it being overwritten at the next save.
+    if (!m_loaded) {
+        VLOG(2, "Profile: slot file '%s' holds no valid saved data\n", path.c_str());
+        throw "slot file rejected";
+    }
 }
 
 bool cProfileData::loadOrReset() {

@@ -36,7 +36,7 @@ public:
     std::string slotPath() const;
 
     // Reads the slot file and hands it to read; a missing file reads nothing. Throws when read runs
-    // out of bytes.
+    // out of bytes or rejects what it was given.
     void load();
     // load with recovery: a slot file that cannot be read is moved aside as "<slot>.bad", the
     // defaults are restored and saved, and loadFailed tells whoever wants to warn the player.
@@ -48,8 +48,8 @@ public:
     bool saveAndNotify();
     bool loadAndNotify();
 
-    // The lock held while the slot file is read or written; a derived class whose data already has
-    // a lock of its own hands out that one.
+    // The game-state lock, held while the slot file is read or written; re-entrant, since a
+    // location's teardown and a save can nest.
     virtual std::recursive_mutex& lock() { return m_lock; }
     bool loadFailed() const { return m_loadFailed; }
     bool loaded() const { return m_loaded; }

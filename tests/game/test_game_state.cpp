@@ -432,9 +432,9 @@ TEST(GameState, LockIsReentrantAndCheatProfileIsExact) {
     std::lock_guard<std::recursive_mutex> outer(state.lock());
     EXPECT_TRUE(state.lock().try_lock());
     state.lock().unlock();
-    state.setProfileName(u"Pinwold");
+    state.setName(u"Pinwold");
     EXPECT_TRUE(state.isCheatProfile());
-    state.setProfileName(u"pinwold");
+    state.setName(u"pinwold");
     EXPECT_FALSE(state.isCheatProfile());
 }
 
