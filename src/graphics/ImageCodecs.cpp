@@ -15,8 +15,6 @@
 
 namespace {
 
-u16 rd16(const u8* p) { return loadU16LE(p); }
-u32 rd32(const u8* p) { return loadU32LE(p); }
 void put16(std::vector<u8>& out, u32 v) {
     out.push_back(u8(v));
     out.push_back(u8(v >> 8));
@@ -37,19 +35,19 @@ u32 luminance(u32 argb) {
 u32 pixelToArgb(u32 format, const u8* p) {
     switch (format) {
     case kPixelR8G8B8: return 0xFF000000u | (u32(p[2]) << 16) | (u32(p[1]) << 8) | p[0];
-    case kPixelA8R8G8B8: return rd32(p);
-    case kPixelX8R8G8B8: return rd32(p) | 0xFF000000u;
+    case kPixelA8R8G8B8: return loadU32LE(p);
+    case kPixelX8R8G8B8: return loadU32LE(p) | 0xFF000000u;
     case kPixelR5G6B5: {
-        const u32 v = rd16(p);
+        const u32 v = loadU16LE(p);
         return 0xFF000000u | (expand5(v >> 11) << 16) | (expand6((v >> 5) & 63) << 8) | expand5(v & 31);
     }
     case kPixelA1R5G5B5: {
-        const u32 v = rd16(p);
+        const u32 v = loadU16LE(p);
         return ((v & 0x8000) ? 0xFF000000u : 0) | (expand5((v >> 10) & 31) << 16) | (expand5((v >> 5) & 31) << 8) |
                expand5(v & 31);
     }
     case kPixelA4R4G4B4: {
-        const u32 v = rd16(p);
+        const u32 v = loadU16LE(p);
         return (((v >> 12) & 15) * 17u << 24) | (((v >> 8) & 15) * 17u << 16) | (((v >> 4) & 15) * 17u << 8) |
                ((v & 15) * 17u);
     }
@@ -176,7 +174,7 @@ u32 packArgb(u32 a, u32 r, u32 g, u32 b) { return (a << 24) | (r << 16) | (g << 
 // The four colours of a DXT colour block; DXT1 blocks with colour 0 <= colour 1 have three colours
 // and transparent black.
 void dxtColors(const u8* block, u32 colors[4], bool dxt1) {
-    const u32 c0 = rd16(block), c1 = rd16(block + 2);
+    const u32 c0 = loadU16LE(block), c1 = loadU16LE(block + 2);
     const u32 r0 = expand5(c0 >> 11), g0 = expand6((c0 >> 5) & 63), b0 = expand5(c0 & 31);
     const u32 r1 = expand5(c1 >> 11), g1 = expand6((c1 >> 5) & 63), b1 = expand5(c1 & 31);
     colors[0] = packArgb(255, r0, g0, b0);
@@ -217,7 +215,7 @@ void decompressDxt(u32 pixelFormat, const u8* blocks, u32 blockPitch, u32 width,
             }
             u32 colors[4];
             dxtColors(colorBlock, colors, pixelFormat == kPixelDXT1);
-            const u32 indices = rd32(colorBlock + 4);
+            const u32 indices = loadU32LE(colorBlock + 4);
             for (u32 i = 0; i < 16; ++i) {
                 const u32 x = bx * 4 + (i & 3), y = by * 4 + i / 4;
                 if (x >= width || y >= height) continue;
@@ -500,11 +498,11 @@ u32 decodeDds(const u8* data, size_t size, cImage& out) {
     constexpr size_t kHeader = 128;
     constexpr u32 kFourCC = 0x4, kRgb = 0x40, kLuminance = 0x20000, kBump = 0x80000, kAlphaPixels = 0x1,
                   kAlphaOnly = 0x2;
-    if (size < kHeader || std::memcmp(data, "DDS ", 4) != 0 || rd32(data + 4) != 124) return kImageInvalidData;
-    const u32 height = rd32(data + 12), width = rd32(data + 16);
-    const u32 flags = rd32(data + 80), fourCC = rd32(data + 84), bitCount = rd32(data + 88);
-    const u32 rMask = rd32(data + 92), gMask = rd32(data + 96), bMask = rd32(data + 100);
-    const u32 aMask = (flags & (kAlphaPixels | kAlphaOnly)) ? rd32(data + 104) : 0;
+    if (size < kHeader || std::memcmp(data, "DDS ", 4) != 0 || loadU32LE(data + 4) != 124) return kImageInvalidData;
+    const u32 height = loadU32LE(data + 12), width = loadU32LE(data + 16);
+    const u32 flags = loadU32LE(data + 80), fourCC = loadU32LE(data + 84), bitCount = loadU32LE(data + 88);
+    const u32 rMask = loadU32LE(data + 92), gMask = loadU32LE(data + 96), bMask = loadU32LE(data + 100);
+    const u32 aMask = (flags & (kAlphaPixels | kAlphaOnly)) ? loadU32LE(data + 104) : 0;
     if (!validSide(width) || !validSide(height)) return kImageInvalidData;
     cByteReader in(data, size);
     in.seek(kHeader, "pixels");
@@ -574,20 +572,20 @@ u32 decodeDds(const u8* data, size_t size, cImage& out) {
 
 u32 decodeBmp(const u8* data, size_t size, cImage& out) {
     if (size < 26 || data[0] != 'B' || data[1] != 'M') return kImageInvalidData;
-    const u32 offBits = rd32(data + 10), headerSize = rd32(data + 14);
+    const u32 offBits = loadU32LE(data + 10), headerSize = loadU32LE(data + 14);
     i64 width = 0, height = 0;
     u32 bits = 0, compression = 0, colorsUsed = 0, paletteEntry = 4;
     if (headerSize == 12) {
-        width = rd16(data + 18);
-        height = i16(rd16(data + 20));
-        bits = rd16(data + 24);
+        width = loadU16LE(data + 18);
+        height = i16(loadU16LE(data + 20));
+        bits = loadU16LE(data + 24);
         paletteEntry = 3;
     } else if (headerSize >= 40 && headerSize <= size - 14) {
-        width = i32(rd32(data + 18));
-        height = i32(rd32(data + 22));
-        bits = rd16(data + 28);
-        compression = rd32(data + 30);
-        colorsUsed = rd32(data + 46);
+        width = i32(loadU32LE(data + 18));
+        height = i32(loadU32LE(data + 22));
+        bits = loadU16LE(data + 28);
+        compression = loadU32LE(data + 30);
+        colorsUsed = loadU32LE(data + 46);
     } else {
         return kImageInvalidData;
     }
@@ -637,8 +635,8 @@ u32 decodeBmp(const u8* data, size_t size, cImage& out) {
         if (bits == 24) return kImageUnsupported;
         const bool alpha = compression == 6 || headerSize >= 56;
         if (size < size_t(54) + (alpha ? 16 : 12)) return kImageInvalidData;
-        rMask = rd32(data + 54), gMask = rd32(data + 58), bMask = rd32(data + 62);
-        if (alpha) aMask = rd32(data + 66);
+        rMask = loadU32LE(data + 54), gMask = loadU32LE(data + 58), bMask = loadU32LE(data + 62);
+        if (alpha) aMask = loadU32LE(data + 66);
     }
     if (bits == 24) {
         if (!out.allocate(w, h, kPixelX8R8G8B8)) return kImageOutOfMemory;
@@ -680,7 +678,7 @@ u32 tgaColor(const u8* p, u32 bits, bool alpha) {
     switch (bits) {
     case 15:
     case 16: {
-        const u32 v = rd16(p);
+        const u32 v = loadU16LE(p);
         return packArgb((!alpha || bits == 15 || (v & 0x8000)) ? 255 : 0, expand5((v >> 10) & 31),
                         expand5((v >> 5) & 31), expand5(v & 31));
     }
@@ -695,8 +693,8 @@ u32 tgaColor(const u8* p, u32 bits, bool alpha) {
 u32 decodeTga(const u8* data, size_t size, cImage& out) {
     if (size < 18) return kImageInvalidData;
     const u32 idLength = data[0], mapType = data[1], type = data[2];
-    const u32 mapFirst = rd16(data + 3), mapLength = rd16(data + 5), mapBits = data[7];
-    const u32 width = rd16(data + 12), height = rd16(data + 14), bits = data[16], descriptor = data[17];
+    const u32 mapFirst = loadU16LE(data + 3), mapLength = loadU16LE(data + 5), mapBits = data[7];
+    const u32 width = loadU16LE(data + 12), height = loadU16LE(data + 14), bits = data[16], descriptor = data[17];
     const u32 base = type & ~8u;
     const bool rle = (type & 8) != 0;
     if (base < 1 || base > 3 || type > 11 || mapType > 1) return kImageInvalidData;
@@ -768,7 +766,7 @@ u32 decodeTga(const u8* data, size_t size, cImage& out) {
             const u8* p = src + size_t(rightToLeft ? width - 1 - x : x) * pixelBytes;
             u32 argb = 0;
             if (base == 1) {
-                const u32 index = pixelBytes == 1 ? p[0] : rd16(p);
+                const u32 index = pixelBytes == 1 ? p[0] : loadU16LE(p);
                 if (index >= mapFirst && index - mapFirst < mapLength)
                     argb = tgaColor(map + size_t(index - mapFirst) * mapBytes, mapBits, alpha);
             } else if (base == 2) {
