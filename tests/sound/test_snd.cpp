@@ -17,6 +17,7 @@
 #include "sound/cSnd.h"
 #include "support/SoundTestKit.h"
 #include "support/TempFolder.h"
+#include "support/TextFile.h"
 
 namespace {
 
@@ -79,13 +80,6 @@ private:
 };
 
 sWindowMessage activation(bool active) { return sWindowMessage{sWindowMessage::kActivateApp, active}; }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
