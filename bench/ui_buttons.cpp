@@ -57,10 +57,7 @@ struct ClickCounter {
 
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
-    if (!graphics) {
-        std::printf("no OpenGL 3.3 context: nothing measured\n");
-        return 0;
-    }
+    if (!graphics) return baregl::nothingMeasured();
     registerTextureTypes(*cResourceManager::instance());
 
     // A 64 x 32 sheet of four coloured cells and a graphics scene with one 80 x 32 quad around
