@@ -11,21 +11,13 @@
 #include "graphics/cDirectGraphics.h"
 #include "platform/PlatformGraphics.h"
 #include "platform/PlatformWindow.h"
+#include "support/OffscreenDevice.h"
 
 namespace gltest {
 
 // The device, made on first use; null when this machine gives no OpenGL 3.3 context.
 inline cDirectGraphics* device() {
-    static cDirectGraphics* made = [] () -> cDirectGraphics* {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!platform::initWindowSystem("velmor-tests")) return nullptr;
-        if (!platform::createMainWindow("graphics tests", 1024, 768) || !platform::mainGlContext()) return nullptr;
-        cDirectGraphics* graphics = cDirectGraphics::instance();
-        const i32 shaders[2] = {0, 0};
-        if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{}))
-            return nullptr;
-        return graphics;
-    }();
+    static cDirectGraphics* made = openOffscreenDevice("velmor-tests", "graphics tests");
     return made;
 }
 
