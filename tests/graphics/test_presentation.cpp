@@ -252,9 +252,7 @@ TEST(Presentation, ATextureDrawnOneToOneThroughTheSceneCameraMatchesItsTexelsEve
     std::vector<u32> texels(1024 * 768);
     for (u32 y = 0; y < 768; ++y)
         for (u32 x = 0; x < 1024; ++x) texels[y * 1024 + x] = 0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x >> 8) * 64 + (y >> 8) * 16 + 1);
-    const u32 texture = gfx::createTexture();
-    gfx::defineTexture(texture, 1024, 768, 1, gfx::TexFormat::kBGRA8);
-    gfx::uploadTexture(texture, 0, texels.data(), 1024 * 4);
+    const u32 texture = gltest::makeTexture(1024, 768, texels);
 
     graphics->setDefaultFilter(gfx::kFilterPoint);
     graphics->beginFrame();

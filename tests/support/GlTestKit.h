@@ -36,6 +36,21 @@ inline void designCamera(float width = 1024.0f, float height = 768.0f) {
     cDirectGraphics::setWorldMatrix(cMatrix::identity);
 }
 
+// One frame's start with the design camera and no texture.
+inline void startFrame(cDirectGraphics* graphics) {
+    graphics->beginFrame();
+    designCamera();
+    platform::gfx::setTexture(0, 0);
+}
+
+// A texture of the device layer with the given ARGB texels, width x height.
+inline u32 makeTexture(u32 width, u32 height, const std::vector<u32>& argb) {
+    const u32 texture = platform::gfx::createTexture();
+    platform::gfx::defineTexture(texture, width, height, 1, platform::gfx::TexFormat::kBGRA8);
+    platform::gfx::uploadTexture(texture, 0, argb.data(), width * 4);
+    return texture;
+}
+
 // Pixels of the current target as ARGB, rows from the top.
 inline std::vector<u32> readPixels(int x, int y, int width, int height) {
     std::vector<u32> pixels(size_t(width) * height);
