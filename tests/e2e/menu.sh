@@ -45,10 +45,7 @@ compare_screen() {
         return
     fi
     local whole band
-    whole=$(compare -metric AE -fuzz 8% "$work/screen.png" "$reference" null: 2>&1 | cut -d' ' -f1)
-    band=$(compare -metric AE -fuzz 8% "$work/screen.png[480x40+40+628]" "$reference[480x40+40+628]" null: 2>&1 |
-        cut -d' ' -f1)
-    if [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le 300 ] 2>/dev/null; then
+    if screens_match "$work/screen.png" "$reference" 480x40+40+628 300; then
         ok "$how: screen matches $2 ($whole pixels differ, $band in the status line)"
     else
         fail "$how: screen differs from $2 in '$whole' pixels, '$band' in the status line"

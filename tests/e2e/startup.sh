@@ -92,10 +92,7 @@ compare_screen() {
         fail "$how: screenshot is '$size'"
         return
     fi
-    whole=$(compare -metric AE -fuzz 8% "$work/screen.png" "$reference" null: 2>&1 | cut -d' ' -f1)
-    band=$(compare -metric AE -fuzz 8% "$work/screen.png[1024x110+0+628]" "$reference[1024x110+0+628]" null: 2>&1 |
-        cut -d' ' -f1)
-    if [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le 500 ] 2>/dev/null; then
+    if screens_match "$work/screen.png" "$reference" 1024x110+0+628 500; then
         ok "$how: screen matches $2 ($whole pixels differ, $band in the text band)"
     else
         fail "$how: screen differs from $2 in '$whole' pixels, '$band' in the text band"

@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts: running under Xvfb, the scratch folder, the pass/fail tally, and
-# waiting for a log text, for the game's window and for a process to end. Source it after `set -u`.
+# comparing screenshots, waiting for a log text, for the game's window and for a process to end.
+# Source it after `set -u`.
 
 # Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
 # server must not reset when its last client leaves: the scripts start one game after another, and
@@ -29,6 +30,15 @@ wait_text() {
         sleep 0.1
     done
     return 1
+}
+
+# screens_match SHOT REFERENCE BAND LIMIT: compares a screenshot with a reference picture, counting
+# the pixels that differ by more than 8%, over the whole picture (at most 7864, 1% of 1024x768) and
+# in the band (WxH+X+Y, at most LIMIT); sets whole and band to the two counts.
+screens_match() {
+    whole=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+    band=$(compare -metric AE -fuzz 8% "$1[$3]" "$2[$3]" null: 2>&1 | cut -d' ' -f1)
+    [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le "$4" ] 2>/dev/null
 }
 
 passed=0
