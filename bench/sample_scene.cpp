@@ -118,10 +118,7 @@ int main() {
     bare.setQuadsByTexture(quads);
 
     auto sceneFrame = [&] {
-        scene->update(1.0f / 60.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
+        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
         graphics->endFrame();
     };
     SDL_Window* window = baregl::mainWindow();

@@ -103,10 +103,7 @@ int main() {
         ++step;
     };
     auto engineDraw = [&] {
-        scene->update(1.0f / 60.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
+        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
         graphics->endFrame();
     };
     auto engineFrame = [&] {
