@@ -15,13 +15,12 @@
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "sound/cSnd.h"
+#include "support/ScriptedMessages.h"
 #include "support/SoundTestKit.h"
 #include "support/TempFolder.h"
 #include "support/TextFile.h"
 
 namespace {
-
-using soundtest::ScriptedMessages;
 
 // An instance that records what the manager and the channel ask of it.
 class RecordingInstance : public cSndInstance {
