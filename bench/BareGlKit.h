@@ -1,6 +1,6 @@
 // The bare OpenGL side of the drawing benchmarks: the device and window they share, the frame timer
 // and trial medians, a batch of textured quads drawn by a plain program, the pixel comparison of
-// both sides, and the lines that print the figures.
+// both sides, the lines that print the figures, and the build folder a benchmark runs from.
 #pragma once
 
 #ifndef GL_GLEXT_PROTOTYPES
@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,17 @@ struct Device {
     int exitCode = 0;
 };
 
+// What a benchmark says, and returns 0 for, on a machine without an OpenGL 3.3 context.
+inline int nothingMeasured() {
+    std::printf("no OpenGL 3.3 context: nothing measured\n");
+    return 0;
+}
+
+// The build folder, from the program's place (<build>/bench/).
+inline std::string buildFolder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+}
+
 inline SDL_Window* mainWindow() { return static_cast<SDL_Window*>(platform::mainWindowHandle()); }
 
 inline Device openDevice(const char* title, bool zEnable, bool pointFilter) {
@@ -50,7 +63,7 @@ inline Device openDevice(const char* title, bool zEnable, bool pointFilter) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!platform::initWindowSystem("velmor-bench") || !platform::createMainWindow(title, kWidth, kHeight) ||
         !platform::mainGlContext()) {
-        std::printf("no OpenGL 3.3 context: nothing measured\n");
+        nothingMeasured();
         return device;
     }
     cDirectGraphics* graphics = cDirectGraphics::instance();

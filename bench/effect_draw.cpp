@@ -4,7 +4,6 @@
 // each so that the effect is seen to have drawn. It needs the build's content (graphics scenes).
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "BareGlKit.h"
@@ -37,8 +36,7 @@ int main() {
         return 1;
     }
 
-    // The build folder from the program's place (<build>/bench/).
-    const std::string binary = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+    const std::string binary = baregl::buildFolder();
     cResourceManager* manager = cResourceManager::instance();
     // The scene and script types are not registered here: their files are refused, quietly.
     cLog::setEchoToStderr(false);

@@ -3,7 +3,6 @@
 // A plain program that prints its figures; it needs the build's content (fonts, graphics scenes).
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -70,12 +69,9 @@ std::string projectFolder(const std::string& binary) {
 
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
-    if (!graphics) {
-        std::printf("no OpenGL 3.3 context: nothing measured\n");
-        return 0;
-    }
-    // The build folder from the program's place (<build>/bench/); the project folder from its cache.
-    const std::string binary = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+    if (!graphics) return baregl::nothingMeasured();
+    // The project folder from the build folder's cache.
+    const std::string binary = baregl::buildFolder();
     const std::string source = projectFolder(binary);
     samplescreen::Content& content = samplescreen::content(source, binary);
     if (!content.mounted) {
@@ -122,10 +118,7 @@ int main() {
     bare.setQuadsByTexture(quads);
 
     auto sceneFrame = [&] {
-        scene->update(1.0f / 60.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
+        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
         graphics->endFrame();
     };
     SDL_Window* window = baregl::mainWindow();

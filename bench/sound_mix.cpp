@@ -63,6 +63,20 @@ std::vector<u8> loadOgg() {
     return {};
 }
 
+// The sample music track, read once (empty when it is missing).
+const std::vector<u8>& sampleOggBytes() {
+    static const std::vector<u8> ogg = loadOgg();
+    return ogg;
+}
+
+// The sample music track; null, with the benchmark marked skipped, when it is missing.
+const std::vector<u8>* sampleOgg(benchmark::State& state) {
+    const std::vector<u8>& ogg = sampleOggBytes();
+    if (!ogg.empty()) return &ogg;
+    state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
+    return nullptr;
+}
+
 // 32 looping instances playing on a device whose mixer the benchmark drives.
 struct Streams {
     cDirectSound device{cDirectSound::Output::kMixerOnly};
@@ -150,8 +164,7 @@ void BM_RefillOneSecondWav(benchmark::State& state) {
 }
 
 void BM_RefillOneSecondOgg(benchmark::State& state) {
-    static const std::vector<u8> ogg = loadOgg();
-    refillOneSecond(state, ogg, "Ogg Vorbis sources; time per iteration = thread CPU per second of audio");
+    refillOneSecond(state, sampleOggBytes(), "Ogg Vorbis sources; time per iteration = thread CPU per second of audio");
 }
 
 // The same second of 32 streams decoded by plain vorbisfile from memory, for comparison with the
@@ -178,11 +191,9 @@ struct MemoryOgg {
 };
 
 void BM_BareVorbisDecodeOneSecond(benchmark::State& state) {
-    static const std::vector<u8> ogg = loadOgg();
-    if (ogg.empty()) {
-        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
-        return;
-    }
+    const std::vector<u8>* music = sampleOgg(state);
+    if (!music) return;
+    const std::vector<u8>& ogg = *music;
     const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
     std::vector<MemoryOgg> sources(kStreams, MemoryOgg{&ogg});
     std::vector<OggVorbis_File> files(kStreams);
@@ -235,11 +246,9 @@ double loopLevel(OneSecond& oneSecond) {
 // streaming thread, each after the output callback has mixed the 200 ms it refills.
 void BM_OggEndToEndOneSecond(benchmark::State& state) {
     setUp();
-    static const std::vector<u8> ogg = loadOgg();
-    if (ogg.empty()) {
-        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
-        return;
-    }
+    const std::vector<u8>* music = sampleOgg(state);
+    if (!music) return;
+    const std::vector<u8>& ogg = *music;
     Streams streams(ogg);
     // Adds each mixed piece's level to level, when asked.
     auto oneSecond = [&](double* level) {
@@ -276,11 +285,9 @@ struct BareStream {
 };
 
 void BM_BareOggEndToEndOneSecond(benchmark::State& state) {
-    static const std::vector<u8> ogg = loadOgg();
-    if (ogg.empty()) {
-        state.SkipWithError("content/audio_pack/music_loop.ogg not found (set VELMOR_SOURCE_DIR)");
-        return;
-    }
+    const std::vector<u8>* music = sampleOgg(state);
+    if (!music) return;
+    const std::vector<u8>& ogg = *music;
     const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
     std::vector<std::unique_ptr<BareStream>> streams;
     for (int i = 0; i < kStreams; ++i) {

@@ -18,6 +18,7 @@
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
+#include "support/InputEventKit.h"
 #include "support/ModelTestKit.h"
 #include "support/SampleScreen.h"
 
@@ -30,26 +31,6 @@ constexpr int kTrials = 7;
 
 float columnX(int c) { return 112.0f + 90.0f * float(c); }
 float rowY(int r) { return 200.0f + 60.0f * float(r); }
-
-void sendMotion(int x, int y) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    platform::onInputEvent(event);
-}
-
-void sendLeft(bool down, int x, int y) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    platform::onInputEvent(event);
-}
 
 // The window's description: 50 "button" nodes, each placed at its cell and drawn by the sheet node.
 SceneNodeDesc windowDescription() {
@@ -76,10 +57,7 @@ struct ClickCounter {
 
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
-    if (!graphics) {
-        std::printf("no OpenGL 3.3 context: nothing measured\n");
-        return 0;
-    }
+    if (!graphics) return baregl::nothingMeasured();
     registerTextureTypes(*cResourceManager::instance());
 
     // A 64 x 32 sheet of four coloured cells and a graphics scene with one 80 x 32 quad around
@@ -117,18 +95,15 @@ int main() {
         const int target = (step / 6) % kButtons;
         const int phase = step % 6;
         const int x = int(columnX(target % kColumns)), y = 768 - int(rowY(target / kColumns)) - (phase == 5 ? 30 : 0);
-        sendMotion(x, y);
-        if (phase == 1) sendLeft(true, x, y);
-        if (phase == 3) sendLeft(false, x, y);
+        inputtest::sendMotion(x, y);
+        if (phase == 1) inputtest::sendButton(SDL_BUTTON_LEFT, true, x, y);
+        if (phase == 3) inputtest::sendButton(SDL_BUTTON_LEFT, false, x, y);
         input->update(1.0f / 60.0f);
         scene->dispatchInput();
         ++step;
     };
     auto engineDraw = [&] {
-        scene->update(1.0f / 60.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
+        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
         graphics->endFrame();
     };
     auto engineFrame = [&] {

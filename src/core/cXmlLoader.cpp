@@ -168,6 +168,18 @@ cXmlNode* lastInList(cXmlNode* head) {
     return head;
 }
 
+// Appends a new attribute called name after last, the element's last attribute so far, and makes
+// it the last one.
+inline cXmlNode* appendAttribute(cXmlNode* element, cXmlNode*& last, const NameId& name) {
+    cXmlNode* attribute = new cXmlNode(name);
+    attribute->parent = element;
+    attribute->previous = last;
+    if (last) last->next = attribute;
+    else element->firstAttribute = attribute;
+    last = attribute;
+    return attribute;
+}
+
 const u8 kNoBytes[1] = {0};
 
 }  // namespace
@@ -575,12 +587,7 @@ void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute
         const u8* const quote = findValueSpecial(equals + 3, stop);
         if (quote >= stop || *quote != '"') break;
         m_token = std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(equals - name));
-        cXmlNode* attribute = new cXmlNode(tokenName());
-        attribute->parent = element;
-        attribute->previous = lastAttribute;
-        if (lastAttribute) lastAttribute->next = attribute;
-        else element->firstAttribute = attribute;
-        lastAttribute = attribute;
+        cXmlNode* attribute = appendAttribute(element, lastAttribute, tokenName());
         attribute->value.append(reinterpret_cast<const char*>(equals + 2), static_cast<size_t>(quote - equals - 2));
         p = quote + 1;
         c = 0;  // the value's end: the next token starts with a fresh byte
@@ -768,12 +775,7 @@ bool cXmlLoader::run(cXmlNode* top) {
                     }
                     state = State::kBetween;
                 } else {
-                    cXmlNode* attribute = new cXmlNode(tokenName());
-                    attribute->parent = element;
-                    attribute->previous = lastAttribute;
-                    if (lastAttribute) lastAttribute->next = attribute;
-                    else element->firstAttribute = attribute;
-                    lastAttribute = attribute;
+                    cXmlNode* attribute = appendAttribute(element, lastAttribute, tokenName());
                     if (!nextToken()) {
                         cut = Cut::kContent;
                         break;

@@ -18,18 +18,12 @@
 #include "core/cLog.h"
 #include "support/QuietLogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TextFile.h"
 
 namespace {
 
 const char* const kCompany = "zorvi-games";
 const char* const kApp = "Velmor_survey";
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -10,6 +10,7 @@
 #include "app/cApplication.h"
 #include "app/cWin32Data.h"
 #include "platform/PlatformWindow.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -29,37 +30,6 @@ private:
     i64 m_frequency;
     std::vector<i64> m_readings;
     size_t m_next = 0;
-};
-
-// Messages waiting from the start, and messages that arrive one per wait. A wait with nothing left
-// to arrive posts the quit message, so a loop under test always ends.
-class FakeMessages : public cMessageSource {
-public:
-    std::deque<sWindowMessage> queue;
-    std::deque<sWindowMessage> arrivals;
-    int waits = 0;
-    bool quitPosted = false;
-
-    bool peek() override { return !queue.empty() || quitPosted; }
-    bool get(sWindowMessage& out) override {
-        if (!queue.empty()) {
-            out = queue.front();
-            queue.pop_front();
-            return true;
-        }
-        quitPosted = false;
-        return false;
-    }
-    void wait() override {
-        ++waits;
-        if (arrivals.empty()) {
-            quitPosted = true;
-            return;
-        }
-        queue.push_back(arrivals.front());
-        arrivals.pop_front();
-    }
-    void postQuit() override { quitPosted = true; }
 };
 
 sWindowMessage activation(bool active) { return sWindowMessage{sWindowMessage::kActivateApp, active}; }
@@ -105,7 +75,7 @@ TEST(FrameLoop, FrameTimeIsClampedAndTheCutIsNotCarried) {
     std::vector<i64> readings = {0, 0};
     for (const Case& c : cases) readings.push_back(c.reading);
     FakeClock clock(1024, readings);
-    FakeMessages messages;
+    ScriptedMessages messages;
     cWin32Data window(clock, messages);
     RecordingApp app(static_cast<int>(cases.size()));
     window.run(app);
@@ -121,7 +91,7 @@ TEST(FrameLoop, RoundingRemainderIsCarriedIntoTheNextFrame) {
     std::vector<i64> readings = {0, 0};
     for (int i = 1; i <= frames; ++i) readings.push_back(i);
     FakeClock clock(3, readings);
-    FakeMessages messages;
+    ScriptedMessages messages;
     cWin32Data window(clock, messages);
     RecordingApp app(frames);
     window.run(app);
@@ -138,7 +108,7 @@ TEST(FrameLoop, RoundingRemainderIsCarriedIntoTheNextFrame) {
 
 TEST(FrameLoop, UpdateReturningFalseOnTheFirstFrameRendersOnce) {
     FakeClock clock(1000, {0, 0, 16});
-    FakeMessages messages;
+    ScriptedMessages messages;
     cWin32Data window(clock, messages);
     RecordingApp app(1);
     window.run(app);
@@ -149,7 +119,7 @@ TEST(FrameLoop, UpdateReturningFalseOnTheFirstFrameRendersOnce) {
 TEST(FrameLoop, InactiveLoopPassesOncePerMessageAndResynchronisesTheClock) {
     // Readings: construction, loop start, the two inactive passes (after a long pause), the frame.
     FakeClock clock(1000, {0, 100, 5000, 9000, 9250});
-    FakeMessages messages;
+    ScriptedMessages messages;
     messages.queue = {activation(false)};
     messages.arrivals = {other(), activation(true)};
     cWin32Data window(clock, messages);
@@ -172,7 +142,7 @@ void recordObserver() { g_observed->calls.push_back("observer"); }
 
 TEST(FrameLoop, FrameObserverRunsAfterEveryRenderedFrame) {
     FakeClock clock(1000, {0, 100, 5000, 9000, 9250});
-    FakeMessages messages;
+    ScriptedMessages messages;
     messages.queue = {activation(false)};
     messages.arrivals = {activation(true)};
     cWin32Data window(clock, messages);
@@ -184,7 +154,7 @@ TEST(FrameLoop, FrameObserverRunsAfterEveryRenderedFrame) {
                                                    "observer"}));
 
     FakeClock clock2(1000, {0, 0, 16});
-    FakeMessages messages2;
+    ScriptedMessages messages2;
     cWin32Data window2(clock2, messages2);
     RecordingApp app2(1);
     window2.setFrameObserver(&recordObserver);
@@ -196,7 +166,7 @@ TEST(FrameLoop, FrameObserverRunsAfterEveryRenderedFrame) {
 
 TEST(FrameLoop, LoopStartsActiveWhateverWasRecordedBefore) {
     FakeClock clock(1000, {0, 0, 10});
-    FakeMessages messages;
+    ScriptedMessages messages;
     cWin32Data window(clock, messages);
     window.windowProc(activation(false));
     EXPECT_FALSE(window.isActive());
@@ -208,7 +178,7 @@ TEST(FrameLoop, LoopStartsActiveWhateverWasRecordedBefore) {
 TEST(FrameLoop, CloseRequestEndsTheLoopUnlessAHandlerTakesIt) {
     {
         FakeClock clock(1000, {0});
-        FakeMessages messages;
+        ScriptedMessages messages;
         messages.queue = {closeRequest(), other()};
         cWin32Data window(clock, messages);
         RecordingApp app(100);
@@ -222,7 +192,7 @@ TEST(FrameLoop, CloseRequestEndsTheLoopUnlessAHandlerTakesIt) {
             void onClose(bool quitting) { calls.push_back(quitting); }
         } handler;
         FakeClock clock(1000, {0});
-        FakeMessages messages;
+        ScriptedMessages messages;
         messages.queue = {closeRequest()};
         cWin32Data window(clock, messages);
         window.setCloseHandler(cSharedPtr<cDelegate>(makeDelegate(&handler, &Handler::onClose)));
@@ -244,7 +214,7 @@ TEST(FrameLoop, RequestQuitDuringAFrameStillRendersIt) {
         }
     };
     FakeClock clock(1000, {0});
-    FakeMessages messages;
+    ScriptedMessages messages;
     cWin32Data window(clock, messages);
     QuittingApp app;
     app.window = &window;
@@ -268,7 +238,7 @@ TEST(ActivationListeners, CalledInOrderOnceTheLoopRunsAndRemovedByAnEqualDelegat
     std::vector<std::string> log;
     ActivationRecorder a{"a", &log}, b{"b", &log};
     FakeClock clock(1000, {0});
-    FakeMessages messages;
+    ScriptedMessages messages;
     cWin32Data window(clock, messages);
 
     window.addActivationListener(listenerOf(a));

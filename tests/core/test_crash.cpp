@@ -26,6 +26,7 @@
 #include "core/FileSystem.h"
 #include "core/cCrashHandler.h"
 #include "core/cLog.h"
+#include "support/TextFile.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ std::string exePath() {
 std::string exeFolder() {
     const std::string exe = exePath();
     return exe.substr(0, exe.rfind('/'));
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Whether text has the shape of pattern: '#' a decimal digit, 'H' an upper-case hex digit, any

@@ -19,6 +19,7 @@
 #include "platform/PlatformShell.h"
 #include "support/QuietLogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -62,13 +63,6 @@ public:
 private:
     std::map<std::string, std::optional<std::string>> m_saved;
 };
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 cMemoryStream streamOf(const std::string& text) {
     cMemoryStream s;

@@ -23,6 +23,7 @@
 #include "core/cNameRegistry.h"
 #include "core/cSingleton.h"
 #include "support/TempFolder.h"
+#include "support/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -164,13 +165,6 @@ TEST(StartupExit, ManagersAreDestroyedWhileNamesAndTextsStillExist) {
     // The manager could read the text constants and look up and intern names in its destructor.
     EXPECT_EQ(seen.rfind("Velmor_survey cur_right_down default ", 0), 0u) << seen;
     EXPECT_GT(seen.size(), std::string("Velmor_survey cur_right_down default ").size());
-}
-
-static std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 static bool contains(const fs::path& path, const std::string& text) {

@@ -16,22 +16,9 @@ probe="$VELMOR_BINARY_DIR/velmor_probe"
 content="$VELMOR_BINARY_DIR/content"
 references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export SDL_AUDIODRIVER=dummy
-config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+make_work
 mkdir -p "$(dirname "$config")"
 printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
-
-# Waits up to $3 seconds for file $1 to contain the text $2.
-wait_text() {
-    for _ in $(seq 1 $(($3 * 10))); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # The controls in the order they are clicked, with where they are in the window (x y, pixels from the
 # top left) and the status line that follows the click.
@@ -58,10 +45,7 @@ compare_screen() {
         return
     fi
     local whole band
-    whole=$(compare -metric AE -fuzz 8% "$work/screen.png" "$reference" null: 2>&1 | cut -d' ' -f1)
-    band=$(compare -metric AE -fuzz 8% "$work/screen.png[480x40+40+628]" "$reference[480x40+40+628]" null: 2>&1 |
-        cut -d' ' -f1)
-    if [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le 300 ] 2>/dev/null; then
+    if screens_match "$work/screen.png" "$reference" 480x40+40+628 300; then
         ok "$how: screen matches $2 ($whole pixels differ, $band in the status line)"
     else
         fail "$how: screen differs from $2 in '$whole' pixels, '$band' in the status line"

@@ -20,20 +20,7 @@ content="$VELMOR_BINARY_DIR/content"
 references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 title="Velmor — The Lantern Survey"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export SDL_AUDIODRIVER=dummy
-config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
-
-# Waits up to $3 seconds for file $1 to contain the text $2.
-wait_text() {
-    for _ in $(seq 1 $(($3 * 10))); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+make_work
 
 # Writes config.xml asking for a 1024x768 window, with the language $1 (none when empty).
 write_config() {
@@ -105,10 +92,7 @@ compare_screen() {
         fail "$how: screenshot is '$size'"
         return
     fi
-    whole=$(compare -metric AE -fuzz 8% "$work/screen.png" "$reference" null: 2>&1 | cut -d' ' -f1)
-    band=$(compare -metric AE -fuzz 8% "$work/screen.png[1024x110+0+628]" "$reference[1024x110+0+628]" null: 2>&1 |
-        cut -d' ' -f1)
-    if [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le 500 ] 2>/dev/null; then
+    if screens_match "$work/screen.png" "$reference" 1024x110+0+628 500; then
         ok "$how: screen matches $2 ($whole pixels differ, $band in the text band)"
     else
         fail "$how: screen differs from $2 in '$whole' pixels, '$band' in the text band"

@@ -8,14 +8,10 @@ set -u
 source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export SDL_AUDIODRIVER=dummy
+make_work
 mkdir -p "$work/run" "$work/second" "$XDG_DATA_HOME"
 
 # Starts the game in the run folder; sets game_pid and window_id.
-config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
 # The game starts full screen unless config.xml asks for a window: ask for a 1024x768 window.
 start_windowed() {
     mkdir -p "$(dirname "$config")"

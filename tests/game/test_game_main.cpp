@@ -17,6 +17,7 @@
 #include "game/GameMain.h"
 #include "support/QuietLogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TextFile.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ bool fakeStart(const cVideoMode& mode) {
     for (const cVideoMode& failing : g_failing)
         if (failing == mode) return false;
     return true;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace

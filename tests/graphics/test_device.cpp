@@ -43,20 +43,8 @@ private:
     cVertexBuffer m_buffer;
 };
 
-// A texture of the device layer with the given ARGB pixels.
-u32 makeTexture(u32 width, u32 height, const std::vector<u32>& argb) {
-    const u32 texture = gfx::createTexture();
-    gfx::defineTexture(texture, width, height, 1, gfx::TexFormat::kBGRA8);
-    gfx::uploadTexture(texture, 0, argb.data(), width * 4);
-    return texture;
-}
-
-// One frame's start with the design camera and no texture.
-void startFrame(cDirectGraphics* graphics) {
-    graphics->beginFrame();
-    gltest::designCamera();
-    gfx::setTexture(0, 0);
-}
+using gltest::makeTexture;
+using gltest::startFrame;
 
 void expectNear(u32 actual, int a, int r, int g, int b, const char* where) {
     EXPECT_NEAR(channel(actual, 24), a, 1) << where;

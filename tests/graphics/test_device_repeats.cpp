@@ -36,10 +36,7 @@ private:
 };
 
 u32 makeTexture(const std::vector<u32>& argb) {
-    const u32 texture = gfx::createTexture();
-    gfx::defineTexture(texture, u32(argb.size()), 1, 1, gfx::TexFormat::kBGRA8);
-    gfx::uploadTexture(texture, 0, argb.data(), u32(argb.size()) * 4);
-    return texture;
+    return gltest::makeTexture(u32(argb.size()), 1, argb);
 }
 
 // The screen pixel inside a quad placed at design (x, y), at column offset dx.
@@ -47,9 +44,7 @@ u32 shownAt(float x, float y, int dx = 10) { return pixel(int(x) + dx, 768 - int
 
 void startFrame(cDirectGraphics* graphics) {
     graphics->setDefaultFilter(gfx::kFilterPoint);
-    graphics->beginFrame();
-    gltest::designCamera();
-    gfx::setTexture(0, 0);
+    gltest::startFrame(graphics);
 }
 
 constexpr u32 kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;

@@ -42,17 +42,10 @@ private:
 u32 makeTexture(u32 size, u32 seed) {
     std::vector<u32> texels(size_t(size) * size);
     for (u32 i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | ((i * 2654435761u + seed * 977u) & 0xFFFFFF);
-    const u32 texture = gfx::createTexture();
-    gfx::defineTexture(texture, size, size, 1, gfx::TexFormat::kBGRA8);
-    gfx::uploadTexture(texture, 0, texels.data(), size * 4);
-    return texture;
+    return gltest::makeTexture(size, size, texels);
 }
 
-void startFrame(cDirectGraphics* graphics) {
-    graphics->beginFrame();
-    gltest::designCamera();
-    gfx::setTexture(0, 0);
-}
+using gltest::startFrame;
 
 // The frame's pixels and the OpenGL draws it took, drawn with batching on or off.
 struct Drawn {
@@ -212,9 +205,7 @@ TEST(DrawBatch, ClearReadBackAndUploadsSeeTheDrawsBeforeThem) {
 
     // A texture filled again between two draws: the first keeps the old texels.
     const std::vector<u32> red(16 * 16, 0xFFFF0000u), green(16 * 16, 0xFF00FF00u);
-    const u32 texture = gfx::createTexture();
-    gfx::defineTexture(texture, 16, 16, 1, gfx::TexFormat::kBGRA8);
-    gfx::uploadTexture(texture, 0, red.data(), 16 * 4);
+    const u32 texture = gltest::makeTexture(16, 16, red);
     startFrame(graphics);
     gfx::setTexture(0, texture);
     quad.draw(graphics, left, white);

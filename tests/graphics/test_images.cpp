@@ -11,6 +11,7 @@
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cTextureResource.h"
 #include "support/BytesAccessor.h"
+#include "support/ImageFileKit.h"
 #include "support/ResourceTestKit.h"
 
 namespace {
@@ -350,14 +351,6 @@ TEST(TextureResourceImages, ImagesThatDoNotLoadAreLoggedWithTheResourceName) {
     ASSERT_TRUE(encodePng(argbImage(kPixels, 3, 2), png));
     const Bytes junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
     const Bytes truncated(png.begin(), png.begin() + long(png.size() / 2));
-    const auto masked = [](const Bytes& color, const Bytes& mask) {
-        Bytes file;
-        put32(file, u32(color.size()));
-        file.insert(file.end(), color.begin(), color.end());
-        put32(file, u32(mask.size()));
-        file.insert(file.end(), mask.begin(), mask.end());
-        return file;
-    };
     struct Case {
         const char* name;
         Bytes bytes;
@@ -368,9 +361,9 @@ TEST(TextureResourceImages, ImagesThatDoNotLoadAreLoggedWithTheResourceName) {
         {"img_log_junk", junk, false, false},
         {"img_log_truncated_png", truncated, false, false},
         {"img_log_good_png", png, false, true},
-        {"img_log_masked_bad_colour", masked(junk, png), true, false},
+        {"img_log_masked_bad_colour", imagetest::maskedFile(junk, png), true, false},
         // A mask that does not decode leaves the colour image: nothing to report.
-        {"img_log_masked_bad_mask", masked(png, junk), true, true},
+        {"img_log_masked_bad_mask", imagetest::maskedFile(png, junk), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,6 +57,20 @@ struct FailingBackend {
     }
 };
 
+// Resets through FailingBackend refusing the width refuseWidth, a quiet log, and a registered
+// resource that records the device's lost and reset passes (the test unregisters it).
+struct RefusedResets {
+    QuietLogCapture log;
+    std::vector<std::string> passes;
+    cRecordingResource resource{passes};
+    explicit RefusedResets(int refuseWidth) {
+        cDirectGraphics::addDeviceResource(&resource);
+        FailingBackend::clear();
+        FailingBackend::refuseWidth = refuseWidth;
+        cDirectGraphics::setBackend(sDeviceBackend{nullptr, &FailingBackend::reset, nullptr});
+    }
+};
+
 // Puts the design-size window mode back, with the default backend.
 void restoreDevice(cDirectGraphics* graphics) {
     cDirectGraphics::setBackend(sDeviceBackend{});
@@ -141,13 +155,7 @@ TEST(Presentation, FullScreenOnADesktopWithOneModeKeepsTheRequestedSize) {
 
 TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
     VELMOR_NEED_GL();
-    QuietLogCapture log;
-    std::vector<std::string> passes;
-    cRecordingResource resource(passes);
-    cDirectGraphics::addDeviceResource(&resource);
-    FailingBackend::clear();
-    cDirectGraphics::setBackend(sDeviceBackend{nullptr, &FailingBackend::reset, nullptr});
-    FailingBackend::refuseWidth = 1600;
+    RefusedResets device(1600);
 
     struct Case {
         cVideoMode request;
@@ -158,13 +166,13 @@ TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
         {{1600, 1200, 32, false, true}},  // a plausible size the device refuses
     };
     for (const Case& c : cases) {
-        passes.clear();
+        device.passes.clear();
         EXPECT_FALSE(graphics->applyVideoMode(c.request)) << c.request.width;
         EXPECT_TRUE(graphics->resetSucceeded()) << c.request.width;
         EXPECT_EQ(graphics->mode(), (cVideoMode{1024, 768, 32, false, false})) << "never the mode that failed";
         EXPECT_EQ(graphics->fullViewport().width, 1024u);
-        EXPECT_EQ(passes, (std::vector<std::string>{"lost", "reset"}));
-        EXPECT_TRUE(log.contains("Reset of the device failed")) << c.request.width;
+        EXPECT_EQ(device.passes, (std::vector<std::string>{"lost", "reset"}));
+        EXPECT_TRUE(device.log.contains("Reset of the device failed")) << c.request.width;
     }
     // The game's start-up with such a mode goes on in the fallback mode.
     const i32 noShaders[2] = {0, 0};
@@ -176,24 +184,18 @@ TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
     cDirectGraphics::clear(0xFF336699u, false);
     EXPECT_EQ(gltest::pixel(1023, 767), 0xFF336699u);
     graphics->endFrame();
-    cDirectGraphics::removeDeviceResource(&resource);
+    cDirectGraphics::removeDeviceResource(&device.resource);
     restoreDevice(graphics);
 }
 
 TEST(Presentation, WhenEvenTheFallbackFailsTheDeviceStaysLostUntilAnActivationSucceeds) {
     VELMOR_NEED_GL();
-    QuietLogCapture log;
-    std::vector<std::string> passes;
-    cRecordingResource resource(passes);
-    cDirectGraphics::addDeviceResource(&resource);
-    FailingBackend::clear();
-    FailingBackend::refuseWidth = -2;
-    cDirectGraphics::setBackend(sDeviceBackend{nullptr, &FailingBackend::reset, nullptr});
+    RefusedResets device(-2);
 
     EXPECT_FALSE(graphics->applyVideoMode(cVideoMode{800, 600, 32, false, false}));
     EXPECT_FALSE(graphics->resetSucceeded());
     EXPECT_EQ(FailingBackend::resets, 2) << "the mode, then the fallback";
-    EXPECT_EQ(passes, (std::vector<std::string>{"lost"})) << "no reset pass while lost";
+    EXPECT_EQ(device.passes, (std::vector<std::string>{"lost"})) << "no reset pass while lost";
     EXPECT_EQ(graphics->mode(), (cVideoMode{1024, 768, 32, false, false}));
     // Frames do nothing while the device is lost; activation tries again.
     graphics->beginFrame();
@@ -202,12 +204,12 @@ TEST(Presentation, WhenEvenTheFallbackFailsTheDeviceStaysLostUntilAnActivationSu
     EXPECT_FALSE(graphics->resetSucceeded());
     EXPECT_EQ(FailingBackend::resets, 3);
 
-    passes.clear();
+    device.passes.clear();
     FailingBackend::refuseWidth = -1;
     graphics->onWindowActivate(true);
     EXPECT_TRUE(graphics->resetSucceeded());
-    EXPECT_EQ(passes, (std::vector<std::string>{"lost", "reset"}));
-    cDirectGraphics::removeDeviceResource(&resource);
+    EXPECT_EQ(device.passes, (std::vector<std::string>{"lost", "reset"}));
+    cDirectGraphics::removeDeviceResource(&device.resource);
     restoreDevice(graphics);
 }
 
@@ -250,9 +252,7 @@ TEST(Presentation, ATextureDrawnOneToOneThroughTheSceneCameraMatchesItsTexelsEve
     std::vector<u32> texels(1024 * 768);
     for (u32 y = 0; y < 768; ++y)
         for (u32 x = 0; x < 1024; ++x) texels[y * 1024 + x] = 0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x >> 8) * 64 + (y >> 8) * 16 + 1);
-    const u32 texture = gfx::createTexture();
-    gfx::defineTexture(texture, 1024, 768, 1, gfx::TexFormat::kBGRA8);
-    gfx::uploadTexture(texture, 0, texels.data(), 1024 * 4);
+    const u32 texture = gltest::makeTexture(1024, 768, texels);
 
     graphics->setDefaultFilter(gfx::kFilterPoint);
     graphics->beginFrame();

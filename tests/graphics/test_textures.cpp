@@ -12,6 +12,7 @@
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cPvrTexture.h"
 #include "graphics/cTextureResource.h"
+#include "support/ImageFileKit.h"
 #include "support/ResourceTestKit.h"
 
 namespace {
@@ -76,14 +77,7 @@ struct LayerScope {
     ~LayerScope() { cDirectGraphicsTexture::setDeviceLayer(nullptr); }
 };
 
-Bytes maskedFile(const Bytes& color, const Bytes& mask) {
-    Bytes file;
-    put32(file, u32(color.size()));
-    file.insert(file.end(), color.begin(), color.end());
-    put32(file, u32(mask.size()));
-    file.insert(file.end(), mask.begin(), mask.end());
-    return file;
-}
+using imagetest::maskedFile;
 
 // ---- PowerVR fixtures ----
 

@@ -21,6 +21,7 @@
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/FakeControllerKit.h"
+#include "support/InputEventKit.h"
 #include "support/SoundTestKit.h"
 #include "support/TextTestKit.h"
 #include "support/WindowTestKit.h"
@@ -35,25 +36,8 @@ struct Point {
 };
 constexpr Point kOff{20, 20};
 
-void sendMotion(Point p) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = p.x;
-    event.motion.y = p.y;
-    platform::onInputEvent(event);
-}
-
-void sendButton(bool down, Point p) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = p.x;
-    event.button.y = p.y;
-    platform::onInputEvent(event);
-}
+void sendMotion(Point p) { inputtest::sendMotion(p.x, p.y); }
+void sendButton(bool down, Point p) { inputtest::sendButton(SDL_BUTTON_LEFT, down, p.x, p.y); }
 
 // What the handlers of one button write into the shared log: "<button> <event>".
 struct EventTap {

@@ -16,6 +16,7 @@
 #include "platform/PlatformInput.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
+#include "support/InputEventKit.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/SoundTestKit.h"
@@ -26,23 +27,8 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-void sendButton(bool down) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    platform::onInputEvent(event);
-}
-
-void sendKey(SDL_Scancode scancode, bool down) {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    platform::onInputEvent(event);
-}
+void sendButton(bool down) { inputtest::sendButton(SDL_BUTTON_LEFT, down); }
+using inputtest::sendKey;
 
 // Appear 0.5 s, work 1 s, disappear 0.5 s.
 const char* kSplash = R"(<s><window_test_anim name="look">

@@ -16,6 +16,7 @@
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/ResourceTestKit.h"
+#include "support/ScriptedMessages.h"
 #include "support/SoundTestKit.h"
 
 using namespace soundtest;

@@ -15,12 +15,12 @@
 #include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "sound/cSnd.h"
+#include "support/ScriptedMessages.h"
 #include "support/SoundTestKit.h"
 #include "support/TempFolder.h"
+#include "support/TextFile.h"
 
 namespace {
-
-using soundtest::ScriptedMessages;
 
 // An instance that records what the manager and the channel ask of it.
 class RecordingInstance : public cSndInstance {
@@ -79,13 +79,6 @@ private:
 };
 
 sWindowMessage activation(bool active) { return sWindowMessage{sWindowMessage::kActivateApp, active}; }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 

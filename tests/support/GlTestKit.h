@@ -11,21 +11,13 @@
 #include "graphics/cDirectGraphics.h"
 #include "platform/PlatformGraphics.h"
 #include "platform/PlatformWindow.h"
+#include "support/OffscreenDevice.h"
 
 namespace gltest {
 
 // The device, made on first use; null when this machine gives no OpenGL 3.3 context.
 inline cDirectGraphics* device() {
-    static cDirectGraphics* made = [] () -> cDirectGraphics* {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!platform::initWindowSystem("velmor-tests")) return nullptr;
-        if (!platform::createMainWindow("graphics tests", 1024, 768) || !platform::mainGlContext()) return nullptr;
-        cDirectGraphics* graphics = cDirectGraphics::instance();
-        const i32 shaders[2] = {0, 0};
-        if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{}))
-            return nullptr;
-        return graphics;
-    }();
+    static cDirectGraphics* made = openOffscreenDevice("velmor-tests", "graphics tests");
     return made;
 }
 
@@ -42,6 +34,21 @@ inline void designCamera(float width = 1024.0f, float height = 768.0f) {
     platform::gfx::setTransform(platform::gfx::kTsView, &cMatrix::identity.m[0][0]);
     platform::gfx::setTransform(platform::gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
     cDirectGraphics::setWorldMatrix(cMatrix::identity);
+}
+
+// One frame's start with the design camera and no texture.
+inline void startFrame(cDirectGraphics* graphics) {
+    graphics->beginFrame();
+    designCamera();
+    platform::gfx::setTexture(0, 0);
+}
+
+// A texture of the device layer with the given ARGB texels, width x height.
+inline u32 makeTexture(u32 width, u32 height, const std::vector<u32>& argb) {
+    const u32 texture = platform::gfx::createTexture();
+    platform::gfx::defineTexture(texture, width, height, 1, platform::gfx::TexFormat::kBGRA8);
+    platform::gfx::uploadTexture(texture, 0, argb.data(), width * 4);
+    return texture;
 }
 
 // Pixels of the current target as ARGB, rows from the top.

@@ -19,19 +19,15 @@
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneResource.h"
+#include "support/OffscreenDevice.h"
 
 namespace samplescreen {
 
 // The device at 1024 x 768, made once; null when this machine gives no OpenGL 3.3 context.
 inline cDirectGraphics* device() {
     static cDirectGraphics* made = []() -> cDirectGraphics* {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!platform::initWindowSystem("velmor-sample-screen")) return nullptr;
-        if (!platform::createMainWindow("sample screen", 1024, 768) || !platform::mainGlContext()) return nullptr;
-        cDirectGraphics* graphics = cDirectGraphics::instance();
-        const i32 shaders[2] = {0, 0};
-        if (!graphics->init(cVideoMode{1024, 768, 32, false, false}, sRect{0, 0, 1024, 768}, shaders, sRect{}))
-            return nullptr;
+        cDirectGraphics* graphics = openOffscreenDevice("velmor-sample-screen", "sample screen");
+        if (!graphics) return nullptr;
         cGameScene::instance();
         useGraphicsDeviceForScene();
         return graphics;

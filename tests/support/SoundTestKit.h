@@ -1,12 +1,9 @@
-// Shared by the sound tests: WAV bytes built chunk by chunk, a sample content file's path, and window
-// messages handed out as a script.
+// Shared by the sound tests: WAV bytes built chunk by chunk and a sample content file's path.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "app/cWin32Data.h"
 #include "core/Types.h"
 
 namespace soundtest {
@@ -65,30 +62,5 @@ inline std::string toneWav(u32 rate, double seconds) {
 inline std::string samplePath(const std::string& name) {
     return std::string(VELMOR_SOURCE_DIR) + "/content/audio_pack/" + name;
 }
-
-// Messages waiting from the start, and messages that arrive one per wait; a wait with nothing left
-// to arrive ends the loop.
-class ScriptedMessages : public cMessageSource {
-public:
-    std::deque<sWindowMessage> queue;
-    std::deque<sWindowMessage> arrivals;
-    bool quit = false;
-    bool peek() override { return !queue.empty() || quit; }
-    bool get(sWindowMessage& out) override {
-        if (queue.empty()) return quit = false;
-        out = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    void wait() override {
-        if (arrivals.empty()) {
-            quit = true;
-            return;
-        }
-        queue.push_back(arrivals.front());
-        arrivals.pop_front();
-    }
-    void postQuit() override { quit = true; }
-};
 
 }  // namespace soundtest

@@ -1,5 +1,6 @@
-# Shared by the end-to-end scripts: running under Xvfb, the pass/fail tally, and waiting for the
-# game's window and for a process to end. Source it after `set -u`.
+# Shared by the end-to-end scripts: running under Xvfb, the scratch folder, the pass/fail tally, and
+# comparing screenshots, waiting for a log text, for the game's window and for a process to end.
+# Source it after `set -u`.
 
 # Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
 # server must not reset when its last client leaves: the scripts start one game after another, and
@@ -10,6 +11,34 @@ run_under_xvfb() {
         export VELMOR_IN_XVFB=1
         exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
     fi
+}
+
+# make_work: makes the scratch folder $work (removed when the script ends), puts the player's data
+# under $work/data with no sound device, and sets config to the player's config.xml there.
+make_work() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    export XDG_DATA_HOME="$work/data"
+    export SDL_AUDIODRIVER=dummy
+    config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+}
+
+# Waits up to $3 seconds for file $1 to contain the text $2.
+wait_text() {
+    for _ in $(seq 1 $(($3 * 10))); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# screens_match SHOT REFERENCE BAND LIMIT: compares a screenshot with a reference picture, counting
+# the pixels that differ by more than 8%, over the whole picture (at most 7864, 1% of 1024x768) and
+# in the band (WxH+X+Y, at most LIMIT); sets whole and band to the two counts.
+screens_match() {
+    whole=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+    band=$(compare -metric AE -fuzz 8% "$1[$3]" "$2[$3]" null: 2>&1 | cut -d' ' -f1)
+    [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le "$4" ] 2>/dev/null
 }
 
 passed=0
