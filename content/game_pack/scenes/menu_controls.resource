@@ -1,0 +1,47 @@
+<!-- The sample's input controls and effects ("velmor -form menu_controls -play main"): an edit box,
+     a slider, a scroll list taller than its view, a rotation knob, the particle effects "sparks"
+     and "burst", the animated texture "ring" on a quad, and an interactive geometry that steps
+     through its states with the click sound. Design coordinates (1024 x 768, y up); graphics from
+     the graphics scene "menu", texts from the text table "menu_texts". -->
+<scene>
+  <resource name="menu_controls" type="resource_scene">
+    <geometry name="panel" model="menu.panel" local="1 0 0  0 1 0  0 0 1  290 384 50"/>
+    <text name="title" model="menu.title_area" font_id="24" alignment="cc" text_color="1 1 0.6 1"
+          text_id="menu_controls\labels\title" local="1 0 0  0 1 0  0 0 1  290 700 -10"/>
+
+    <editbox name="name_box" model="menu.status_area" font_id="16" alignment="lc" text_color="1 1 1 1"
+             max_length="20" local="1 0 0  0 1 0  0 0 1  290 630 -10"/>
+
+    <slider name="volume" model="menu.track" min="0" max="10" cur="5" local="1 0 0  0 1 0  0 0 1  290 560 0">
+      <geometry name="track" object="track" model="menu.track" local="1 0 0  0 1 0  0 0 1  0 0 5"/>
+      <geometry name="knob" object="button" model="menu.knob" local="1 0 0  0 1 0  0 0 1  0 0 -5"/>
+    </slider>
+
+    <scroller name="list" model="menu.list_view" local="1 0 0  0 1 0  0 0 1  180 380 0">
+      <object name="items" local="1 0 0  0 1 0  0 0 1  0 0 0">
+        <geometry name="item_1" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 140 0"/>
+        <geometry name="item_2" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 100 0"/>
+        <geometry name="item_3" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 60 0"/>
+        <geometry name="item_4" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 20 0"/>
+        <geometry name="item_5" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -20 0"/>
+        <geometry name="item_6" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -60 0"/>
+        <geometry name="item_7" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -100 0"/>
+        <geometry name="item_8" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -140 0"/>
+      </object>
+    </scroller>
+
+    <rotation name="dial" model="menu.dial" motion="menu.dial_turn" local="1 0 0  0 1 0  0 0 1  430 380 0"/>
+
+    <interactive_geometry name="lamp" model="menu.button" motion="menu.anim_glow"
+                          states="mouse_over:button;pushed;normal" local="1 0 0  0 1 0  0 0 1  290 200 0"/>
+
+    <frame name="status" model="menu.frame" left="6" right="6" top="6" bottom="6" max_size="440"
+           alignment="lc" local="1 0 0  0 1 0  0 0 1  50 90 -5">
+      <text name="text" font_id="16" text_color="0.6 1 0.6 1" local="1 0 0  0 1 0  0 0 1  0 0 -5"/>
+    </frame>
+
+    <particles name="sparks" effect="sample.sparks" local="1 0 0  0 1 0  0 0 1  760 560 -20"/>
+    <particles name="burst" effect="sample.burst" local="1 0 0  0 1 0  0 0 1  760 400 -20"/>
+    <anim_object name="ring" model="menu.screen" source="ring" local="1 0 0  0 1 0  0 0 1  760 200 0"/>
+  </resource>
+</scene>
