@@ -14,23 +14,24 @@
 
     <slider name="volume" model="menu.track" min="0" max="10" cur="5" local="1 0 0  0 1 0  0 0 1  290 560 0">
       <geometry name="track" object="track" model="menu.track" local="1 0 0  0 1 0  0 0 1  0 0 5"/>
-      <geometry name="knob" object="button" model="menu.knob" local="1 0 0  0 1 0  0 0 1  0 0 -5"/>
+      <geometry name="knob" object="button" model="menu.knob" local="1 0 0  0 1 0  0 0 1  -138 0 -5"/>
     </slider>
 
-    <scroller name="list" model="menu.list_view" local="1 0 0  0 1 0  0 0 1  180 380 0">
-      <object name="items" local="1 0 0  0 1 0  0 0 1  0 0 0">
-        <geometry name="item_1" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 140 0"/>
-        <geometry name="item_2" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 100 0"/>
-        <geometry name="item_3" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 60 0"/>
-        <geometry name="item_4" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 20 0"/>
-        <geometry name="item_5" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -20 0"/>
-        <geometry name="item_6" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -60 0"/>
-        <geometry name="item_7" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -100 0"/>
-        <geometry name="item_8" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 -140 0"/>
-      </object>
-    </scroller>
+    <!-- Eight rows of 40 in a view 180 high: the list scrolls by dragging it up and down. -->
+    <scroll_controller name="list" model="menu.list_view" vertical="true" local="1 0 0  0 1 0  0 0 1  60 470 0">
+      <geometry name="item_1" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_2" model="menu.list_item_b" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_3" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_4" model="menu.list_item_b" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_5" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_6" model="menu.list_item_b" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_7" model="menu.list_item" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+      <geometry name="item_8" model="menu.list_item_b" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
+    </scroll_controller>
 
-    <rotation name="dial" model="menu.dial" motion="menu.dial_turn" local="1 0 0  0 1 0  0 0 1  430 380 0"/>
+    <rotation name="dial" model="menu.dial" motion="menu.dial_turn" local="1 0 0  0 1 0  0 0 1  430 380 0">
+      <geometry name="pointer" model="menu.knob" local="1 0 0  0 1 0  0 0 1  0 30 -5"/>
+    </rotation>
 
     <interactive_geometry name="lamp" model="menu.button" motion="menu.anim_glow"
                           states="mouse_over:button;pushed;normal" local="1 0 0  0 1 0  0 0 1  290 200 0"/>
