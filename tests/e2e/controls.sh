@@ -2,7 +2,8 @@
 # The sample controls window ("velmor -form menu_controls -play main") under Xvfb, from the content
 # folders and from the packs: the scene tree through the test-automation client, then typing into the
 # edit box, dragging the slider, scrolling the list and turning the knob, each seen on screen, the
-# particle effects and the animated texture changing between frames, and a clean close.
+# lamp's state sequence on a click, the particle effects and the animated texture changing between
+# frames, and a clean close.
 set -u
 
 : "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
@@ -60,6 +61,7 @@ edit_area="280x36+40+120"
 slider_area="320x40+130+188"
 list_area="240x180+60+298"
 dial_area="100x100+380+338"
+lamp_area="200x48+190+544"
 sparks_area="200x200+660+108"
 ring_area="160x160+680+488"
 panel_area="560x700+10+34"
@@ -169,6 +171,21 @@ play_controls() {
     grab dial_after "$dial_area"
     n=$(differing dial_before dial_after)
     check "$how: the knob turned ($n pixels)" test "${n:-0}" -gt 100
+
+    # The lamp: a click starts its state sequence, whose first state tints it while it plays.
+    grab lamp_before "$lamp_area"
+    xdotool mousemove --window "$window_id" 250 568
+    sleep 0.2
+    xdotool click 1
+    sleep 0.25
+    grab lamp_during "$lamp_area"
+    n=$(differing lamp_before lamp_during)
+    check "$how: a click on the lamp plays its states ($n pixels)" test "${n:-0}" -gt 2000
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 1.5
+    grab lamp_after "$lamp_area"
+    n=$(differing lamp_before lamp_after)
+    check "$how: the lamp settles back after its states ($n pixels)" test "${n:-999999}" -le 100
 
     # The whole panel against a reference, the effects aside.
     xdotool mousemove --window "$window_id" 1010 10
