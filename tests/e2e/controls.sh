@@ -2,7 +2,7 @@
 # The sample controls window ("velmor -form menu_controls -play main") under Xvfb, from the content
 # folders and from the packs: the scene tree through the test-automation client, then typing into the
 # edit box, dragging the slider, scrolling the list and turning the knob, each seen on screen, the
-# lamp's state sequence on a click, the particle effects and the animated texture changing between
+# lamp's state sequence on a click with the burst it sets off, the particle effects and the animated texture changing between
 # frames, and a clean close.
 set -u
 
@@ -62,6 +62,7 @@ slider_area="320x40+130+188"
 list_area="240x180+60+298"
 dial_area="100x100+380+338"
 lamp_area="200x48+190+544"
+burst_area="240x240+640+248"
 sparks_area="200x200+660+108"
 ring_area="160x160+680+488"
 panel_area="560x700+10+34"
@@ -102,7 +103,7 @@ play_controls() {
         local tree
         tree=$(sed -n '/^root$/,/^object /p' "$out" | tr -d ' ' | tr '\n' ,)
         check "$how: the tree holds the controls and effects in order" bash -c "echo '$tree' |
-            grep -q 'menu_controls,panel,title,name_box,volume,track,knob,list,root,item_1,item_2,.*item_8,dial,pointer,lamp,status,text,sparks,burst,ring,'"
+            grep -q 'menu_controls,panel,title,name_box,volume,track,knob,list,root,item_1,item_2,.*item_8,dial,pointer,lamp,burst,status,text,sparks,ring,'"
         check "$how: the slider starts at its described value" bash -c \
             "sed -n '/^object menu_controls.volume$/,/^object /p' '$out' | grep -q '^type=slider' &&
              sed -n '/^object menu_controls.volume$/,/^object /p' '$out' | grep -q '^cur=5$'"
@@ -174,6 +175,9 @@ play_controls() {
 
     # The lamp: a click starts its state sequence, whose first state tints it while it plays.
     grab lamp_before "$lamp_area"
+    grab burst_before "$burst_area"
+    n=$(lit burst_before)
+    check "$how: no burst before the click ($n lit pixels)" test "${n:-999999}" -le 20
     xdotool mousemove --window "$window_id" 250 568
     sleep 0.2
     xdotool click 1
@@ -181,6 +185,15 @@ play_controls() {
     grab lamp_during "$lamp_area"
     n=$(differing lamp_before lamp_during)
     check "$how: a click on the lamp plays its states ($n pixels)" test "${n:-0}" -gt 2000
+    # Its second state sets off the burst: some frame of the next two seconds shows it.
+    local most=0
+    for _ in $(seq 1 14); do
+        grab burst "$burst_area"
+        n=$(lit burst)
+        [ "${n:-0}" -gt "$most" ] && most=$n
+        sleep 0.1
+    done
+    check "$how: the lamp's states set off the burst ($most lit pixels at most)" test "$most" -gt 60
     xdotool mousemove --window "$window_id" 1010 10
     sleep 1.5
     grab lamp_after "$lamp_area"

@@ -1,7 +1,7 @@
 <!-- The sample's input controls and effects ("velmor -form menu_controls -play main"): an edit box,
-     a slider, a scroll list taller than its view, a rotation knob, the particle effects "sparks"
-     and "burst", the animated texture "ring" on a quad, and an interactive geometry that steps
-     through its states with the click sound. Design coordinates (1024 x 768, y up); graphics from
+     a slider, a scroll list taller than its view, a rotation knob, the looping particle effect
+     "sparks", the animated texture "ring" on a quad, and an interactive geometry that steps
+     through its states with the click sound and sets off the particle effect "burst". Design coordinates (1024 x 768, y up); graphics from
      the graphics scene "menu", texts from the text table "menu_texts". -->
 <scene>
   <resource name="menu_controls" type="resource_scene">
@@ -33,8 +33,11 @@
       <geometry name="pointer" model="menu.knob" local="1 0 0  0 1 0  0 0 1  0 30 -5"/>
     </rotation>
 
+    <!-- A click glows the lamp with the click sound, sets off the burst, then presses and releases it. -->
     <interactive_geometry name="lamp" model="menu.button" motion="menu.anim_glow"
-                          states="mouse_over:button;pushed;normal" local="1 0 0  0 1 0  0 0 1  290 200 0"/>
+                          states="mouse_over:button;boom;pushed;normal" local="1 0 0  0 1 0  0 0 1  290 200 0">
+      <particles name="burst" effect="sample.burst" local="1 0 0  0 1 0  0 0 1  470 200 -20"/>
+    </interactive_geometry>
 
     <frame name="status" model="menu.frame" left="6" right="6" top="6" bottom="6" max_size="440"
            alignment="lc" local="1 0 0  0 1 0  0 0 1  50 90 -5">
@@ -42,7 +45,6 @@
     </frame>
 
     <particles name="sparks" effect="sample.sparks" local="1 0 0  0 1 0  0 0 1  760 560 -20"/>
-    <particles name="burst" effect="sample.burst" local="1 0 0  0 1 0  0 0 1  760 400 -20"/>
     <anim_object name="ring" model="menu.screen" source="ring" local="1 0 0  0 1 0  0 0 1  760 200 0"/>
   </resource>
 </scene>
