@@ -24,5 +24,14 @@
         <phrase name="menu_entry" text="Der Menüeintrag wurde gewählt."/>
       </section>
     </chapter>
+    <chapter name="menu_controls">
+      <section name="labels">
+        <phrase name="title" text="Bedienelemente"/>
+      </section>
+      <section name="status">
+        <phrase name="idle" text="Tippen, ziehen, rollen und drehen."/>
+        <phrase name="lamp" text="Die Lampe wurde angeklickt."/>
+      </section>
+    </chapter>
   </resource>
 </texts>

@@ -24,5 +24,14 @@
         <phrase name="menu_entry" text="The menu entry was selected."/>
       </section>
     </chapter>
+    <chapter name="menu_controls">
+      <section name="labels">
+        <phrase name="title" text="Controls"/>
+      </section>
+      <section name="status">
+        <phrase name="idle" text="Type, drag, scroll and turn."/>
+        <phrase name="lamp" text="The lamp was clicked."/>
+      </section>
+    </chapter>
   </resource>
 </texts>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/cWin32Input.h"
 
@@ -42,6 +43,14 @@ void cScrollController::addItem(cGameObject* item) {
     item->setSort(sortKey(), true);
     item->setParent(m_content);
     m_dirty = true;
+}
+
+void cScrollController::onLoaded() {
+    cClipRect::onLoaded();
+    std::vector<cGameObject*> described;
+    for (cGameObject* child : children())
+        if (child != m_content) described.push_back(child);
+    for (cGameObject* item : described) addItem(item);
 }
 
 void cScrollController::clearItems() {

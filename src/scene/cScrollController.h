@@ -18,6 +18,8 @@ public:
     const NameId& typeId() const override;
     // True when this frame's input scrolled the content (or ended a scroll).
     bool handleInput() override;
+    // Children a scene description gave the controller become its items, in their order.
+    void onLoaded() override;
     // The object update, the layout when dirty, then the flick or the settling.
     void update(float dt) override;
 

@@ -16,7 +16,7 @@ public:
 
     const NameId& typeId() const override;
     // Finds the knob ("object" = "button") and the track ("object" = "track") among the children
-    // and measures the knob's origin and travel.
+    // and measures the knob's origin and travel; a "cur" set before then is applied to the knob.
     void onLoaded() override;
     // Drags the value while the left button is held after a press on the slider; never consumes the
     // input.
@@ -61,4 +61,5 @@ private:
     i32 m_min = 0;
     i32 m_max = 100;
     i32 m_cur = 0;
+    i32 m_requested = 0;  // the last value asked for, kept while there is no knob
 };

@@ -182,6 +182,23 @@ TEST_F(ScrollControllerTest, ItemsComeAndGoThroughTheController) {
     EXPECT_TRUE(controller->contentRoot()->children().empty());
 }
 
+TEST_F(ScrollControllerTest, ChildrenFromADescriptionBecomeItemsInOrder) {
+    build(true, 300.0f, 250.0f, {});
+    std::vector<cGameObject*> described;
+    for (const char* name : {"first", "second", "third"}) {
+        auto* child = new cGameObject(NameId(name), controller);
+        child->transform().collision().setLocalBox(cBox(cVec3(0, -100, 0), cVec3(300, 0, 0)));
+        described.push_back(child);
+    }
+    controller->onLoaded();
+    ASSERT_EQ(controller->contentRoot()->children().size(), 3u);
+    controller->update(0.0f);
+    for (size_t i = 0; i < described.size(); ++i) {
+        EXPECT_EQ(described[i]->parent(), controller->contentRoot());
+        EXPECT_NEAR(described[i]->transform().local().row3().y, -100.0f * float(i), 1e-3f);
+    }
+}
+
 TEST(Scroller, DragsChildrenPastTheThresholdWithinTheArea) {
     cGameScene* scene = cGameScene::instance();
     auto* scroller = new cScroller(NameId("map"), &scene->root());

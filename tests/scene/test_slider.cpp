@@ -48,8 +48,9 @@ protected:
         scene->update(0.0f);
     }
     // A slider at world (300, 400) whose track is `trackWidth` x `trackHeight` and whose knob is
-    // 20 x 10; the knob is left out when withKnob is false.
-    void build(float trackWidth, float trackHeight, bool withKnob = true, bool vertical = false) {
+    // 20 x 10; the knob is left out when withKnob is false. A loadedCur other than 0 is set as
+    // "cur" before the slider is loaded, as a scene description does.
+    void build(float trackWidth, float trackHeight, bool withKnob = true, bool vertical = false, i32 loadedCur = 0) {
         slider = new cSlider(NameId("volume"), &scene->root());
         slider->animations().add(&roll);
         cMatrix place = cMatrix::identity;
@@ -66,6 +67,7 @@ protected:
             knob->properties().getOrCreate(NameId("object"))->setString("button");
             knob->transform().collision().setLocalBox(cBox(cVec3(-20, -10, 0), cVec3(0, 0, 0)));
         }
+        if (loadedCur != 0) setCur(loadedCur);
         scene->update(0.0f);
         slider->onLoaded();
         slider->setEventHandler(cSlider::onChangeName(),
@@ -172,6 +174,14 @@ TEST_F(SliderTest, EqualBoundsAndZeroTravelKeepTheKnobAtTheStart) {
     slider->handlePointer(along(15.0f), false, false, true);
     EXPECT_EQ(slider->cur(), 60);
     slider->handlePointer(along(15.0f), false, false, false);
+}
+
+TEST_F(SliderTest, AValueSetBeforeLoadingPlacesTheKnob) {
+    // Max defaults to 100 and the travel is 200: 30 puts the knob 60 along the track.
+    build(220.0f, 10.0f, true, false, 30);
+    EXPECT_EQ(slider->cur(), 30);
+    EXPECT_NEAR(knobAt().x, 60.0f, 0.01f);
+    EXPECT_NEAR(roll.time(), 0.3f, 1e-5f);
 }
 
 TEST_F(SliderTest, WithoutAKnobTheSliderIsInert) {

@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# The sample controls window ("velmor -form menu_controls -play main") under Xvfb, from the content
+# folders and from the packs: the scene tree through the test-automation client, then typing into the
+# edit box, dragging the slider, scrolling the list and turning the knob, each seen on screen, the
+# lamp's state sequence on a click with the burst it sets off, the particle effects and the animated texture changing between
+# frames, and a clean close.
+set -u
+
+: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
+: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
+: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+probe="$VELMOR_BINARY_DIR/velmor_probe"
+content="$VELMOR_BINARY_DIR/content"
+references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export SDL_AUDIODRIVER=dummy
+config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+mkdir -p "$(dirname "$config")"
+printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+
+# Waits up to $3 seconds for file $1 to contain the text $2.
+wait_text() {
+    for _ in $(seq 1 $(($3 * 10))); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# grab NAME [GEOMETRY]: the window (or the WxH+X+Y part of it) into $work/NAME.png.
+grab() {
+    if [ -n "${2:-}" ]; then
+        import -window "$window_id" -crop "$2" +repage "$work/$1.png" 2>/dev/null
+    else
+        import -window "$window_id" "$work/$1.png" 2>/dev/null
+    fi
+}
+
+# differing A B: how many pixels of $work/A.png and $work/B.png differ by more than 8%.
+differing() {
+    local n
+    n=$(compare -metric AE -fuzz 8% "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)
+    echo "${n%.*}"
+}
+
+# lit NAME: how many pixels of $work/NAME.png are brighter than the dark background.
+lit() {
+    convert "$work/$1.png" -colorspace Gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+# Where things are on screen (pixels from the window's top left) and the parts of the window that
+# show them (WxH+X+Y).
+edit_area="280x36+40+120"
+slider_area="320x40+130+188"
+list_area="240x180+60+298"
+dial_area="100x100+380+338"
+lamp_area="200x48+190+544"
+burst_area="240x240+640+248"
+sparks_area="200x200+660+108"
+ring_area="160x160+680+488"
+panel_area="560x700+10+34"
+
+# drag X0 Y0 X1 Y1...: a press at the first point, moves through the others, a release.
+drag() {
+    xdotool mousemove --window "$window_id" "$1" "$2" mousedown 1
+    sleep 0.1
+    shift 2
+    while [ $# -ge 2 ]; do
+        xdotool mousemove --window "$window_id" "$1" "$2"
+        sleep 0.05
+        shift 2
+    done
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# play_controls HOW FOLDER
+play_controls() {
+    local how=$1 folder=$2
+    local out="$work/probe_$how.txt"
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 --wait-for menu_controls.ring --tree \
+        --describe menu_controls.volume --describe menu_controls.name_box >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+
+    start_game "$folder" -form menu_controls -play main
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20
+        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+        return
+    fi
+
+    if wait_text "$out" "object menu_controls.name_box" 30; then
+        local tree
+        tree=$(sed -n '/^root$/,/^object /p' "$out" | tr -d ' ' | tr '\n' ,)
+        check "$how: the tree holds the controls and effects in order" bash -c "echo '$tree' |
+            grep -q 'menu_controls,panel,title,name_box,volume,track,knob,list,root,item_1,item_2,.*item_8,dial,pointer,lamp,burst,status,text,sparks,ring,'"
+        check "$how: the slider starts at its described value" bash -c \
+            "sed -n '/^object menu_controls.volume$/,/^object /p' '$out' | grep -q '^type=slider' &&
+             sed -n '/^object menu_controls.volume$/,/^object /p' '$out' | grep -q '^cur=5$'"
+        check "$how: the edit box starts empty" bash -c \
+            "sed -n '/^object menu_controls.name_box$/,\$p' '$out' | grep -q '^type=editbox' &&
+             sed -n '/^object menu_controls.name_box$/,\$p' '$out' | grep -q '^text=$'"
+    else
+        fail "$how: the test client never saw the controls"
+        cat "$out"
+    fi
+    wait_exit "$probe_pid"
+    check "$how: probe finished cleanly" test "$exit_code" = 0
+    unset VELMOR_TEST_SOCKET
+
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 0.5
+    grab edit_before "$edit_area"
+    grab slider_before "$slider_area"
+    grab list_before "$list_area"
+    grab dial_before "$dial_area"
+
+    # The effects: the sparks loop and the ring plays, so two frames apart both show and differ.
+    grab sparks_a "$sparks_area"
+    grab ring_a "$ring_area"
+    sleep 0.3
+    grab sparks_b "$sparks_area"
+    grab ring_b "$ring_area"
+    local n
+    n=$(lit sparks_a)
+    check "$how: the sparks are drawn ($n lit pixels)" test "${n:-0}" -gt 200
+    n=$(differing sparks_a sparks_b)
+    check "$how: the sparks move between frames ($n pixels)" test "${n:-0}" -gt 50
+    n=$(lit ring_a)
+    check "$how: the animated ring is drawn ($n lit pixels)" test "${n:-0}" -gt 200
+    n=$(differing ring_a ring_b)
+    check "$how: the ring's frame changes ($n pixels)" test "${n:-0}" -gt 50
+
+    # Typing: the edit box takes the keyboard's characters.
+    xdotool windowfocus "$window_id" 2>/dev/null
+    xdotool mousemove --window "$window_id" 290 138 click 1
+    sleep 0.2
+    xdotool type --delay 80 "Ada7"
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 0.4
+    grab edit_after "$edit_area"
+    n=$(differing edit_before edit_after)
+    check "$how: the typed text shows in the edit box ($n pixels)" test "${n:-0}" -gt 60
+
+    # The slider's knob follows a drag to the right.
+    drag 290 208 320 208 360 208 400 208
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 0.3
+    grab slider_after "$slider_area"
+    n=$(differing slider_before slider_after)
+    check "$how: the slider's knob moved ($n pixels)" test "${n:-0}" -gt 200
+
+    # The list scrolls up under a drag.
+    drag 180 440 180 420 180 400 180 380 180 360 180 340
+    sleep 0.5
+    grab list_after "$list_area"
+    n=$(differing list_before list_after)
+    check "$how: the list scrolled ($n pixels)" test "${n:-0}" -gt 1000
+
+    # The knob turns a quarter under a drag from its right to its top.
+    drag 470 388 466 368 455 352 440 345 430 344
+    grab dial_after "$dial_area"
+    n=$(differing dial_before dial_after)
+    check "$how: the knob turned ($n pixels)" test "${n:-0}" -gt 100
+
+    # The lamp: a click starts its state sequence, whose first state tints it while it plays.
+    grab lamp_before "$lamp_area"
+    grab burst_before "$burst_area"
+    n=$(lit burst_before)
+    check "$how: no burst before the click ($n lit pixels)" test "${n:-999999}" -le 20
+    xdotool mousemove --window "$window_id" 250 568
+    sleep 0.2
+    xdotool click 1
+    sleep 0.25
+    grab lamp_during "$lamp_area"
+    n=$(differing lamp_before lamp_during)
+    check "$how: a click on the lamp plays its states ($n pixels)" test "${n:-0}" -gt 2000
+    # Its second state sets off the burst: some frame of the next two seconds shows it.
+    local most=0
+    for _ in $(seq 1 14); do
+        grab burst "$burst_area"
+        n=$(lit burst)
+        [ "${n:-0}" -gt "$most" ] && most=$n
+        sleep 0.1
+    done
+    check "$how: the lamp's states set off the burst ($most lit pixels at most)" test "$most" -gt 60
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 1.5
+    grab lamp_after "$lamp_area"
+    n=$(differing lamp_before lamp_after)
+    check "$how: the lamp settles back after its states ($n pixels)" test "${n:-999999}" -le 100
+
+    # The whole panel against a reference, the effects aside.
+    xdotool mousemove --window "$window_id" 1010 10
+    sleep 0.5
+    grab panel "$panel_area"
+    if [ -f "$references/controls_used.png" ]; then
+        n=$(compare -metric AE -fuzz 8% "$work/panel.png" "$references/controls_used.png" null: 2>&1 | cut -d' ' -f1)
+        n=${n%.*}
+        check "$how: the panel matches controls_used.png ($n pixels differ)" test "${n:-999999}" -le 3920
+    else
+        fail "$how: reference controls_used.png is missing"
+    fi
+    [ "$failed" = 0 ] || cp "$work/panel.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_controls_${how}_panel.png" 2>/dev/null
+
+    check "$how: log names no missing resource or creator" \
+        bash -c "! grep -qiE 'missing|unable|not found|cannot' '$folder/log.txt'"
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+    check "$how: exit code 0" test "$exit_code" = 0
+}
+
+if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
+    echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
+    exit 1
+fi
+
+# 1. From the content folders.
+cp -r "$content" "$work/folders"
+play_controls folders "$work/folders"
+
+# 2. From the packs that "velmor -pack" writes, beside the splash folder.
+cp -r "$content" "$work/packer"
+(cd "$work/packer" && timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
+check "-pack: exit code 0" test "$?" = 0
+mkdir -p "$work/packs"
+cp "$work/packer/packed/"* "$work/packs/"
+cp -r "$content/splash" "$work/packs/splash"
+play_controls packs "$work/packs"
+
+finish
