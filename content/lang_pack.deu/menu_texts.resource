@@ -31,6 +31,17 @@
       <section name="status">
         <phrase name="idle" text="Tippen, ziehen, rollen und drehen."/>
         <phrase name="lamp" text="Die Lampe wurde angeklickt."/>
+        <phrase name="volume_0" text="Lautstärke 0 von 10"/>
+        <phrase name="volume_1" text="Lautstärke 1 von 10"/>
+        <phrase name="volume_2" text="Lautstärke 2 von 10"/>
+        <phrase name="volume_3" text="Lautstärke 3 von 10"/>
+        <phrase name="volume_4" text="Lautstärke 4 von 10"/>
+        <phrase name="volume_5" text="Lautstärke 5 von 10"/>
+        <phrase name="volume_6" text="Lautstärke 6 von 10"/>
+        <phrase name="volume_7" text="Lautstärke 7 von 10"/>
+        <phrase name="volume_8" text="Lautstärke 8 von 10"/>
+        <phrase name="volume_9" text="Lautstärke 9 von 10"/>
+        <phrase name="volume_10" text="Lautstärke 10 von 10"/>
       </section>
     </chapter>
   </resource>

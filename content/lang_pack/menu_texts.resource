@@ -31,6 +31,17 @@
       <section name="status">
         <phrase name="idle" text="Type, drag, scroll and turn."/>
         <phrase name="lamp" text="The lamp was clicked."/>
+        <phrase name="volume_0" text="Volume 0 of 10"/>
+        <phrase name="volume_1" text="Volume 1 of 10"/>
+        <phrase name="volume_2" text="Volume 2 of 10"/>
+        <phrase name="volume_3" text="Volume 3 of 10"/>
+        <phrase name="volume_4" text="Volume 4 of 10"/>
+        <phrase name="volume_5" text="Volume 5 of 10"/>
+        <phrase name="volume_6" text="Volume 6 of 10"/>
+        <phrase name="volume_7" text="Volume 7 of 10"/>
+        <phrase name="volume_8" text="Volume 8 of 10"/>
+        <phrase name="volume_9" text="Volume 9 of 10"/>
+        <phrase name="volume_10" text="Volume 10 of 10"/>
       </section>
     </chapter>
   </resource>

@@ -22,6 +22,7 @@
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
+#include "scene/cSlider.h"
 #include "screens/cLogoManager.h"
 #include "sound/cSnd.h"
 
@@ -174,11 +175,13 @@ void cGame::openForm(const std::string& sceneName, const std::string& animation)
     cSceneWindow* window = new cSceneWindow(NameId(sceneName.c_str()), &scene->root());
     initFromSceneDescription(*window, NameId(sceneName.c_str()));
     const cSharedPtr<cDelegateBase> onClick(makeDelegate(this, &cGame::onFormClick));
+    const cSharedPtr<cDelegateBase> onChange(makeDelegate(this, &cGame::onFormChange));
     std::vector<cGameObject*> pending{window};
     while (!pending.empty()) {
         cGameObject* object = pending.back();
         pending.pop_back();
         if (dynamic_cast<cButtonBase*>(object)) object->setEventHandler(cButtonBase::onClickName(), onClick);
+        if (dynamic_cast<cSlider*>(object)) object->setEventHandler(cSlider::onChangeName(), onChange);
         pending.insert(pending.end(), object->children().begin(), object->children().end());
     }
     callFormScript(*window, "on_form_open", std::string());
@@ -186,19 +189,32 @@ void cGame::openForm(const std::string& sceneName, const std::string& animation)
     if (!animation.empty()) window->animations().play(NameId(animation.c_str()));
 }
 
-void cGame::onFormClick(cGameObject* button) {
-    // The form is the button's ancestor just below the root.
-    cGameObject* form = button;
+namespace {
+// The form of a control: its ancestor just below the scene's root.
+cGameObject* formOf(cGameObject* control) {
+    cGameObject* form = control;
     const cGameObject* root = &cGameScene::instance()->root();
     while (form->parent() && form->parent() != root) form = form->parent();
-    callFormScript(*form, "on_form_click", button->name().toString());
+    return form;
+}
+}  // namespace
+
+void cGame::onFormClick(cGameObject* button) {
+    callFormScript(*formOf(button), "on_form_click", button->name().toString());
 }
 
-void cGame::callFormScript(cGameObject& form, const char* function, const std::string& control) {
+void cGame::onFormChange(cGameObject* slider) {
+    const i32 value = static_cast<cSlider*>(slider)->cur();
+    callFormScript(*formOf(slider), "on_form_change", slider->name().toString(), &value);
+}
+
+void cGame::callFormScript(cGameObject& form, const char* function, const std::string& control,
+                           const i32* value) {
     cScriptState* script = m_mainScript ? m_mainScript->getState() : nullptr;
     if (!script || !script->hasFunction(function)) return;
     script->queueStringArg(form.name().toString());
     if (!control.empty()) script->queueStringArg(control);
+    if (value) script->queueIntArg(*value);
     script->call(function);
     std::string textId;
     if (script->getArgCount() >= 1) script->getString(1, textId);

@@ -48,7 +48,11 @@ private:
     // its buttons is clicked; a text id either returns becomes the text of the window's "status".
     void openForm(const std::string& scene, const std::string& animation);
     void onFormClick(cGameObject* button);
-    void callFormScript(cGameObject& form, const char* function, const std::string& control);
+    void onFormChange(cGameObject* slider);
+    // Calls function(form[, control[, value]]) of the "main" script; the text id it returns becomes the
+    // form's "status" text.
+    void callFormScript(cGameObject& form, const char* function, const std::string& control,
+                        const i32* value = nullptr);
     // Binds the script functions of the game.
     void registerScriptBindings();
     // open_special_url: no arguments, no results.

@@ -159,6 +159,7 @@ play_controls() {
     grab slider_after "$slider_area"
     n=$(differing slider_before slider_after)
     check "$how: the slider's knob moved ($n pixels)" test "${n:-0}" -gt 200
+    check "$how: the slider's new value reaches the script" wait_text "$folder/log.txt" "volume set to" 5
 
     # The list scrolls up under a drag.
     drag 180 440 180 420 180 400 180 380 180 360 180 340

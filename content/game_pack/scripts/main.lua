@@ -13,6 +13,12 @@ function on_form_open(form)
     return form .. "\\status\\idle"
 end
 
+-- A slider's new value: the status line shows it (text ids KEY_0 .. KEY_10).
+function on_form_change(form, control, value)
+    log("form " .. form .. ": " .. control .. " set to " .. value .. "\n")
+    return form .. "\\status\\" .. control .. "_" .. value
+end
+
 function on_form_click(form, control)
     log("form " .. form .. ": " .. control .. " clicked\n")
     return form .. "\\status\\" .. control
