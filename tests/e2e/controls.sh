@@ -6,33 +6,12 @@
 # frames, and a clean close.
 set -u
 
-: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
-: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
-: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
-
 source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
-probe="$VELMOR_BINARY_DIR/velmor_probe"
-content="$VELMOR_BINARY_DIR/content"
-references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export SDL_AUDIODRIVER=dummy
-config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+make_work
 mkdir -p "$(dirname "$config")"
 printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
-
-# Waits up to $3 seconds for file $1 to contain the text $2.
-wait_text() {
-    for _ in $(seq 1 $(($3 * 10))); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # grab NAME [GEOMETRY]: the window (or the WxH+X+Y part of it) into $work/NAME.png.
 grab() {
@@ -214,31 +193,7 @@ play_controls() {
     fi
     [ "$failed" = 0 ] || cp "$work/panel.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_controls_${how}_panel.png" 2>/dev/null
 
-    check "$how: log names no missing resource or creator" \
-        bash -c "! grep -qiE 'missing|unable|not found|cannot' '$folder/log.txt'"
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window_id" alt+F4
-    wait_exit "$game_pid"
-    check "$how: exit code 0" test "$exit_code" = 0
+    end_game_cleanly "$how" "$folder"
 }
 
-if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
-    echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
-    exit 1
-fi
-
-# 1. From the content folders.
-cp -r "$content" "$work/folders"
-play_controls folders "$work/folders"
-
-# 2. From the packs that "velmor -pack" writes, beside the splash folder.
-cp -r "$content" "$work/packer"
-(cd "$work/packer" && timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
-check "-pack: exit code 0" test "$?" = 0
-mkdir -p "$work/packs"
-cp "$work/packer/packed/"* "$work/packs/"
-cp -r "$content/splash" "$work/packs/splash"
-play_controls packs "$work/packs"
-
-finish
+play_from_folders_and_packs play_controls

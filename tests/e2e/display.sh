@@ -11,7 +11,6 @@ set -u
 source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
-content="$VELMOR_BINARY_DIR/content"
 keep="${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

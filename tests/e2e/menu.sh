@@ -5,16 +5,8 @@
 # step compared with a reference picture, and a clean close.
 set -u
 
-: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
-: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
-: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
-
 source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
-
-probe="$VELMOR_BINARY_DIR/velmor_probe"
-content="$VELMOR_BINARY_DIR/content"
-references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 
 make_work
 mkdir -p "$(dirname "$config")"
@@ -122,31 +114,7 @@ play_menu() {
     sleep 0.8
     compare_screen "$how" menu_clicked.png
 
-    check "$how: log names no missing resource or creator" \
-        bash -c "! grep -qiE 'missing|unable|not found|cannot' '$folder/log.txt'"
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window_id" alt+F4
-    wait_exit "$game_pid"
-    check "$how: exit code 0" test "$exit_code" = 0
+    end_game_cleanly "$how" "$folder"
 }
 
-if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
-    echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
-    exit 1
-fi
-
-# 1. From the content folders.
-cp -r "$content" "$work/folders"
-play_menu folders "$work/folders"
-
-# 2. From the packs that "velmor -pack" writes, beside the splash folder.
-cp -r "$content" "$work/packer"
-(cd "$work/packer" && timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
-check "-pack: exit code 0" test "$?" = 0
-mkdir -p "$work/packs"
-cp "$work/packer/packed/"* "$work/packs/"
-cp -r "$content/splash" "$work/packs/splash"
-play_menu packs "$work/packs"
-
-finish
+play_from_folders_and_packs play_menu

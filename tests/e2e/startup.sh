@@ -8,16 +8,9 @@
 # cannot be read are logged and the game still starts.
 set -u
 
-: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
-: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
-: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
-
 source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
-probe="$VELMOR_BINARY_DIR/velmor_probe"
-content="$VELMOR_BINARY_DIR/content"
-references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 title="Velmor — The Lantern Survey"
 
 make_work

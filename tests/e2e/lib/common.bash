@@ -2,6 +2,14 @@
 # comparing screenshots, waiting for a log text, for the game's window and for a process to end.
 # Source it after `set -u`.
 
+: "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
+: "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
+: "${VELMOR_SOURCE_DIR:?VELMOR_SOURCE_DIR names the source folder}"
+# The test-automation probe, the assembled sample content and the reference pictures.
+probe="$VELMOR_BINARY_DIR/velmor_probe"
+content="$VELMOR_BINARY_DIR/content"
+references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
+
 # Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
 # server must not reset when its last client leaves: the scripts start one game after another, and
 # a game that connects while a slow reset (on a loaded machine) is under way can be left running
@@ -109,4 +117,35 @@ wait_exit() {
     exit_code=running
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+}
+
+# end_game_cleanly HOW FOLDER: nothing missing in FOLDER's log, Alt+F4 closes $window_id, and the game
+# ($game_pid) ends with code 0.
+end_game_cleanly() {
+    check "$1: log names no missing resource or creator" \
+        bash -c "! grep -qiE 'missing|unable|not found|cannot' '$2/log.txt'"
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+    check "$1: exit code 0" test "$exit_code" = 0
+}
+
+# play_from_folders_and_packs PLAY: runs PLAY HOW FOLDER on a copy of the content folders ("folders"),
+# then on the packs that "velmor -pack" writes, beside the splash folder ("packs"), and ends the run.
+play_from_folders_and_packs() {
+    if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
+        echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
+        exit 1
+    fi
+    cp -r "$content" "$work/folders"
+    "$1" folders "$work/folders"
+    cp -r "$content" "$work/packer"
+    (cd "$work/packer" && timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
+    check "-pack: exit code 0" test "$?" = 0
+    mkdir -p "$work/packs"
+    cp "$work/packer/packed/"* "$work/packs/"
+    cp -r "$content/splash" "$work/packs/splash"
+    "$1" packs "$work/packs"
+    finish
 }
