@@ -22,17 +22,9 @@
 namespace {
 
 // Knows "rotate" with a length of 1 s, so that its time is the turned fraction.
-class Dial : public scenetest::ClockedFakeController {
+class Dial : public scenetest::OneClipController {
 public:
-    Dial() { m_lengths[NameId("rotate")] = 1.0f; }
-    void setReversed(bool) override {}
-    void play(const NameId& anim) override {
-        if (!knows(anim)) return;
-        m_current = anim;
-        m_time = 0.0f;
-        m_flags |= kPlaying;
-    }
-    void update(float) override {}
+    Dial() : OneClipController("rotate") {}
 };
 
 // The "motion" property makes a Dial for every reference.

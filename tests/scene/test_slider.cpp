@@ -22,17 +22,9 @@
 namespace {
 
 // Knows "roll" with a length of 1 s, so that its time is the slider's fraction.
-class RollController : public scenetest::ClockedFakeController {
+class RollController : public scenetest::OneClipController {
 public:
-    RollController() { m_lengths[NameId("roll")] = 1.0f; }
-    void setReversed(bool) override {}
-    void play(const NameId& anim) override {
-        if (!knows(anim)) return;
-        m_current = anim;
-        m_time = 0.0f;
-        m_flags |= kPlaying;
-    }
-    void update(float) override {}
+    RollController() : OneClipController("roll") {}
 };
 
 struct ChangeCounter {

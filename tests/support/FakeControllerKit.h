@@ -52,4 +52,19 @@ protected:
     std::map<NameId, bool> m_loops;
 };
 
+// Knows one clip of 1 s, so that its time is the fraction a control sets; play restarts it and
+// updates do not move it.
+class OneClipController : public ClockedFakeController {
+public:
+    explicit OneClipController(const char* clip) { m_lengths[NameId(clip)] = 1.0f; }
+    void setReversed(bool) override {}
+    void play(const NameId& anim) override {
+        if (!knows(anim)) return;
+        m_current = anim;
+        m_time = 0.0f;
+        m_flags |= kPlaying;
+    }
+    void update(float) override {}
+};
+
 }  // namespace scenetest
