@@ -39,9 +39,17 @@ sanitizer_build() {
     cmake --build "$root/build-san" -j "$jobs"
 }
 fuzz_smoke() { (cd "$root/build-san" && ctest -L fuzz --output-on-failure -j "$jobs"); }
+# intercept_tls_get_addr=0: the runtime's own record of dynamically loaded thread-local blocks is
+# wrong for a module the OpenGL driver loads (a bogus range it then reads at the exit leak check, a
+# crash reported as "Tracer caught signal 11"). Those blocks are heap allocations reachable from the
+# thread's own TLS, so the leak check still sees everything they point to.
+san_options="detect_leaks=1:intercept_tls_get_addr=0"
 sanitizer_unit_tests() {
-  (cd "$root/build-san" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest -L unit --output-on-failure -j "$jobs")
+  local status=0
+  (cd "$root/build-san" && ASAN_OPTIONS=$san_options UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest -L unit --output-on-failure -j "$jobs") || status=$?
+  bash "$root/scripts/explain-test-failures.sh" "$root/build-san"
+  return "$status"
 }
 # The normal build: the game, libraries and benchmarks as released; the test programs unoptimised
 # (at -O2, g++ 12 reports false array bounds in std::string once the headers are precompiled).
@@ -64,6 +72,7 @@ ctest_log="$root/build/ctest-all.log"
 status=0
 stage "all tests of the normal build" bash -c 'cd "$1" && ctest --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
   _ "$root/build" "$jobs" "$ctest_log" || status=$?
+bash "$root/scripts/explain-test-failures.sh" "$root/build"
 
 echo
 echo "== time of each stage (${jobs} cores)"
