@@ -64,7 +64,7 @@ bool cMovieStream::isActive(const SoundCursor& cursor) const {
 
 bool cMovieStream::failed(const SoundCursor& cursor) const {
     const cMoviePlayback* p = playback(cursor);
-    return !p || (m_hasVideo && !p->video()) || (p->video() && p->video()->failed());
+    return !valid() || !p || (m_hasVideo && !p->video()) || (p->video() && p->video()->failed());
 }
 
 float cMovieStream::time(const SoundCursor& cursor) const {

@@ -50,7 +50,7 @@ public:
     static cMoviePlayback* playback(const SoundCursor& cursor);
     // A playback exists and one of its decoders still runs.
     bool isActive(const SoundCursor& cursor) const;
-    // The playback ended on damaged data.
+    // The file holds nothing playable, or the playback's picture ended on damaged or missing data.
     bool failed(const SoundCursor& cursor) const;
     // The display time of the playback (0 without one).
     float time(const SoundCursor& cursor) const;

@@ -36,7 +36,7 @@ bool cOggDemuxer::readStep() {
 
 void cOggDemuxer::feedPages() {
     while (ogg_sync_pageout(&m_sync, &m_page) > 0) {
-        if (m_haveStream) ogg_stream_pagein(&m_stream, &m_page);
+        if (m_haveStream && ogg_stream_pagein(&m_stream, &m_page) == 0 && ogg_page_eos(&m_page)) m_sawEnd = true;
     }
 }
 
@@ -99,7 +99,7 @@ void cOggDemuxer::parseHeaders() {
         }
         const int got = ogg_sync_pageout(&m_sync, &m_page);
         if (got > 0) {
-            ogg_stream_pagein(&m_stream, &m_page);
+            if (ogg_stream_pagein(&m_stream, &m_page) == 0 && ogg_page_eos(&m_page)) m_sawEnd = true;
         } else if (got == 0 && !readStep()) {
             m_valid = false;
             return;

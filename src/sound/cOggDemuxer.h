@@ -24,6 +24,8 @@ public:
     bool valid() const { return m_valid; }
     bool atEndOfFile() const { return m_endOfFile; }
     i32 headerCount() const { return m_headerCount; }
+    // The last page of the decoder's stream has come (a file cut short never shows it).
+    bool sawEndOfStream() const { return m_sawEnd; }
 
 protected:
     // Finds the decoder's stream among the beginning-of-stream pages and reads its three header
@@ -52,5 +54,6 @@ protected:
     ogg_page m_page;
     ogg_stream_state m_stream;
     bool m_haveStream = false;
+    bool m_sawEnd = false;
     bool m_valid = true;
 };

@@ -97,9 +97,16 @@ void cTheoraDecoder::decodeTo(double t) {
     while (!m_frameReady) {
         ogg_packet packet;
         const int r = nextPacket(packet);
-        if (r < 0) continue;  // a gap: the next packet follows
+        if (r < 0) {
+            // Lost or damaged pages: the frames after the hole would be built on missing ones.
+            m_failed = true;
+            m_active = false;
+            return;
+        }
         if (r == 0) {
             if (m_endOfFile) {
+                // A file that ends before its stream's last page was cut short.
+                if (!m_sawEnd) m_failed = true;
                 m_active = false;
                 return;
             }

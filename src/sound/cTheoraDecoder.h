@@ -31,7 +31,7 @@ public:
     bool active() const { return m_active; }
     void setActive(bool on) { m_active = on; }
     bool frameReady() const { return m_frameReady; }
-    // A packet the decoder refused (damaged data).
+    // A packet the decoder refused (damaged data), or the file ended before the stream did.
     bool failed() const { return m_failed; }
     double frameTime() const { return m_frameTime; }
     u32 decodedFrames() const { return m_decoded; }

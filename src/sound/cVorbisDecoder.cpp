@@ -91,11 +91,12 @@ bool cVorbisDecoder::decodeMore() {
                 converted = m_converter->get(m_pending.data() + at, ready);
                 m_pending.resize(at + converted);
             }
+            // The stream time at the end of this block. Granule positions come only with the last
+            // packet of each page, so the decoded frames are counted from the stream's start.
+            m_decodedFrames += static_cast<u64>(frames);
             std::lock_guard<std::mutex> guard(m_marksLock);
             m_totalConverted += converted;
-            if (m_dsp.granulepos > 0) {
-                m_marks.push_back({m_totalConverted, static_cast<double>(m_dsp.granulepos) / m_info.rate});
-            }
+            m_marks.push_back({m_totalConverted, static_cast<double>(m_decodedFrames) / m_info.rate});
             return true;
         }
         ogg_packet packet;

@@ -62,6 +62,7 @@ private:
     size_t m_pendingStart = 0;
     std::vector<i16> m_samples;
     bool m_flushed = false;
+    u64 m_decodedFrames = 0;
     // Shared with the main thread's correction.
     mutable std::mutex m_marksLock;
     std::deque<TimingMark> m_marks;
