@@ -40,7 +40,9 @@ public:
 
     // ---- Soundtrack ----
     float duration() const override { return 0.0f; }
-    u32 byteSize() const override { return static_cast<u32>(m_window.size); }
+    // The soundtrack's decoded length is not known ahead: the largest size, so that the sound
+    // device streams it through a full ring (a ring the size of the file would underrun).
+    u32 byteSize() const override { return 0xFFFFFFFCu; }
     const WaveFormat& format() const override { return m_format; }
     // A new playback (both decoders from the start of the file) replaces the cursor's previous one.
     void rewind(SoundCursor& cursor) override;

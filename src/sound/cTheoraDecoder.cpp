@@ -77,7 +77,7 @@ bool cTheoraDecoder::setUp() {
     // refused here as well).
     if (m_info.pic_width == 0 || m_info.pic_height == 0 || m_info.pic_x + m_info.pic_width > m_info.frame_width ||
         m_info.pic_y + m_info.pic_height > m_info.frame_height || m_info.fps_denominator == 0 ||
-        m_info.fps_numerator == 0)
+        m_info.fps_numerator == 0 || m_info.frame_width > kMaxFrameSide || m_info.frame_height > kMaxFrameSide)
         return false;
     m_decoder = th_decode_alloc(&m_info, m_setup);
     if (!m_decoder) return false;

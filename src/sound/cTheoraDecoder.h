@@ -8,6 +8,9 @@
 
 class cTheoraDecoder : public cOggDemuxer {
 public:
+    // Larger encoded frames are refused (a damaged header asks for gigabytes).
+    static constexpr u32 kMaxFrameSide = 4096;
+
     cTheoraDecoder(SoundDataWindow* window, std::recursive_mutex* lock);
     ~cTheoraDecoder() override;
 
