@@ -41,7 +41,12 @@ cMoviePlayer::~cMoviePlayer() = default;
 void cMoviePlayer::onLoaded() {
     cGameObject* text = findByMarker(NameId("subtitle"));
     m_subtitleText = text && text->typeId() == NameId("text") ? static_cast<cTextObject*>(text) : nullptr;
-    m_lastShown = -1;
+    // A "video" set by the scene description came before the subtitle object existed.
+    loadSubtitles();
+    bindSkip();
+}
+
+void cMoviePlayer::bindSkip() {
     if (findByMarker(NameId("skip"))) {
         setChildEventHandler(NameId("skip"), NameId("on_click"),
                              cSharedPtr<cDelegateBase>(makeDelegate(this, &cMoviePlayer::skip)));
@@ -58,6 +63,8 @@ void cMoviePlayer::resetSkip() {
 }
 
 void cMoviePlayer::onStartPlay(cGameObject*) {
+    // A window that gave its buttons its own click handler after load hands the skip control back.
+    bindSkip();
     resetSkip();
     m_skipped = false;
 }
@@ -77,11 +84,19 @@ void cMoviePlayer::setVideo(const std::string& name) {
     m_lastShown = -1;
     m_skipped = false;
     m_lastMovieTime = 0.0f;
+    m_video = name;
     resetSkip();
     if (name.empty()) return;
     m_node->setMovie(NameId(name));
-    if (!m_subtitleText) return;
+    loadSubtitles();
+}
+
+void cMoviePlayer::loadSubtitles() {
+    m_subtitles.clear();
+    m_lastShown = -1;
+    if (!m_subtitleText || m_video.empty()) return;
     setSubtitleText(std::u16string());
+    const std::string& name = m_video;
     cResourceHandle<cXmlResource> xml;
     xml.acquire(NameId(name + "_subtitle"));
     const cXmlDocument* doc = xml ? xml->document() : nullptr;

@@ -56,9 +56,13 @@ private:
     void onStartPlay(cGameObject* sender);
     void resetSkip();
     void setSubtitleText(const std::u16string& text);
+    // Reads the current movie's "<name>_subtitle" resource into the list (with a subtitle object).
+    void loadSubtitles();
+    void bindSkip();
 
     cMovieRenderNode* m_node;  // owned as the render component
     cTextObject* m_subtitleText = nullptr;
+    std::string m_video;
     std::vector<Subtitle> m_subtitles;
     i32 m_lastShown = -1;
     float m_skipTimer = 0.0f;
