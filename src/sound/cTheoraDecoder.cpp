@@ -163,20 +163,29 @@ bool cTheoraDecoder::takeFrame(u32* pixels, bool yuv) {
         const u8* cbRow = planes[1].data + static_cast<ptrdiff_t>(fy >> yShift) * planes[1].stride;
         const u8* crRow = planes[2].data + static_cast<ptrdiff_t>(fy >> yShift) * planes[2].stride;
         u32* out = pixels + static_cast<size_t>(row) * width;
+        if (yuv) {
+            for (u32 col = 0; col < width; ++col) {
+                const u32 fx = col + m_info.pic_x;
+                out[col] = 0xFF000000u | u32(yRow[fx]) << 16 | u32(cbRow[fx >> xShift]) << 8 | crRow[fx >> xShift];
+            }
+            continue;
+        }
+        // Neighbouring pixels share their chroma sample: its terms are looked up once.
+        u32 chroma = ~0u;
+        i32 red = 0, green = 0, blue = 0;
         for (u32 col = 0; col < width; ++col) {
             const u32 fx = col + m_info.pic_x;
-            const u8 y = yRow[fx];
-            const u8 cb = cbRow[fx >> xShift];
-            const u8 cr = crRow[fx >> xShift];
-            if (yuv) {
-                out[col] = 0xFF000000u | u32(y) << 16 | u32(cb) << 8 | cr;
-            } else {
-                const i32 luma = t.y[y];
-                const u32 r = t.clamp(luma + t.vr[cr]);
-                const u32 g = t.clamp(luma - (t.ug[cb] + t.vg[cr]));
-                const u32 b = t.clamp(luma + t.ub[cb]);
-                out[col] = 0xFF000000u | r << 16 | g << 8 | b;
+            if ((fx >> xShift) != chroma) {
+                chroma = fx >> xShift;
+                const u8 cb = cbRow[chroma];
+                const u8 cr = crRow[chroma];
+                red = t.vr[cr];
+                green = t.ug[cb] + t.vg[cr];
+                blue = t.ub[cb];
             }
+            const i32 luma = t.y[yRow[fx]];
+            out[col] = 0xFF000000u | u32(t.clamp(luma + red)) << 16 | u32(t.clamp(luma - green)) << 8 |
+                       t.clamp(luma + blue);
         }
     }
     return true;
