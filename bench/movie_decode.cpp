@@ -1,11 +1,13 @@
 // Movie decoding at 1024 x 768: the engine's decode, RGB conversion and texture upload of every
-// frame beside bare libtheora decoding of the same file (no conversion), and the CPU share of a
-// movie with its soundtrack played at real-time pace (60 game frames per movie second).
+// frame beside bare libtheora decoding of the same file (no conversion), alone and in turn (their
+// ratio), and the CPU share of a movie with its soundtrack at real-time pace (60 updates a second).
 #include <benchmark/benchmark.h>
 
 #include <theora/theoradec.h>
 
+#include <chrono>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "MovieWriter.h"
@@ -33,93 +35,131 @@ const std::vector<u8>& clip(bool audio) {
     return b;
 }
 
-void BM_MovieDecodeAndUpload(benchmark::State& state) {
-    const std::vector<u8>& bytes = clip(false);
-    cMemoryStream memory;
-    memory.write(bytes.data(), u32(bytes.size()));
-    cMovieStream movie(SoundDataWindow(&memory, nullptr, 0, i32(bytes.size())));
-    std::vector<u32> pixels(size_t(movie.width()) * movie.height());
-    cDirectGraphicsTexture texture(movie.width(), movie.height(), kPixelA8R8G8B8, kPoolManaged, false);
+// One pass of the engine over the clip: decode up to each frame's time, convert, upload.
+u64 enginePass(cMovieStream& movie, std::vector<u32>& pixels, cDirectGraphicsTexture& texture) {
     u64 frames = 0;
-    for (auto _ : state) {
-        SoundCursor cursor;
-        movie.rewind(cursor);
-        movie.silenceAudio(cursor);
-        movie.advanceClock(cursor, 0.5 / kFps);
-        while (movie.isActive(cursor)) {
-            movie.synchronize(cursor);
-            if (movie.updateFrame(cursor, pixels.data())) {
-                texture.setPixels(pixels.data(), movie.width(), movie.height());
+    SoundCursor cursor;
+    movie.rewind(cursor);
+    movie.silenceAudio(cursor);
+    movie.advanceClock(cursor, 0.5 / kFps);
+    while (movie.isActive(cursor)) {
+        movie.synchronize(cursor);
+        if (movie.updateFrame(cursor, pixels.data())) {
+            texture.setPixels(pixels.data(), movie.width(), movie.height());
+            ++frames;
+        }
+        movie.advanceClock(cursor, 1.0 / kFps);
+    }
+    return frames;
+}
+
+// One pass of bare libtheora over the same file: every packet decoded and its planes taken.
+u64 barePass(const std::vector<u8>& bytes) {
+    u64 frames = 0;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_stream_state stream;
+    bool haveStream = false;
+    th_info info;
+    th_comment comment;
+    th_info_init(&info);
+    th_comment_init(&comment);
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* decoder = nullptr;
+    ogg_page page;
+    ogg_packet packet;
+    while (ogg_sync_pageout(&sync, &page) > 0) {
+        if (!haveStream && ogg_page_bos(&page)) {
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            ogg_stream_pagein(&stream, &page);
+            if (ogg_stream_packetout(&stream, &packet) == 1 && th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
+                haveStream = true;
+            } else {
+                ogg_stream_clear(&stream);
+            }
+            continue;
+        }
+        if (!haveStream) continue;
+        ogg_stream_pagein(&stream, &page);
+        while (ogg_stream_packetout(&stream, &packet) == 1) {
+            if (!decoder) {
+                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0) continue;
+                decoder = th_decode_alloc(&info, setup);
+                int level = 0;
+                th_decode_ctl(decoder, TH_DECCTL_GET_PPLEVEL_MAX, &level, sizeof(level));
+                th_decode_ctl(decoder, TH_DECCTL_SET_PPLEVEL, &level, sizeof(level));
+            }
+            ogg_int64_t granule = 0;
+            if (th_decode_packetin(decoder, &packet, &granule) == 0) {
+                th_ycbcr_buffer planes;
+                th_decode_ycbcr_out(decoder, planes);
+                benchmark::DoNotOptimize(planes[0].data);
                 ++frames;
             }
-            movie.advanceClock(cursor, 1.0 / kFps);
         }
     }
+    if (decoder) th_decode_free(decoder);
+    if (setup) th_setup_free(setup);
+    if (haveStream) ogg_stream_clear(&stream);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    ogg_sync_clear(&sync);
+    return frames;
+}
+
+struct EngineSide {
+    cMemoryStream memory;
+    std::unique_ptr<cMovieStream> movie;
+    std::vector<u32> pixels;
+    std::unique_ptr<cDirectGraphicsTexture> texture;
+    explicit EngineSide(const std::vector<u8>& bytes) {
+        memory.write(bytes.data(), u32(bytes.size()));
+        movie = std::make_unique<cMovieStream>(SoundDataWindow(&memory, nullptr, 0, i32(bytes.size())));
+        pixels.resize(size_t(movie->width()) * movie->height());
+        texture = std::make_unique<cDirectGraphicsTexture>(movie->width(), movie->height(), kPixelA8R8G8B8,
+                                                           kPoolManaged, false);
+    }
+};
+
+void setFrameCounters(benchmark::State& state, u64 frames) {
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["s_per_frame"] =
         benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_MovieDecodeAndUpload(benchmark::State& state) {
+    EngineSide side(clip(false));
+    u64 frames = 0;
+    for (auto _ : state) frames += enginePass(*side.movie, side.pixels, *side.texture);
+    setFrameCounters(state, frames);
+}
+
 void BM_BareTheoraDecode(benchmark::State& state) {
     const std::vector<u8>& bytes = clip(false);
     u64 frames = 0;
+    for (auto _ : state) frames += barePass(bytes);
+    setFrameCounters(state, frames);
+}
+
+// Both sides in turn within each iteration, so that a change in the machine's load falls on both:
+// ratio is the engine's time over the bare decoder's.
+void BM_MovieOverBareRatio(benchmark::State& state) {
+    EngineSide side(clip(false));
+    const std::vector<u8>& bytes = clip(false);
+    double engine = 0.0, bare = 0.0;
     for (auto _ : state) {
-        ogg_sync_state sync;
-        ogg_sync_init(&sync);
-        char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), buffer);
-        ogg_sync_wrote(&sync, long(bytes.size()));
-        ogg_stream_state stream;
-        bool haveStream = false;
-        th_info info;
-        th_comment comment;
-        th_info_init(&info);
-        th_comment_init(&comment);
-        th_setup_info* setup = nullptr;
-        th_dec_ctx* decoder = nullptr;
-        ogg_page page;
-        ogg_packet packet;
-        while (ogg_sync_pageout(&sync, &page) > 0) {
-            if (!haveStream && ogg_page_bos(&page)) {
-                ogg_stream_init(&stream, ogg_page_serialno(&page));
-                ogg_stream_pagein(&stream, &page);
-                if (ogg_stream_packetout(&stream, &packet) == 1 &&
-                    th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
-                    haveStream = true;
-                } else {
-                    ogg_stream_clear(&stream);
-                }
-                continue;
-            }
-            if (!haveStream) continue;
-            ogg_stream_pagein(&stream, &page);
-            while (ogg_stream_packetout(&stream, &packet) == 1) {
-                if (!decoder) {
-                    if (th_decode_headerin(&info, &comment, &setup, &packet) > 0) continue;
-                    decoder = th_decode_alloc(&info, setup);
-                    int level = 0;
-                    th_decode_ctl(decoder, TH_DECCTL_GET_PPLEVEL_MAX, &level, sizeof(level));
-                    th_decode_ctl(decoder, TH_DECCTL_SET_PPLEVEL, &level, sizeof(level));
-                }
-                ogg_int64_t granule = 0;
-                if (th_decode_packetin(decoder, &packet, &granule) == 0) {
-                    th_ycbcr_buffer planes;
-                    th_decode_ycbcr_out(decoder, planes);
-                    benchmark::DoNotOptimize(planes[0].data);
-                    ++frames;
-                }
-            }
-        }
-        if (decoder) th_decode_free(decoder);
-        if (setup) th_setup_free(setup);
-        if (haveStream) ogg_stream_clear(&stream);
-        th_comment_clear(&comment);
-        th_info_clear(&info);
-        ogg_sync_clear(&sync);
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(enginePass(*side.movie, side.pixels, *side.texture));
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(barePass(bytes));
+        auto t2 = std::chrono::steady_clock::now();
+        engine += std::chrono::duration<double>(t1 - t0).count();
+        bare += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["s_per_frame"] =
-        benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ratio"] = bare > 0 ? engine / bare : 0.0;
 }
 
 // The whole clip with its soundtrack, paced like the game: 60 updates per movie second, the
@@ -165,6 +205,7 @@ void BM_MovieRealTimeShare(benchmark::State& state) {
 
 BENCHMARK(BM_MovieDecodeAndUpload)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareTheoraDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MovieOverBareRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_MovieRealTimeShare)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
