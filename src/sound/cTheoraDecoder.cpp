@@ -170,6 +170,28 @@ bool cTheoraDecoder::takeFrame(u32* pixels, bool yuv) {
             }
             continue;
         }
+        if (xShift == 1 && (m_info.pic_x & 1) == 0) {
+            // Pixel pairs share their chroma sample: its terms are looked up once per pair.
+            const u8* luma = yRow + m_info.pic_x;
+            const u8* cbs = cbRow + (m_info.pic_x >> 1);
+            const u8* crs = crRow + (m_info.pic_x >> 1);
+            const u32 pairs = width / 2;
+            for (u32 c = 0; c < pairs; ++c) {
+                const i32 red = t.vr[crs[c]], green = t.ug[cbs[c]] + t.vg[crs[c]], blue = t.ub[cbs[c]];
+                const i32 l0 = t.y[luma[2 * c]], l1 = t.y[luma[2 * c + 1]];
+                out[2 * c] = 0xFF000000u | u32(t.clamp(l0 + red)) << 16 | u32(t.clamp(l0 - green)) << 8 |
+                             t.clamp(l0 + blue);
+                out[2 * c + 1] = 0xFF000000u | u32(t.clamp(l1 + red)) << 16 | u32(t.clamp(l1 - green)) << 8 |
+                                 t.clamp(l1 + blue);
+            }
+            if (width & 1) {
+                const u32 c = pairs;
+                const i32 l = t.y[luma[2 * c]];
+                out[2 * c] = 0xFF000000u | u32(t.clamp(l + t.vr[crs[c]])) << 16 |
+                             u32(t.clamp(l - (t.ug[cbs[c]] + t.vg[crs[c]]))) << 8 | t.clamp(l + t.ub[cbs[c]]);
+            }
+            continue;
+        }
         // Neighbouring pixels share their chroma sample: its terms are looked up once.
         u32 chroma = ~0u;
         i32 red = 0, green = 0, blue = 0;

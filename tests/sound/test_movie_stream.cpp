@@ -43,6 +43,18 @@ MovieClipSpec oddClip() {
     return s;
 }
 
+// Odd sizes and odd offsets: the chroma samples fall across the picture's pixel pairs.
+MovieClipSpec oddOffsetClip() {
+    MovieClipSpec s;
+    s.width = 45;
+    s.height = 31;
+    s.offsetX = 5;
+    s.offsetY = 3;
+    s.frames = 10;
+    s.audioRate = 0;
+    return s;
+}
+
 MovieClipSpec plainClip() {
     MovieClipSpec s;
     s.width = 64;
@@ -73,7 +85,7 @@ std::vector<i16> readAllAudio(cMovieStream& movie, SoundCursor& cursor) {
 }  // namespace
 
 TEST(MovieStream, ClipsDecodeToTheirPictureRegionFramesColoursAndSoundtrackLength) {
-    for (const MovieClipSpec& spec : {oddClip(), plainClip()}) {
+    for (const MovieClipSpec& spec : {oddClip(), oddOffsetClip(), plainClip()}) {
         SCOPED_TRACE(testing::Message() << spec.width << "x" << spec.height << " at " << spec.offsetX << ","
                                         << spec.offsetY);
         Clip clip(spec);
