@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -74,10 +75,10 @@ std::vector<i16> readAllAudio(cMovieStream& movie, SoundCursor& cursor) {
     std::vector<u8> buffer(17640);
     for (int guard = 0; guard < 100000 && !cursor.endOfData; ++guard) {
         const u32 got = movie.read(cursor, buffer.data(), u32(buffer.size()));
+        if (got == 0) break;
         const size_t at = out.size();
         out.resize(at + got / 2);
         std::memcpy(out.data() + at, buffer.data(), got & ~1u);
-        if (got == 0) break;
     }
     return out;
 }
