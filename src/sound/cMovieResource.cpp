@@ -8,7 +8,10 @@
 #include "core/cStream.h"
 
 cMovieResource::cMovieResource(const NameId& name, cDataAccessor* accessor)
-    : cRegisteredResource<cMovieResource, cSoundResource>(name, accessor) {}
+    : cRegisteredResource<cMovieResource, cSoundResource>(name, accessor) {
+    // Movies keep a registry of their own: a movie never hides a sound of the same name.
+    leaveResourceRegistry(cSoundResource::registry(), this);
+}
 
 cMovieResource::~cMovieResource() { dropStream(); }
 

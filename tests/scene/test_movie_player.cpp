@@ -85,6 +85,8 @@ TEST(MoviePlayer, RegistrationPlaysThePictureRegionIntoTheFrameTexture) {
     Player p("movie_test_region", writeMovieClip(fourSeconds()));
     EXPECT_EQ(cResourceManager::instance()->findExtensionType("ogv"), cMovieResource::type());
     EXPECT_NE(cGameScene::instance()->findCreator(cMoviePlayer::key()), nullptr);
+    EXPECT_EQ(cMovieResource::find(NameId("movie_test_region")), p.movie.get());
+    EXPECT_EQ(cSoundResource::find(NameId("movie_test_region")), nullptr) << "a movie is not a sound by name";
 
     ASSERT_NE(p.node().frameTexture(), nullptr);
     EXPECT_EQ(p.node().frameTexture()->width(), 150u) << "the picture, not the 160 x 96 frame";
