@@ -24,6 +24,14 @@ pixel_near() {
         [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
 }
 
+# square_ms PNG: the movie time in ms that the moving square's place in screen row 576 stands for
+# (4 picture pixels a frame at 25 frames a second, 3.2 screen pixels a picture pixel; it wraps every
+# 2.8 s); empty when no square shows.
+square_ms() {
+    convert "$1[1024x1+0+576]" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
+        awk '$1 > 235 && $2 > 235 && $3 > 235 { printf "%d\n", (NR - 1) / 3.2 / 4 * 40; exit }'
+}
+
 # play_movie HOW FOLDER
 play_movie() {
     local how=$1 folder=$2
@@ -42,6 +50,8 @@ play_movie() {
     sleep 0.8
     xdotool mousemove --window "$window_id" 1010 10
     sleep 0.2
+    local mid_at
+    mid_at=$(date +%s%N)
     import -window "$window_id" "$work/mid.png" 2>/dev/null
     local reference="$references/movie_top.png" whole
     whole=$(compare -metric AE -fuzz 8% "$work/mid.png[1024x500+0+0]" "$reference" null: 2>&1 | cut -d' ' -f1)
@@ -50,6 +60,21 @@ play_movie() {
     else
         fail "$how: the upper half differs from the reference in '$whole' pixels"
         cp "$work/mid.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_movie_${how}_mid.png" 2>/dev/null
+    fi
+    # About a second later the square has moved by as much movie time: picture and soundtrack (whose
+    # playback the picture follows) run at their real pace.
+    local first second later
+    sleep 0.6
+    later=$(date +%s%N)
+    import -window "$window_id" "$work/later.png" 2>/dev/null
+    first=$(square_ms "$work/mid.png")
+    second=$(square_ms "$work/later.png")
+    if [ -n "$first" ] && [ -n "$second" ]; then
+        local moved=$(((second - first + 2800) % 2800)) waited=$(((later - mid_at) / 1000000))
+        check "$how: the movie ran ${moved} ms in ${waited} ms" test $((moved * 100 / waited)) -ge 88 -a \
+            $((moved * 100 / waited)) -le 125
+    else
+        fail "$how: the moving square was not found ('$first', '$second')"
     fi
     check "$how: the picture reaches the lower left corner (blue)" pixel_near 4 764 40 60 210
     check "$how: the picture reaches the lower right corner (yellow)" pixel_near 1019 764 230 220 40
@@ -60,7 +85,6 @@ play_movie() {
     check "$how: the first subtitle is shown (${white%.*} white pixels)" test "${white%.*}" -gt 200 2>/dev/null
 
     # After 3 s the skip button works: the picture goes, well before the 6 s movie would end.
-    sleep 0.8
     local stopped=no elapsed
     for _ in 1 2 3 4 5 6; do
         xdotool mousemove --window "$window_id" "$skip_x" "$skip_y" click 1
