@@ -106,6 +106,17 @@ TEST(MoviePlayer, RegistrationPlaysThePictureRegionIntoTheFrameTexture) {
     const u32 corner = p.node().frameBuffer()[0];
     EXPECT_GT((corner >> 16) & 0xFF, 180u) << std::hex << corner;
     EXPECT_LT((corner >> 8) & 0xFF, 80u) << std::hex << corner;
+
+    // Playing the name again starts over from the first frame.
+    p.play();
+    EXPECT_EQ(p.node().time(), 0.0f);
+    p.frame(0.02f);
+    EXPECT_EQ(p.node().uploadedFrames(), 1u);
+    EXPECT_LT(p.node().time(), 0.05f);
+    // Stopping the object's animations stops the movie at once.
+    p.object->animations().stopAll();
+    EXPECT_FALSE(p.node().playing());
+    EXPECT_FALSE(p.node().hasFlags(cAnimationController::kPlaying));
 }
 
 TEST(MoviePlayer, SubtitlesShowAtTheirTimesWithHalfSecondFades) {
