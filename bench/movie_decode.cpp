@@ -5,7 +5,8 @@
 
 #include <theora/theoradec.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -144,20 +145,27 @@ void BM_BareTheoraDecode(benchmark::State& state) {
     setFrameCounters(state, frames);
 }
 
+// CPU time of this thread: time spent waiting for a shared core is not counted.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Both sides in turn within each iteration, so that a change in the machine's load falls on both:
-// ratio is the engine's time over the bare decoder's.
+// ratio is the engine's CPU time over the bare decoder's.
 void BM_MovieOverBareRatio(benchmark::State& state) {
     EngineSide side(clip(false));
     const std::vector<u8>& bytes = clip(false);
     double engine = 0.0, bare = 0.0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         benchmark::DoNotOptimize(enginePass(*side.movie, side.pixels, *side.texture));
-        auto t1 = std::chrono::steady_clock::now();
+        const double t1 = threadSeconds();
         benchmark::DoNotOptimize(barePass(bytes));
-        auto t2 = std::chrono::steady_clock::now();
-        engine += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = threadSeconds();
+        engine += t1 - t0;
+        bare += t2 - t1;
     }
     state.counters["ratio"] = bare > 0 ? engine / bare : 0.0;
 }
