@@ -23,6 +23,7 @@
 #include "scene/SceneServices.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
+#include "scene/cMovieRenderNode.h"
 #include "scene/cSceneInspector.h"
 #include "sound/SoundServices.h"
 
@@ -118,6 +119,7 @@ int gameMain(const WinMainArgs& args) {
     cTextManager::instance();
     cGameScene::instance();
     cScriptServer::instance();
+    registerMovieSupport();
     cCursor::instance()->setVisible(true);
 
     TestAutomation automation;

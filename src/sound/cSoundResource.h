@@ -21,6 +21,6 @@ public:
     // The decoded source, or null while unloaded or when the data was refused.
     cSoundSource* source() const { return m_source; }
 
-private:
-    cSoundSource* m_source = nullptr;
+protected:
+    cSoundSource* m_source = nullptr;  // a derived resource may hand its own source in
 };

@@ -1,0 +1,214 @@
+// MovieWriter: synthesized pictures and tone through libtheoraenc and libvorbisenc, muxed into one
+// Ogg file with the pages of both streams in time order.
+#include "MovieWriter.h"
+
+#include <theora/theoraenc.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Page {
+    double time;
+    std::vector<uint8_t> bytes;
+};
+
+void appendPage(std::vector<uint8_t>& out, const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+uint8_t clampByte(double v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : std::lround(v))); }
+
+void rgbToYcbcr(const uint8_t rgb[3], uint8_t& y, uint8_t& cb, uint8_t& cr) {
+    const double r = rgb[0], g = rgb[1], b = rgb[2];
+    y = clampByte(16 + (65.738 * r + 129.057 * g + 25.064 * b) / 256);
+    cb = clampByte(128 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256);
+    cr = clampByte(128 + (112.439 * r - 94.154 * g - 18.285 * b) / 256);
+}
+
+}  // namespace
+
+void movieClipPixel(const MovieClipSpec& spec, uint32_t frame, uint32_t x, uint32_t y, uint8_t rgb[3]) {
+    const uint32_t size = std::max<uint32_t>(2, spec.height / 6);
+    const uint32_t travel = spec.width > size ? spec.width - size : 1;
+    const uint32_t left = (frame * 4) % travel;
+    const uint32_t top = spec.height * 3 / 4 - size / 2;
+    const uint8_t* c;
+    if (x >= left && x < left + size && y >= top && y < top + size) {
+        c = MovieClipColours::kSquare;
+    } else {
+        const int q = (x >= spec.width / 2 ? 1 : 0) + (y >= spec.height / 2 ? 2 : 0);
+        c = MovieClipColours::kQuadrants[q];
+    }
+    std::memcpy(rgb, c, 3);
+}
+
+std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
+    std::vector<uint8_t> out;
+    if (spec.width == 0 || spec.height == 0 || spec.fps == 0) return out;
+    th_info info;
+    th_info_init(&info);
+    info.frame_width = (spec.offsetX + spec.width + 15) & ~15u;
+    info.frame_height = (spec.offsetY + spec.height + 15) & ~15u;
+    info.pic_width = spec.width;
+    info.pic_height = spec.height;
+    info.pic_x = spec.offsetX;
+    info.pic_y = spec.offsetY;
+    info.colorspace = TH_CS_UNSPECIFIED;
+    info.pixel_fmt = TH_PF_420;
+    info.fps_numerator = spec.fps;
+    info.fps_denominator = 1;
+    info.aspect_numerator = 1;
+    info.aspect_denominator = 1;
+    info.quality = spec.quality;
+    info.target_bitrate = 0;
+    info.keyframe_granule_shift = 6;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    if (!encoder) {
+        th_info_clear(&info);
+        return out;
+    }
+    ogg_stream_state video;
+    ogg_stream_init(&video, 0x5eed0001);
+    th_comment comment;
+    th_comment_init(&comment);
+    ogg_packet packet;
+    ogg_page page;
+    std::vector<uint8_t> videoHeaders;
+    bool first = true;
+    while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
+        ogg_stream_packetin(&video, &packet);
+        if (first) {
+            // The beginning-of-stream page holds the first header alone.
+            while (ogg_stream_flush(&video, &page) > 0) appendPage(out, page);
+            first = false;
+        }
+    }
+
+    const bool audio = spec.audioRate > 0 && spec.audioChannels > 0;
+    vorbis_info vinfo;
+    vorbis_comment vcomment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    ogg_stream_state sound;
+    std::vector<uint8_t> audioHeaders;
+    if (audio) {
+        vorbis_info_init(&vinfo);
+        vorbis_encode_init_vbr(&vinfo, static_cast<long>(spec.audioChannels), static_cast<long>(spec.audioRate), 0.3f);
+        vorbis_comment_init(&vcomment);
+        vorbis_analysis_init(&dsp, &vinfo);
+        vorbis_block_init(&dsp, &block);
+        ogg_stream_init(&sound, 0x5eed0002);
+        ogg_packet id, com, code;
+        vorbis_analysis_headerout(&dsp, &vcomment, &id, &com, &code);
+        ogg_stream_packetin(&sound, &id);
+        while (ogg_stream_flush(&sound, &page) > 0) appendPage(out, page);
+        ogg_stream_packetin(&sound, &com);
+        ogg_stream_packetin(&sound, &code);
+        while (ogg_stream_flush(&sound, &page) > 0) appendPage(audioHeaders, page);
+    }
+    while (ogg_stream_flush(&video, &page) > 0) appendPage(videoHeaders, page);
+    out.insert(out.end(), videoHeaders.begin(), videoHeaders.end());
+    out.insert(out.end(), audioHeaders.begin(), audioHeaders.end());
+
+    std::vector<Page> pages;
+    // Pictures.
+    const uint32_t fw = info.frame_width, fh = info.frame_height;
+    std::vector<uint8_t> planeY(size_t(fw) * fh), planeCb(size_t(fw / 2) * (fh / 2)), planeCr(planeCb.size());
+    std::vector<uint8_t> lumaRow(fw);
+    for (uint32_t f = 0; f < spec.frames; ++f) {
+        for (uint32_t y = 0; y < fh; ++y) {
+            for (uint32_t x = 0; x < fw; ++x) {
+                uint8_t rgb[3];
+                const bool inside = x >= spec.offsetX && x < spec.offsetX + spec.width && y >= spec.offsetY &&
+                                    y < spec.offsetY + spec.height;
+                if (inside) movieClipPixel(spec, f, x - spec.offsetX, y - spec.offsetY, rgb);
+                else std::memcpy(rgb, MovieClipColours::kPadding, 3);
+                uint8_t yy, cb, cr;
+                rgbToYcbcr(rgb, yy, cb, cr);
+                planeY[size_t(y) * fw + x] = yy;
+                if ((x & 1) == 0 && (y & 1) == 0) {
+                    planeCb[size_t(y / 2) * (fw / 2) + x / 2] = cb;
+                    planeCr[size_t(y / 2) * (fw / 2) + x / 2] = cr;
+                }
+            }
+        }
+        th_ycbcr_buffer buffer;
+        buffer[0] = {static_cast<int>(fw), static_cast<int>(fh), static_cast<int>(fw), planeY.data()};
+        buffer[1] = {static_cast<int>(fw / 2), static_cast<int>(fh / 2), static_cast<int>(fw / 2), planeCb.data()};
+        buffer[2] = {static_cast<int>(fw / 2), static_cast<int>(fh / 2), static_cast<int>(fw / 2), planeCr.data()};
+        th_encode_ycbcr_in(encoder, buffer);
+        while (th_encode_packetout(encoder, f + 1 == spec.frames, &packet) > 0) {
+            ogg_stream_packetin(&video, &packet);
+            while (ogg_stream_pageout(&video, &page) > 0) {
+                Page p{th_granule_time(encoder, ogg_page_granulepos(&page)), {}};
+                appendPage(p.bytes, page);
+                pages.push_back(std::move(p));
+            }
+        }
+    }
+    while (ogg_stream_flush(&video, &page) > 0) {
+        Page p{th_granule_time(encoder, ogg_page_granulepos(&page)), {}};
+        appendPage(p.bytes, page);
+        pages.push_back(std::move(p));
+    }
+
+    // Tone.
+    if (audio) {
+        const uint64_t total = uint64_t(spec.frames) * spec.audioRate / spec.fps;
+        const uint32_t chunk = 1024;
+        for (uint64_t done = 0; done <= total;) {
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(chunk, total - done));
+            if (n == 0) {
+                vorbis_analysis_wrote(&dsp, 0);
+            } else {
+                float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+                for (uint32_t i = 0; i < n; ++i) {
+                    const double t = double(done + i) / spec.audioRate;
+                    const float v = static_cast<float>(0.3 * std::sin(2 * kPi * spec.toneHz * t));
+                    for (uint32_t c = 0; c < spec.audioChannels; ++c) buffer[c][i] = v;
+                }
+                vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+            }
+            while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+                vorbis_analysis(&block, nullptr);
+                vorbis_bitrate_addblock(&block);
+                ogg_packet op;
+                while (vorbis_bitrate_flushpacket(&dsp, &op)) {
+                    ogg_stream_packetin(&sound, &op);
+                    while (ogg_stream_pageout(&sound, &page) > 0) {
+                        Page p{double(ogg_page_granulepos(&page)) / spec.audioRate, {}};
+                        appendPage(p.bytes, page);
+                        pages.push_back(std::move(p));
+                    }
+                }
+            }
+            if (n == 0) break;
+            done += n;
+        }
+        while (ogg_stream_flush(&sound, &page) > 0) {
+            Page p{double(ogg_page_granulepos(&page)) / spec.audioRate, {}};
+            appendPage(p.bytes, page);
+            pages.push_back(std::move(p));
+        }
+        ogg_stream_clear(&sound);
+        vorbis_block_clear(&block);
+        vorbis_dsp_clear(&dsp);
+        vorbis_comment_clear(&vcomment);
+        vorbis_info_clear(&vinfo);
+    }
+    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.time < b.time; });
+    for (const Page& p : pages) out.insert(out.end(), p.bytes.begin(), p.bytes.end());
+
+    ogg_stream_clear(&video);
+    th_comment_clear(&comment);
+    th_encode_free(encoder);
+    th_info_clear(&info);
+    return out;
+}
