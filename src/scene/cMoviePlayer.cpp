@@ -121,6 +121,7 @@ void cMoviePlayer::update(float dt) {
             m_skipShown = true;
             animations().play(showAnimation());
             cCursor::instance()->setVisible(true);
+            setMovieSkipText(cTextManager::instance()->getText(NamePath("skip")));
         }
     }
     if (!m_subtitleText) return;

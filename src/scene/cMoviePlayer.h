@@ -39,6 +39,10 @@ public:
     bool failed() const;
     // The skip control's handler: stops the movie once the control is shown.
     void skip(cGameObject* sender);
+    // Subtitles always go to the subtitle text object, and the skip caption belongs to the skip
+    // control: the movie itself draws neither.
+    bool movieDrawsSubtitles() const { return false; }
+    void setMovieSkipText(const std::u16string&) {}
 
     // ---- State (game, tools and tests) ----
     cMovieRenderNode* renderNode() const { return m_node; }

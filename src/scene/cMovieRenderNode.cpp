@@ -5,6 +5,8 @@
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cEffectResource.h"
+#include "graphics/cEffectSet.h"
+#include "graphics/cGMeshAnimation.h"
 #include "scene/cGameScene.h"
 #include "scene/cMoviePlayer.h"
 #include "sound/cDirectSound.h"
@@ -52,7 +54,7 @@ void cMovieRenderNode::applyTexture() {
 }
 
 void cMovieRenderNode::setMovie(const NameId& name) {
-    stop();
+    stopPlayback();
     m_localCursor.context.reset();
     m_movie.acquire(name);
     m_failed = false;
@@ -99,12 +101,12 @@ float cMovieRenderNode::lengthOf(const NameId& anim) const {
 
 void cMovieRenderNode::setSpeed(const NameId& anim, float) { m_names[anim] = 1.0f; }
 
-void cMovieRenderNode::play(const NameId& anim) {
+bool cMovieRenderNode::startPlayback(const NameId& anim) {
     cMovieStream* movie = stream();
-    if (!movie || lengthOf(anim) <= 0.0f) return;
+    if (!movie || lengthOf(anim) <= 0.0f) return false;
     releaseInstance();
     m_current = anim;
-    stop();
+    stopPlayback();
     m_failed = false;
     m_reportedFailure = false;
     cSnd* snd = cSnd::instance();
@@ -123,17 +125,37 @@ void cMovieRenderNode::play(const NameId& anim) {
     movie->resetClock(*activeCursor());
     m_playing = true;
     m_uploads = 0;
-    m_owner->fireEvent(NameId("onStartPlay"));
+    return true;
 }
 
-void cMovieRenderNode::stop() {
+void cMovieRenderNode::play(const NameId& anim) {
+    const bool started = startPlayback(anim);
+    cGMeshAnimation* mesh = m_model.animation();
+    if (mesh) mesh->play(anim);
+    // The owner hears of every start, not only of those with a mesh animation: the movie player
+    // resets its skip control and its skipped flag on it.
+    if (started || mesh) m_owner->fireEvent(NameId("onStartPlay"));
+}
+
+void cMovieRenderNode::resume() {
+    if (cGMeshAnimation* mesh = m_model.animation()) mesh->resume();
+}
+
+void cMovieRenderNode::stopPlayback() {
     cMovieStream* movie = stream();
     if (movie && activeCursor()->context) movie->stop(*activeCursor());
     releaseInstance();
     m_playing = false;
 }
 
+void cMovieRenderNode::stop() {
+    stopPlayback();
+    if (cGMeshAnimation* mesh = m_model.animation()) mesh->stop();
+}
+
 void cMovieRenderNode::update(float dt) {
+    // The mesh animation steps by dt while it plays, or by 0 when the model lost its vertices.
+    if (cGMeshAnimation* mesh = m_model.animation()) mesh->advance(dt);
     cMovieStream* movie = stream();
     if (!movie || !m_playing) return;
     SoundCursor& cursor = *activeCursor();
@@ -143,10 +165,19 @@ void cMovieRenderNode::update(float dt) {
             m_reportedFailure = true;
             VLOG(kLogNotice, "Movie %s is damaged: playback ends\n", m_movie->name().toString().c_str());
         }
-        stop();
+        stopPlayback();
         return;
     }
     movie->advanceClock(cursor, dt);
+}
+
+bool cMovieRenderNode::selectYuvPath() {
+    cResource* effect = m_model.effectResource();
+    if (!effect || effect->typeId() != cEffectResource::type()) return false;
+    cEffectSet* set = static_cast<cEffectResource*>(effect)->effectSet();
+    if (!set) return false;
+    static const NameId kDefault("default");
+    return set->currentTechnique() == kDefault || set->selectTechnique(kDefault);
 }
 
 void cMovieRenderNode::updatePicture() {
@@ -155,17 +186,18 @@ void cMovieRenderNode::updatePicture() {
     SoundCursor& cursor = *activeCursor();
     if (!cursor.context) return;
     movie->synchronize(cursor);
+    const bool yuv = selectYuvPath();
     // The decoder writes the node's own buffer; the texture takes it only when a new frame came.
-    if (!m_frame.empty() && movie->updateFrame(cursor, m_frame.data(), false) && m_texture) {
+    if (!m_frame.empty() && movie->updateFrame(cursor, m_frame.data(), yuv) && m_texture) {
         m_texture->setPixels(m_frame.data(), movie->width(), movie->height());
+        m_yuv = yuv;
         ++m_uploads;
     }
 }
 
 void cMovieRenderNode::render() {
-    if (!stream() || !activeCursor()->context) return;
+    if (m_model.empty() || !stream() || !activeCursor()->context) return;
     updatePicture();
-    if (m_model.empty()) return;
     cDirectGraphics::instance()->setTextureFilter(platform::gfx::kFilterLinear);
     m_model.draw(m_owner->transform().worldColor());
 }

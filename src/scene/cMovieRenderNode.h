@@ -1,6 +1,6 @@
 // cMovieRenderNode: the render component and animation controller of a movie object: plays an
-// "ogv" movie under its registered animation names, its soundtrack on the sound channel, its
-// picture uploaded into the model's texture at each render.
+// "ogv" movie under its registered animation names (with the model's own mesh animation), its
+// soundtrack on the sound channel, its picture uploaded into the model's texture at each render.
 #pragma once
 
 #include <map>
@@ -28,12 +28,18 @@ public:
     // texture of its picture size for the model; an unknown name leaves no movie.
     void setMovie(const NameId& name);
     void setModel(const NamePair& ref);
+    // With shaders enabled, the "geffect" resource of that name becomes the model's effect; an
+    // effect with a "default" technique receives the raw Y'CbCr picture and converts it itself.
     void setShader(const NameId& name);
+    // The render-component slot where material components take a stage texture: a movie's texture
+    // is always its frame, so this does nothing.
+    void setTexture(float, u32) {}
 
     // ---- Render component ----
     cAnimationController* animationController() override { return this; }
     cGModel* model() override { return nullptr; }
-    // Corrects the display time by the audio heard, uploads a newly decoded frame, draws the model.
+    // With a model: corrects the display time by the audio heard, uploads a newly decoded frame
+    // (raw Y'CbCr for an effect that converts, else RGB) and draws the model.
     void render() override;
 
     // ---- Animation controller ----
@@ -48,12 +54,15 @@ public:
     void setTime(float) override {}
     void setProgress(float) override {}
     void setReversed(bool) override {}
-    // Starts the movie from its beginning: soundtrack instance, new playback, clock 0.
+    // Starts the movie from its beginning (soundtrack instance, new playback, clock 0) and the
+    // model's mesh animation under the same name, then tells the owner ("onStartPlay").
     void play(const NameId& anim) override;
-    void resume() override {}
-    // Stops picture and soundtrack at once.
+    // Resumes the model's mesh animation (a movie always plays from its start).
+    void resume() override;
+    // Stops picture, soundtrack and the model's mesh animation at once.
     void stop() override;
-    // Ends the playback when both decoders are done, else advances the clock by dt.
+    // Steps the model's mesh animation; then ends the playback when both decoders are done, else
+    // advances the clock by dt.
     void update(float dt) override;
 
     // ---- State (game, tools and tests) ----
@@ -70,12 +79,20 @@ public:
     cGModel& modelPart() { return m_model; }
     // Decodes and uploads up to the display time without drawing (the render's first steps).
     void updatePicture();
+    // Whether the model's effect takes the raw Y'CbCr frame: it is loaded and holds the "default"
+    // technique, which becomes its current one.
+    bool selectYuvPath();
+    // The last upload was raw Y'CbCr for the effect.
+    bool uploadedYuv() const { return m_yuv; }
 
 private:
     void setModelText(const NamePair& ref) { setModel(ref); }
     void setShaderText(const std::string& text) { setShader(NameId(text)); }
     void applyTexture();
     void releaseInstance();
+    // The movie's own play and stop, without the mesh animation; play answers whether it started.
+    bool startPlayback(const NameId& anim);
+    void stopPlayback();
 
     cGameObject* m_owner;
     cGModel m_model;
@@ -88,6 +105,7 @@ private:
     bool m_playing = false;
     bool m_failed = false;
     bool m_reportedFailure = false;
+    bool m_yuv = false;
     u32 m_uploads = 0;
     NameId m_current;
 };
