@@ -36,7 +36,8 @@ void cMovieRenderNode::setModel(const NamePair& ref) {
     m_model.setModel(ref);
     if (m_model.node()) {
         if (!m_owner->collisionHolder()) m_owner->transform().collision().setModel(&m_model);
-        applyTexture();
+        // A movie set before the model: its frame replaces the model's own texture.
+        if (m_texture) applyTexture();
     } else {
         m_owner->reportMissingResource("model", ref);
     }
@@ -49,7 +50,7 @@ void cMovieRenderNode::setShader(const NameId& name) {
 
 void cMovieRenderNode::applyTexture() {
     std::vector<cGMaterial>& materials = m_model.materials();
-    if (!m_texture || materials.empty() || materials[0].stageCount() == 0) return;
+    if (materials.empty() || materials[0].stageCount() == 0) return;
     materials[0].textures[0] = m_texture.get();
 }
 
@@ -62,8 +63,10 @@ void cMovieRenderNode::setMovie(const NameId& name) {
     cMovieStream* movie = stream();
     if (!movie || !movie->hasVideo()) {
         if (!m_movie) VLOG(kLogNotice, "Movie %s does not exist\n", name.toString().c_str());
+        // The model must not keep drawing the destroyed frame texture.
         m_texture.reset();
         m_frame.clear();
+        applyTexture();
         return;
     }
     // The texture lives in memory; the device object is made when it is first bound (main thread).

@@ -175,6 +175,23 @@ TEST_F(MovieNodeDraw, AConvertingEffectGetsRawYuvAndEverythingElseTheRgbTables) 
     }
 }
 
+TEST_F(MovieNodeDraw, TheModelNeverKeepsADestroyedFrameTexture) {
+    cMovieRenderNode& node = makeNode();
+    std::vector<cGMaterial>& materials = node.modelPart().materials();
+    ASSERT_FALSE(materials.empty());
+    ASSERT_NE(node.frameTexture(), nullptr);
+    EXPECT_EQ(materials[0].textures[0], node.frameTexture()) << "the frame replaces the model's texture";
+    // A name without a movie destroys the frame texture: the model lets go of it too.
+    node.setMovie(NameId("node_no_such_movie"));
+    EXPECT_EQ(node.frameTexture(), nullptr);
+    EXPECT_EQ(materials[0].textures[0], nullptr);
+    // The movie again, then the model set again: the new frame texture is on the new model.
+    node.setMovie(NameId("node_movie"));
+    owner->properties().find("model")->setString("node_quad.screen");
+    ASSERT_NE(node.frameTexture(), nullptr);
+    EXPECT_EQ(node.modelPart().materials()[0].textures[0], node.frameTexture());
+}
+
 namespace {
 
 // Counts the owner's "onStartPlay" events.
