@@ -215,6 +215,18 @@ bool cProfileManager::nameTaken(const std::u16string& name, const std::u16string
     return false;
 }
 
+void cProfileManager::useThrowAwayProfile() {
+    m_current.reset();
+    if (!m_factory) return;
+    m_current.reset(m_factory());
+    if (!m_current) return;
+    m_current->setManager(this);
+    m_current->setName(kNoSaveName);
+    m_current->reset();
+    m_current->onLoaded();
+    m_cheat = m_cheatRequested;
+}
+
 bool cProfileManager::createProfile(const std::u16string& name, bool allowNoSaveName) {
     const std::u16string trimmed = trimName(name);
     if (trimmed.empty()) return false;
