@@ -30,7 +30,11 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
         game->setGameInProgress(false);
     }
     m_built = initFromSceneDescription(*this, name);
-    if (!m_built) VLOG(kLogError, "Location: %s not found\n", name.toString().c_str());
+    if (!m_built) {
+        // The game goes on with an empty place; the name is dropped so that it is not tried again.
+        VLOG(kLogError, "Location: %s not found\n", name.toString().c_str());
+        if (!parent && state && state->currentLocationName == name.toString()) state->currentLocationName.clear();
+    }
     m_script.acquire(name);
     // The first visit runs the script's set-up; later visits take the stored object states back.
     if (m_built && !(m_savedState && m_savedState->restoreObjects(this))) callScript("onLoadLocation");
