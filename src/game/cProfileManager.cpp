@@ -58,6 +58,9 @@ void cProfileManager::init(const std::string& companyId, const std::string& appI
 
 void cProfileManager::initInFolder(const std::string& folder, Factory factory, cProfileIndexExtra* extra,
                                    u32 version) {
+    // Nothing of another folder's profiles is carried over.
+    m_current.reset();
+    m_profiles.clear();
     m_folder = folder;
     m_factory = std::move(factory);
     m_extra = extra;

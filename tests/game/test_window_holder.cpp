@@ -40,6 +40,7 @@ TEST_F(WindowHolderTest, OpeningTwiceGivesOneWindowAndADeletedOneIsBuiltAgain) {
     holder.setCreatedCallbacks(cSharedPtr<cDelegateBase>(makeDelegate(&counts, &CallbackCounts::onFirst)),
                                cSharedPtr<cDelegateBase>(makeDelegate(&counts, &CallbackCounts::onSecond)));
 
+    const size_t childrenBefore = root().children().size();
     holder.open();
     cSceneWindow* window = holder.window();
     ASSERT_NE(window, nullptr);
@@ -54,7 +55,7 @@ TEST_F(WindowHolderTest, OpeningTwiceGivesOneWindowAndADeletedOneIsBuiltAgain) {
     EXPECT_EQ(window->state(), cSceneWindow::kShowing);
     EXPECT_EQ(counts.first, 1) << "the first callback only at creation";
     EXPECT_EQ(counts.second, 2) << "the second callback on every open";
-    EXPECT_EQ(root().children().size(), 2u) << "the camera and one window";
+    EXPECT_EQ(root().children().size(), childrenBefore + 1) << "one window";
 
     delete window;
     EXPECT_EQ(holder.window(), nullptr) << "a window deleted elsewhere is forgotten";
