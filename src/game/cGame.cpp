@@ -170,8 +170,14 @@ cGame::cGame() {
     registerScriptBindings();
     m_moviePlayer = new cSceneWindow(NameId("movie_player"), root);
     if (sceneDescriptionExists(NameId("movie_player"))) {
-        initFromSceneDescription(*m_moviePlayer, NameId("movie_player"));
-        m_moviePlayer->setSort(100, true);
+        // The movie object's type comes with the movie support; without it the window stays empty
+        // and no movie shows.
+        if (scene->findCreator(NameId("movie_player"))) {
+            initFromSceneDescription(*m_moviePlayer, NameId("movie_player"));
+            m_moviePlayer->setSort(100, true);
+        } else {
+            VLOG(kLogPlain, "Game: the object type movie_player is not registered; the movie window stays empty\n");
+        }
     }
     m_currentLocation = nullptr;
     m_gameInProgress = false;

@@ -189,8 +189,10 @@ TEST_F(GameTest, LocationsAreReachedByIntegerHandlesAndShutdownRemovesTheCurrent
 
 TEST_F(GameTest, AMovieShowsUntilItsAnimationEndsAndASecondRequestIsIgnored) {
     windowtest::SceneDescriptions scenes;
+    // A stand-in movie object whose "movie" animation runs half a second.
+    cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
     scenes.add("movie_player", R"(<s>
-        <window_test_anim name="movie" marker="movie"><animation name="movie" speed="0.5"/></window_test_anim></s>)");
+        <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
     cGame game;
     cSceneWindow* window = game.moviePlayer();
     auto* movie = dynamic_cast<windowtest::cAnimatedObject*>(window->findByMarker(NameId("movie")));
