@@ -136,20 +136,6 @@ StartOption chooseStartOption(const std::vector<std::string>& words) {
     return {};
 }
 
-u32 randomInRange(const u32& low, const u32& high) {
-    if (low == high) return low;
-    return low + static_cast<u32>(randomNext()) % (high - low);
-}
-
-bool isMessageBoxOpen() {
-    const cSceneWindow* box = messageBoxRecords().boxOnScreen;
-    return box && box->isVisible() && isShowingOrShown(box);
-}
-
-cGameObject* findChildByPathText(cGameObject* object, const std::string& path) {
-    return object ? object->findChildByPath(ObjectPath(path)) : nullptr;
-}
-
 cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();

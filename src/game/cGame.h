@@ -14,6 +14,7 @@
 #include "app/cResource.h"
 #include "app/cScriptResource.h"
 #include "core/cNameRegistry.h"
+#include "game/GameUtilities.h"
 #include "game/cWindowHolder.h"
 
 class cFader;
@@ -159,9 +160,3 @@ struct StartOption {
 };
 StartOption chooseStartOption(const std::vector<std::string>& words);
 
-// low + rand() % (high - low); low when both are equal.
-u32 randomInRange(const u32& low, const u32& high);
-// Whether the current message box exists, is visible and is showing or shown.
-bool isMessageBoxOpen();
-// Follows a backslash-separated path from object; null when it leads nowhere.
-cGameObject* findChildByPathText(cGameObject* object, const std::string& path);

@@ -220,12 +220,3 @@ TEST(GameOptions, TheFirstOptionPresentInTheFixedOrderWins) {
         EXPECT_EQ(chosen.value, c.value) << words;
     }
 }
-
-TEST(GameUtilities, RandomInRangeStaysInItsRange) {
-    EXPECT_EQ(randomInRange(5, 5), 5u);
-    for (int i = 0; i < 200; ++i) {
-        const u32 value = randomInRange(3, 7);
-        EXPECT_GE(value, 3u);
-        EXPECT_LT(value, 7u);
-    }
-}
