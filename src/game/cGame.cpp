@@ -207,6 +207,36 @@ void cGame::registerScriptBindings() {
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
 
+// ---- Windows ----
+
+bool cGame::isIdle() const {
+    // The dialog manager comes with its own issue: no dialog holds the game until then.
+    if (!m_holders[kComics].window()) return !(m_moviePlayer && m_moviePlayer->isVisible());
+    return true;
+}
+
+void cGame::closeDiaryAndNote() {
+    for (HolderIndex index : {kDiary, kNote}) {
+        cSceneWindow* window = m_holders[index].window();
+        if (window && window->isVisible()) window->close();
+    }
+}
+
+bool cGame::isDiaryOrNoteShown() const {
+    for (HolderIndex index : {kDiary, kNote}) {
+        const cSceneWindow* window = m_holders[index].window();
+        if (window && window->state() == cSceneWindow::kShown) return true;
+    }
+    return false;
+}
+
+void cGame::openDiary() {
+    const cGameState* state = cGameState::current();
+    if (state && !state->diaryPages.empty()) m_holders[kDiary].open();
+}
+
+void cGame::openNote() { m_holders[kNote].open(); }
+
 // ---- Locations ----
 
 void cGame::setCurrentLocation(cGameLocation* location) {

@@ -65,6 +65,17 @@ public:
     // The location loader's completion (and the fader's hand-over).
     void onLocationLoaded(cGameObject* location);
 
+    // ---- Windows ----
+    // Whether nothing else occupies the player: no movie (while there is no comics window) and no
+    // dialog that holds the game.
+    bool isIdle() const;
+    // Closes the diary and then the note, each when it exists and is visible.
+    void closeDiaryAndNote();
+    bool isDiaryOrNoteShown() const;
+    // The diary opens only when the game state holds a diary page; the note always.
+    void openDiary();
+    void openNote();
+
     // ---- Locations ----
     cGameLocation* currentLocation() const { return m_currentLocation; }
     void setCurrentLocation(cGameLocation* location);
@@ -86,6 +97,7 @@ public:
     CreatorMap& arcadeCreators() { return m_arcadeCreators; }
     enum HolderIndex { kMainMenu, kComics, kGamePanel, kDiary, kNote, kDifficulty, kHolderCount };
     cWindowHolder& holder(HolderIndex index) { return m_holders[index]; }
+    const cWindowHolder& holder(HolderIndex index) const { return m_holders[index]; }
     bool guideAvailable() const { return m_guideAvailable; }
     bool gameInProgress() const { return m_gameInProgress; }
     void setGameInProgress(bool on) { m_gameInProgress = on; }

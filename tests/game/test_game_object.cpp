@@ -206,6 +206,7 @@ TEST_F(GameTest, AMovieShowsUntilItsAnimationEndsAndASecondRequestIsIgnored) {
     EXPECT_FALSE(cCursor::instance()->isVisible());
     game.playMovie("other");
     EXPECT_EQ(movie->controller.plays["movie"], 1) << "no second movie while one shows";
+    EXPECT_FALSE(game.isIdle()) << "a movie occupies the player";
 
     cGameScene::instance()->update(0.25f);
     EXPECT_EQ(window->state(), cSceneWindow::kShown);
@@ -213,6 +214,27 @@ TEST_F(GameTest, AMovieShowsUntilItsAnimationEndsAndASecondRequestIsIgnored) {
     game.update(0.0f);                      // and the watch notices it at the top of the frame
     EXPECT_NE(window->state(), cSceneWindow::kShown);
     EXPECT_TRUE(cCursor::instance()->isVisible());
+}
+
+cSceneWindow* makePlainWindow(const NameId& name) { return new cSceneWindow(name, nullptr); }
+
+TEST_F(GameTest, TheDiaryOpensOnlyWithAPageAndClosesWithTheNote) {
+    cGame game;
+    ASSERT_TRUE(game.start({"-location", "room"}));
+    for (cGame::HolderIndex index : {cGame::kDiary, cGame::kNote}) game.holder(index).setCreator(&makePlainWindow);
+    game.openDiary();
+    EXPECT_EQ(game.holder(cGame::kDiary).window(), nullptr) << "no page, no diary";
+    cGameState::current()->diaryPages.push_back("page_1");
+    game.openDiary();
+    game.openNote();
+    cGameScene::instance()->update(0.0f);
+    cGameScene::instance()->update(0.0f);
+    ASSERT_NE(game.holder(cGame::kDiary).window(), nullptr);
+    EXPECT_TRUE(game.isDiaryOrNoteShown());
+    game.closeDiaryAndNote();
+    cGameScene::instance()->update(0.0f);
+    EXPECT_FALSE(game.isDiaryOrNoteShown());
+    EXPECT_TRUE(game.isIdle());
 }
 
 // Holds its thread until released.
