@@ -183,10 +183,8 @@ cGame::cGame() {
 }
 
 cGame::~cGame() {
-    if (m_currentLocation) {
-        m_currentLocation->setFlags(cGameObject::kDeleteMe, true, false);
-        m_currentLocation = nullptr;
-    }
+    if (cGameLocation* location = m_currentLocation.exchange(nullptr))
+        location->setFlags(cGameObject::kDeleteMe, true, false);
     m_gameInProgress = false;
     s_game = nullptr;
     // The holders go last first: difficulty window, note, diary, game panel, comics, main menu.
@@ -387,9 +385,10 @@ void cGame::playMovie(const std::string& name) {
 
 void cGame::watchMovie() {
     if (!m_moviePlayer || m_moviePlayer->state() != cSceneWindow::kShown) return;
-    if (m_currentLocation && m_currentLocation->isVisible()) {
-        m_currentLocation->setFlags(cGameObject::kVisible, false, false);
-        m_currentLocation->setFlags(cGameObject::kVisibilityChanged, true, false);
+    cGameLocation* location = m_currentLocation;
+    if (location && location->isVisible()) {
+        location->setFlags(cGameObject::kVisible, false, false);
+        location->setFlags(cGameObject::kVisibilityChanged, true, false);
     }
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
@@ -400,10 +399,10 @@ void cGame::watchMovie() {
     m_moviePlayer->animations().stopAll();
     m_moviePlayer->close();
     cCursor::instance()->setVisible(true);
-    if (m_currentLocation) {
-        m_currentLocation->playMusic();
-        m_currentLocation->setFlags(cGameObject::kVisible, true, false);
-        m_currentLocation->setFlags(cGameObject::kVisibilityChanged, false, false);
+    if (location) {
+        location->playMusic();
+        location->setFlags(cGameObject::kVisible, true, false);
+        location->setFlags(cGameObject::kVisibilityChanged, false, false);
     }
     // Game events ("on_movie_played") come with their own issue.
 }
@@ -610,10 +609,8 @@ void cGame::shutdown() {
     }
     cGameScene* scene = cGameScene::instance();
     scene->update(0.0f);
-    if (m_currentLocation) {
-        m_currentLocation->setFlags(cGameObject::kDeleteMe, true, false);
-        m_currentLocation = nullptr;
-    }
+    if (cGameLocation* location = m_currentLocation.exchange(nullptr))
+        location->setFlags(cGameObject::kDeleteMe, true, false);
     scene->update(0.0f);
     // The game panel and the minigames come with their own issues.
 }

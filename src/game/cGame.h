@@ -4,6 +4,7 @@
 // opens the logo sequence or a test entry named on the command line.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -138,8 +139,9 @@ private:
     CreatorMap m_minigameCreators;
     CreatorMap m_arcadeCreators;
     cSceneWindow* m_moviePlayer = nullptr;
-    cGameLocation* m_currentLocation = nullptr;
-    bool m_gameInProgress = false;
+    // Both are also written by the location loader's thread, in the location's constructor.
+    std::atomic<cGameLocation*> m_currentLocation{nullptr};
+    std::atomic<bool> m_gameInProgress{false};
     cFader* m_fader = nullptr;
     std::vector<std::string> m_ambientSounds;
     cResourceHandle<cScriptResource> m_mainScript;
