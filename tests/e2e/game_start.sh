@@ -2,7 +2,8 @@
 # The game's start with the player's profile: a first run's test entry makes the profile "Player",
 # which is on disk after the quit; a plain second run loads it and plays the logo sequence to its
 # end (the main menu is logged as missing); "-script" runs a function of the "debug" script; test
-# entries on a player's profile never change its slot; "-load" continues the saved game and SIGTERM
+# entries on a player's profile (one naming a missing place included, which is only logged) never
+# change its slot; "-load" continues the saved game and SIGTERM
 # during play saves it and ends with code 0.
 set -u
 
@@ -79,6 +80,11 @@ start_game "$game" -location sample_room
 started "-location on a player's profile"
 logged "sample_room: running" "-location on a player's profile: the location runs"
 terminate "-location on a player's profile"
+start_game "$game" -location no_such_place
+started "-location of a missing place"
+logged "Location: no_such_place not found" "-location of a missing place: the error is logged"
+check "-location of a missing place: the game goes on" kill -0 "$game_pid"
+terminate "-location of a missing place"
 check "test entries: the slot is unchanged" cmp -s "$slot" "$work/slot.before"
 check "test entries: the profile index is unchanged" cmp -s "$index" "$work/index.before"
 

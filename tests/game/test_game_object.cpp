@@ -11,6 +11,7 @@
 
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
+#include "app/cScriptState.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "game/GameMain.h"
@@ -100,6 +101,9 @@ TEST_F(GameTest, ConstructionBuildsItsPartsAndDestructionLetsGo) {
             EXPECT_EQ(game.holder(h.index).parent(), &root) << h.name;
             EXPECT_EQ(game.holder(h.index).loaderFlag(), h.loader) << h.name;
         }
+        // The bindings are registered before the "main" script is taken, so its state has them.
+        ASSERT_NE(game.mainScript(), nullptr);
+        EXPECT_TRUE(game.mainScript()->getState()->hasFunction("open_special_url"));
         EXPECT_TRUE(game.minigameCreators().empty());
         EXPECT_TRUE(game.arcadeCreators().empty());
         EXPECT_FALSE(game.gameInProgress());
