@@ -85,6 +85,10 @@ started "-location of a missing place"
 logged "Location: no_such_place not found" "-location of a missing place: the error is logged"
 check "-location of a missing place: the game goes on" kill -0 "$game_pid"
 terminate "-location of a missing place"
+start_game "$game" -movie intro
+started "-movie"
+logged "Movie: finished" "-movie: the movie window shows and its end is noticed"
+terminate "-movie"
 check "test entries: the slot is unchanged" cmp -s "$slot" "$work/slot.before"
 check "test entries: the profile index is unchanged" cmp -s "$index" "$work/index.before"
 
