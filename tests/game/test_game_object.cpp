@@ -22,6 +22,7 @@
 #include "game/cProfileManager.h"
 #include "scene/cCursor.h"
 #include "scene/cSceneLoaderBase.h"
+#include "support/InputEventKit.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
@@ -218,6 +219,49 @@ TEST_F(GameTest, AMovieShowsUntilItsAnimationEndsAndASecondRequestIsIgnored) {
     game.update(0.0f);                      // and the watch notices it at the top of the frame
     EXPECT_NE(window->state(), cSceneWindow::kShown);
     EXPECT_TRUE(cCursor::instance()->isVisible());
+}
+
+TEST_F(GameTest, CheatKeysWorkOnlyInCheatModeAndSaveOncePerPress) {
+    cGame game;
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    cGameState* state = cGameState::current();
+    ASSERT_NE(state, nullptr);
+    const std::string slot = state->slotPath();
+    ASSERT_TRUE(state->save());
+    const std::string saved = readBytes(slot);
+    auto press = [&game](SDL_Scancode key, int frames) {
+        inputtest::sendKey(key, true);
+        for (int i = 0; i < frames; ++i) game.update(0.0f);
+        inputtest::sendKey(key, false);
+        game.update(0.0f);
+    };
+
+    // Cheat mode off (the game switches it off at construction): nothing happens.
+    state->bonusFound = 3;
+    press(SDL_SCANCODE_F5, 1);
+    press(SDL_SCANCODE_H, 1);
+    EXPECT_EQ(readBytes(slot), saved);
+    EXPECT_FLOAT_EQ(state->hintClock, 0.0f);
+
+    cProfileManager::instance()->setCheatMode(true);
+    inputtest::sendKey(SDL_SCANCODE_F5, true);
+    game.update(0.0f);
+    const std::string afterPress = readBytes(slot);
+    EXPECT_NE(afterPress, saved) << "F5 saves";
+    state->bonusFound = 4;
+    game.update(0.0f);
+    game.update(0.0f);
+    EXPECT_EQ(readBytes(slot), afterPress) << "held down it does not save again";
+    inputtest::sendKey(SDL_SCANCODE_F5, false);
+    game.update(0.0f);
+    press(SDL_SCANCODE_F5, 1);
+    EXPECT_NE(readBytes(slot), afterPress) << "the next press saves again";
+    for (SDL_Scancode key : {SDL_SCANCODE_F4, SDL_SCANCODE_H, SDL_SCANCODE_S}) {
+        state->hintClock = 0.0f;
+        press(key, 1);
+        EXPECT_FLOAT_EQ(state->hintClock, 1.0f) << "a hint key charges the hint button";
+    }
+    cProfileManager::instance()->setCheatMode(false);
 }
 
 cSceneWindow* makePlainWindow(const NameId& name) { return new cSceneWindow(name, nullptr); }
