@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "app/cResourceManager.h"
@@ -22,7 +23,11 @@
 #include "game/cProfileManager.h"
 #include "scene/cCursor.h"
 #include "scene/cSceneLoaderBase.h"
+#include "sound/cDirectSound.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
 #include "support/InputEventKit.h"
+#include "support/SoundTestKit.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
@@ -262,6 +267,58 @@ TEST_F(GameTest, CheatKeysWorkOnlyInCheatModeAndSaveOncePerPress) {
         EXPECT_FLOAT_EQ(state->hintClock, 1.0f) << "a hint key charges the hint button";
     }
     cProfileManager::instance()->setCheatMode(false);
+}
+
+// The instance playing sound on the sound channel, or null.
+const cSndInstance* playingInstance(cSoundResource* sound) {
+    for (const cSndInstance* instance : cSnd::instance()->soundChannel().instances())
+        if (instance->sound() == sound && cSnd::instance()->soundChannel().isPlaying(sound)) return instance;
+    return nullptr;
+}
+
+TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
+    if (!cSnd::existing()) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(cSnd::instance()->device() && cSnd::instance()->device()->isValid()) << "no audio output";
+    const std::string wav = soundtest::toneWav(22050, 0.5);
+    std::vector<std::unique_ptr<cSoundResource>> sounds;
+    for (const char* name : {"game_test_shared", "game_test_first", "game_test_second"})
+        sounds.emplace_back(new cSoundResource(NameId(name), new scenetest::cMemoryAccessor(std::vector<u8>(wav.begin(), wav.end()))));
+    cSoundResource* shared = sounds[0].get();
+    cSoundResource* first = sounds[1].get();
+    cSoundResource* second = sounds[2].get();
+    windowtest::SceneDescriptions scenes;
+    scenes.add("game_test_hall", R"(<s><object name="background"/></s>)");
+    scenes.add("game_test_yard", R"(<s><object name="background"/></s>)");
+
+    cGame game;
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    cGameState* state = cGameState::current();
+    state->locationState(NameId("game_test_hall")).ambientSounds = {"game_test_shared", "game_test_first"};
+    state->locationState(NameId("game_test_yard")).ambientSounds = {"game_test_second", "game_test_shared"};
+
+    auto enter = [&game](const char* name) {
+        auto* location = new cGameLocation(NameId(name), nullptr);
+        cGameScene::instance()->queueAttach(location, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        location->run();
+        game.update(0.0f);
+        return location;
+    };
+    cGameLocation* hall = enter("game_test_hall");
+    const cSndInstance* sharedInstance = playingInstance(shared);
+    ASSERT_NE(sharedInstance, nullptr);
+    EXPECT_EQ(sharedInstance->cursor().loop, 1) << "ambient sounds loop";
+    EXPECT_NE(playingInstance(first), nullptr);
+    EXPECT_EQ(game.ambientSounds(), (std::vector<std::string>{"game_test_shared", "game_test_first"}));
+
+    delete hall;
+    enter("game_test_yard");
+    EXPECT_EQ(playingInstance(shared), sharedInstance) << "the shared sound plays on, not restarted";
+    game.update(0.0f);  // a stopped instance leaves the channel at its next update
+    EXPECT_EQ(playingInstance(first), nullptr) << "a sound of the old set only stops";
+    EXPECT_NE(playingInstance(second), nullptr);
+
+    game.shutdown();
+    cSnd::instance()->soundChannel().destroyAll();
 }
 
 cSceneWindow* makePlainWindow(const NameId& name) { return new cSceneWindow(name, nullptr); }
