@@ -2,6 +2,8 @@
 // save, the open-location handles, the movie window and the wait for loaders at shutdown.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -34,6 +36,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A silent output that still plays, whichever test of this program creates the sound manager first.
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -277,7 +282,7 @@ const cSndInstance* playingInstance(cSoundResource* sound) {
 }
 
 TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
-    if (!cSnd::existing()) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(g_dummyAudio);
     ASSERT_TRUE(cSnd::instance()->device() && cSnd::instance()->device()->isValid()) << "no audio output";
     const std::string wav = soundtest::toneWav(22050, 0.5);
     std::vector<std::unique_ptr<cSoundResource>> sounds;
