@@ -2,17 +2,16 @@
 // line, and the optional special address.
 #include "game/cGame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include <algorithm>
-
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
-#include "core/cSharedPtr.h"
 #include "app/cWin32Input.h"
+#include "core/cSharedPtr.h"
 #include "core/FileSystem.h"
 #include "core/NameConstants.h"
 #include "core/Random.h"
@@ -95,8 +94,8 @@ void openSpecialUrl() {
 
 namespace {
 
-// The four scene-object types the game object registers come with their own issues; until then their
-// keys stay unregistered and a description naming them builds a plain object (logged by the factory).
+// The game's own scene-object types (flying items, effect holders, hint actors, the aim controller)
+// are not part of the game yet; a description naming them builds nothing (logged by the factory).
 
 // The loader-built windows: the location loader builds locations; the main menu and the comics
 // window have no class yet, so their holders log that when opened.
@@ -139,7 +138,7 @@ StartOption chooseStartOption(const std::vector<std::string>& words) {
 cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
-    // Minigames register their creators with their own issues: the map starts empty.
+    // No minigame is part of the game yet: both creator maps start empty.
     m_fader = new cFader(NameId("loading_screen"), root);
     cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
                                       kProfileVersion);
@@ -167,7 +166,7 @@ cGame::cGame() {
     }
     m_currentLocation = nullptr;
     m_gameInProgress = false;
-    // The dialog manager comes with its own issue.
+    // The dialog manager is not part of the game yet.
     s_game = this;
     m_mainScript.acquireByName("main");
     cProfileManager::instance()->setCheatMode(false);
@@ -208,7 +207,7 @@ void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
 // ---- Windows ----
 
 bool cGame::isIdle() const {
-    // The dialog manager comes with its own issue: no dialog holds the game until then.
+    // Without a dialog manager no dialog holds the game.
     if (!m_holders[kComics].window()) return !(m_moviePlayer && m_moviePlayer->isVisible());
     return true;
 }
@@ -239,7 +238,7 @@ void cGame::openNote() { m_holders[kNote].open(); }
 
 void cGame::setCurrentLocation(cGameLocation* location) {
     m_currentLocation = location;
-    // The game panel (and its "freeze" check box) comes with its own issue.
+    // The game panel (and its "freeze" check box) is not part of the game yet.
 }
 
 i32 cGame::enterLocation(cGameLocation* location) {
@@ -289,7 +288,7 @@ bool cGame::update(float dt) {
     cGameScene* scene = cGameScene::instance();
     scene->dispatchInput();
     scene->update(dt);
-    // The dialog manager comes with its own issue: its step is skipped.
+    // The dialog step waits for the dialog manager.
     cCursor::instance()->update(dt);
     cSnd::instance()->update(dt);
     updateCheatKeys();
@@ -316,13 +315,13 @@ void cGame::updateGameLogic(float /*dt*/) {
     cGameState* state = cGameState::current();
     if (!state) return;
     if (!state->comicsPages.empty() && !m_holders[kComics].window()) m_holders[kComics].open();
-    // The toast queue comes with its own issue.
+    // The toast queue waits for the toast window.
     if (!state->currentLocationName.empty() && !m_currentLocation) {
         const std::string name = state->currentLocationName;
         new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
     }
-    // Pending message boxes come with the message boxes' issue.
+    // A pending message box waits for the message boxes.
 }
 
 void cGame::refreshAmbientSounds() {
@@ -374,13 +373,13 @@ void cGame::playMovie(const std::string& name) {
     cSnd::instance()->musicChannel().stopAll();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     cCursor::instance()->setVisible(false);
-    // Achievement pop-ups come with the achievements' issue.
+    // Achievement pop-ups wait for the achievements manager.
     if (cGameObject* movie = m_moviePlayer->findByMarker(movieMarker())) {
         movie->properties().find("video")->setString(name);
     }
     m_moviePlayer->animations().play(movieAnimation());
     m_moviePlayer->show();
-    // The game panel comes with its own issue.
+    // Disabling the game panel waits for the panel.
 }
 
 void cGame::watchMovie() {
@@ -393,7 +392,7 @@ void cGame::watchMovie() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
     // Whether the player cut the movie short: the movie object answers once it is merged.
-    const char* ending = "finished";  // MERGE: "skip" when cMoviePlayer::stoppedEarly() is true
+    const char* ending = "finished";  // TO CONNECT: "skip" when cMoviePlayer::stoppedEarly() is true
     VLOG(kLogPlain, "Movie: %s\n", ending);
     if (cGameState* state = cGameState::current()) state->pendingMovie.clear();
     m_moviePlayer->animations().stopAll();
@@ -404,7 +403,7 @@ void cGame::watchMovie() {
         location->setFlags(cGameObject::kVisible, true, false);
         location->setFlags(cGameObject::kVisibilityChanged, false, false);
     }
-    // Game events ("on_movie_played") come with their own issue.
+    // Reporting to the achievements and firing "on_movie_played" wait for those parts.
 }
 
 // ---- Flow ----
@@ -416,7 +415,7 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
 }
 
 void cGame::onLocationLoaded(cGameObject* /*location*/) {
-    // The panel and "on_location_loaded" come with the game flow's issue.
+    // Opening the panel and firing "on_location_loaded" wait for the panel and the game events.
 }
 
 // ---- Start ----
@@ -612,5 +611,5 @@ void cGame::shutdown() {
     if (cGameLocation* location = m_currentLocation.exchange(nullptr))
         location->setFlags(cGameObject::kDeleteMe, true, false);
     scene->update(0.0f);
-    // The game panel and the minigames come with their own issues.
+    // Closing the game panel and deleting a running minigame wait for those parts.
 }
