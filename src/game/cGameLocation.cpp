@@ -50,6 +50,11 @@ cGameLocation::~cGameLocation() {
     // The record belongs to the game state the location was built in; a replaced state is not touched.
     if (m_built && m_savedState && state && state == m_stateOwner) m_savedState->storeObjects(this);
     if (m_parentLocation && m_parentLocation->subLocation() == this) m_parentLocation->forgetSubLocation();
+    // The close-ups among the children go after this part of the object: they must not reach back.
+    for (cGameObject* child : children()) {
+        if (auto* closeUp = dynamic_cast<cGameLocation*>(child)) closeUp->m_parentLocation = nullptr;
+    }
+    m_subLocation = nullptr;
     if (cGame* game = cGame::instance()) {
         game->markAmbientDirty();
         game->leaveLocation(m_handle);
