@@ -1,5 +1,6 @@
-// Start-up to the first presented frame: the real game on the sample content, from its folders and
-// from the packs "velmor -pack" writes, beside a bare SDL2 + OpenGL program that opens the same
+// Start-up to the first presented frame: the real game on the sample content, with the player's
+// profile "Player" on disk (made by a first run's test entry, loaded by every measured run), from
+// its folders and from the packs "velmor -pack" writes, beside a bare SDL2 + OpenGL program that opens the same
 // 1024 x 768 window and presents one cleared frame. Each run is a fresh process; the game's first
 // presented frame is seen through the test-automation channel (the game answers its first request
 // right after presenting a frame). Run under a display: xvfb-run -a build/bench/bench_startup [runs]
@@ -111,7 +112,8 @@ double cpuMilliseconds(pid_t pid) {
 // Milliseconds from spawning the game in folder to its answer to a scene-tree request, which it
 // sends after presenting its first frame (negative on failure), and the processor time its threads
 // had used by then in cpuMs.
-double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome, double& cpuMs) {
+double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome, double& cpuMs,
+                const std::vector<std::string>& args = {}) {
     const std::string socketPath = dataHome + "/bench.sock";
     unlink(socketPath.c_str());
     const int server = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -130,7 +132,10 @@ double timeGame(const std::string& game, const std::string& folder, const std::s
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(game.c_str(), argv.data());
         _exit(127);
     }
     double ms = -1.0;
@@ -212,8 +217,18 @@ int main(int argc, char** argv) {
     fs::copy(content / "splash", packs / "splash", fs::copy_options::recursive);
 
     Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks;
-    // One warm-up of each of the three, so no side's first measured run pays for cold caches alone.
     double fCpu = 0.0, pCpu = 0.0;
+    // The player's profile: a first run's test entry makes "Player" and its quit saves it; every
+    // measured run then loads the index and that slot.
+    timeGame(game, folders.string(), dataHome.string(), fCpu, {"-location", "sample_room"});
+    const fs::path slot = dataHome / "zorvi-games" / "Velmor_survey" / "slot0.slot";
+    if (!fs::exists(slot)) {
+        std::fprintf(stderr, "no profile was made (%s is missing)\n", slot.c_str());
+        return 1;
+    }
+    std::printf("profile \"Player\": %s, %ju bytes\n", slot.filename().c_str(),
+                static_cast<uintmax_t>(fs::file_size(slot)));
+    // One warm-up of each of the three, so no side's first measured run pays for cold caches alone.
     timeBare(self.string());
     timeGame(game, folders.string(), dataHome.string(), fCpu);
     timeGame(game, packs.string(), dataHome.string(), pCpu);

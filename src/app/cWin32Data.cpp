@@ -154,8 +154,9 @@ int cWin32Data::run(cApplication& app) {
     m_previousTime = getTime();
     double carry = 0.0;
     while (!m_quit) {
-        // A fatal entry of a worker thread ends the process here, through the exit processing.
-        cLog::exitIfFatalPending();
+        // A fatal entry of a worker thread ends the loop; the caller's way out then ends the process
+        // (cLog::exitIfFatalPending) once what must be kept is saved.
+        if (cLog::fatalPending()) break;
         platform::animateColourCursor();
         if (m_messages->peek()) {
             sWindowMessage message;
@@ -181,7 +182,8 @@ int cWin32Data::run(cApplication& app) {
             m_previousTime = getTime();
         }
     }
-    cThread::stopAll();
+    // The thread that wrote a fatal entry waits for the process to end and is never joined.
+    if (!cLog::fatalPending()) cThread::stopAll();
     return 0;
 }
 

@@ -69,6 +69,8 @@ public:
     // instance holds the guard (nothing else is made) or the window cannot be made (logged).
     bool createWindow(const WinMainArgs& args, const char* appId, bool singleInstance);
     // The message and frame loop; returns when the loop ends, after stopping every worker thread.
+    // A fatal entry of a worker thread (cLog::fatalPending) also ends it, without the stop: the
+    // caller saves what it must and then calls cLog::exitIfFatalPending.
     int run(cApplication& app);
     // Called after every rendered frame, active or inactive (test automation polls its channel
     // there); null calls nothing.

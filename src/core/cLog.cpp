@@ -181,6 +181,8 @@ void cLog::exitIfFatalPending() {
     std::exit(1);
 }
 
+bool cLog::fatalPending() { return g_fatalPending.load(); }
+
 void cLog::setFatalHandOverTimeout(u32 ms) { g_fatalHandOverMs.store(ms); }
 
 void cLog::win32Error(u32 code, const char* message, const char* sourceFile, int line) {

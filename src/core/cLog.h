@@ -25,6 +25,9 @@ public:
     // Called by the main thread's frame loop on every pass: when another thread has written a fatal
     // entry, ends the process here through the exit processing, with code 1.
     static void exitIfFatalPending();
+    // Whether another thread has written a fatal entry that the main thread has not yet acted on:
+    // the frame loop then ends, so that the program's ordered way out runs before that exit.
+    static bool fatalPending();
     // How long a thread that wrote a fatal entry waits for the main thread before it ends the
     // process itself, without the exit processing (10 s).
     static void setFatalHandOverTimeout(u32 ms);

@@ -18,6 +18,8 @@
 #include "core/cLog.h"
 #include "core/cTestsClient.h"
 #include "game/cGame.h"
+#include "game/cGameState.h"
+#include "game/cProfileManager.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/SceneServices.h"
@@ -66,6 +68,14 @@ void stopTestAutomation(TestAutomation& automation) {
 }
 
 }  // namespace
+
+bool saveCurrentProfile() {
+    cGameState* state = cGameState::current();
+    if (!state) return false;
+    // The reserved profile of the test entries is never written.
+    if (state->name() == cProfileManager::kNoSaveName) return false;
+    return state->save();
+}
 
 void installLayerServices() {
     installGraphicsServices();
@@ -131,10 +141,14 @@ int gameMain(const WinMainArgs& args) {
         if (game.startFromCommandLine()) window->run(game);
         packingFailed = game.packingFailed();
         game.shutdown();
+        saveCurrentProfile();
         openSpecialUrl();
         stopTestAutomation(automation);
     }
     config.reset();
+    // A fatal entry of another thread ended the loop: the profile and the configuration are written,
+    // now the process ends with a failure code.
+    cLog::exitIfFatalPending();
     // A packer that could not write its packs tells the script or build that ran it.
     return packingFailed ? 1 : 0;
 }

@@ -19,3 +19,7 @@ void installLayerServices();
 // mode that never started is not written back. False (logged) when neither starts.
 using DeviceStart = bool (*)(const cVideoMode& mode);
 bool startGraphicsDevice(cConfig& config, DeviceStart start);
+
+// The exit save: the current game state to its slot file, unless there is none or it is the
+// never-saved profile of the test entries. True when it was written.
+bool saveCurrentProfile();

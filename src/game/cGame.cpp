@@ -2,6 +2,7 @@
 // line, and the optional special address.
 #include "game/cGame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -9,11 +10,21 @@
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
-#include "core/cSharedPtr.h"
 #include "app/cWin32Input.h"
+#include "core/cSharedPtr.h"
 #include "core/FileSystem.h"
+#include "core/NameConstants.h"
+#include "core/Random.h"
 #include "core/ShellServices.h"
+#include "core/StringUtils.h"
+#include "core/cLog.h"
 #include "core/cStream.h"
+#include "game/cFader.h"
+#include "game/cGameLocation.h"
+#include "game/cGameState.h"
+#include "game/cLocationLoader.h"
+#include "game/cLocationState.h"
+#include "game/cProfileManager.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cTextureResource.h"
 #include "scene/cButtonBase.h"
@@ -25,6 +36,7 @@
 #include "scene/cSlider.h"
 #include "screens/cLogoManager.h"
 #include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
 
 cGame* cGame::s_game = nullptr;
 
@@ -80,11 +92,84 @@ void openSpecialUrl() {
     openUrl(std::string(chars, strnlen(chars, text.size())));
 }
 
+namespace {
+
+// The game's own scene-object types (flying items, effect holders, hint actors, the aim controller)
+// are not part of the game yet; a description naming them builds nothing (logged by the factory).
+
+// The loader-built windows: the location loader builds locations; the main menu and the comics
+// window have no class yet, so their holders log that when opened.
+
+const NameId& movieMarker() {
+    static const NameId id("movie");
+    return id;
+}
+
+const NameId& movieAnimation() {
+    static const NameId id("movie");
+    return id;
+}
+
+// The layout version of the profile index.
+constexpr u32 kProfileVersion = 7;
+
+bool isShowingOrShown(const cSceneWindow* window) {
+    return window->state() == cSceneWindow::kShowing || window->state() == cSceneWindow::kShown;
+}
+
+// DirectInput key codes of the cheat keys.
+constexpr int kKeyF5 = 0x3F;
+constexpr int kKeyF4 = 0x3E;
+constexpr int kKeyH = 0x23;
+constexpr int kKeyS = 0x1F;
+
+}  // namespace
+
+StartOption chooseStartOption(const std::vector<std::string>& words) {
+    static const char* const kOptions[] = {"-minigame", "-arcade", "-form", "-location", "-script"};
+    for (const char* option : kOptions) {
+        if (const std::string* value = findOptionValue(words, option)) return {option, *value};
+    }
+    if (hasOption(words, "-load")) return {"-load", std::string()};
+    if (const std::string* value = findOptionValue(words, "-movie")) return {"-movie", *value};
+    return {};
+}
+
 cGame::cGame() {
+    cGameScene* scene = cGameScene::instance();
+    cGameObject* root = &scene->root();
+    // No minigame is part of the game yet: both creator maps start empty.
+    m_fader = new cFader(NameId("loading_screen"), root);
+    cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
+                                      kProfileVersion);
+    if (const cProfileData* profile = cProfileManager::instance()->current())
+        VLOG(kLogPlain, "Game: profile '%s' is current\n", toUtf8(profile->name()).c_str());
+    else
+        VLOG(kLogPlain, "Game: no profile yet\n");
+    m_holders[kComics].setup(NameId("comics"), root, false);
+    m_holders[kGamePanel].setup(NameId("games_panel"), root, false);
+    m_holders[kDiary].setup(NameId("diary"), root, false);
+    m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
+    m_holders[kNote].setup(NameId("note"), root, false);
+    m_holders[kMainMenu].setup(NameId("main_menu"), root, true);
     registerScriptBindings();
+    m_moviePlayer = new cSceneWindow(NameId("movie_player"), root);
+    if (sceneDescriptionExists(NameId("movie_player"))) {
+        // The movie object's type comes with the movie support; without it the window stays empty
+        // and no movie shows.
+        if (scene->findCreator(NameId("movie_player"))) {
+            initFromSceneDescription(*m_moviePlayer, NameId("movie_player"));
+            m_moviePlayer->setSort(100, true);
+        } else {
+            VLOG(kLogPlain, "Game: the object type movie_player is not registered; the movie window stays empty\n");
+        }
+    }
+    m_currentLocation = nullptr;
     m_gameInProgress = false;
+    // The dialog manager is not part of the game yet.
     s_game = this;
     m_mainScript.acquireByName("main");
+    cProfileManager::instance()->setCheatMode(false);
     // The optional guide pack, in the language's variant when there is one.
     const std::string guide = localizedPackName("game_pack_guide");
     std::vector<std::string> folders;
@@ -97,26 +182,173 @@ cGame::cGame() {
 }
 
 cGame::~cGame() {
-    s_game = nullptr;
+    if (cGameLocation* location = m_currentLocation.exchange(nullptr))
+        location->setFlags(cGameObject::kDeleteMe, true, false);
     m_gameInProgress = false;
+    s_game = nullptr;
+    // The holders go last first: difficulty window, note, diary, game panel, comics, main menu.
+    for (int index = kHolderCount - 1; index >= 0; --index) m_holders[index].deleteWindow();
+    {
+        std::lock_guard<std::mutex> guard(m_locationsLock);
+        m_openLocations.clear();
+    }
     m_mainScript.release();
+    m_ambientSounds.clear();
 }
 
 void cGame::registerScriptBindings() {
+    // The game_, diary_, loc_ and achivement_ bindings are registered by their own parts.
     cScriptServer::instance()->registerFunctionByText("open_special_url",
                                                       cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindOpenSpecialUrl)));
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
 
+// ---- Windows ----
+
+bool cGame::isIdle() const {
+    // Without a dialog manager no dialog holds the game.
+    if (!m_holders[kComics].window()) return !(m_moviePlayer && m_moviePlayer->isVisible());
+    return true;
+}
+
+void cGame::closeDiaryAndNote() {
+    for (HolderIndex index : {kDiary, kNote}) {
+        cSceneWindow* window = m_holders[index].window();
+        if (window && window->isVisible()) window->close();
+    }
+}
+
+bool cGame::isDiaryOrNoteShown() const {
+    for (HolderIndex index : {kDiary, kNote}) {
+        const cSceneWindow* window = m_holders[index].window();
+        if (window && window->state() == cSceneWindow::kShown) return true;
+    }
+    return false;
+}
+
+void cGame::openDiary() {
+    const cGameState* state = cGameState::current();
+    if (state && !state->diaryPages.empty()) m_holders[kDiary].open();
+}
+
+void cGame::openNote() { m_holders[kNote].open(); }
+
+// ---- Locations ----
+
+void cGame::setCurrentLocation(cGameLocation* location) {
+    m_currentLocation = location;
+    // The game panel (and its "freeze" check box) is not part of the game yet.
+}
+
+i32 cGame::enterLocation(cGameLocation* location) {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    const i32 handle = m_nextHandle++;
+    m_openLocations[handle] = location;
+    return handle;
+}
+
+void cGame::leaveLocation(i32 handle) {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    m_openLocations.erase(handle);
+}
+
+cGameLocation* cGame::locationByHandle(i32 handle) const {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    const auto found = m_openLocations.find(handle);
+    return found == m_openLocations.end() ? nullptr : found->second;
+}
+
+cGameLocation* cGame::locationByHandle(cScriptCall* call) const {
+    if (!call || !call->state) return nullptr;
+    int handle = 0;
+    return locationByHandle(call->state->getInt(1, handle));
+}
+
+size_t cGame::openLocationCount() const {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    return m_openLocations.size();
+}
+
+void cGame::stopAmbientSounds() {
+    cSndChannel& channel = cSnd::instance()->soundChannel();
+    for (const std::string& name : m_ambientSounds) {
+        cResourceHandle<cSoundResource> sound;
+        sound.acquire(NameId(name.c_str()));
+        if (sound) channel.stop(sound.get());
+    }
+    m_ambientSounds.clear();
+}
+
+// ---- The frame ----
+
 bool cGame::update(float dt) {
+    watchMovie();
     cWin32Input::instance()->update(dt);
     cGameScene* scene = cGameScene::instance();
     scene->dispatchInput();
     scene->update(dt);
+    // The dialog step waits for the dialog manager.
     cCursor::instance()->update(dt);
     cSnd::instance()->update(dt);
+    updateCheatKeys();
+    updateGameLogic(dt);
+    refreshAmbientSounds();
     return true;
+}
+
+void cGame::updateCheatKeys() {
+    cGameState* state = cGameState::current();
+    if (!cProfileManager::instance()->cheat() || !state) return;
+    const cWin32Input* input = cWin32Input::instance();
+    if (input->isPressed(kKeyF5)) {
+        state->save();
+    } else if (input->isPressed(kKeyF4) || input->isPressed(kKeyH) || input->isPressed(kKeyS)) {
+        state->hintClock = 1.0f;
+    }
+}
+
+void cGame::updateGameLogic(float /*dt*/) {
+    if (cSceneLoaderBase::isLoading() || !m_gameInProgress) return;
+    const cSceneWindow* menu = m_holders[kMainMenu].window();
+    if (menu && menu->isVisible()) return;
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    if (!state->comicsPages.empty() && !m_holders[kComics].window()) m_holders[kComics].open();
+    // The toast queue waits for the toast window.
+    if (!state->currentLocationName.empty() && !m_currentLocation) {
+        const std::string name = state->currentLocationName;
+        new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
+                            cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
+    }
+    // A pending message box waits for the message boxes.
+}
+
+void cGame::refreshAmbientSounds() {
+    if (!m_ambientDirty || !m_currentLocation || cSceneLoaderBase::isLoading()) return;
+    m_ambientDirty = false;
+    std::vector<std::string> sounds;
+    for (cGameLocation* location = m_currentLocation; location; location = location->subLocation()) {
+        if (!location->isVisible() || !isShowingOrShown(location)) break;
+        if (const cLocationState* saved = location->savedState())
+            sounds.insert(sounds.end(), saved->ambientSounds.begin(), saved->ambientSounds.end());
+    }
+    std::vector<std::string> old;
+    old.swap(m_ambientSounds);
+    m_ambientSounds = sounds;
+    cSndChannel& channel = cSnd::instance()->soundChannel();
+    for (const std::string& name : m_ambientSounds) {
+        cResourceHandle<cSoundResource> sound;
+        sound.acquire(NameId(name.c_str()));
+        if (sound && !channel.isPlaying(sound.get())) channel.play(sound.get(), true);
+        const auto same = std::find(old.begin(), old.end(), name);
+        if (same != old.end()) old.erase(same);
+    }
+    for (const std::string& name : old) {
+        cResourceHandle<cSoundResource> sound;
+        sound.acquire(NameId(name.c_str()));
+        if (sound) channel.stop(sound.get());
+    }
 }
 
 void cGame::updateInactive(float /*dt*/) {
@@ -134,19 +366,150 @@ void cGame::render() {
     graphics->endFrame();
 }
 
+// ---- Movies ----
+
+void cGame::playMovie(const std::string& name) {
+    if (!m_moviePlayer || m_moviePlayer->state() == cSceneWindow::kShown) return;
+    cSnd::instance()->musicChannel().stopAll();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    cCursor::instance()->setVisible(false);
+    // Achievement pop-ups wait for the achievements manager.
+    if (cGameObject* movie = m_moviePlayer->findByMarker(movieMarker())) {
+        movie->properties().find("video")->setString(name);
+    }
+    m_moviePlayer->animations().play(movieAnimation());
+    m_moviePlayer->show();
+    // Disabling the game panel waits for the panel.
+}
+
+void cGame::watchMovie() {
+    if (!m_moviePlayer || m_moviePlayer->state() != cSceneWindow::kShown) return;
+    cGameLocation* location = m_currentLocation;
+    if (location && location->isVisible()) {
+        location->setFlags(cGameObject::kVisible, false, false);
+        location->setFlags(cGameObject::kVisibilityChanged, true, false);
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
+    // Whether the player cut the movie short: the movie object answers once it is merged.
+    const char* ending = "finished";  // TO CONNECT: "skip" when cMoviePlayer::stoppedEarly() is true
+    VLOG(kLogPlain, "Movie: %s\n", ending);
+    if (cGameState* state = cGameState::current()) state->pendingMovie.clear();
+    m_moviePlayer->animations().stopAll();
+    m_moviePlayer->close();
+    cCursor::instance()->setVisible(true);
+    if (location) {
+        location->playMusic();
+        location->setFlags(cGameObject::kVisible, true, false);
+        location->setFlags(cGameObject::kVisibilityChanged, false, false);
+    }
+    // Reporting to the achievements and firing "on_movie_played" wait for those parts.
+}
+
+// ---- Flow ----
+
+void cGame::returnToMainMenu(cGameObject* /*sender*/) {
+    m_gameInProgress = false;
+    VLOG(kLogPlain, "Game: back to the main menu\n");
+    m_holders[kMainMenu].open();
+}
+
+void cGame::onLocationLoaded(cGameObject* /*location*/) {
+    // Opening the panel and firing "on_location_loaded" wait for the panel and the game events.
+}
+
+// ---- Start ----
+
 bool cGame::start(const std::vector<std::string>& words) {
     if (!cApplication::start(words)) {
         // The packer has unmounted the content, and with it the "main" script.
         m_mainScript.forget();
         return false;
     }
-    if (const std::string* scene = findOptionValue(words, "-form")) {
+    const StartOption choice = chooseStartOption(words);
+    if (choice.option == "-minigame") {
+        startMinigame(choice.value);
+    } else if (choice.option == "-arcade") {
+        startArcade(choice.value);
+    } else if (choice.option == "-form") {
         const std::string* animation = findOptionValue(words, "-play");
-        openForm(*scene, animation ? *animation : std::string());
-        return true;
+        openForm(choice.value, animation ? *animation : std::string());
+    } else if (choice.option == "-location") {
+        startLocation(choice.value);
+    } else if (choice.option == "-script") {
+        startScript(choice.value);
+    } else if (choice.option == "-load") {
+        m_gameInProgress = true;
+    } else if (choice.option == "-movie") {
+        playMovie(choice.value);
+    } else {
+        startLogoSequence();
     }
-    startLogoSequence();
     return true;
+}
+
+void cGame::prepareProfile() {
+    cProfileManager* profiles = cProfileManager::instance();
+    if (profiles->current()) {
+        // A test entry never touches the progress of the profile on disk.
+        profiles->useThrowAwayProfile();
+        m_throwAwayProfile = true;
+        return;
+    }
+    profiles->createProfile(u"Player");
+    profiles->selectProfile(u"Player");
+}
+
+void cGame::startMinigame(const std::string& key) {
+    prepareProfile();
+    m_holders[kGamePanel].open();
+    const auto creator = m_minigameCreators.find(NameId(key.c_str()));
+    if (creator == m_minigameCreators.end()) {
+        VLOG(kLogError, "Game: no minigame '%s'\n", key.c_str());
+        return;
+    }
+    if (auto* game = dynamic_cast<cSceneWindow*>(creator->second(NameId(key.c_str()), &cGameScene::instance()->root())))
+        game->show();
+}
+
+void cGame::startArcade(const std::string& key) {
+    prepareProfile();
+    const auto creator = m_arcadeCreators.find(NameId(key.c_str()));
+    if (creator == m_arcadeCreators.end()) {
+        VLOG(kLogError, "Game: no arcade game '%s'\n", key.c_str());
+        return;
+    }
+    if (auto* game = dynamic_cast<cSceneWindow*>(creator->second(NameId(key.c_str()), &cGameScene::instance()->root())))
+        game->show();
+}
+
+void cGame::startLocation(const std::string& name) {
+    prepareProfile();
+    m_gameInProgress = true;
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    state->reset();
+    state->currentLocationName = name;
+}
+
+void cGame::startScript(const std::string& function) {
+    m_gameInProgress = true;
+    prepareProfile();
+    if (cScriptState* script = m_mainScript ? m_mainScript->getState() : nullptr) {
+        if (script->hasFunction("on_start_game")) {
+            script->call("on_start_game");
+            script->clearStack();
+        }
+    }
+    cResourceHandle<cScriptResource> debug;
+    debug.acquireByName("debug");
+    cScriptState* script = debug ? debug->getState() : nullptr;
+    if (!script || !script->hasFunction(function)) {
+        VLOG(kLogError, "Game: no function '%s' in the script 'debug'\n", function.c_str());
+        return;
+    }
+    script->call(function);
+    script->clearStack();
 }
 
 void cGame::startLogoSequence() {
@@ -157,6 +520,8 @@ void cGame::startLogoSequence() {
     logo->addSplash("intro_1");
     logo->addSplash("intro_2");
     logo->addSplash("intro_3");
+    logo->setEventHandler(cLogoManager::mainMenuEvent(),
+                          cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::returnToMainMenu)));
     logo->show();
 }
 
@@ -229,9 +594,22 @@ void cGame::callFormScript(cGameObject& form, const char* function, const std::s
 }
 
 void cGame::shutdown() {
-    // A loader still building something finishes first; what it built is attached and settled.
-    while (cSceneLoaderBase::isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A loader still building something finishes first; a hung one is reported every second. A
+    // loader that wrote a fatal entry never finishes: the way out goes on without it.
+    auto nextReport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int waited = 0;
+    while (cSceneLoaderBase::isLoading() && !cLog::fatalPending()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::chrono::steady_clock::now() >= nextReport) {
+            nextReport += std::chrono::seconds(1);
+            VLOG(kLogError, "Game: still waiting for %i loader task(s) after %i s\n", cSceneLoaderBase::liveTasks(),
+                 ++waited);
+        }
+    }
     cGameScene* scene = cGameScene::instance();
     scene->update(0.0f);
+    if (cGameLocation* location = m_currentLocation.exchange(nullptr))
+        location->setFlags(cGameObject::kDeleteMe, true, false);
     scene->update(0.0f);
+    // Closing the game panel and deleting a running minigame wait for those parts.
 }

@@ -1,75 +1,176 @@
 // cGame: the one game object. It derives from the application (which mounts the content and reads
-// the data configuration), drives the scene, the cursor and the sound each frame, draws the frame,
-// and at start opens the logo sequence (or a window named on the command line).
+// the data configuration), keeps the game-level windows, the fader, the movie player, the open
+// locations and the minigame creators, runs the game's per-frame logic, draws the frame and at start
+// opens the logo sequence or a test entry named on the command line.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/cApplication.h"
 #include "app/cResource.h"
 #include "app/cScriptResource.h"
+#include "core/cNameRegistry.h"
+#include "game/GameUtilities.h"
+#include "game/cWindowHolder.h"
 
+class cFader;
+class cGameLocation;
 class cGameObject;
+class cSceneWindow;
 struct cScriptCall;
 
 class cGame : public cApplication {
 public:
-    // Runs the application's start-up first, then the game's own: the script bindings, the "main"
+    // Creates a minigame (or arcade game) with its name under its parent.
+    using GameCreator = std::function<cGameObject*(const NameId& name, cGameObject* parent)>;
+    using CreatorMap = std::map<NameId, GameCreator>;
+
+    // The application's start-up first, then the game's own: object types, minigames, the fader,
+    // the profiles, the window holders, the script bindings, the movie player window, the "main"
     // script and the optional guide pack.
     cGame();
     ~cGame() override;
     cGame(const cGame&) = delete;
     cGame& operator=(const cGame&) = delete;
 
-    // One active frame: input, the input pass, the scene, the cursor and the sound. Always true.
+    // One active frame: the movie watch, input, the scene, dialogs, cursor and sound, the cheat
+    // keys, the game logic and the ambient sounds. Always true.
     bool update(float dt) override;
     // While inactive: input, sound and scene with a zero step.
     void updateInactive(float dt) override;
     // Clears to opaque black, draws the scene and the cursor, presents.
     void render() override;
-    // The packer first (false when it ran); then the command-line options.
+    // The packer first (false when it ran); then the first command-line option present, or the logo
+    // sequence.
     bool start(const std::vector<std::string>& words) override;
-    // Before destruction: lets running loaders finish and settles the scene.
+    // Before destruction: lets running loaders finish (logging every second it waits) and settles
+    // the scene with the current location gone.
     void shutdown();
 
     // The running game, or null outside the game object's lifetime.
     static cGame* instance() { return s_game; }
 
+    // ---- Movies ----
+    // Starts the movie unless the movie player window is shown.
+    void playMovie(const std::string& name);
+    cSceneWindow* moviePlayer() const { return m_moviePlayer; }
+
+    // ---- Flow ----
+    // The end of the logo sequence, and the way back from a game.
+    void returnToMainMenu(cGameObject* sender = nullptr);
+    // The location loader's completion (and the fader's hand-over).
+    void onLocationLoaded(cGameObject* location);
+
+    // ---- Windows ----
+    // Whether nothing else occupies the player: no movie (while there is no comics window) and no
+    // dialog that holds the game.
+    bool isIdle() const;
+    // Closes the diary and then the note, each when it exists and is visible.
+    void closeDiaryAndNote();
+    bool isDiaryOrNoteShown() const;
+    // The diary opens only when the game state holds a diary page; the note always.
+    void openDiary();
+    void openNote();
+
+    // ---- Locations ----
+    cGameLocation* currentLocation() const { return m_currentLocation; }
+    void setCurrentLocation(cGameLocation* location);
+    // Enters a location under a new handle (any thread); leaveLocation takes it out.
+    i32 enterLocation(cGameLocation* location);
+    void leaveLocation(i32 handle);
+    // The open location of that handle, or null.
+    cGameLocation* locationByHandle(i32 handle) const;
+    cGameLocation* locationByHandle(cScriptCall* call) const;
+    size_t openLocationCount() const;
+    void markAmbientDirty() { m_ambientDirty = true; }
+    const std::vector<std::string>& ambientSounds() const { return m_ambientSounds; }
+    void stopAmbientSounds();
+
+    // ---- Parts ----
+    std::recursive_mutex& lock() { return m_lock; }
+    cFader* fader() const { return m_fader; }
+    CreatorMap& minigameCreators() { return m_minigameCreators; }
+    CreatorMap& arcadeCreators() { return m_arcadeCreators; }
+    enum HolderIndex { kMainMenu, kComics, kGamePanel, kDiary, kNote, kDifficulty, kHolderCount };
+    cWindowHolder& holder(HolderIndex index) { return m_holders[index]; }
+    const cWindowHolder& holder(HolderIndex index) const { return m_holders[index]; }
     bool guideAvailable() const { return m_guideAvailable; }
     bool gameInProgress() const { return m_gameInProgress; }
+    void setGameInProgress(bool on) { m_gameInProgress = on; }
     cScriptResource* mainScript() const { return m_mainScript.get(); }
+    // Whether the command line started a test entry on the throw-away profile.
+    bool onThrowAwayProfile() const { return m_throwAwayProfile; }
 
 private:
     // The logo sequence that starts every ordinary run.
     void startLogoSequence();
+    // Test entries: the throw-away game state (never saved), or the first profile "Player" when
+    // there is none yet.
+    void prepareProfile();
+    void startMinigame(const std::string& key);
+    void startArcade(const std::string& key);
+    void startLocation(const std::string& name);
+    void startScript(const std::string& function);
     // "-form": a window built from the scene description of that name, shown at once. The "main"
     // script's on_form_open (form) runs as it opens, and on_form_click (form, button) when one of
     // its buttons is clicked; a text id either returns becomes the text of the window's "status".
     void openForm(const std::string& scene, const std::string& animation);
     void onFormClick(cGameObject* button);
     void onFormChange(cGameObject* slider);
-    // Calls function(form[, control[, value]]) of the "main" script; the text id it returns becomes the
-    // form's "status" text.
     void callFormScript(cGameObject& form, const char* function, const std::string& control,
                         const i32* value = nullptr);
+    // The movie watch at the top of the frame.
+    void watchMovie();
+    void updateCheatKeys();
+    void updateGameLogic(float dt);
+    void refreshAmbientSounds();
     // Binds the script functions of the game.
     void registerScriptBindings();
     // open_special_url: no arguments, no results.
     void bindOpenSpecialUrl(cScriptCall* call);
 
+    std::recursive_mutex m_lock;
     bool m_guideAvailable = false;
-    bool m_gameInProgress = false;
+    CreatorMap m_minigameCreators;
+    CreatorMap m_arcadeCreators;
+    cSceneWindow* m_moviePlayer = nullptr;
+    // Both are also written by the location loader's thread, in the location's constructor.
+    std::atomic<cGameLocation*> m_currentLocation{nullptr};
+    std::atomic<bool> m_gameInProgress{false};
+    cFader* m_fader = nullptr;
+    std::vector<std::string> m_ambientSounds;
     cResourceHandle<cScriptResource> m_mainScript;
+    mutable std::mutex m_locationsLock;
+    std::map<i32, cGameLocation*> m_openLocations;
+    i32 m_nextHandle = 1;
+    cWindowHolder m_holders[kHolderCount];
+    bool m_ambientDirty = false;
+    bool m_throwAwayProfile = false;
 
     static cGame* s_game;
 };
 
 // Opens the optional shortcut "url.url" or, failing that, the address in "url.txt" of the current
-// folder (also the script function "open_special_url"). Every failure opens nothing.
+// folder (also the script function "open_special_url"). Only web addresses are opened; every
+// failure opens nothing.
 void openSpecialUrl();
 
 // The word after the first word equal to option, or null when the option is absent or is the last word.
 const std::string* findOptionValue(const std::vector<std::string>& words, const char* option);
 // Whether a word equals option.
 bool hasOption(const std::vector<std::string>& words, const char* option);
+
+// The test entry the command line names: the first of "-minigame", "-arcade", "-form",
+// "-location", "-script", "-load", "-movie" present (with its value), or an empty option for the
+// logo sequence.
+struct StartOption {
+    std::string option;
+    std::string value;
+};
+StartOption chooseStartOption(const std::vector<std::string>& words);
+

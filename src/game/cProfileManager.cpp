@@ -58,6 +58,9 @@ void cProfileManager::init(const std::string& companyId, const std::string& appI
 
 void cProfileManager::initInFolder(const std::string& folder, Factory factory, cProfileIndexExtra* extra,
                                    u32 version) {
+    // Nothing of another folder's profiles is carried over.
+    m_current.reset();
+    m_profiles.clear();
     m_folder = folder;
     m_factory = std::move(factory);
     m_extra = extra;
@@ -213,6 +216,18 @@ bool cProfileManager::nameTaken(const std::u16string& name, const std::u16string
         if (lowered(entry.first) == low) return true;
     }
     return false;
+}
+
+void cProfileManager::useThrowAwayProfile() {
+    m_current.reset();
+    if (!m_factory) return;
+    m_current.reset(m_factory());
+    if (!m_current) return;
+    m_current->setManager(this);
+    m_current->setName(kNoSaveName);
+    m_current->reset();
+    m_current->onLoaded();
+    m_cheat = m_cheatRequested;
 }
 
 bool cProfileManager::createProfile(const std::u16string& name, bool allowNoSaveName) {

@@ -58,6 +58,10 @@ public:
     bool deleteProfile(const std::u16string& name);
     bool renameProfile(const std::u16string& oldName, const std::u16string& newName);
     void setCheatMode(bool requested);
+    // Replaces the current profile's data, unsaved, by a fresh game state under the no-save name,
+    // which is not in the index and so has no slot file: the test entry points play on it and
+    // nothing they do reaches the disk. The index and every slot file stay as they are.
+    void useThrowAwayProfile();
 
     const ProfileMap& profiles() const { return m_profiles; }
     cProfileData* current() const { return m_current.get(); }

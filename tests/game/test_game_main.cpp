@@ -1,17 +1,23 @@
 // The game's start of the graphics device: the configured mode, then the default one when it does not
-// start, and config.xml recording only a mode that started.
+// start, and config.xml recording only a mode that started; a worker's fatal entry and the way out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/cApplication.h"
 #include "app/cConfig.h"
 #include "app/cVideoMode.h"
 #include "app/cWin32Data.h"
+#include "core/Entry.h"
 #include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "game/GameMain.h"
@@ -94,4 +100,44 @@ TEST(GraphicsStart, ConfiguredModeFirstThenTheDefaultAndOnlyAStartedModeIsWritte
     EXPECT_FALSE(startGraphicsDevice(*config, &fakeStart));
     EXPECT_EQ(g_attempts, std::vector<cVideoMode>{fallback});
     config.reset();
+}
+
+namespace {
+
+// An application whose first frame starts a worker that writes a fatal entry; it counts its frames.
+class cFatalWorkerApp : public cApplication {
+public:
+    bool update(float /*dt*/) override {
+        if (++frames == 1) {
+            std::thread([] { VLOG(kLogFatal, "worker failed\n"); }).detach();
+        }
+        return true;
+    }
+    void updateInactive(float /*dt*/) override {}
+    void render() override {}
+    int frames = 0;
+};
+
+}  // namespace
+
+TEST(GameMainDeathTest, AWorkersFatalEntryEndsTheLoopSoTheWayOutRunsBeforeTheFailureExit) {
+    TempFolder folder;
+    const std::string marker = folder / "saved";
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(folder.path);
+            cLog::setEchoToStderr(false);
+            if (!std::getenv("DISPLAY")) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            WinMainArgs args;
+            args.commandLine = "";
+            cWin32Data::instance()->createWindow(args, "velmor-game-tests", false);
+            cFatalWorkerApp app;
+            cWin32Data::instance()->run(app);
+            // The game's way out: what it saves here must reach the disk before the exit.
+            std::ofstream(marker) << app.frames;
+            cLog::exitIfFatalPending();
+            std::_Exit(7);  // not reached: the pending fatal entry ends the process with code 1
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "the way out ran before the process ended";
 }

@@ -181,3 +181,42 @@ TEST_F(GameObject, FormNameFromTheEntrysArgumentsStaysWhole) {
     none.commandLine = "";
     cWin32Data::instance()->createWindow(none, "velmor-game-tests", false);
 }
+
+TEST(GameOptions, TheFirstOptionPresentInTheFixedOrderWins) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* option;  // "" : the logo sequence
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", ""},
+        {{"-minigame", "mgame_l01"}, "-minigame", "mgame_l01"},
+        {{"-arcade", "pool"}, "-arcade", "pool"},
+        {{"-form", "menu", "-play", "appear"}, "-form", "menu"},
+        {{"-location", "room"}, "-location", "room"},
+        {{"-script", "say_hello"}, "-script", "say_hello"},
+        {{"-load"}, "-load", ""},
+        {{"-movie", "intro"}, "-movie", "intro"},
+        // An option that needs a value and is the last word counts as absent.
+        {{"-minigame"}, "", ""},
+        {{"-form", "menu", "-minigame"}, "-form", "menu"},
+        {{"-movie"}, "", ""},
+        // Tried in the fixed order, whatever the order of the words.
+        {{"-script", "say_hello", "-location", "room"}, "-location", "room"},
+        {{"-movie", "intro", "-load"}, "-load", ""},
+        {{"-load", "-arcade", "pool", "-minigame", "m"}, "-minigame", "m"},
+        // The value is the next word, whatever it is.
+        {{"-location", "-script", "x"}, "-location", "-script"},
+        // Unknown words and other spellings start the logo sequence.
+        {{"-unknown", "x"}, "", ""},
+        {{"-Location", "room"}, "", ""},
+        {{"-pack"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string words;
+        for (const std::string& w : c.words) words += w + " ";
+        const StartOption chosen = chooseStartOption(c.words);
+        EXPECT_EQ(chosen.option, c.option) << words;
+        EXPECT_EQ(chosen.value, c.value) << words;
+    }
+}

@@ -1,0 +1,45 @@
+// cLocationLoader: building a location on the worker thread and handing it over to the main thread.
+#include "game/cLocationLoader.h"
+
+#include <memory>
+
+#include "game/cGameLocation.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneWindow.h"
+
+namespace {
+
+struct HandOverStorage {
+    std::unique_ptr<cLoaderHandOver> handOver;
+};
+
+// A delegate that owns the hand-over it calls.
+class cOwningHandOverDelegate : private HandOverStorage, public cDelegate {
+public:
+    explicit cOwningHandOverDelegate(cLoaderHandOver* handOver)
+        : HandOverStorage{std::unique_ptr<cLoaderHandOver>(handOver)},
+          cDelegate(handOver, &cLoaderHandOver::onAttached) {}
+};
+
+}  // namespace
+
+void cLoaderHandOver::onAttached(cGameObject* window) {
+    if (m_completion) m_completion->invoke<cGameObject::HandlerSignature>(window);
+    if (auto* sceneWindow = dynamic_cast<cSceneWindow*>(window)) sceneWindow->show();
+}
+
+cSharedPtr<cDelegateBase> cLoaderHandOver::make(const cSharedPtr<cDelegateBase>& completion) {
+    return cSharedPtr<cDelegateBase>(new cOwningHandOverDelegate(new cLoaderHandOver(completion)));
+}
+
+cLocationLoader::cLocationLoader(const NameId& name, cGameObject* parent,
+                                 const cSharedPtr<cDelegateBase>& completion, bool showLoading)
+    : cSceneLoaderBase(showLoading), m_name(name), m_parent(parent), m_completion(completion) {
+    start();
+}
+
+bool cLocationLoader::step() {
+    auto* location = new cGameLocation(m_name, nullptr);
+    cGameScene::instance()->queueAttach(location, m_parent, cLoaderHandOver::make(m_completion));
+    return false;
+}

@@ -1,0 +1,378 @@
+// The game object's construction and shutdown, its test entries on the throw-away profile, the exit
+// save, the open-location handles, the movie window and the wait for loaders at shutdown.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "app/cResourceManager.h"
+#include "app/cScriptServer.h"
+#include "app/cScriptState.h"
+#include "core/FileSystem.h"
+#include "core/cLog.h"
+#include "game/GameMain.h"
+#include "game/cFader.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGameState.h"
+#include "game/cProfileManager.h"
+#include "scene/cCursor.h"
+#include "scene/cSceneLoaderBase.h"
+#include "sound/cDirectSound.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
+#include "support/InputEventKit.h"
+#include "support/SoundTestKit.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A silent output that still plays, whichever test of this program creates the sound manager first.
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A content folder with the "main" and "debug" scripts, and the player's data folder beside it.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = fs::current_path();
+        fs::current_path(m_temp.path);
+        fs::create_directories("game_pack/scripts");
+        write("game_pack/scripts/main.lua", "started = 0\nfunction on_start_game() started = started + 1 end\n");
+        write("game_pack/scripts/debug.lua", "function say_hello() log(\"debug: said hello\\n\") end\n");
+        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
+        m_previousData = getAppDataFolder();
+        setAppDataFolder(m_temp / "data/");
+        cScriptServer::instance();
+        cLog::setEchoToStderr(false);
+        windowtest::registerAnimatedType();
+        unmountContent();
+    }
+    void TearDown() override {
+        windowtest::clearScene();
+        unmountContent();
+        setAppDataFolder(m_previousData);
+        fs::current_path(m_previous);
+    }
+    // The application leaves its containers mounted; each test mounts its own folder's.
+    static void unmountContent() {
+        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
+            cResourceManager::instance()->removeContainer(name);
+    }
+    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    std::string profileFolder() const { return m_temp / "data/zorvi-games/Velmor_survey/"; }
+
+    TempFolder m_temp;
+    fs::path m_previous;
+    std::string m_previousData;
+};
+
+TEST_F(GameTest, ConstructionBuildsItsPartsAndDestructionLetsGo) {
+    cGameObject& root = cGameScene::instance()->root();
+    {
+        cGame game;
+        EXPECT_EQ(cGame::instance(), &game);
+        // The fader under the root, drawn above everything.
+        ASSERT_NE(game.fader(), nullptr);
+        EXPECT_EQ(game.fader()->parent(), &root);
+        EXPECT_EQ(game.fader()->name(), NameId("loading_screen"));
+        EXPECT_EQ(game.fader()->sortKey(), 2000);
+        EXPECT_FALSE(game.fader()->isVisible());
+        // The movie window exists even without its description.
+        ASSERT_NE(game.moviePlayer(), nullptr);
+        EXPECT_EQ(game.moviePlayer()->parent(), &root);
+        // The profiles live in the player's data folder.
+        EXPECT_TRUE(fs::exists(profileFolder() + "profile_desc.info"));
+        EXPECT_FALSE(cProfileManager::instance()->cheat());
+        // The holders and their loader flags.
+        struct Holder {
+            cGame::HolderIndex index;
+            const char* name;
+            bool loader;
+        };
+        for (const Holder& h : {Holder{cGame::kMainMenu, "main_menu", true}, Holder{cGame::kComics, "comics", false},
+                                Holder{cGame::kGamePanel, "games_panel", false}, Holder{cGame::kDiary, "diary", false},
+                                Holder{cGame::kNote, "note", false},
+                                Holder{cGame::kDifficulty, "window_difficulty", true}}) {
+            EXPECT_EQ(game.holder(h.index).sceneName(), NameId(h.name));
+            EXPECT_EQ(game.holder(h.index).parent(), &root) << h.name;
+            EXPECT_EQ(game.holder(h.index).loaderFlag(), h.loader) << h.name;
+        }
+        // The bindings are registered before the "main" script is taken, so its state has them.
+        ASSERT_NE(game.mainScript(), nullptr);
+        EXPECT_TRUE(game.mainScript()->getState()->hasFunction("open_special_url"));
+        EXPECT_TRUE(game.minigameCreators().empty());
+        EXPECT_TRUE(game.arcadeCreators().empty());
+        EXPECT_FALSE(game.gameInProgress());
+    }
+    EXPECT_EQ(cGame::instance(), nullptr);
+}
+
+TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
+    // A player with progress on disk.
+    {
+        cGame game;
+        cProfileManager* profiles = cProfileManager::instance();
+        ASSERT_TRUE(profiles->createProfile(u"Ann"));
+        cGameState::current()->bonusFound = 7;
+        cGameState::current()->currentLocationName = "attic";
+        ASSERT_TRUE(saveCurrentProfile());
+    }
+    const std::string slot = profileFolder() + "slot0.slot";
+    const std::string slotBefore = readBytes(slot);
+    const std::string indexBefore = readBytes(profileFolder() + "profile_desc.info");
+    ASSERT_FALSE(slotBefore.empty());
+
+    struct Entry {
+        std::vector<std::string> words;
+        bool inProgress;
+    };
+    for (const Entry& e : {Entry{{"-location", "room"}, true}, Entry{{"-script", "say_hello"}, true},
+                           Entry{{"-minigame", "mgame_l01"}, false}, Entry{{"-arcade", "pool"}, false}}) {
+        SCOPED_TRACE(e.words[0]);
+        scenetest::LogCapture log;
+        {
+            cGame game;
+            ASSERT_EQ(cGameState::current()->bonusFound, 7) << "the player's profile was loaded";
+            EXPECT_TRUE(game.start(e.words));
+            cGameState* state = cGameState::current();
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->name(), cProfileManager::kNoSaveName);
+            EXPECT_EQ(state->bonusFound, 0) << "a fresh game";
+            EXPECT_EQ(game.gameInProgress(), e.inProgress);
+            if (e.words[0] == "-location") {
+                EXPECT_EQ(state->currentLocationName, "room");
+            }
+            if (e.words[0] == "-script") {
+                EXPECT_TRUE(log.contains("debug: said hello"));
+            }
+            // Whatever the entry does, nothing reaches the disk: not at exit, not by a save.
+            state->bonusFound = 99;
+            EXPECT_FALSE(saveCurrentProfile());
+            EXPECT_FALSE(state->save());
+            game.shutdown();
+        }
+        EXPECT_EQ(readBytes(slot), slotBefore);
+        EXPECT_EQ(readBytes(profileFolder() + "profile_desc.info"), indexBefore);
+    }
+}
+
+TEST_F(GameTest, OnAFirstRunATestEntryMakesThePlayerProfileWhichIsSaved) {
+    cGame game;
+    ASSERT_EQ(cProfileManager::instance()->current(), nullptr);
+    EXPECT_TRUE(game.start({"-location", "room"}));
+    ASSERT_NE(cGameState::current(), nullptr);
+    EXPECT_EQ(cGameState::current()->name(), u"Player");
+    EXPECT_FALSE(game.onThrowAwayProfile());
+    EXPECT_TRUE(saveCurrentProfile());
+    EXPECT_TRUE(fs::exists(profileFolder() + "slot0.slot"));
+}
+
+TEST_F(GameTest, LocationsAreReachedByIntegerHandlesAndShutdownRemovesTheCurrentOne) {
+    cGame game;
+    windowtest::SceneDescriptions scenes;
+    scenes.add("game_test_room", R"(<s><object name="background"/></s>)");
+    auto* room = new cGameLocation(NameId("game_test_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    auto* closeUp = new cGameLocation(NameId("game_test_room"), room);
+    EXPECT_EQ(game.currentLocation(), room) << "a main location becomes current, a close-up does not";
+    EXPECT_TRUE(game.gameInProgress());
+    EXPECT_NE(room->handle(), closeUp->handle());
+    EXPECT_EQ(game.locationByHandle(room->handle()), room);
+    EXPECT_EQ(game.locationByHandle(closeUp->handle()), closeUp);
+    EXPECT_EQ(game.locationByHandle(room->handle() + closeUp->handle() + 100), nullptr);
+    EXPECT_EQ(game.openLocationCount(), 2u);
+
+    game.shutdown();
+    EXPECT_EQ(game.currentLocation(), nullptr);
+    EXPECT_EQ(game.openLocationCount(), 0u) << "the current location and its close-up are gone";
+}
+
+TEST_F(GameTest, AMovieShowsUntilItsAnimationEndsAndASecondRequestIsIgnored) {
+    windowtest::SceneDescriptions scenes;
+    // A stand-in movie object whose "movie" animation runs half a second.
+    cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
+    scenes.add("movie_player", R"(<s>
+        <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
+    cGame game;
+    cSceneWindow* window = game.moviePlayer();
+    auto* movie = dynamic_cast<windowtest::cAnimatedObject*>(window->findByMarker(NameId("movie")));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(window->sortKey(), 100);
+    cCursor::instance()->setVisible(true);
+
+    game.playMovie("intro");
+    cGameScene::instance()->update(0.0f);
+    EXPECT_EQ(window->state(), cSceneWindow::kShown);
+    EXPECT_FALSE(cCursor::instance()->isVisible());
+    game.playMovie("other");
+    EXPECT_EQ(movie->controller.plays["movie"], 1) << "no second movie while one shows";
+    EXPECT_FALSE(game.isIdle()) << "a movie occupies the player";
+
+    cGameScene::instance()->update(0.25f);
+    EXPECT_EQ(window->state(), cSceneWindow::kShown);
+    cGameScene::instance()->update(0.3f);  // the movie's animation ends here
+    game.update(0.0f);                      // and the watch notices it at the top of the frame
+    EXPECT_NE(window->state(), cSceneWindow::kShown);
+    EXPECT_TRUE(cCursor::instance()->isVisible());
+}
+
+TEST_F(GameTest, CheatKeysWorkOnlyInCheatModeAndSaveOncePerPress) {
+    cGame game;
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    cGameState* state = cGameState::current();
+    ASSERT_NE(state, nullptr);
+    const std::string slot = state->slotPath();
+    ASSERT_TRUE(state->save());
+    const std::string saved = readBytes(slot);
+    auto press = [&game](SDL_Scancode key, int frames) {
+        inputtest::sendKey(key, true);
+        for (int i = 0; i < frames; ++i) game.update(0.0f);
+        inputtest::sendKey(key, false);
+        game.update(0.0f);
+    };
+
+    // Cheat mode off (the game switches it off at construction): nothing happens.
+    state->bonusFound = 3;
+    press(SDL_SCANCODE_F5, 1);
+    press(SDL_SCANCODE_H, 1);
+    EXPECT_EQ(readBytes(slot), saved);
+    EXPECT_FLOAT_EQ(state->hintClock, 0.0f);
+
+    cProfileManager::instance()->setCheatMode(true);
+    inputtest::sendKey(SDL_SCANCODE_F5, true);
+    game.update(0.0f);
+    const std::string afterPress = readBytes(slot);
+    EXPECT_NE(afterPress, saved) << "F5 saves";
+    state->bonusFound = 4;
+    game.update(0.0f);
+    game.update(0.0f);
+    EXPECT_EQ(readBytes(slot), afterPress) << "held down it does not save again";
+    inputtest::sendKey(SDL_SCANCODE_F5, false);
+    game.update(0.0f);
+    press(SDL_SCANCODE_F5, 1);
+    EXPECT_NE(readBytes(slot), afterPress) << "the next press saves again";
+    for (SDL_Scancode key : {SDL_SCANCODE_F4, SDL_SCANCODE_H, SDL_SCANCODE_S}) {
+        state->hintClock = 0.0f;
+        press(key, 1);
+        EXPECT_FLOAT_EQ(state->hintClock, 1.0f) << "a hint key charges the hint button";
+    }
+    cProfileManager::instance()->setCheatMode(false);
+}
+
+// The instance playing sound on the sound channel, or null.
+const cSndInstance* playingInstance(cSoundResource* sound) {
+    for (const cSndInstance* instance : cSnd::instance()->soundChannel().instances())
+        if (instance->sound() == sound && cSnd::instance()->soundChannel().isPlaying(sound)) return instance;
+    return nullptr;
+}
+
+TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
+    ASSERT_TRUE(g_dummyAudio);
+    ASSERT_TRUE(cSnd::instance()->device() && cSnd::instance()->device()->isValid()) << "no audio output";
+    const std::string wav = soundtest::toneWav(22050, 0.5);
+    std::vector<std::unique_ptr<cSoundResource>> sounds;
+    for (const char* name : {"game_test_shared", "game_test_first", "game_test_second"})
+        sounds.emplace_back(new cSoundResource(NameId(name), new scenetest::cMemoryAccessor(std::vector<u8>(wav.begin(), wav.end()))));
+    cSoundResource* shared = sounds[0].get();
+    cSoundResource* first = sounds[1].get();
+    cSoundResource* second = sounds[2].get();
+    windowtest::SceneDescriptions scenes;
+    scenes.add("game_test_hall", R"(<s><object name="background"/></s>)");
+    scenes.add("game_test_yard", R"(<s><object name="background"/></s>)");
+
+    cGame game;
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    cGameState* state = cGameState::current();
+    state->locationState(NameId("game_test_hall")).ambientSounds = {"game_test_shared", "game_test_first"};
+    state->locationState(NameId("game_test_yard")).ambientSounds = {"game_test_second", "game_test_shared"};
+
+    auto enter = [&game](const char* name) {
+        auto* location = new cGameLocation(NameId(name), nullptr);
+        cGameScene::instance()->queueAttach(location, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        location->run();
+        game.update(0.0f);
+        return location;
+    };
+    cGameLocation* hall = enter("game_test_hall");
+    const cSndInstance* sharedInstance = playingInstance(shared);
+    ASSERT_NE(sharedInstance, nullptr);
+    EXPECT_EQ(sharedInstance->cursor().loop, 1) << "ambient sounds loop";
+    EXPECT_NE(playingInstance(first), nullptr);
+    EXPECT_EQ(game.ambientSounds(), (std::vector<std::string>{"game_test_shared", "game_test_first"}));
+
+    delete hall;
+    enter("game_test_yard");
+    EXPECT_EQ(playingInstance(shared), sharedInstance) << "the shared sound plays on, not restarted";
+    game.update(0.0f);  // a stopped instance leaves the channel at its next update
+    EXPECT_EQ(playingInstance(first), nullptr) << "a sound of the old set only stops";
+    EXPECT_NE(playingInstance(second), nullptr);
+
+    game.shutdown();
+    cSnd::instance()->soundChannel().destroyAll();
+}
+
+cSceneWindow* makePlainWindow(const NameId& name) { return new cSceneWindow(name, nullptr); }
+
+TEST_F(GameTest, TheDiaryOpensOnlyWithAPageAndClosesWithTheNote) {
+    cGame game;
+    ASSERT_TRUE(game.start({"-location", "room"}));
+    for (cGame::HolderIndex index : {cGame::kDiary, cGame::kNote}) game.holder(index).setCreator(&makePlainWindow);
+    game.openDiary();
+    EXPECT_EQ(game.holder(cGame::kDiary).window(), nullptr) << "no page, no diary";
+    cGameState::current()->diaryPages.push_back("page_1");
+    game.openDiary();
+    game.openNote();
+    cGameScene::instance()->update(0.0f);
+    cGameScene::instance()->update(0.0f);
+    ASSERT_NE(game.holder(cGame::kDiary).window(), nullptr);
+    EXPECT_TRUE(game.isDiaryOrNoteShown());
+    game.closeDiaryAndNote();
+    cGameScene::instance()->update(0.0f);
+    EXPECT_FALSE(game.isDiaryOrNoteShown());
+    EXPECT_TRUE(game.isIdle());
+}
+
+// Holds its thread until released.
+class cHeldLoader : public cSceneLoaderBase {
+public:
+    explicit cHeldLoader(std::atomic<bool>* release) : cSceneLoaderBase(false), m_release(release) { start(); }
+    bool step() override {
+        while (!m_release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    }
+
+private:
+    std::atomic<bool>* m_release;
+};
+
+TEST_F(GameTest, ShutdownWaitsForALoaderAndSaysSoEverySecond) {
+    cGame game;
+    scenetest::LogCapture log;
+    std::atomic<bool> release{false};
+    new cHeldLoader(&release);
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+        release = true;
+    });
+    game.shutdown();
+    releaser.join();
+    EXPECT_FALSE(cSceneLoaderBase::isLoading());
+    EXPECT_EQ(log.count("still waiting for 1 loader task"), 1u);
+}
+
+}  // namespace
