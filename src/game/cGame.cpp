@@ -31,6 +31,7 @@
 #include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
+#include "scene/cMoviePlayer.h"
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
@@ -391,8 +392,9 @@ void cGame::watchMovie() {
     }
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
-    // Whether the player cut the movie short: the movie object answers once it is merged.
-    const char* ending = "finished";  // TO CONNECT: "skip" when cMoviePlayer::stoppedEarly() is true
+    // Whether the player cut the movie short.
+    const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
+    const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
     VLOG(kLogPlain, "Movie: %s\n", ending);
     if (cGameState* state = cGameState::current()) state->pendingMovie.clear();
     m_moviePlayer->animations().stopAll();

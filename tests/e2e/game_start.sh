@@ -3,7 +3,7 @@
 # which is on disk after the quit; a plain second run loads it and plays the logo sequence to its
 # end (the main menu is logged as missing); "-script" runs a function of the "debug" script; test
 # entries on a player's profile (one naming a missing place included, which is only logged) never
-# change its slot; "-load" continues the saved game and SIGTERM
+# change its slot; a movie's end and its skip are told apart; "-load" continues the saved game and SIGTERM
 # during play saves it and ends with code 0.
 set -u
 
@@ -87,8 +87,18 @@ check "-location of a missing place: the game goes on" kill -0 "$game_pid"
 terminate "-location of a missing place"
 start_game "$game" -movie intro
 started "-movie"
-logged "Movie: finished" "-movie: the movie window shows and its end is noticed"
+logged "Movie: finished" "-movie: the movie plays to its end and the end is noticed"
 terminate "-movie"
+start_game "$game" -movie intro
+started "-movie, skipped"
+sleep 3.2
+for _ in 1 2 3 4 5 6; do  # the skip button, once it has faded in
+    click_design 932 724
+    sleep 0.3
+    grep -qF "Movie: skip" "$game/log.txt" && break
+done
+logged "Movie: skip" "-movie: a click after three seconds skips the movie and the skip is noticed"
+terminate "-movie, skipped"
 check "test entries: the slot is unchanged" cmp -s "$slot" "$work/slot.before"
 check "test entries: the profile index is unchanged" cmp -s "$index" "$work/index.before"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The sample movie ("velmor -form movie_test -play movie") under Xvfb with the dummy audio driver,
+# The sample movie ("velmor -movie intro": the game's movie window) under Xvfb with the dummy audio driver,
 # from the content folders and from the packs: mid-movie the picture fills the window (its still
 # upper half matches a reference, the lower corners show their colours) with the first subtitle, a
 # click on the skip button before 3 s changes nothing, and a click after 3 s stops the movie.
@@ -35,7 +35,7 @@ square_ms() {
 # play_movie HOW FOLDER
 play_movie() {
     local how=$1 folder=$2
-    start_game "$folder" -form movie_test -play movie
+    start_game "$folder" -movie intro
     if [ -z "$window_id" ]; then
         fail "$how: no window appeared"
         cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20

@@ -103,6 +103,22 @@ start_game() {
     window_id=$(wait_window "$game_pid") || window_id=""
 }
 
+# click_design X Y: moves the pointer to the design point (X, Y) of the 1024 x 768 picture (origin at
+# the top left) in the game's window $window_id, whatever its size, and clicks there. The picture is
+# scaled to fit the window and centred, as the game draws it.
+click_design() {
+    local geometry width height
+    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    read -r width height <<<"$geometry"
+    [ -n "$width" ] || return 1
+    local point
+    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window_id" $point click 1 2>/dev/null
+}
+
 # Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running" (then kills it).
 wait_exit() {
     local pid=$1
