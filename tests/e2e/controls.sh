@@ -10,8 +10,7 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-mkdir -p "$(dirname "$config")"
-printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+windowed_config
 
 # grab NAME [GEOMETRY]: the window (or the WxH+X+Y part of it) into $work/NAME.png.
 grab() {

@@ -25,14 +25,7 @@ namespace {
 
 // A 4 s picture-only clip (the frame clock alone drives it) of 150 x 90 at offset 6, 4.
 MovieClipSpec fourSeconds() {
-    MovieClipSpec s;
-    s.width = 150;
-    s.height = 90;
-    s.offsetX = 6;
-    s.offsetY = 4;
-    s.frames = 100;
-    s.audioRate = 0;
-    return s;
+    return {.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 100, .audioRate = 0};
 }
 
 std::vector<u8> textBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }

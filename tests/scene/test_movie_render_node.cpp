@@ -27,28 +27,11 @@ namespace {
 
 // A picture-only clip of 150 x 90 at offset 6, 4 (the frame clock alone drives it).
 std::vector<u8> clipBytes() {
-    MovieClipSpec s;
-    s.width = 150;
-    s.height = 90;
-    s.offsetX = 6;
-    s.offsetY = 4;
-    s.frames = 25;
-    s.audioRate = 0;
-    return writeMovieClip(s);
+    return writeMovieClip({.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25, .audioRate = 0});
 }
 
 // Converts the raw Y'CbCr texels (R = Y, G = Cb, B = Cr) to RGB with the BT.601 studio-range matrix.
-const char* kYuvEffect = "#version 330 core\n" R"(#ifdef VERTEX
-layout(location = ATTR_POSITION) in vec3 a_pos;
-layout(location = ATTR_TEX0) in vec2 a_tex0;
-uniform mat4 g_matrixWorldViewProj;
-out vec2 v_tex0;
-void main() {
-    gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj;
-    v_tex0 = a_tex0;
-}
-#endif
-#ifdef FRAGMENT
+const char* kYuvEffect = "#version 330 core\n" VELMOR_TEST_TEXTURED_VERTEX_STAGE R"(#ifdef FRAGMENT
 in vec2 v_tex0;
 uniform sampler2D g_sampler0;
 out vec4 o_color;

@@ -33,36 +33,15 @@ struct Clip {
 
 // The 150 x 90 picture at offset 6, 4 of a 160 x 96 frame, with a 22050 Hz mono soundtrack.
 MovieClipSpec oddClip() {
-    MovieClipSpec s;
-    s.width = 150;
-    s.height = 90;
-    s.offsetX = 6;
-    s.offsetY = 4;
-    s.frames = 25;
-    s.audioRate = 22050;
-    s.audioChannels = 1;
-    return s;
+    return {.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25, .audioRate = 22050, .audioChannels = 1};
 }
 
 // Odd sizes and odd offsets: the chroma samples fall across the picture's pixel pairs.
 MovieClipSpec oddOffsetClip() {
-    MovieClipSpec s;
-    s.width = 45;
-    s.height = 31;
-    s.offsetX = 5;
-    s.offsetY = 3;
-    s.frames = 10;
-    s.audioRate = 0;
-    return s;
+    return {.width = 45, .height = 31, .offsetX = 5, .offsetY = 3, .frames = 10, .audioRate = 0};
 }
 
-MovieClipSpec plainClip() {
-    MovieClipSpec s;
-    s.width = 64;
-    s.height = 48;
-    s.frames = 30;
-    return s;
-}
+MovieClipSpec plainClip() { return {.width = 64, .height = 48, .frames = 30}; }
 
 bool near(u32 argb, const u8 rgb[3], int tolerance) {
     const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);

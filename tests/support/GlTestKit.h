@@ -69,6 +69,20 @@ inline int channel(u32 argb, int shift) { return int((argb >> shift) & 255); }
     "void main() { gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj; }\n" \
     "#endif\n"
 
+// The vertex stage of textured test effects: the position as above, and the first texture
+// coordinate handed on as v_tex0.
+#define VELMOR_TEST_TEXTURED_VERTEX_STAGE                                        \
+    "#ifdef VERTEX\n"                                                            \
+    "layout(location = ATTR_POSITION) in vec3 a_pos;\n"                          \
+    "layout(location = ATTR_TEX0) in vec2 a_tex0;\n"                            \
+    "uniform mat4 g_matrixWorldViewProj;\n"                                      \
+    "out vec2 v_tex0;\n"                                                         \
+    "void main() {\n"                                                            \
+    "    gl_Position = vec4(a_pos, 1.0) * g_matrixWorldViewProj;\n"              \
+    "    v_tex0 = a_tex0;\n"                                                     \
+    "}\n"                                                                        \
+    "#endif\n"
+
 // An effect drawing g_color with red and blue swapped, ignoring any texture: a pixel tells the effect
 // from the fixed-function path.
 inline constexpr const char* kSwapEffect = "#version 330 core\n" VELMOR_TEST_POSITION_VERTEX_STAGE R"(#ifdef FRAGMENT

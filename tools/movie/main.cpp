@@ -36,18 +36,9 @@ int main(int argc, char** argv) {
         spec.frames = static_cast<uint32_t>(std::stoul(argv[4]));
         return writeFile(argv[5], writeMovieClip(spec)) ? 0 : 1;
     }
-    MovieClipSpec intro;
-    intro.width = 320;
-    intro.height = 240;
-    intro.frames = 150;
-    MovieClipSpec odd;
-    odd.width = 150;
-    odd.height = 90;
-    odd.offsetX = 6;
-    odd.offsetY = 4;
-    odd.frames = 25;
-    odd.audioRate = 22050;
-    odd.audioChannels = 1;
+    const MovieClipSpec intro{.width = 320, .height = 240, .frames = 150};
+    const MovieClipSpec odd{.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25,
+                            .audioRate = 22050, .audioChannels = 1};
     const bool ok = writeFile(first + "/intro.ogv", writeMovieClip(intro)) &&
                     writeFile(first + "/odd.ogv", writeMovieClip(odd));
     return ok ? 0 : 1;

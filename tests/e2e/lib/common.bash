@@ -31,6 +31,12 @@ make_work() {
     config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
 }
 
+# windowed_config: the player's config.xml asks for a 1024 x 768 window.
+windowed_config() {
+    mkdir -p "$(dirname "$config")"
+    printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+}
+
 # Waits up to $3 seconds for file $1 to contain the text $2.
 wait_text() {
     for _ in $(seq 1 $(($3 * 10))); do
