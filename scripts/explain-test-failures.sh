@@ -9,6 +9,16 @@ failed="$dir/Testing/Temporary/LastTestsFailed.log"
 log="$dir/Testing/Temporary/LastTest.log"
 [ -s "$failed" ] && [ -f "$log" ] || exit 0
 
+# What a test's output says about a failure after its body: the patterns (extended, any case, the
+# alternatives split by |), then after the last | the cause.
+exit_causes=(
+  'LeakSanitizer has encountered a fatal error|LeakSanitizer itself crashed during the exit leak check ("Tracer caught signal"): a sanitizer fault, not a leak'
+  'ERROR: LeakSanitizer: detected memory leaks|the exit leak check found leaks (the report above names the allocations)'
+  'ERROR: AddressSanitizer|an AddressSanitizer error in static destruction or another thread'
+  'runtime error:|undefined behaviour after the test body'
+  'segmentation fault|SEGFAULT|Child aborted|a crash in static destruction or another thread'
+)
+
 header="== where each failed test failed"
 while IFS= read -r line; do
   name=${line#*:}
@@ -23,17 +33,12 @@ while IFS= read -r line; do
   phase="in the test body (see its assertions above)"
   if grep -q "^\[  PASSED  \]" <<<"$output"; then
     why="a non-zero exit status after the test body"
-    if grep -q "LeakSanitizer has encountered a fatal error" <<<"$output"; then
-      why="LeakSanitizer itself crashed during the exit leak check (\"Tracer caught signal\"): a sanitizer fault, not a leak"
-    elif grep -q "ERROR: LeakSanitizer: detected memory leaks" <<<"$output"; then
-      why="the exit leak check found leaks (the report above names the allocations)"
-    elif grep -q "ERROR: AddressSanitizer" <<<"$output"; then
-      why="an AddressSanitizer error in static destruction or another thread"
-    elif grep -q "runtime error:" <<<"$output"; then
-      why="undefined behaviour after the test body"
-    elif grep -qi "segmentation fault\|SEGFAULT\|Child aborted" <<<"$output"; then
-      why="a crash in static destruction or another thread"
-    fi
+    for cause in "${exit_causes[@]}"; do
+      if grep -qiE "${cause%|*}" <<<"$output"; then
+        why=${cause##*|}
+        break
+      fi
+    done
     phase="AT PROCESS EXIT, after every assertion passed: $why"
   fi
   [ -z "$header" ] || { echo "$header"; header=; }

@@ -29,8 +29,9 @@ section() {
   section 4 Suite.ExitCode Failed '[  PASSED  ] 1 test.'
   section 6 Suite.PassedNow Passed '[  PASSED  ] 1 test.'
   section 7 Suite.BodyFailsLong Failed '[ RUN      ] Suite.BodyFailsLong' '[  FAILED  ] 1 test.'
+  section 8 Suite.Crash Failed '[  PASSED  ] 1 test.' 'Segmentation fault'
 } >"$log"
-printf '1:Suite.BodyFails\n2:Suite.TracerCrash\n3:Suite.Leaks\n4:Suite.ExitCode\n6:Suite.PassedNow\n' >"$failed"
+printf '1:Suite.BodyFails\n2:Suite.TracerCrash\n3:Suite.Leaks\n4:Suite.ExitCode\n6:Suite.PassedNow\n8:Suite.Crash\n' >"$failed"
 
 output=$(bash "$explain" "$scratch")
 failures=0
@@ -42,6 +43,7 @@ expectations=(
   'Suite.ExitCode|AT PROCESS EXIT, after every assertion passed: a non-zero exit status'
   'Suite.PassedNow|-'
   'Suite.BodyFailsLong|-'
+  'Suite.Crash|AT PROCESS EXIT, after every assertion passed: a crash in static destruction'
 )
 for entry in "${expectations[@]}"; do
   IFS='|' read -r name expected <<<"$entry"
