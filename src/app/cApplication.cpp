@@ -2,6 +2,7 @@
 // the hooks through which the higher layers serve the application.
 #include "app/cApplication.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/cDataResource.h"
@@ -155,10 +156,12 @@ cApplication::cApplication() {
 
 cApplication::~cApplication() = default;
 
+bool cApplication::isPackerRun(const std::vector<std::string>& words) {
+    return std::find(words.begin(), words.end(), kPackWord) != words.end();
+}
+
 bool cApplication::start(const std::vector<std::string>& words) {
-    bool packer = false;
-    for (const std::string& word : words) packer = packer || word == kPackWord;
-    if (!packer) return true;
+    if (!isPackerRun(words)) return true;
 
     // The cursor objects of the start-up go with the rest of the camera's children.
     if (services().deleteCameraChildren) services().deleteCameraChildren();

@@ -55,6 +55,8 @@ public:
     // loop. The base holds the packer: with a word "-pack" (anywhere) it writes every content folder
     // as a pack into "packed" and returns false; otherwise it returns true.
     virtual bool start(const std::vector<std::string>& words);
+    // Whether the words ask for the packer (a word "-pack" anywhere).
+    static bool isPackerRun(const std::vector<std::string>& words);
     // Whether the packer ran and could not write every pack; the program then ends with a
     // failure code.
     bool packingFailed() const { return m_packingFailed; }

@@ -423,6 +423,14 @@ void cGame::onLocationLoaded(cGameObject* /*location*/) {
 // ---- Start ----
 
 bool cGame::start(const std::vector<std::string>& words) {
+    if (isPackerRun(words)) {
+        // The packer unmounts each container it writes, destroying every resource read from it
+        // whatever its count: the windows built from the content at construction go first.
+        delete m_moviePlayer;
+        m_moviePlayer = nullptr;
+        delete m_fader;
+        m_fader = nullptr;
+    }
     if (!cApplication::start(words)) {
         // The packer has unmounted the content, and with it the "main" script.
         m_mainScript.forget();
