@@ -92,7 +92,9 @@ void cTextFrame::layOut() {
     if (tail != m_tail) {
         if (tail) {
             tail->setVisible(true);
-            cGameScene::instance()->queueAttach(m_frame, tail, cSharedPtr<cDelegateBase>());
+            // Moved at once: the children of this tooltip are not being walked here, and a queued
+            // move would delete the frame a second time should the tooltip go first.
+            m_frame->setParent(tail);
         }
         if (m_tail) m_tail->setVisible(false);
         m_tail = tail;
