@@ -186,6 +186,8 @@ void cGamePanel::show() {
     m_cursorName.clear();
     selectCursorName("cursor");
     m_strip.rebuild();
+    VLOG(kLogPlain, "Game panel: shown with %zu item(s) in the strip, %zu stored\n", m_strip.items().size(),
+         state->inventory.size());
     deleteHintScenes();
     animations().play(anim("show_ispy_panel"));
     animations().stop(anim("show_ispy_panel"));
@@ -537,8 +539,12 @@ void cGamePanel::onActivation(bool active) {
         const cGame* game = cGame::instance();
         const bool idle = !game || game->isIdle();
         const bool diaryOrNote = game && game->isDiaryOrNoteShown();
-        if (idle && !isBlockedByWindow() && !diaryOrNote && isVisible()) m_pauseHolder.open();
+        if (idle && !isBlockedByWindow() && !diaryOrNote && isVisible()) {
+            VLOG(kLogPlain, "Game panel: the game lost the focus; pause window\n");
+            m_pauseHolder.open();
+        }
     } else if (pause && pause->isVisible()) {
+        VLOG(kLogPlain, "Game panel: the focus is back; the pause window closes\n");
         pause->deleteAfterHide = true;
         pause->close();
     }
