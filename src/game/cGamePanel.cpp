@@ -3,6 +3,7 @@
 #include "game/cGamePanel.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/cTextManager.h"
 #include "app/cWin32Data.h"
