@@ -19,6 +19,8 @@
 #include "core/cTestsClient.h"
 #include "game/cGame.h"
 #include "game/cGameState.h"
+#include "game/cInventory.h"
+#include "game/cInventoryStrip.h"
 #include "game/cProfileManager.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/cDirectGraphics.h"
@@ -130,6 +132,9 @@ int gameMain(const WinMainArgs& args) {
     cGameScene::instance();
     cScriptServer::instance();
     registerMovieSupport();
+    // The game's own object type, and the six places the inventory strip shows at once.
+    registerInventoryType(*cGameScene::instance());
+    cInventoryStrip::visiblePlaces = 6;
     cCursor::instance()->setVisible(true);
 
     TestAutomation automation;

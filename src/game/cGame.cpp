@@ -21,6 +21,7 @@
 #include "core/cStream.h"
 #include "game/cFader.h"
 #include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
@@ -101,6 +102,9 @@ namespace {
 // The loader-built windows: the location loader builds locations; the main menu and the comics
 // window have no class yet, so their holders log that when opened.
 
+// The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
+cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
+
 const NameId& movieMarker() {
     static const NameId id("movie");
     return id;
@@ -149,6 +153,7 @@ cGame::cGame() {
         VLOG(kLogPlain, "Game: no profile yet\n");
     m_holders[kComics].setup(NameId("comics"), root, false);
     m_holders[kGamePanel].setup(NameId("games_panel"), root, false);
+    m_holders[kGamePanel].setCreator(&createGamePanel);
     m_holders[kDiary].setup(NameId("diary"), root, false);
     m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
     m_holders[kNote].setup(NameId("note"), root, false);
@@ -239,8 +244,14 @@ void cGame::openNote() { m_holders[kNote].open(); }
 
 void cGame::setCurrentLocation(cGameLocation* location) {
     m_currentLocation = location;
-    // The game panel (and its "freeze" check box) is not part of the game yet.
+    // The freeze indicator goes off on every change of location.
+    if (cGamePanel* gamePanel = panel()) {
+        if (cGameObject* freeze = gamePanel->findByMarker(std::string("freeze")))
+            freeze->properties().find("check")->setBool(false);
+    }
 }
+
+cGamePanel* cGame::panel() const { return cGamePanel::instance(); }
 
 i32 cGame::enterLocation(cGameLocation* location) {
     std::lock_guard<std::mutex> guard(m_locationsLock);
@@ -318,6 +329,8 @@ void cGame::updateGameLogic(float /*dt*/) {
     if (!state->comicsPages.empty() && !m_holders[kComics].window()) m_holders[kComics].open();
     // The toast queue waits for the toast window.
     if (!state->currentLocationName.empty() && !m_currentLocation) {
+        // Items still flying to the strip land in it before the next location builds.
+        if (cGamePanel* gamePanel = panel()) gamePanel->flushFlyingItems();
         const std::string name = state->currentLocationName;
         new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
@@ -417,7 +430,10 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
 }
 
 void cGame::onLocationLoaded(cGameObject* /*location*/) {
-    // Opening the panel and firing "on_location_loaded" wait for the panel and the game events.
+    // Holding the location back while the fader is up and firing "on_location_loaded" wait for the
+    // game flow and the game events.
+    m_holders[kGamePanel].open();
+    if (cSceneWindow* gamePanel = m_holders[kGamePanel].window()) gamePanel->animations().play(NameId("show_panel"));
 }
 
 // ---- Start ----
@@ -621,5 +637,14 @@ void cGame::shutdown() {
     if (cGameLocation* location = m_currentLocation.exchange(nullptr))
         location->setFlags(cGameObject::kDeleteMe, true, false);
     scene->update(0.0f);
-    // Closing the game panel and deleting a running minigame wait for those parts.
+    if (cGamePanel* gamePanel = panel()) {
+        // Finishing a pending hidden-object completion waits for the hidden-object search.
+        gamePanel->close();
+        gamePanel->restoreAllFades();
+    }
+    // Deleting a running minigame waits for the minigames.
+    if (cGamePanel* gamePanel = panel()) {
+        gamePanel->setFlags(cGameObject::kDeleteMe, true, false);
+        // The panel clears the game's pointer itself when its parent deletes it.
+    }
 }

@@ -20,6 +20,7 @@
 
 class cFader;
 class cGameLocation;
+class cGamePanel;
 class cGameObject;
 class cSceneWindow;
 struct cScriptCall;
@@ -100,6 +101,9 @@ public:
     cWindowHolder& holder(HolderIndex index) { return m_holders[index]; }
     const cWindowHolder& holder(HolderIndex index) const { return m_holders[index]; }
     bool guideAvailable() const { return m_guideAvailable; }
+    // The game panel: it enters itself as it is built and leaves as it is deleted; null before the
+    // first location and after shutdown.
+    cGamePanel* panel() const;
     bool gameInProgress() const { return m_gameInProgress; }
     void setGameInProgress(bool on) { m_gameInProgress = on; }
     cScriptResource* mainScript() const { return m_mainScript.get(); }
