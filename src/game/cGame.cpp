@@ -22,6 +22,8 @@
 #include "game/cFader.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
+#include "game/LocationBindings.h"
+#include "game/cAimController.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
@@ -139,6 +141,7 @@ StartOption chooseStartOption(const std::vector<std::string>& words) {
 cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
+    scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
     // No minigame is part of the game yet: both creator maps start empty.
     m_fader = new cFader(NameId("loading_screen"), root);
     cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
@@ -201,6 +204,7 @@ void cGame::registerScriptBindings() {
     // The game_, diary_, loc_ and achivement_ bindings are registered by their own parts.
     cScriptServer::instance()->registerFunctionByText("open_special_url",
                                                       cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindOpenSpecialUrl)));
+    registerLocationBindings(*cScriptServer::instance());
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }

@@ -10,6 +10,7 @@
 #include "app/cTextManager.h"
 #include "app/cWin32Input.h"
 #include "core/Random.h"
+#include "core/StringUtils.h"
 #include "core/cLog.h"
 #include "game/GameMain.h"
 #include "game/GameUtilities.h"
@@ -596,6 +597,45 @@ void cGameLocation::restartHiddenObjects() {
     std::vector<HiddenObject> found;
     collectHiddenObjects(this, std::string(), found);
     for (const HiddenObject& item : found) item.object->setVisible(true);
+}
+
+void cGameLocation::generateHiddenObjects(int count) {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    std::vector<HiddenObject> found;
+    collectHiddenObjects(this, std::string(), found);
+    // Groups by display text, each with the largest number among its records.
+    struct Group {
+        std::string key;
+        i32 number = 0;
+        std::vector<std::string> paths;
+    };
+    std::vector<Group> groups;
+    for (const HiddenObject& item : found) {
+        const std::string id = "ispy\\ispy\\" + item.object->name().toString();
+        const std::u16string& text = cTextManager::instance()->getText(NamePath(id.c_str()));
+        const std::string key = text.empty() ? item.object->name().toString() : toUtf8(text);
+        auto group = std::find_if(groups.begin(), groups.end(), [&key](const Group& g) { return g.key == key; });
+        if (group == groups.end()) {
+            groups.push_back({key, item.number, {}});
+            group = groups.end() - 1;
+        }
+        group->number = std::max(group->number, item.number);
+        group->paths.push_back(item.path);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.number < b.number; });
+    std::vector<std::string>& paths = state->hiddenObjectScenes[name().toString()].itemPaths;
+    bool appended = false;
+    for (int taken = 0; taken < count && !groups.empty(); ++taken) {
+        const size_t index = groups.size() == 1 ? 0 : static_cast<size_t>(randomNext()) % (groups.size() - 1);
+        for (const std::string& path : groups[index].paths) {
+            if (std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+            paths.push_back(path);
+            appended = true;
+        }
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (appended) state->hiddenObjectsChanged = true;
 }
 
 // ---- Scripts ----

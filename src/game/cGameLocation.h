@@ -125,6 +125,9 @@ public:
     };
     void collectHiddenObjects(cGameObject* object, const std::string& prefix, std::vector<HiddenObject>& out) const;
     void restartHiddenObjects();
+    // Draws count groups of hidden objects (grouped by their "ispy" text, the largest-numbered group
+    // last) and appends their paths to the location's hidden-object record.
+    void generateHiddenObjects(int count);
 
     // The object the last sparkle went to (null before the first one).
     cGameObject* lastSparkleTarget() const { return m_lastSparkle; }
