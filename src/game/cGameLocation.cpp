@@ -327,7 +327,8 @@ void cGameLocation::updateDelay(float dt) {
     if (saved.delay <= 0.0f && saved.awaitedAnimation.empty()) return;
     const bool counting = saved.delay > 0.0f;
     saved.delay -= dt;
-    const bool fire = counting ? saved.delay < 0.0f
+    // A delay that lands on 0 exactly fires too: it would never count again.
+    const bool fire = counting ? saved.delay <= 0.0f
                                : !animations().isPlaying(NameId(saved.awaitedAnimation.c_str()));
     if (!fire) return;
     const std::string callback = saved.onTimeout;
