@@ -25,8 +25,12 @@
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
 #include "scene/cGameScene.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
 #include "support/InputEventKit.h"
 #include "support/LogCapture.h"
+#include "support/SceneTestKit.h"
+#include "support/SoundTestKit.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
@@ -79,7 +83,56 @@ function set_kinds(h)
     loc_set_callback(h, kind, "f_" .. kind)
   end
 end
+function start_wind(h) loc_play_snd(h, "loc_test_wind", true) end
+function stop_wind(h) loc_stop_snd(h, "loc_test_wind") end
 function open_close_up(h) loc_set_var(h, "close_up", tostring(loc_sub_loc(h, "loc_closeup"))) end
+)";
+
+// A shelf of hidden objects in two groups ("cup" twice, "pen" once), a box whose children become
+// clickable through loc_add_parent, and an object with a property to read.
+const char* const kShelfScene = R"(<s>
+    <object name="background"/>
+    <object name="shelf">
+        <object name="cup_a" ispy="1"/>
+        <object name="cup_b" ispy="2"/>
+        <object name="pen" ispy="5"/>
+    </object>
+    <object name="box"><object name="coin"/></object>
+    <object name="sign" words="hello"/>
+    <object name="back" marker="back"/>
+</s>)";
+
+const char* const kShelfScript = R"(
+function onLoadLocation(h) end
+function report(h, text) loc_set_var(h, "log", loc_get_var(h, "log") .. text .. ";") end
+function called(h) report(h, "called") end
+function on_seq(h, anim) report(h, "seq[" .. anim .. "]") end
+function exercise(h)
+  loc_call(h, "called")
+  report(h, "sign=" .. loc_get_obj_var(h, "sign", "words") .. "," .. loc_get_obj_var(h, "sign", "nothing"))
+  local missing = loc_get_obj_var(h, "nowhere", "words")
+  report(h, "missing=" .. tostring(missing))
+  loc_add_parent(h, "box", "box", "nowhere")
+  loc_exit_lock(h, true)
+  loc_show_special(h, true, "shelf")
+  loc_ispy_generate(h, 1)
+  loc_show(h, false, "shelf\\cup_a")
+  loc_restart_ispy(h)
+  loc_timer_add(h, "t", "called", 100)
+  report(h, "second add " .. loc_timer_add(h, "t", "called", 100))
+  loc_timer_stop(h, "t")
+  loc_timer_stop(h, "t")
+  report(h, "exists " .. loc_timer_exists(h, "t") .. " enabled " .. loc_timer_enabled(h, "t"))
+  report(h, "progress " .. loc_progress_anim(h, "none"))
+  loc_anim_sequence(h, "on_seq", "a", "b")
+  loc_anim_sequence_abort(h)
+  loc_force_check(h)
+  loc_game(h, "no_such_game")
+  loc_close_all(h)
+  loc_close(h)
+  report(h, "visible " .. loc_is_visible(h) .. " " .. loc_is_visible(h, "sign", "nowhere"))
+  loc_show(999, true, "sign")
+end
 )";
 
 class LocationTest : public ::testing::Test {
@@ -91,6 +144,7 @@ protected:
         write("game_pack/scripts/main.lua", "\n");
         write("game_pack/scripts/loc_room.lua", kRoomScript);
         write("game_pack/scripts/loc_closeup.lua", "function onLoadLocation(h) loc_set_var(h, 'built', 'yes') end\n");
+        write("game_pack/scripts/loc_shelf.lua", kShelfScript);
         write("game_pack/scripts/loc_range.lua", R"(
 function onLoadLocation(h) loc_enable(h, true, "low", "high", "gun") loc_set_callback(h, "on_inventory", "hit") end
 function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
@@ -104,6 +158,7 @@ function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
         unmountContent();
         m_scenes.add("loc_room", kRoomScene);
         m_scenes.add("loc_closeup", R"(<s><object name="background"/><object name="latch"/></s>)");
+        m_scenes.add("loc_shelf", kShelfScene);
         m_scenes.add("kp_dark", R"(<s><object name="dark"/></s>)");
         m_game = std::make_unique<cGame>();
         ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
@@ -381,6 +436,57 @@ TEST_F(LocationTest, AMissingLocationIsLoggedAndTheGameGoesBackToTheMainMenuWith
     EXPECT_EQ(m_game->currentLocation(), nullptr);
     EXPECT_TRUE(nowhere->flags() & cGameObject::kDeleteMe);
     EXPECT_EQ(state->bonusFound, 5);
+}
+
+TEST_F(LocationTest, TheOtherBindingsActOnTheLocationOfTheirHandle) {
+    LogCapture log;
+    state->difficulty = 1;  // showing specially hides the children
+    cGameLocation* shelf = enter("loc_shelf");
+    shelf->callScript("exercise");
+    EXPECT_EQ(var("loc_shelf", "log"),
+              "called;sign=hello,;missing=nil;second add 0;exists 0 enabled 0;progress 10;seq[];visible 1 0;");
+    EXPECT_TRUE(log.contains("Failed to create 't'. Current timers : 1 [max : 16]."));
+    EXPECT_TRUE(log.contains("Can not find timer 't'."));
+    EXPECT_TRUE(log.contains("Location not found.")) << "loc_show with an unknown handle says so";
+    // loc_add_parent: the box's children are candidates, disabled until a script enables them; the
+    // path is kept once.
+    EXPECT_EQ(state->interactionRoots[NameId("loc_shelf")], std::vector<std::string>{"box"});
+    EXPECT_EQ(shelf->interactionRoots().back(), shelf->findObject("box"));
+    EXPECT_FALSE(shelf->isObjectEnabled("box\\coin"));
+    EXPECT_TRUE(shelf->savedState()->exitLock);
+    EXPECT_FALSE(shelf->findByMarker(std::string("back"))->isEnabled()) << "the exit lock disables the back button";
+    // The hidden-object draw never takes the largest-numbered group while another is left.
+    const std::vector<std::string>& drawn = state->hiddenObjectScenes["loc_shelf"].itemPaths;
+    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(drawn.size() == 1 && (drawn[0] == "shelf\\cup_a" || drawn[0] == "shelf\\cup_b"));
+    EXPECT_TRUE(shelf->isObjectVisible("shelf\\cup_a")) << "loc_restart_ispy shows the hidden objects again";
+    // The main location is current: loc_close leaves it open.
+    EXPECT_EQ(shelf->state(), cSceneWindow::kShown);
+}
+
+TEST_F(LocationTest, RandomAmbientSoundsStartEveryTenSecondsAndLoopedOnesKeepAList) {
+    ASSERT_TRUE(g_dummyAudio);
+    const std::string wav = soundtest::toneWav(22050, 0.2);
+    std::vector<std::unique_ptr<cSoundResource>> sounds;
+    for (const char* name : {"loc_test_drip", "loc_test_wind"})
+        sounds.emplace_back(new cSoundResource(NameId(name), new scenetest::cMemoryAccessor(std::vector<u8>(wav.begin(), wav.end()))));
+    cGameLocation* room = enter("loc_room");
+    cLocationState& saved = *room->savedState();
+    saved.ambientSounds = {"loc_test_drip"};
+    cSndChannel& channel = cSnd::instance()->soundChannel();
+    room->update(0.01f);  // the countdown starts at 0: the first one plays at once
+    EXPECT_TRUE(channel.isPlaying(sounds[0].get()));
+    EXPECT_FLOAT_EQ(saved.ambientCountdown, 10.0f);
+    room->update(5.0f);
+    EXPECT_FLOAT_EQ(saved.ambientCountdown, 10.0f) << "no countdown while one plays";
+
+    // Looped sounds: start adds, a second start keeps one entry, stop removes.
+    room->callScript("start_wind");
+    room->callScript("start_wind");
+    EXPECT_EQ(saved.playingSounds, std::vector<std::string>{"loc_test_wind"});
+    room->callScript("stop_wind");
+    EXPECT_TRUE(saved.playingSounds.empty());
+    channel.destroyAll();
 }
 
 TEST_F(LocationTest, ExitMarkersShowEveryTenSecondsForTwoAndOnlyOverUsableExits) {
