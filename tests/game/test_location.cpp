@@ -486,6 +486,8 @@ TEST_F(LocationTest, RandomAmbientSoundsStartEveryTenSecondsAndLoopedOnesKeepALi
     EXPECT_EQ(saved.playingSounds, std::vector<std::string>{"loc_test_wind"});
     room->callScript("stop_wind");
     EXPECT_TRUE(saved.playingSounds.empty());
+    cGameScene::instance()->update(0.0f);  // attaches the room: it may be deleted from here on
+    delete room;                           // it holds the ambient sound, which goes with this test
     channel.destroyAll();
 }
 
