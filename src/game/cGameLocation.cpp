@@ -84,6 +84,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     }
     m_zoomer = findByMarker(std::string("zoomer"));
     m_contentRoot = m_zoomer ? m_zoomer : this;
+    if (auto* zoomer = dynamic_cast<cZoomer*>(m_zoomer)) zoomer->zoomListener = this;
     if (cGameObject* fullItems = findObject("full_items"); fullItems && fullItems->isVisible())
         fullItems->setVisible(false);
     m_unfrozen = findByMarker(std::string("unfreezed"));
@@ -257,6 +258,14 @@ void cGameLocation::leave() {
 
 void cGameLocation::onBackClicked(cGameObject* /*sender*/) {
     if (!m_subLocation) stop();
+}
+
+bool cGameLocation::onZoomRequest() {
+    const cGame* game = cGame::instance();
+    // No minigame runs in the game yet.
+    if (!m_subLocation && (!game || game->isIdle())) return true;
+    if (auto* zoomer = dynamic_cast<cZoomer*>(m_zoomer)) zoomer->resetZoom(cSharedPtr<cDelegateBase>());
+    return false;
 }
 
 // ---- The frame ----

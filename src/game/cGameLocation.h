@@ -10,11 +10,12 @@
 #include "core/Math.h"
 #include "core/Types.h"
 #include "scene/cSceneWindow.h"
+#include "scene/cZoomer.h"
 
 class cLocationState;
 class cSoundResource;
 
-class cGameLocation : public cSceneWindow {
+class cGameLocation : public cSceneWindow, public cZoomListener {
 public:
     static constexpr float kFadeTime = 0.5f;
     static constexpr float kAmbientInterval = 10.0f;
@@ -44,6 +45,10 @@ public:
     // The outgoing main location: the step sound, leaving, and a save of the profile.
     void leave();
     bool isLeaving() const { return m_leaving; }
+
+    // The zoomer's question before each input pass: yes while no close-up is open and the game is
+    // idle; otherwise the zoomer is sent back to the whole view.
+    bool onZoomRequest() override;
 
     // ---- Window slots ----
     bool handleInput() override;
