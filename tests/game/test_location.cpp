@@ -145,6 +145,8 @@ protected:
         write("game_pack/scripts/loc_room.lua", kRoomScript);
         write("game_pack/scripts/loc_closeup.lua", "function onLoadLocation(h) loc_set_var(h, 'built', 'yes') end\n");
         write("game_pack/scripts/loc_shelf.lua", kShelfScript);
+        write("game_pack/scripts/loc_frost.lua", "function onLoadLocation(h) loc_set_callback(h, 'on_freeze', 'frozen') end\n"
+                                                 "function frozen(h, on) loc_set_var(h, 'frozen', loc_get_var(h, 'frozen') .. on) end\n");
         write("game_pack/scripts/loc_range.lua", R"(
 function onLoadLocation(h) loc_enable(h, true, "low", "high", "gun") loc_set_callback(h, "on_inventory", "hit") end
 function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
@@ -159,6 +161,14 @@ function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
         m_scenes.add("loc_room", kRoomScene);
         m_scenes.add("loc_closeup", R"(<s><object name="background"/><object name="latch"/></s>)");
         m_scenes.add("loc_shelf", kShelfScene);
+        m_scenes.add("loc_frost", R"(<s>
+            <object name="background"/>
+            <window_test_anim name="clock"><animation name="tick" speed="1"/></window_test_anim>
+            <window_test_anim name="hero" marker="unfreezed"><animation name="walk" speed="1"/></window_test_anim>
+            <window_test_anim name="ice" marker="freeze_scene">
+                <animation name="freeze_appear" speed="0.5"/><animation name="freeze_disappear" speed="0.5"/>
+            </window_test_anim>
+        </s>)");
         m_scenes.add("kp_dark", R"(<s><object name="dark"/></s>)");
         m_game = std::make_unique<cGame>();
         ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
@@ -489,6 +499,33 @@ TEST_F(LocationTest, RandomAmbientSoundsStartEveryTenSecondsAndLoopedOnesKeepALi
     cGameScene::instance()->update(0.0f);  // attaches the room: it may be deleted from here on
     delete room;                           // it holds the ambient sound, which goes with this test
     channel.destroyAll();
+}
+
+TEST_F(LocationTest, FreezingStopsAllButTheUnfrozenObjectAndTellsTheScript) {
+    cGameLocation* frost = enter("loc_frost");
+    auto* clock = dynamic_cast<windowtest::cAnimatedObject*>(frost->findChild(std::string("clock")));
+    auto* hero = dynamic_cast<windowtest::cAnimatedObject*>(frost->findChild(std::string("hero")));
+    ASSERT_TRUE(clock && hero);
+    ASSERT_EQ(frost->freezeScene(), frost->findChild(std::string("ice")));
+    EXPECT_FALSE(frost->freezeScene()->isVisible()) << "a location starts unfrozen";
+    clock->animations().play(NameId("tick"));
+    hero->animations().play(NameId("walk"));
+
+    frost->setFrozen(true);
+    frost->setFrozen(true);  // no change: no second call
+    EXPECT_TRUE(frost->freezeScene()->isVisible());
+    frost->update(0.5f);
+    EXPECT_TRUE(clock->animations().isPlaying(NameId("tick"))) << "the clock stands still";
+    EXPECT_FLOAT_EQ(clock->controller.time(), 0.0f);
+    EXPECT_FLOAT_EQ(hero->controller.time(), 0.5f) << "the unfrozen object moves on";
+
+    frost->setFrozen(false);
+    EXPECT_EQ(var("loc_frost", "frozen"), "10") << "on_freeze gets the flag as 1 and 0";
+    frost->update(0.25f);
+    EXPECT_TRUE(frost->freezeScene()->isVisible()) << "while freeze_disappear plays";
+    frost->update(0.5f);
+    frost->update(0.0f);
+    EXPECT_FALSE(frost->freezeScene()->isVisible());
 }
 
 TEST_F(LocationTest, ExitMarkersShowEveryTenSecondsForTwoAndOnlyOverUsableExits) {
