@@ -23,6 +23,8 @@
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/LocationBindings.h"
+#include "game/cAimController.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
@@ -143,6 +145,7 @@ StartOption chooseStartOption(const std::vector<std::string>& words) {
 cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
+    scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
     // No minigame is part of the game yet: both creator maps start empty.
     m_fader = new cFader(NameId("loading_screen"), root);
     cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
@@ -206,9 +209,29 @@ void cGame::registerScriptBindings() {
     // The game_, diary_, loc_ and achivement_ bindings are registered by their own parts.
     cScriptServer::instance()->registerFunctionByText("open_special_url",
                                                       cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindOpenSpecialUrl)));
+    cScriptServer::instance()->registerFunctionByText("game_location_run",
+                                                      cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindLocationRun)));
+    registerLocationBindings(*cScriptServer::instance());
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
+
+void cGame::bindLocationRun(cScriptCall* call) {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    std::string name;
+    call->state->getString(1, name);
+    // Closing the loading window and the dialog manager's skip click wait for those parts.
+    state->previousLocationName = state->currentLocationName;
+    if (name == state->currentLocationName) return;
+    state->currentLocationName = name;
+    cGameLocation* location = m_currentLocation;
+    if (location && location->name() != NameId(name.c_str())) {
+        location->deleteAfterHide = true;
+        location->leave();
+        m_currentLocation = nullptr;
+    }
+}
 
 // ---- Windows ----
 

@@ -137,6 +137,9 @@ private:
     void registerScriptBindings();
     // open_special_url: no arguments, no results.
     void bindOpenSpecialUrl(cScriptCall* call);
+    // game_location_run (name): the named location becomes the current one; the current location
+    // leaves and the next frames build the new one.
+    void bindLocationRun(cScriptCall* call);
 
     std::recursive_mutex m_lock;
     bool m_guideAvailable = false;

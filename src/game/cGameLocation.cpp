@@ -1,17 +1,62 @@
 // cGameLocation: construction from the scene description and script of its name, the open-location
-// handle, run and stop as the window's show and close, and the innermost open close-up.
+// handle, run, stop and leave, the per-frame steps, close-ups with their fade, freeze, the object
+// operations, the click road and the carried cursor object.
 #include "game/cGameLocation.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "app/cScriptState.h"
+#include "app/cTextManager.h"
+#include "app/cWin32Input.h"
+#include "core/Random.h"
+#include "core/StringUtils.h"
 #include "core/cLog.h"
+#include "game/GameMain.h"
+#include "game/GameUtilities.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
+#include "game/cExitMarkers.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+
+namespace {
+
+bool platformHasMouseCursor() { return true; }
+
+// The wrong-click counts of the run: "wrong_N" tooltip texts; 0 means not counted yet.
+u32 g_wrongTooltipCount = 0;
+
+bool hasTooltip(const std::string& key) {
+    const std::string id = std::string("default\\tooltips\\") + key;
+    return !cTextManager::instance()->getText(NamePath(id.c_str())).empty();
+}
+
+std::string propertyText(const cGameObject* object, const char* name) {
+    const auto& entries = object->properties().entries();
+    const auto found = entries.find(NameId(name));
+    if (found == entries.end() || !found->second) return {};
+    std::string text;
+    found->second->getString(text);
+    return text;
+}
+
+bool hasProperty(const cGameObject* object, const char* name) {
+    return object->properties().entries().count(NameId(name)) != 0;
+}
+
+// The view that the click road uses: the visible and really-enabled direct children of the roots.
+bool isPickable(const cGameObject* child) {
+    return child->hasFlags(cGameObject::kReallyVisible | cGameObject::kReallyEnabled);
+}
+
+}  // namespace
+
+bool (*cGameLocation::hasMouseCursor)() = &platformHasMouseCursor;
 
 cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     : cSceneWindow(name, parent), m_parentLocation(parent) {
@@ -22,6 +67,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
         m_savedState = &state->locationState(name);
         m_stateOwner = state;
     }
+    m_stepSound.acquire(NameId("step"));
     setSort(parent ? parent->sortKey() + 1 : 0, false);
     cGame* game = cGame::instance();
     if (game) m_handle = game->enterLocation(this);
@@ -31,56 +77,415 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     }
     m_built = initFromSceneDescription(*this, name);
     if (!m_built) {
-        // The game goes on with an empty place; the name is dropped so that it is not tried again.
+        // The game goes on: the name is dropped so that it is not tried again, and run() takes the
+        // player back to the main menu with the progress kept.
         VLOG(kLogError, "Location: %s not found\n", name.toString().c_str());
         if (!parent && state && state->currentLocationName == name.toString()) state->currentLocationName.clear();
     }
+    m_zoomer = findByMarker(std::string("zoomer"));
+    m_contentRoot = m_zoomer ? m_zoomer : this;
+    if (auto* zoomer = dynamic_cast<cZoomer*>(m_zoomer)) zoomer->zoomListener = this;
+    if (cGameObject* fullItems = findObject("full_items"); fullItems && fullItems->isVisible())
+        fullItems->setVisible(false);
+    m_unfrozen = findByMarker(std::string("unfreezed"));
+    m_freezeScene = findByMarker(std::string("freeze_scene"));
+    if (!parent && !m_freezeScene && m_built && sceneDescriptionExists(NameId("stop_time_effect"))) {
+        m_freezeScene = new cGameObject(NameId("freeze_scene"), this);
+        initFromSceneDescription(*m_freezeScene, NameId("stop_time_effect"));
+    }
+    m_background = findChild(std::string("background"));
+    m_backButton = findByMarker(std::string("back"));
     m_script.acquire(name);
-    // The first visit runs the script's set-up; later visits take the stored object states back.
-    if (m_built && !(m_savedState && m_savedState->restoreObjects(this))) callScript("onLoadLocation");
+
+    const bool restored = m_built && m_savedState && m_savedState->restoreObjects(this);
+    if (!restored) {
+        if (state) state->interactionRoots[name].clear();
+        if (m_zoomer) {
+            addInteractionRoot(this);
+            m_zoomer->setEnabled(true);
+        }
+        addInteractionRoot(m_contentRoot);
+        // A main location is built on a loader thread: its set-up script waits for the hand-over.
+        if (m_built && m_script) {
+            if (parent)
+                callScript("onLoadLocation");
+            else
+                m_loadPending = true;
+        }
+        if (!parent && state) {
+            auto& places = state->newMapPlaces;
+            places.erase(std::remove(places.begin(), places.end(), name.toString()), places.end());
+        }
+    } else {
+        m_interactionRoots.push_back(this);
+        if (m_contentRoot != this) m_interactionRoots.push_back(m_contentRoot);
+        if (state) {
+            for (const std::string& path : state->interactionRoots[name]) {
+                cGameObject* root = m_contentRoot->findChildByPath(ObjectPath(path));
+                if (root && std::find(m_interactionRoots.begin(), m_interactionRoots.end(), root) == m_interactionRoots.end())
+                    m_interactionRoots.push_back(root);
+            }
+        }
+    }
+    if (parent && m_built && !findByMarker(std::string("kp_dark"))) {
+        const size_t before = children().size();
+        initFromSceneDescription(*this, NameId("kp_dark"));
+        for (size_t i = before; i < children().size(); ++i) children()[i]->setEnabled(false);
+    }
     if (m_built && m_savedState) m_savedState->storeObjects(this);
+    if (m_backButton) {
+        if (!m_backButton->isVisible()) m_backButton->setVisible(true);
+        m_backButton->setEnabled(true);
+        setChildEventHandler(NameId("back"), NameId("on_click"),
+                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGameLocation::onBackClicked)));
+    }
+    m_inputHeld = true;
+    m_leaving = false;
     deleteAfterHide = true;
-    if (!parent && game) game->setGameInProgress(true);
+    if (!parent) {
+        if (game) game->setGameInProgress(true);
+    } else {
+        const cGameObject* defaults = findByMarker(std::string("defaults"));
+        const std::string sound = defaults && hasProperty(defaults, "open_sound") ? propertyText(defaults, "open_sound")
+                                                                                  : std::string("subloc_appear");
+        setShowSound(sound);
+    }
+    if (m_backButton && m_savedState) m_backButton->setEnabled(!m_savedState->exitLock);
+    m_exitHover = false;
+    if (!hasMouseCursor()) new cExitsShow(NameId("exits_show"), m_contentRoot);
+    const cGameLocation* current = game ? game->currentLocation() : nullptr;
+    m_frozen = current && current != this ? current->isFrozen() : false;
+    if (m_freezeScene) m_freezeScene->setVisible(m_frozen);
 }
 
 cGameLocation::~cGameLocation() {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-    // The record belongs to the game state the location was built in; a replaced state is not touched.
-    if (m_built && m_savedState && state && state == m_stateOwner) m_savedState->storeObjects(this);
+    // The open tooltip, the panel's running fades: TODO(panel) cGamePanel::restoreFadesUnder(this).
+    fireMouseUp();
+    attachCursor(std::string());
+    if (m_ambient) cSnd::instance()->soundChannel().fadeOut(m_ambient.get());
     if (m_parentLocation && m_parentLocation->subLocation() == this) m_parentLocation->forgetSubLocation();
     // The close-ups among the children go after this part of the object: they must not reach back.
     for (cGameObject* child : children()) {
         if (auto* closeUp = dynamic_cast<cGameLocation*>(child)) closeUp->m_parentLocation = nullptr;
     }
     m_subLocation = nullptr;
+    if (state && state == m_stateOwner) state->hiddenObjectsChanged = true;
+    // The record belongs to the game state the location was built in; a replaced state is not touched.
+    if (m_built && m_savedState && state && state == m_stateOwner && !m_loadPending) m_savedState->storeObjects(this);
     if (cGame* game = cGame::instance()) {
         game->markAmbientDirty();
         game->leaveLocation(m_handle);
         if (game->currentLocation() == this) game->setCurrentLocation(nullptr);
     }
     stateLock = {};
+    m_ambient.release();
+    m_stepSound.release();
     m_script.release();
 }
 
+void cGameLocation::finishLoading() {
+    if (!m_loadPending) return;
+    m_loadPending = false;
+    cGameState* state = cGameState::current();
+    std::unique_lock<std::recursive_mutex> stateLock;
+    if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
+    callScript("onLoadLocation");
+    if (m_savedState && state == m_stateOwner) m_savedState->storeObjects(this);
+}
+
 void cGameLocation::run() {
+    finishLoading();
     cGame* game = cGame::instance();
+    if (!m_built && !m_parentLocation) {
+        // A place that does not exist: back to the main menu; the player's progress stays as it is.
+        setFlags(kDeleteMe, true, false);
+        if (game) {
+            if (game->currentLocation() == this) game->setCurrentLocation(nullptr);
+            game->returnToMainMenu();
+        }
+        return;
+    }
+    if (m_savedState) m_savedState->timers.normalize();
+    // TODO(panel): cGamePanel::resetSparkle.
+    m_pointed = nullptr;
     cFader* fader = game ? game->fader() : nullptr;
     if (fader && fader->isVisible() && (fader->state() == kShowing || fader->state() == kShown)) {
         fader->close();
         return;
     }
     cSceneWindow::show();
+    cGameState* state = cGameState::current();
+    if (game && game->currentLocation() == this && state && !state->pendingMovie.empty())
+        game->playMovie(state->pendingMovie);
+    else
+        playMusic();
     callScript("onRunLocation");
+    if (state) state->hiddenObjectsChanged = true;
+    m_hovered = nullptr;
+    m_cursorName.clear();
+    selectCursor("cursor");
+    // TODO(panel): cGamePanel::deleteHintScenes.
+    m_forcedClick = false;
+    m_lastClicked = nullptr;
+    m_sparkleCountdown = kFirstSparkle;
     if (game) game->markAmbientDirty();
+    // A pending minigame waits for the minigames.
 }
 
 void cGameLocation::stop() {
-    if (!isVisible() || (state() != kShowing && state() != kShown)) return;
+    if (m_carried) attachCursor(std::string());
+    // TODO(panel): cGamePanel::resetSparkle and enable the panel's "note".
+    if (!isShowingOrShown()) return;
     cSceneWindow::close();
     callScript("onStopLocation");
+    if (m_savedState && !m_savedState->onExit.empty()) callScript(m_savedState->onExit);
+    m_hovered = nullptr;
+    if (cGame* game = cGame::instance(); game && game->currentLocation()) game->currentLocation()->playMusic();
+    selectCursor("cursor");
     if (m_parentLocation && m_parentLocation->savedState()) m_parentLocation->savedState()->pendingSubLocation.clear();
+}
+
+void cGameLocation::leave() {
+    if (m_stepSound) cSnd::instance()->soundChannel().play(m_stepSound.get(), false);
+    m_leaving = true;
+    setSort(1, false);
+    cGame* game = cGame::instance();
+    if (!game || !game->onThrowAwayProfile()) saveCurrentProfile();
+}
+
+void cGameLocation::onBackClicked(cGameObject* /*sender*/) {
+    if (!m_subLocation) stop();
+}
+
+bool cGameLocation::onZoomRequest() {
+    const cGame* game = cGame::instance();
+    // No minigame runs in the game yet.
+    if (!m_subLocation && (!game || game->isIdle())) return true;
+    if (auto* zoomer = dynamic_cast<cZoomer*>(m_zoomer)) zoomer->resetZoom(cSharedPtr<cDelegateBase>());
+    return false;
+}
+
+// ---- The frame ----
+
+void cGameLocation::update(float dt) {
+    cGame* game = cGame::instance();
+    // TODO(panel): return while cGamePanel::isBlockedByWindow holds.
+    if (!m_frozen && m_freezeScene && m_freezeScene->isVisible() &&
+        !m_freezeScene->animations().isPlaying(NameId("freeze_disappear")))
+        m_freezeScene->setVisible(false);
+    if (m_leaving) {
+        cSceneWindow::update(dt);
+        if (state() == kShown && game && game->currentLocation() && game->currentLocation() != this &&
+            !cSceneLoaderBase::isLoading())
+            stop();
+        return;
+    }
+    if (m_savedState) {
+        updateAmbient(dt);
+        updateDelay(dt);
+        updateTimers(dt);
+        updateSequence();
+    }
+    updateMouseChecks(dt);
+    m_noInputSinceUpdate = true;
+    m_inputHeld = false;
+    if (!m_frozen) {
+        cSceneWindow::update(dt);
+    } else {
+        if (m_subLocation) m_subLocation->update(dt);
+        if (m_unfrozen) m_unfrozen->update(dt);
+        const std::vector<cGameObject*> list = children();
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if ((*it)->flags() & kDeleteMe) delete *it;
+        cSceneWindow::update(0.0f);
+        if (m_freezeScene) m_freezeScene->update(dt);
+    }
+    if (!m_subLocation && m_savedState && !m_savedState->pendingSubLocation.empty()) {
+        if (m_savedState->pendingSubLocation == name().toString())
+            m_savedState->pendingSubLocation.clear();
+        else
+            openSubLocation();
+    }
+    // "on_items_acquired" waits for the game events.
+}
+
+void cGameLocation::updateAmbient(float dt) {
+    cSndChannel& channel = cSnd::instance()->soundChannel();
+    if (!m_ambient) {
+        const cGame* game = cGame::instance();
+        const cSceneWindow* movie = game ? game->moviePlayer() : nullptr;
+        if (movie && movie->isVisible() && (movie->state() == kShowing || movie->state() == kShown)) return;
+        m_savedState->ambientCountdown -= dt;
+        if (m_savedState->ambientCountdown < 0.0f && !m_savedState->ambientSounds.empty()) {
+            m_savedState->ambientCountdown = kAmbientInterval;
+            const u32 count = static_cast<u32>(m_savedState->ambientSounds.size());
+            const std::string& name = m_savedState->ambientSounds[randomInRange(0, count)];
+            m_ambient.acquire(NameId(name.c_str()));
+            if (m_ambient && !channel.isPlaying(m_ambient.get())) channel.play(m_ambient.get(), false);
+        }
+    } else if (!channel.isPlaying(m_ambient.get())) {
+        m_ambient.release();
+    }
+}
+
+void cGameLocation::updateDelay(float dt) {
+    cLocationState& saved = *m_savedState;
+    if (saved.delay <= 0.0f && saved.awaitedAnimation.empty()) return;
+    const bool counting = saved.delay > 0.0f;
+    saved.delay -= dt;
+    // A delay that lands on 0 exactly fires too: it would never count again.
+    const bool fire = counting ? saved.delay <= 0.0f
+                               : !animations().isPlaying(NameId(saved.awaitedAnimation.c_str()));
+    if (!fire) return;
+    const std::string callback = saved.onTimeout;
+    saved.onTimeout.clear();
+    saved.delay = -1.0f;
+    saved.awaitedAnimation.clear();
+    callScript(callback);
+}
+
+void cGameLocation::updateTimers(float dt) {
+    cTimerSet& timers = m_savedState->timers;
+    if (timers.active()) timers.tick(dt);
+    // The callbacks may add or remove timers: the due list is taken first.
+    std::vector<TimerRecord> due;
+    due.swap(timers.dueList());
+    for (const TimerRecord& timer : due) callScript(timer.function, timer.name);
+}
+
+void cGameLocation::updateSequence() {
+    cLocationState& saved = *m_savedState;
+    if (saved.animationSequence.empty()) return;
+    if (animations().isPlaying(NameId(saved.animationSequence.front().c_str()))) return;
+    const std::string callback = saved.sequenceCallback;
+    const std::string finished = saved.animationSequence.front();
+    saved.animationSequence.erase(saved.animationSequence.begin());
+    if (!saved.animationSequence.empty())
+        animations().play(NameId(saved.animationSequence.front().c_str()));
+    else
+        saved.sequenceCallback.clear();
+    callScript(callback, finished);
+}
+
+void cGameLocation::updateMouseChecks(float dt) {
+    const cGameState* state = cGameState::current();
+    if (!m_subLocation && isShowingOrShown()) {
+        if (cWin32Input::instance()->isReleased(kMousePrimary)) fireMouseUp();
+        if (!state || state->difficulty < 1) {
+            m_sparkleCountdown -= dt;
+            if (m_sparkleCountdown < 0.0f) {
+                m_sparkleCountdown = 2.0f + static_cast<float>(randomNext()) / 32767.0f;
+                sparkle();
+            }
+        }
+        if (!m_noInputSinceUpdate) return;
+        selectCursor("cursor");
+    }
+    m_hovered = nullptr;
+}
+
+void cGameLocation::sparkle() {
+    std::vector<cGameObject*> eligible;
+    for (const cGameObject* root : m_interactionRoots)
+        for (cGameObject* child : root->children())
+            if (isPickable(child) && !hasProperty(child, "skip")) eligible.push_back(child);
+    if (eligible.empty()) return;
+    m_lastSparkle = eligible[static_cast<size_t>(randomNext()) % eligible.size()];
+    // TODO(panel): cGamePanel::showSparkle at m_lastSparkle's world position.
+}
+
+void cGameLocation::fireMouseUp() {
+    if (!m_savedState || m_savedState->onMouseUp.empty()) return;
+    const std::string callback = m_savedState->onMouseUp;
+    m_savedState->onMouseUp.clear();
+    callScript(callback);
+}
+
+// ---- Fading and drawing ----
+
+void cGameLocation::setState(u32 newState) {
+    cSceneWindow::setState(newState);
+    if (newState != kShowing && newState != kHiding) return;
+    const cGame* game = cGame::instance();
+    m_fadeLeft = game && game->currentLocation() == this ? 0.0f : kFadeTime;
+    if (newState == kShowing)
+        showingStep(0.0f);
+    else
+        hidingStep(0.0f);
+}
+
+bool cGameLocation::showingStep(float dt) {
+    m_fadeColour = cColor(1.0f, 1.0f, 1.0f, std::clamp(kFadeTime - m_fadeLeft, 0.0f, kFadeTime) / kFadeTime);
+    m_fadeLeft = std::max(m_fadeLeft - dt, 0.0f);
+    const bool own = cSceneWindow::showingStep(dt);
+    return m_fadeLeft == 0.0f && own;
+}
+
+bool cGameLocation::hidingStep(float dt) {
+    m_fadeColour = cColor(1.0f, 1.0f, 1.0f, m_fadeLeft / kFadeTime);
+    m_fadeLeft = std::max(m_fadeLeft - dt, 0.0f);
+    const bool own = cSceneWindow::hidingStep(dt);
+    return m_fadeLeft == 0.0f && own;
+}
+
+void cGameLocation::collectRenderables(renderList& list, RenderContext*& context) {
+    // While a close-up fades, its colour goes to every object of it; the off-screen blend of the
+    // whole picture waits for a render-list draw the scene offers outside its own pass.
+    if (state() != kShown && m_fadeColour.a < 1.0f) {
+        transform().setLocalColor(m_fadeColour);
+    } else if (transform().localColor().a < 1.0f && state() == kShown) {
+        transform().setLocalColor(cColor(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    cSceneWindow::collectRenderables(list, context);
+}
+
+void cGameLocation::render() { cSceneWindow::render(); }
+
+// ---- Close-ups, freeze, exits ----
+
+cGameLocation* cGameLocation::openSubLocation() {
+    if (!m_savedState || m_savedState->pendingSubLocation.empty()) return nullptr;
+    auto* sub = new cGameLocation(NameId(m_savedState->pendingSubLocation.c_str()), this);
+    m_subLocation = sub;
+    sub->deleteAfterHide = true;
+    sub->run();
+    return sub;
+}
+
+void cGameLocation::closeSubLocations() {
+    if (!m_subLocation) return;
+    if (m_savedState) m_savedState->pendingSubLocation.clear();
+    cGameLocation* sub = m_subLocation;
+    sub->closeSubLocations();
+    sub->stop();
+    m_subLocation = nullptr;
+}
+
+void cGameLocation::setFrozen(bool frozen) {
+    if (frozen == m_frozen) return;
+    m_frozen = frozen;
+    if (m_freezeScene) {
+        m_freezeScene->setVisible(true);
+        m_freezeScene->animations().play(NameId(frozen ? "freeze_appear" : "freeze_disappear"));
+    }
+    if (m_subLocation) m_subLocation->setFrozen(frozen);
+    if (m_savedState && !m_savedState->onFreeze.empty()) {
+        cScriptState* script = m_script ? m_script->getState() : nullptr;
+        if (script && script->hasFunction(m_savedState->onFreeze)) {
+            script->queueIntArg(m_handle);
+            script->queueBoolArg(frozen);
+            script->call(m_savedState->onFreeze);
+            script->clearStack();
+        }
+    }
+}
+
+void cGameLocation::setExitLock(bool locked) {
+    if (m_savedState) m_savedState->exitLock = locked;
+    if (m_backButton) m_backButton->setEnabled(!locked);
 }
 
 bool cGameLocation::playMusic() {
@@ -99,12 +504,171 @@ bool cGameLocation::playMusic() {
     return true;
 }
 
+void cGameLocation::storeStates() {
+    for (cGameLocation* location = this; location; location = location->m_subLocation)
+        if (location->m_built && location->m_savedState) location->m_savedState->storeObjects(location);
+}
+
+// ---- Objects ----
+
+cGameObject* cGameLocation::findObject(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    const ObjectPath objectPath(path);
+    if (cGameObject* found = m_contentRoot ? m_contentRoot->findChildByPath(objectPath) : nullptr) return found;
+    for (const cGameObject* root : m_interactionRoots)
+        if (cGameObject* found = root->findChildByPath(objectPath)) return found;
+    return nullptr;
+}
+
+namespace {
+void logMissing(const cGameObject& location, const std::string& path) {
+    VLOG(kLogPlain, "loc(%s): Item: '%s' not found\n", location.name().toString().c_str(), path.c_str());
+}
+
+void setShown(cGameObject* object, bool show) {
+    if (object->isVisible() == show) return;
+    object->setFlags(cGameObject::kVisible, show, false);
+    object->setFlags(cGameObject::kVisibilityChanged, true, false);
+}
+}  // namespace
+
+void cGameLocation::enableObject(bool enable, const std::string& path) {
+    cGameObject* object = findObject(path);
+    if (!object) return logMissing(*this, path);
+    object->setEnabled(enable);
+}
+
+void cGameLocation::showObject(bool show, const std::string& path) {
+    cGameObject* object = findObject(path);
+    if (!object) return logMissing(*this, path);
+    setShown(object, show);
+}
+
+void cGameLocation::showObjectSpecial(bool show, const std::string& path) {
+    cGameObject* object = findObject(path);
+    if (!object) return logMissing(*this, path);
+    setShown(object, show);
+    const cGameState* state = cGameState::current();
+    if (show && state && state->difficulty >= 1)
+        for (cGameObject* child : object->children())
+            if (child->isVisible()) setShown(child, false);
+}
+
+void cGameLocation::fadeObject(bool fadeOut, const std::string& path) {
+    cGameObject* object = findObject(path);
+    if (!object) return logMissing(*this, path);
+    // TODO(panel): with a panel, fade-out disables at once and a 0.3 s FadeEntry goes to its fades.
+    object->setVisible(!fadeOut);
+    object->transform().setLocalColor(cColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+bool cGameLocation::isObjectVisible(const std::string& path) const {
+    const cGameObject* object = findObject(path);
+    return object && object->isVisible();
+}
+
+bool cGameLocation::isObjectEnabled(const std::string& path) const {
+    const cGameObject* object = findObject(path);
+    return object && object->isEnabled();
+}
+
+void cGameLocation::addInteractionRoot(cGameObject* object) {
+    if (!object || std::find(m_interactionRoots.begin(), m_interactionRoots.end(), object) != m_interactionRoots.end())
+        return;
+    m_interactionRoots.push_back(object);
+    for (cGameObject* child : object->children()) child->setEnabled(false);
+}
+
+void cGameLocation::forgetObject(const cGameObject* object) {
+    if (m_lastClicked == object) {
+        m_lastClicked = nullptr;
+        m_forcedClick = false;
+    }
+    if (m_hovered == object) m_hovered = nullptr;
+    if (m_pointed == object) m_pointed = nullptr;
+    if (m_carried == object) {
+        m_carried = nullptr;
+        m_carriedPath.clear();
+    }
+    if (m_lastSparkle == object) m_lastSparkle = nullptr;
+}
+
+void cGameLocation::collectHiddenObjects(cGameObject* object, const std::string& prefix,
+                                         std::vector<HiddenObject>& out) const {
+    for (cGameObject* child : object->children()) {
+        const std::string path = prefix.empty() ? child->name().toString() : prefix + "\\" + child->name().toString();
+        const std::string number = propertyText(child, "ispy");
+        if (!number.empty()) out.push_back({path, child, std::atoi(number.c_str())});
+        collectHiddenObjects(child, path, out);
+    }
+}
+
+void cGameLocation::restartHiddenObjects() {
+    std::vector<HiddenObject> found;
+    collectHiddenObjects(this, std::string(), found);
+    for (const HiddenObject& item : found) item.object->setVisible(true);
+}
+
+void cGameLocation::generateHiddenObjects(int count) {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    std::vector<HiddenObject> found;
+    collectHiddenObjects(this, std::string(), found);
+    // Groups by display text, each with the largest number among its records.
+    struct Group {
+        std::string key;
+        i32 number = 0;
+        std::vector<std::string> paths;
+    };
+    std::vector<Group> groups;
+    for (const HiddenObject& item : found) {
+        const std::string id = "ispy\\ispy\\" + item.object->name().toString();
+        const std::u16string& text = cTextManager::instance()->getText(NamePath(id.c_str()));
+        const std::string key = text.empty() ? item.object->name().toString() : toUtf8(text);
+        auto group = std::find_if(groups.begin(), groups.end(), [&key](const Group& g) { return g.key == key; });
+        if (group == groups.end()) {
+            groups.push_back({key, item.number, {}});
+            group = groups.end() - 1;
+        }
+        group->number = std::max(group->number, item.number);
+        group->paths.push_back(item.path);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.number < b.number; });
+    std::vector<std::string>& paths = state->hiddenObjectScenes[name().toString()].itemPaths;
+    bool appended = false;
+    for (int taken = 0; taken < count && !groups.empty(); ++taken) {
+        const size_t index = groups.size() == 1 ? 0 : static_cast<size_t>(randomNext()) % (groups.size() - 1);
+        for (const std::string& path : groups[index].paths) {
+            if (std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+            paths.push_back(path);
+            appended = true;
+        }
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (appended) state->hiddenObjectsChanged = true;
+}
+
+// ---- Scripts ----
+
 void cGameLocation::callScript(const char* function) {
     cScriptState* script = m_script ? m_script->getState() : nullptr;
-    if (!script || !script->hasFunction(function)) return;
+    if (!function || !*function || !script || !script->hasFunction(function)) return;
     script->queueIntArg(m_handle);
     script->call(function);
     script->clearStack();
+}
+
+bool cGameLocation::callScript(const std::string& function, const std::string& text, const std::string* second,
+                               bool* firstResult) {
+    cScriptState* script = m_script ? m_script->getState() : nullptr;
+    if (function.empty() || !script || !script->hasFunction(function)) return false;
+    script->queueIntArg(m_handle);
+    script->queueStringArg(text);
+    if (second) script->queueStringArg(*second);
+    script->call(function);
+    if (firstResult && script->getArgCount() >= 1) script->getBool(1, *firstResult);
+    script->clearStack();
+    return true;
 }
 
 cGameLocation* cGameLocation::innermostOpenLocation(cGameLocation* location) {
@@ -114,4 +678,148 @@ cGameLocation* cGameLocation::innermostOpenLocation(cGameLocation* location) {
         location = sub;
     }
     return location;
+}
+
+// ---- The click road ----
+
+void cGameLocation::selectCursor(const std::string& name) {
+    // TODO(panel): cGamePanel::selectCursorName; until then the game state selects it the same way.
+    if (name == m_cursorName) return;
+    m_cursorName = name;
+    if (const cGameState* state = cGameState::current()) state->selectCursor(name);
+}
+
+std::string cGameLocation::heldName() const {
+    // TODO(panel): the panel's held-item name (an inventory item) comes first.
+    return m_carriedPath;
+}
+
+void cGameLocation::attachCursor(const std::string& path) {
+    cGameObject* object = findObject(path);
+    if (object == m_carried) return;
+    if (m_carried) {
+        m_carried->transform().setWorldMatrix(m_carriedHome);
+        const std::string released = m_carried->name().toString();
+        m_carried = nullptr;
+        m_carriedPath.clear();
+        callScript("onReleaseCursor", released);
+    }
+    m_carried = object;
+    if (object) {
+        m_carriedHome = object->transform().world();
+        m_carriedPath = path;
+    }
+}
+
+bool cGameLocation::handleInput() {
+    if (state() != kShown) return true;
+    cGame* game = cGame::instance();
+    if (game && game->isDiaryOrNoteShown()) return true;
+    // TODO(panel): true while cGamePanel::isBlockedByWindow holds.
+    m_noInputSinceUpdate = false;
+    if (m_leaving) {
+        m_hovered = nullptr;
+        return true;
+    }
+    if (m_subLocation) {
+        m_hovered = nullptr;
+        return false;
+    }
+    if (game && !game->isIdle()) {
+        m_hovered = nullptr;
+        selectCursor("cursor");
+        return false;
+    }
+    const cWin32Input* input = cWin32Input::instance();
+    if (m_carried && input->isPressed(kMouseSecondary)) attachCursor(std::string());
+    if (m_inputHeld) {
+        selectCursor("cursor");
+        return false;
+    }
+    // TODO(panel): the pointer over the panel's clip rectangle, inventory, hint, menu or note button.
+
+    cGameObject* candidate = nullptr;
+    if (m_forcedClick) {
+        // Only a clickable object still in the location: a script may have deleted the last one.
+        for (const cGameObject* root : m_interactionRoots)
+            for (cGameObject* child : root->children())
+                if (child == m_lastClicked) candidate = child;
+        if (!candidate) m_forcedClick = false;
+    }
+    if (!candidate) {
+        float nearest = 0.0f;
+        for (const cGameObject* root : m_interactionRoots) {
+            for (cGameObject* child : root->children()) {
+                if (child == m_carried || !isPickable(child) || !child->hitTestPointer()) continue;
+                const float z = child->transform().world()[3][2];
+                if (!candidate || z < nearest) {
+                    candidate = child;
+                    nearest = z;
+                }
+            }
+        }
+    }
+    const bool pressed = input->isPressed(kMousePrimary);
+    if (m_savedState && !m_savedState->exitLock && game && game->currentLocation() != this && m_background &&
+        pressed && !m_background->hitTestPointer()) {
+        if (m_backButton && m_backButton->hitTestPointer()) return false;
+        if (!m_savedState->onTimeout.empty()) return false;
+        stop();
+    }
+    // The hidden-object search claims clicks once it exists.
+    m_pointed = candidate;
+    if (candidate != m_hovered) {
+        m_hovered = candidate;
+        const std::string cursor = candidate ? propertyText(candidate, "cursor") : std::string();
+        selectCursor(cursor.empty() ? std::string("cursor") : cursor);
+    }
+    if (m_carried) {
+        const cRay& ray = cGameScene::instance()->pickRay();
+        cMatrix world = m_carriedHome;
+        world[3][0] = std::clamp(ray.origin.x + 70.0f, 0.0f, 1024.0f);
+        world[3][1] = std::clamp(ray.origin.y - 70.0f, 0.0f, 768.0f);
+        world[3][2] = -1700.0f;
+        m_carried->transform().setWorldMatrix(world);
+    }
+    const bool released = input->isReleased(kMousePrimary);
+    const bool click = released || m_forcedClick;
+    if (!click || !candidate || !m_script) {
+        if (released && m_carried) attachCursor(std::string());
+        return this->state() != kShown;
+    }
+    const std::string held = heldName();
+    m_lastClicked = candidate;
+    m_forcedClick = false;
+    const cGameObject* carriedBefore = m_carried;
+    const std::string candidateName = candidate->name().toString();
+    bool keep = false;
+    if (!held.empty()) {
+        bool showWrong = true;
+        if (m_savedState && !m_savedState->onInventory.empty())
+            callScript(m_savedState->onInventory, candidateName, &held, &showWrong);
+        // With an inventory item held (TODO(panel): the panel's item and its count) a refused use
+        // gives the wrong-click line; a carried location object never does.
+        if (showWrong && !m_carried) wrongClickFeedback(held, candidateName);
+    } else if (m_savedState && !m_savedState->onClick.empty()) {
+        callScript(m_savedState->onClick, candidateName);
+    }
+    if (!keep && m_carried && m_carried == carriedBefore) attachCursor(std::string());
+    return this->state() != kShown;
+}
+
+std::string cGameLocation::wrongClickKey(const std::string& held, const std::string& candidate) {
+    const std::string pair = held + "_" + candidate;
+    if (hasTooltip(pair)) return pair;
+    if (g_wrongTooltipCount == 0)
+        while (hasTooltip("wrong_" + std::to_string(g_wrongTooltipCount))) ++g_wrongTooltipCount;
+    return "wrong_" + std::to_string(randomInRange(0, g_wrongTooltipCount));
+}
+
+void cGameLocation::resetWrongClickCounts() { g_wrongTooltipCount = 0; }
+
+void cGameLocation::wrongClickFeedback(const std::string& held, const std::string& candidate) {
+    // The dialog manager decides between the tooltip key and its own "wrong_N" lines once it
+    // exists; until then the tooltip key is queued.
+    if (cGameState* state = cGameState::current())
+        state->dialogQueue.emplace_back("wrong_click", wrongClickKey(held, candidate));
 }

@@ -2,21 +2,39 @@
 // Lua script of its name; it enters the game's open locations under an integer handle while it lives.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/cResource.h"
 #include "app/cScriptResource.h"
+#include "core/Math.h"
 #include "core/Types.h"
 #include "scene/cSceneWindow.h"
+#include "scene/cZoomer.h"
 
 class cLocationState;
+class cSoundResource;
 
-class cGameLocation : public cSceneWindow {
+class cGameLocation : public cSceneWindow, public cZoomListener {
 public:
+    static constexpr float kFadeTime = 0.5f;
+    static constexpr float kAmbientInterval = 10.0f;
+    static constexpr float kFirstSparkle = 1.0f;
+
     // Builds the location: a main location (no parent) on a loader thread, a close-up on the main
     // thread. Holds the game-state lock throughout; a main location becomes the game's current one.
-    // Without a scene description of that name the location stays empty and the error is logged.
+    // A main location's "onLoadLocation" is left for the hand-over on the main thread (finishLoading),
+    // so every binding it calls runs where the scene, the panel and the sounds live; a close-up runs
+    // it here. Without a scene description of that name the location stays empty and the error is
+    // logged; its run then sends the player back to the main menu.
     cGameLocation(const NameId& name, cGameLocation* parent);
     // Leaves the game's open locations and, when current, the game's current location.
     ~cGameLocation() override;
+
+    // The first visit's set-up that construction left to the main thread: "onLoadLocation", then
+    // the object states are stored. Nothing when it ran already or is not needed. run() calls it.
+    void finishLoading();
+    bool loadPending() const { return m_loadPending; }
 
     // The show slot: starts the location (unless the fader is up: it then only asks it to close).
     void show() override { run(); }
@@ -24,6 +42,22 @@ public:
     void close() override { stop(); }
     void run();
     void stop();
+    // The outgoing main location: the step sound, leaving, and a save of the profile.
+    void leave();
+    bool isLeaving() const { return m_leaving; }
+
+    // The zoomer's question before each input pass: yes while no close-up is open and the game is
+    // idle; otherwise the zoomer is sent back to the whole view.
+    bool onZoomRequest() override;
+
+    // ---- Window slots ----
+    bool handleInput() override;
+    void update(float dt) override;
+    void collectRenderables(renderList& list, RenderContext*& context) override;
+    void render() override;
+    void setState(u32 state) override;
+    bool showingStep(float dt) override;
+    bool hidingStep(float dt) override;
 
     // The handle scripts receive for this location.
     i32 handle() const { return m_handle; }
@@ -35,22 +69,133 @@ public:
     // Whether the scene description was found and built.
     bool isBuilt() const { return m_built; }
 
+    // ---- Objects ----
+    // By backslash path: from the content root, then from each interaction root; null when none.
+    cGameObject* findObject(const std::string& path) const;
+    // The operations behind the loc_ bindings; a missing object is logged.
+    void enableObject(bool enable, const std::string& path);
+    void showObject(bool show, const std::string& path);
+    void showObjectSpecial(bool show, const std::string& path);
+    void fadeObject(bool fadeOut, const std::string& path);
+    bool isObjectVisible(const std::string& path) const;
+    bool isObjectEnabled(const std::string& path) const;
+    // Appends the object to the interaction roots (no duplicates) and disables its direct children.
+    void addInteractionRoot(cGameObject* object);
+    const std::vector<cGameObject*>& interactionRoots() const { return m_interactionRoots; }
+    cGameObject* contentRoot() const { return m_contentRoot; }
+    cGameObject* freezeScene() const { return m_freezeScene; }
+
+    // ---- Cursor ----
+    // Puts the location object at path on the cursor; a path naming none releases the carried one.
+    void attachCursor(const std::string& path);
+    cGameObject* carriedObject() const { return m_carried; }
+    // The held-item name: the panel's, else the carried object's path.
+    std::string heldName() const;
+    cGameObject* hoveredObject() const { return m_hovered; }
+    cGameObject* lastClickedObject() const { return m_lastClicked; }
+    // Repeat the last click at the next input pass (loc_force_check).
+    void setForcedClick(bool forced) { m_forcedClick = forced && m_lastClicked; }
+    bool forcedClick() const { return m_forcedClick; }
+    // Forgets every pointer the location keeps to object (a script deleted it).
+    void forgetObject(const cGameObject* object);
+
+    // ---- Close-ups, freeze, exits, music ----
+    cGameLocation* openSubLocation();
+    void closeSubLocations();
+    void setFrozen(bool frozen);
+    bool isFrozen() const { return m_frozen; }
+    void setExitLock(bool locked);
+    void fireMouseUp();
     // Plays the saved music track on the music channel; false while a movie shows, while an open
     // close-up is not up or plays its own music, or without a track.
     bool playMusic();
+    // Writes the object states of this location and of every open close-up below it.
+    void storeStates();
+
+    // ---- Scripts ----
     // Calls function (handle) in the location's script; nothing without a script or function.
     void callScript(const char* function);
+    void callScript(const std::string& function) { callScript(function.c_str()); }
+    // function(handle, text); the results the function returned are read through firstResult.
+    bool callScript(const std::string& function, const std::string& text, const std::string* second = nullptr,
+                    bool* firstResult = nullptr);
+    cScriptResource* script() const { return m_script.get(); }
+
+    // ---- Hidden objects ----
+    // Every object under root with a non-empty "ispy" property, with its path from root.
+    struct HiddenObject {
+        std::string path;
+        cGameObject* object = nullptr;
+        i32 number = 0;
+    };
+    void collectHiddenObjects(cGameObject* object, const std::string& prefix, std::vector<HiddenObject>& out) const;
+    void restartHiddenObjects();
+    // Draws count groups of hidden objects (grouped by their "ispy" text, the largest-numbered group
+    // last) and appends their paths to the location's hidden-object record.
+    void generateHiddenObjects(int count);
+
+    // The object the last sparkle went to (null before the first one).
+    cGameObject* lastSparkleTarget() const { return m_lastSparkle; }
+    float fadeAlpha() const { return m_fadeColour.a; }
+
+    // The dialog key of a failed use of held on candidate: a "tooltips" text of that pair, else
+    // "wrong_" and a random number below the count of "wrong_" tooltips (counted once per run).
+    static std::string wrongClickKey(const std::string& held, const std::string& candidate);
+    static void resetWrongClickCounts();
 
     // Starting at location, follows the open close-up while it exists, is visible and is showing or
     // shown; the last location reached.
     static cGameLocation* innermostOpenLocation(cGameLocation* location);
 
+    // Whether the platform shows a mouse pointer; replaceable for tests of the pointer-less branch.
+    static bool (*hasMouseCursor)();
+
 private:
+    void storeObjectsLocked();
+    void onBackClicked(cGameObject* sender);
+    void updateAmbient(float dt);
+    void updateDelay(float dt);
+    void updateTimers(float dt);
+    void updateSequence();
+    void updateMouseChecks(float dt);
+    void sparkle();
+    void wrongClickFeedback(const std::string& held, const std::string& candidate);
+    bool isShowingOrShown() const { return isVisible() && (state() == kShowing || state() == kShown); }
+    void selectCursor(const std::string& name);
+
     i32 m_handle = 0;
+    std::vector<cGameObject*> m_interactionRoots;
+    cGameLocation* m_subLocation = nullptr;
+    cGameObject* m_freezeScene = nullptr;
+    cGameObject* m_unfrozen = nullptr;
+    cResourceHandle<cScriptResource> m_script;
     cLocationState* m_savedState = nullptr;
     const void* m_stateOwner = nullptr;
     cGameLocation* m_parentLocation = nullptr;
-    cGameLocation* m_subLocation = nullptr;
-    cResourceHandle<cScriptResource> m_script;
+    cGameObject* m_contentRoot = nullptr;
+    cGameObject* m_zoomer = nullptr;
+    bool m_inputHeld = true;
+    bool m_frozen = false;
+    cResourceHandle<cSoundResource> m_stepSound;
+    float m_sparkleCountdown = kFirstSparkle;
+    cResourceHandle<cSoundResource> m_ambient;
+    renderList m_fadeList;
+    float m_fadeLeft = 0.0f;
+    cColor m_fadeColour{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_leaving = false;
+    bool m_forcedClick = false;
+    bool m_noInputSinceUpdate = false;
+    cGameObject* m_lastClicked = nullptr;
+    cGameObject* m_background = nullptr;
+    cGameObject* m_backButton = nullptr;
+    cGameObject* m_hovered = nullptr;
+    cGameObject* m_pointed = nullptr;
+    cGameObject* m_carried = nullptr;
+    std::string m_carriedPath;
+    cMatrix m_carriedHome = cMatrix::identity;
+    bool m_exitHover = false;
     bool m_built = false;
+    bool m_loadPending = false;
+    cGameObject* m_lastSparkle = nullptr;
+    std::string m_cursorName;
 };

@@ -5,5 +5,13 @@
               local="1 0 0  0 1 0  0 0 1  0 0 0">
       <animation name="idle" loop="true"/>
     </geometry>
+    <geometry name="cur_left" model="splash.cursor_arrow" motion="splash.cursor_idle" color="0.5 1 0.5 1"
+              local="-1 0 0  0 1 0  0 0 1  0 0 0">
+      <animation name="idle" loop="true"/>
+    </geometry>
+    <geometry name="cur_right" model="splash.cursor_arrow" motion="splash.cursor_idle" color="0.5 1 0.5 1"
+              local="1 0 0  0 1 0  0 0 1  0 0 0">
+      <animation name="idle" loop="true"/>
+    </geometry>
   </resource>
 </scene>

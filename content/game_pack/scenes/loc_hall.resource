@@ -1,0 +1,32 @@
+<!-- The first sample location, "loc_hall": a key to take, a locked chest it opens, a lamp that
+     glows, a picture that opens the close-up "loc_hall_closeup", and a door to "loc_yard". -->
+<scene>
+  <resource name="loc_hall" type="resource_scene">
+    <geometry name="background" model="locations.room" color="0.36 0.26 0.2 1"
+              local="1 0 0  0 1 0  0 0 1  512 384 100"/>
+    <geometry name="floor" model="locations.floor" color="0.25 0.17 0.12 1"
+              local="1 0 0  0 1 0  0 0 1  512 100 90"/>
+    <text name="title" model="locations.label_area" font_id="24" alignment="cc" text_color="1 0.9 0.6 1"
+          text="The hall" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
+    <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
+          text="Take the key and use it on the chest. The picture opens a close-up; the door leads out."
+          local="1 0 0  0 1 0  0 0 1  512 40 10"/>
+    <geometry name="key" model="locations.key" collision="locations.key_hit" motion="locations.key_bob"
+              color="1 0.85 0.2 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  200 160 50">
+      <animation name="bob" loop="true"/>
+    </geometry>
+    <geometry name="chest" model="locations.chest" collision="locations.chest_hit" color="0.55 0.33 0.12 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  520 190 50">
+      <geometry name="lid" model="locations.chest_lid" motion="locations.chest_open" color="0.45 0.25 0.08 1"
+                local="1 0 0  0 1 0  0 0 1  0 80 -1"/>
+    </geometry>
+    <geometry name="gold" model="locations.key" color="1 1 0.4 1" visible="false"
+              local="1 0 0  0 1 0  0 0 1  520 280 45"/>
+    <geometry name="lamp" model="locations.lamp" collision="locations.lamp_hit" motion="locations.lamp_glow"
+              color="0.9 0.9 0.7 1" cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  800 330 50"/>
+    <geometry name="picture" model="locations.picture" collision="locations.picture_hit"
+              color="0.3 0.5 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  400 480 50"/>
+    <geometry name="door" model="locations.door" collision="locations.door_hit" color="0.2 0.12 0.06 1"
+              cursor="cur_right" local="1 0 0  0 1 0  0 0 1  940 290 50"/>
+  </resource>
+</scene>

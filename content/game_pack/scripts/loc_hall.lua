@@ -1,0 +1,77 @@
+-- The hall: take the key (it rides on the cursor), use it on the chest, open the picture's close-up,
+-- leave by the door to the yard. Every function gets the location's handle first.
+function onLoadLocation(h)
+    log("loc_hall: loaded\n")
+    loc_enable(h, true, "key", "chest", "lamp", "picture", "door")
+    loc_set_state(h, "on_click", "on_inventory", "", "on_exit")
+    loc_set_callback(h, "on_mouse_up", "on_mouse_up")
+    loc_set_var(h, "chest", "locked")
+    loc_ambient(h, "button")
+    loc_timer_add(h, "flicker", "on_flicker", 4000, true)
+    loc_timer_loop(h, "flicker", true)
+    loc_timer_enable(h, "flicker", true)
+end
+
+function onRunLocation(h)
+    log("loc_hall: running, chest " .. loc_get_var(h, "chest") .. ", key visible " .. loc_is_visible(h, "key") .. "\n")
+    loc_play_snd(h, "music_loop", true)
+    if loc_timer_exists(h, "flicker") == 1 and loc_timer_enabled(h, "flicker") == 1 and loc_timer_looped(h, "flicker") == 1 then
+        log("loc_hall: the lamp flickers\n")
+    end
+end
+
+function onStopLocation(h)
+    log("loc_hall: stopped\n")
+    loc_stop_snd(h, "music_loop")
+end
+
+function on_exit(h) log("loc_hall: exit callback\n") end
+
+function on_mouse_up(h) log("loc_hall: mouse up\n") end
+
+function on_flicker(h, timer)
+    if loc_is_enabled(h, "lamp") == 1 then loc_play_anim(h, "glow") end
+end
+
+function onReleaseCursor(h, name)
+    log("loc_hall: released " .. name .. "\n")
+end
+
+function on_click(h, name)
+    log("loc_hall: clicked " .. name .. "\n")
+    if name == "key" then
+        loc_attach_cursor(h, "key")
+    elseif name == "lamp" then
+        loc_anim_sequence(h, "on_lamp_done", "glow", "glow")
+    elseif name == "picture" then
+        loc_sub_loc(h, "loc_hall_closeup")
+    elseif name == "door" then
+        game_location_run("loc_yard")
+    elseif name == "chest" and loc_get_var(h, "chest") == "open" then
+        loc_replay_snd(h, "button", false)
+    end
+end
+
+function on_lamp_done(h, anim)
+    log("loc_hall: lamp " .. anim .. " done\n")
+end
+
+function on_inventory(h, name, item)
+    log("loc_hall: used " .. item .. " on " .. name .. "\n")
+    if item == "key" and name == "chest" then
+        loc_set_var(h, "chest", "open")
+        loc_show(h, false, "key")
+        loc_enable(h, false, "key")
+        loc_play_anim(h, "open")
+        loc_anim_wait(h, "open")
+        loc_set_callback(h, "on_timeout", "on_chest_opened")
+        loc_play_snd(h, "button", false)
+        return false
+    end
+    return true
+end
+
+function on_chest_opened(h)
+    loc_fade(h, false, "gold")
+    log("loc_hall: the chest is open\n")
+end

@@ -1,0 +1,19 @@
+-- The close-up of the hall's picture: the latch shows or hides the note behind it.
+function onLoadLocation(h)
+    log("loc_hall_closeup: loaded\n")
+    loc_enable(h, true, "latch")
+    loc_set_callback(h, "on_click", "on_click")
+    loc_play_speach(h, "speech_line")
+end
+
+function onRunLocation(h) log("loc_hall_closeup: running\n") end
+
+function onStopLocation(h) log("loc_hall_closeup: closed\n") end
+
+function on_click(h, name)
+    if name == "latch" then
+        local open = loc_is_visible(h, "note") == 0
+        loc_show(h, open, "note")
+        log("loc_hall_closeup: note " .. (open and "shown" or "hidden") .. "\n")
+    end
+end

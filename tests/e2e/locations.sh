@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The two sample locations as a player meets them: "-location loc_hall" starts in the hall; clicks
+# take the key (it rides on the cursor), use it on the chest, open the picture's close-up, flip its
+# latch and close it with a press outside, walk through the door to the yard and back through its
+# gate. The test client then shows the hall's objects as the visit left them (the key gone, the gold
+# shown), and a location name that does not exist is logged while the game goes on.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+make_work
+
+# logged FILE TEXT WHAT: waits (up to 20 s) for FILE to hold TEXT.
+logged() {
+    if wait_text "$1" "$2" 20; then ok "$3"; else fail "$3"; fi
+}
+
+# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
+field() {
+    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
+}
+
+# The hall's points in the 1024 x 768 picture (origin top left).
+key_at="200 608"
+chest_at="520 578"
+picture_at="400 288"
+latch_at="420 408"
+outside_at="120 120"
+door_at="940 478"
+gate_at="80 478"
+
+play_locations() {
+    local how=$1 folder=$2
+    local out="$work/probe_$how.txt"
+    local log="$folder/log.txt"
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 120 --wait-for loc_hall.key --wait-for loc_yard.well \
+        --wait-for loc_hall.key --wait-gone loc_yard.well --describe loc_hall.key --describe loc_hall.gold \
+        --describe loc_hall.chest >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+
+    start_game "$folder" -location loc_hall
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        cat "$work/stdout.txt" "$log" 2>/dev/null | tail -20
+        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+        return
+    fi
+    logged "$log" "loc_hall: running, chest locked" "$how: -location starts in the hall, set up on its first visit"
+    sleep 0.5
+    import -window root "$work/hall_$how.png" 2>/dev/null
+    # The hall's brown fills the picture: the window is not left black.
+    local colours
+    colours=$(convert "$work/hall_$how.png" -resize 8x8! -format %c histogram:info: | wc -l)
+    check "$how: the hall fills the window" test "$colours" -ge 3
+
+    # shellcheck disable=SC2086
+    click_design $key_at
+    logged "$log" "loc_hall: clicked key" "$how: a click on the key reaches the script"
+    sleep 0.3
+    # shellcheck disable=SC2086
+    click_design $chest_at
+    logged "$log" "loc_hall: used key on chest" "$how: the key carried on the cursor is used on the chest"
+    logged "$log" "loc_hall: the chest is open" "$how: the chest's animation ends and the timeout fires"
+
+    # shellcheck disable=SC2086
+    click_design $picture_at
+    logged "$log" "loc_hall_closeup: running" "$how: the picture opens its close-up"
+    sleep 0.8
+    import -window root "$work/closeup_$how.png" 2>/dev/null
+    # shellcheck disable=SC2086
+    click_design $latch_at
+    logged "$log" "loc_hall_closeup: note shown" "$how: the close-up takes the clicks while it is open"
+    sleep 0.3
+    # shellcheck disable=SC2086
+    click_design $outside_at
+    logged "$log" "loc_hall_closeup: closed" "$how: a press outside the close-up closes it"
+    sleep 0.8
+
+    # shellcheck disable=SC2086
+    click_design $door_at
+    logged "$log" "loc_yard: running" "$how: the door leads to the yard"
+    logged "$log" "loc_hall: stopped" "$how: the hall stops once the yard is there"
+    sleep 1
+    import -window root "$work/yard_$how.png" 2>/dev/null
+    # shellcheck disable=SC2086
+    click_design $gate_at
+    if wait_text "$log" "loc_hall: running, chest open, key visible 0" 20; then
+        ok "$how: back in the hall, its state is the one the visit left"
+    else
+        fail "$how: the hall did not come back as it was left"
+    fi
+    check "$how: the hall's set-up ran only on the first visit" test "$(grep -c 'loc_hall: loaded' "$log")" = 1
+
+    wait_exit "$probe_pid"
+    check "$how: probe finished cleanly" test "$exit_code" = 0
+    unset VELMOR_TEST_SOCKET
+    check "$how: the test client shows the key gone" test "$(field "$out" loc_hall.key visible)" = false
+    check "$how: the test client shows the gold shown" test "$(field "$out" loc_hall.gold visible)" = true
+    check "$how: the test client shows the chest still there" test "$(field "$out" loc_hall.chest visible)" = true
+    if [ "$failed" != 0 ]; then
+        cp "$work/"*_"$how".png "$out" "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
+    fi
+    end_game_cleanly "$how"_locations "$folder"
+
+    # A place that does not exist: logged, and the game goes on (back to the main menu).
+    start_game "$folder" -location loc_nowhere
+    logged "$log" "Location: loc_nowhere not found" "$how: a missing location is logged"
+    logged "$log" "Game: back to the main menu" "$how: the game goes back to the main menu"
+    sleep 0.5
+    check "$how: the game is still running" kill -0 "$game_pid"
+    xdotool key --window "$window_id" alt+F4 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: a missing location still ends with code 0" test "$exit_code" = 0
+}
+
+play_from_folders_and_packs play_locations

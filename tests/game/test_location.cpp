@@ -1,0 +1,601 @@
+// The location: first visit against revisit, the order of its script events, clicks on release on
+// the nearest object, carried objects, forced clicks, timers and delays on a fixed step, callback
+// kinds, the wrong-click key, close-ups, a missing location, exit markers and the aim controller.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/cResourceManager.h"
+#include "app/cScriptServer.h"
+#include "app/cScriptState.h"
+#include "app/cTextManager.h"
+#include "app/cWin32Input.h"
+#include "core/FileSystem.h"
+#include "core/Random.h"
+#include "core/cLog.h"
+#include "game/cAimController.h"
+#include "game/cExitMarkers.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGameState.h"
+#include "game/cLocationState.h"
+#include "game/cProfileManager.h"
+#include "scene/cGameScene.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
+#include "support/InputEventKit.h"
+#include "support/LogCapture.h"
+#include "support/SceneTestKit.h"
+#include "support/SoundTestKit.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// A room whose clickable objects sit side by side; "far" and "near" overlap at x = 0, the nearer
+// (smaller z) listed second.
+const char* const kRoomScene = R"(<s>
+    <object name="background"/>
+    <object name="far" local="1 0 0 0 1 0 0 0 1 0 0 10" cursor="cur_left"/>
+    <object name="near" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
+    <object name="key" local="1 0 0 0 1 0 0 0 1 100 0 5"/>
+    <object name="door" local="1 0 0 0 1 0 0 0 1 200 0 5" cursor="cur_up"/>
+    <object name="lamp" local="1 0 0 0 1 0 0 0 1 300 0 5"/>
+</s>)";
+
+const char* const kRoomScript = R"(
+function note(h, key, text) loc_set_var(h, key, loc_get_var(h, key) .. text .. ",") end
+function onLoadLocation(h)
+  note(h, "events", "load")
+  loc_enable(h, true, "far", "near", "key", "door", "lamp")
+  loc_show(h, false, "door")
+  loc_set_callback(h, "on_click", "on_click")
+  loc_set_callback(h, "on_inventory", "on_inventory")
+end
+function onRunLocation(h) note(h, "events", "run") end
+function onStopLocation(h) note(h, "events", "stop") end
+function on_click(h, name)
+  note(h, "clicked", name)
+  if name == "key" then loc_attach_cursor(h, "key") end
+end
+function on_inventory(h, name, item) note(h, "used", item .. ">" .. name) return false end
+function onReleaseCursor(h, name) note(h, "released", name) end
+function on_tick(h, name) note(h, "ticks", name) end
+function on_timeout(h)
+  note(h, "timeouts", "t")
+  if loc_get_var(h, "again") == "" then loc_set_var(h, "again", "1") loc_set_delay(h, 0.5) loc_set_callback(h, "on_timeout", "on_timeout") end
+end
+function start_timers(h)
+  loc_timer_add(h, "beat", "on_tick", 1500, true)
+  loc_set_delay(h, 1.0)
+  loc_set_callback(h, "on_timeout", "on_timeout")
+end
+function set_kinds(h)
+  for _, kind in ipairs({"on_click", "on_inventory", "on_exit", "on_timeout", "on_ispy_end", "on_mouse_up", "on_freeze", "on_bogus"}) do
+    loc_set_callback(h, kind, "f_" .. kind)
+  end
+end
+function start_wind(h) loc_play_snd(h, "loc_test_wind", true) end
+function stop_wind(h) loc_stop_snd(h, "loc_test_wind") end
+function open_close_up(h) loc_set_var(h, "close_up", tostring(loc_sub_loc(h, "loc_closeup"))) end
+)";
+
+// A shelf of hidden objects in two groups ("cup" twice, "pen" once), a box whose children become
+// clickable through loc_add_parent, and an object with a property to read.
+const char* const kShelfScene = R"(<s>
+    <object name="background"/>
+    <object name="shelf">
+        <object name="cup_a" ispy="1"/>
+        <object name="cup_b" ispy="2"/>
+        <object name="pen" ispy="5"/>
+    </object>
+    <object name="box"><object name="coin"/></object>
+    <object name="sign" words="hello"/>
+    <object name="back" marker="back"/>
+</s>)";
+
+const char* const kShelfScript = R"(
+function onLoadLocation(h) end
+function report(h, text) loc_set_var(h, "log", loc_get_var(h, "log") .. text .. ";") end
+function called(h) report(h, "called") end
+function on_seq(h, anim) report(h, "seq[" .. anim .. "]") end
+function exercise(h)
+  loc_call(h, "called")
+  report(h, "sign=" .. loc_get_obj_var(h, "sign", "words") .. "," .. loc_get_obj_var(h, "sign", "nothing"))
+  local missing = loc_get_obj_var(h, "nowhere", "words")
+  report(h, "missing=" .. tostring(missing))
+  loc_add_parent(h, "box", "box", "nowhere")
+  loc_exit_lock(h, true)
+  loc_show_special(h, true, "shelf")
+  loc_ispy_generate(h, 1)
+  loc_show(h, false, "shelf\\cup_a")
+  loc_restart_ispy(h)
+  loc_timer_add(h, "t", "called", 100)
+  report(h, "second add " .. loc_timer_add(h, "t", "called", 100))
+  loc_timer_stop(h, "t")
+  loc_timer_stop(h, "t")
+  report(h, "exists " .. loc_timer_exists(h, "t") .. " enabled " .. loc_timer_enabled(h, "t"))
+  report(h, "progress " .. loc_progress_anim(h, "none"))
+  loc_anim_sequence(h, "on_seq", "a", "b")
+  loc_anim_sequence_abort(h)
+  loc_force_check(h)
+  loc_game(h, "no_such_game")
+  loc_close_all(h)
+  loc_close(h)
+  report(h, "visible " .. loc_is_visible(h) .. " " .. loc_is_visible(h, "sign", "nowhere"))
+  loc_show(999, true, "sign")
+end
+)";
+
+class LocationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = fs::current_path();
+        fs::current_path(m_temp.path);
+        fs::create_directories("game_pack/scripts");
+        write("game_pack/scripts/main.lua", "\n");
+        write("game_pack/scripts/loc_room.lua", kRoomScript);
+        write("game_pack/scripts/loc_closeup.lua", "function onLoadLocation(h) loc_set_var(h, 'built', 'yes') end\n");
+        write("game_pack/scripts/loc_shelf.lua", kShelfScript);
+        write("game_pack/scripts/loc_frost.lua", "function onLoadLocation(h) loc_set_callback(h, 'on_freeze', 'frozen') end\n"
+                                                 "function frozen(h, on) loc_set_var(h, 'frozen', loc_get_var(h, 'frozen') .. on) end\n");
+        write("game_pack/scripts/loc_range.lua", R"(
+function onLoadLocation(h) loc_enable(h, true, "low", "high", "gun") loc_set_callback(h, "on_inventory", "hit") end
+function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
+)");
+        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
+        m_previousData = getAppDataFolder();
+        setAppDataFolder(m_temp / "data/");
+        cScriptServer::instance();
+        cLog::setEchoToStderr(false);
+        windowtest::registerAnimatedType();
+        unmountContent();
+        m_scenes.add("loc_room", kRoomScene);
+        m_scenes.add("loc_closeup", R"(<s><object name="background"/><object name="latch"/></s>)");
+        m_scenes.add("loc_shelf", kShelfScene);
+        m_scenes.add("loc_frost", R"(<s>
+            <object name="background"/>
+            <window_test_anim name="clock"><animation name="tick" speed="1"/></window_test_anim>
+            <window_test_anim name="hero" marker="unfreezed"><animation name="walk" speed="1"/></window_test_anim>
+            <window_test_anim name="ice" marker="freeze_scene">
+                <animation name="freeze_appear" speed="0.5"/><animation name="freeze_disappear" speed="0.5"/>
+            </window_test_anim>
+        </s>)");
+        m_scenes.add("kp_dark", R"(<s><object name="dark"/></s>)");
+        m_game = std::make_unique<cGame>();
+        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+        state = cGameState::current();
+        ASSERT_NE(state, nullptr);
+        cGameLocation::resetWrongClickCounts();
+    }
+    void TearDown() override {
+        m_game->shutdown();
+        m_game.reset();
+        windowtest::clearScene();
+        unmountContent();
+        setAppDataFolder(m_previousData);
+        fs::current_path(m_previous);
+    }
+    static void unmountContent() {
+        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
+            cResourceManager::instance()->removeContainer(name);
+    }
+    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+    // A main location built as the loader builds it, run, and settled in its shown state.
+    cGameLocation* enter(const char* name) {
+        auto* location = new cGameLocation(NameId(name), nullptr);
+        cGameScene::instance()->queueAttach(location, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        location->run();
+        for (cGameObject* child : location->children())
+            child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+        location->refresh(true, true);
+        location->update(0.0f);
+        return location;
+    }
+    std::string var(const char* location, const char* key) { return state->variables[NameId(location)][key]; }
+
+    // The pointer straight down onto (x, y), and the left button pressed or released there.
+    static void pointAt(float x, float y) {
+        cRay& ray = cGameScene::instance()->pickRay();
+        ray = {{x, y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+        cTransform::setScenePickRay(&ray);
+    }
+    static void button(Uint8 which, bool down) {
+        inputtest::sendButton(which, down);
+        cWin32Input::instance()->update(0.0f);
+    }
+    static void idleInput() { cWin32Input::instance()->update(0.0f); }
+    // A full click at (x, y): press (one input pass), release (another).
+    static void click(cGameLocation* location, float x, float y) {
+        pointAt(x, y);
+        button(SDL_BUTTON_LEFT, true);
+        location->handleInput();
+        button(SDL_BUTTON_LEFT, false);
+        location->handleInput();
+        idleInput();
+    }
+
+    TempFolder m_temp;
+    fs::path m_previous;
+    std::string m_previousData;
+    windowtest::SceneDescriptions m_scenes;
+    std::unique_ptr<cGame> m_game;
+    cGameState* state = nullptr;
+};
+
+TEST_F(LocationTest, LoadRunsOnTheMainThreadBeforeRunAndARevisitRestoresInsteadOfLoading) {
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    EXPECT_TRUE(room->loadPending()) << "a main location leaves its set-up for the hand-over";
+    EXPECT_EQ(var("loc_room", "events"), "");
+    room->run();
+    EXPECT_EQ(var("loc_room", "events"), "load,run,");
+    EXPECT_FALSE(room->isObjectVisible("door"));
+    EXPECT_TRUE(room->isObjectEnabled("lamp"));
+    room->findObject("lamp")->setEnabled(false);  // a change made during the visit
+    delete room;
+
+    cGameLocation* again = enter("loc_room");
+    EXPECT_FALSE(again->loadPending());
+    EXPECT_EQ(var("loc_room", "events"), "load,run,run,") << "no second onLoadLocation";
+    EXPECT_FALSE(again->isObjectVisible("door"));
+    EXPECT_FALSE(again->isObjectEnabled("lamp")) << "the revisit takes the stored state back";
+    EXPECT_TRUE(again->isObjectEnabled("key"));
+}
+
+TEST_F(LocationTest, AClickFiresOnReleaseOnTheNearestObjectAndShowsItsCursor) {
+    cGameLocation* room = enter("loc_room");
+    pointAt(0.0f, 0.0f);
+    button(SDL_BUTTON_LEFT, true);
+    room->handleInput();
+    EXPECT_EQ(var("loc_room", "clicked"), "") << "nothing on the press";
+    EXPECT_EQ(room->hoveredObject(), room->findObject("near")) << "the smaller z wins";
+    button(SDL_BUTTON_LEFT, false);
+    room->handleInput();
+    EXPECT_EQ(var("loc_room", "clicked"), "near,");
+    idleInput();
+
+    // With "near" hidden the one behind it is hovered, and its own cursor is the hover cursor.
+    room->showObject(false, "near");
+    room->refresh(true, true);
+    pointAt(0.0f, 0.0f);
+    room->handleInput();
+    EXPECT_EQ(room->hoveredObject(), room->findObject("far"));
+    click(room, 500.0f, 0.0f);
+    EXPECT_EQ(var("loc_room", "clicked"), "near,") << "empty space clicks nothing";
+}
+
+TEST_F(LocationTest, NoClickBeforeTheFirstUpdate) {
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    room->run();
+    room->update(0.0f);  // showing -> shown; the input hold ends at the end of this update
+    auto* held = new cGameLocation(NameId("loc_room"), nullptr);
+    delete room;
+    held->run();
+    for (cGameObject* child : held->children())
+        child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+    held->refresh(true, true);
+    held->setState(cSceneWindow::kShown);
+    click(held, 0.0f, 0.0f);
+    EXPECT_EQ(var("loc_room", "clicked"), "") << "input is held until the first update";
+    held->update(0.0f);
+    click(held, 0.0f, 0.0f);
+    EXPECT_EQ(var("loc_room", "clicked"), "near,");
+}
+
+TEST_F(LocationTest, ACarriedObjectIsTheHeldItemAndIsDroppedAfterTheUse) {
+    cGameLocation* room = enter("loc_room");
+    click(room, 100.0f, 0.0f);
+    ASSERT_EQ(room->carriedObject(), room->findObject("key"));
+    EXPECT_EQ(room->heldName(), "key");
+
+    click(room, 300.0f, 0.0f);
+    EXPECT_EQ(var("loc_room", "used"), "key>lamp,") << "the carried object is used on the lamp";
+    EXPECT_EQ(var("loc_room", "released"), "key,");
+    EXPECT_EQ(room->carriedObject(), nullptr);
+    EXPECT_TRUE(state->dialogQueue.empty()) << "a carried location object never gives the wrong-click line";
+
+    // The right button drops it at once.
+    click(room, 100.0f, 0.0f);
+    ASSERT_NE(room->carriedObject(), nullptr);
+    button(SDL_BUTTON_RIGHT, true);
+    room->handleInput();
+    EXPECT_EQ(room->carriedObject(), nullptr);
+    EXPECT_EQ(var("loc_room", "released"), "key,key,");
+}
+
+TEST_F(LocationTest, AForcedClickRepeatsTheLastObjectButNeverADeletedOne) {
+    cGameLocation* room = enter("loc_room");
+    click(room, 300.0f, 0.0f);
+    ASSERT_EQ(room->lastClickedObject(), room->findObject("lamp"));
+    button(SDL_BUTTON_LEFT, true);
+    room->setForcedClick(true);
+    pointAt(500.0f, 0.0f);  // the pointer is elsewhere: the forced click does not look
+    room->handleInput();
+    EXPECT_EQ(var("loc_room", "clicked"), "lamp,lamp,");
+    button(SDL_BUTTON_LEFT, false);
+    idleInput();
+
+    room->setForcedClick(true);
+    delete room->findObject("lamp");
+    room->handleInput();
+    EXPECT_FALSE(room->forcedClick());
+    EXPECT_EQ(var("loc_room", "clicked"), "lamp,lamp,") << "the deleted lamp is not clicked";
+}
+
+TEST_F(LocationTest, TimersAndTheDelayFireOnAFixedStep) {
+    cGameLocation* room = enter("loc_room");
+    room->callScript("start_timers");
+    ASSERT_FLOAT_EQ(room->savedState()->delay, 1.0f);
+    ASSERT_TRUE(room->savedState()->timers.contains("beat"));
+    for (int frame = 1; frame <= 8; ++frame) {
+        room->update(0.5f);
+        SCOPED_TRACE(frame);
+        switch (frame) {
+        case 1:
+            EXPECT_EQ(var("loc_room", "timeouts"), "");
+            break;
+        case 2:  // 1.0 s: the delay has run out exactly; it sets itself again for 0.5 s
+            EXPECT_EQ(var("loc_room", "timeouts"), "t,");
+            break;
+        case 3:  // 1.5 s: the looping timer fires; the second delay too
+            EXPECT_EQ(var("loc_room", "ticks"), "beat,");
+            EXPECT_EQ(var("loc_room", "timeouts"), "t,t,");
+            break;
+        case 6:  // 3.0 s: the timer's second beat
+            EXPECT_EQ(var("loc_room", "ticks"), "beat,beat,");
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_EQ(var("loc_room", "timeouts"), "t,t,") << "on_timeout fires once per setting";
+    EXPECT_TRUE(room->savedState()->onTimeout.empty());
+}
+
+TEST_F(LocationTest, EachCallbackKindSetsItsOwnFieldAndOtherKindsNothing) {
+    cGameLocation* room = enter("loc_room");
+    const cLocationState before = *room->savedState();
+    room->callScript("set_kinds");
+    const cLocationState& s = *room->savedState();
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&s.onClick, "f_on_click"},     {&s.onInventory, "f_on_inventory"}, {&s.onExit, "f_on_exit"},
+        {&s.onTimeout, "f_on_timeout"}, {&s.onIspyEnd, "f_on_ispy_end"},    {&s.onMouseUp, "f_on_mouse_up"},
+        {&s.onFreeze, "f_on_freeze"}};
+    for (const auto& [field, expected] : fields) EXPECT_EQ(*field, expected);
+    EXPECT_EQ(s.hiddenObjectClick, before.hiddenObjectClick);
+    EXPECT_EQ(s.sequenceCallback, before.sequenceCallback);
+}
+
+TEST_F(LocationTest, TheWrongClickKeyPrefersThePairTextElseARandomWrongLine) {
+    auto text = [](const char* key) {
+        return cTextRecord{NameId("default"), NameId("tooltips"), NameId(key), u"x"};
+    };
+    cGameLocation::resetWrongClickCounts();
+    EXPECT_EQ(cGameLocation::wrongClickKey("rope", "door"), "wrong_0") << "no wrong_ texts at all";
+    cTextManager::instance()->addTable({text("rope_well"), text("wrong_0"), text("wrong_1"), text("wrong_2")});
+    EXPECT_EQ(cGameLocation::wrongClickKey("rope", "well"), "rope_well");
+    // The count was 0 before: it is counted again now, and then kept for the run.
+    randomSeed(7);
+    bool seen[3] = {};
+    for (int i = 0; i < 60; ++i) {
+        const std::string key = cGameLocation::wrongClickKey("rope", "door");
+        ASSERT_EQ(key.rfind("wrong_", 0), 0u);
+        const int n = std::stoi(key.substr(6));
+        ASSERT_TRUE(n >= 0 && n < 3) << key;
+        seen[n] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    cTextManager::instance()->addTable({text("wrong_3")});
+    for (int i = 0; i < 60; ++i) EXPECT_NE(cGameLocation::wrongClickKey("rope", "door"), "wrong_3");
+}
+
+TEST_F(LocationTest, ACloseUpFadesInOverItsParentWithTheDarkBackdropAndClosesOnAPressOutside) {
+    cGameLocation* room = enter("loc_room");
+    room->callScript("open_close_up");
+    cGameLocation* closeUp = room->subLocation();
+    ASSERT_NE(closeUp, nullptr);
+    EXPECT_EQ(var("loc_room", "close_up"), std::to_string(closeUp->handle())) << "loc_sub_loc returns the handle";
+    EXPECT_EQ(var("loc_closeup", "built"), "yes") << "a close-up loads on the main thread at once";
+    EXPECT_EQ(closeUp->sortKey(), room->sortKey() + 1);
+    ASSERT_NE(closeUp->findChild(std::string("dark")), nullptr);
+    EXPECT_FALSE(closeUp->findChild(std::string("dark"))->isEnabled());
+    EXPECT_FLOAT_EQ(closeUp->fadeAlpha(), 0.0f);
+    // Each step shows the colour of the time passed before it.
+    closeUp->update(0.25f);
+    EXPECT_FLOAT_EQ(closeUp->fadeAlpha(), 0.0f);
+    EXPECT_EQ(closeUp->state(), cSceneWindow::kShowing);
+    closeUp->update(0.25f);
+    EXPECT_FLOAT_EQ(closeUp->fadeAlpha(), 0.5f);
+    EXPECT_EQ(closeUp->state(), cSceneWindow::kShown) << "0.5 s after it opened";
+
+    // The parent answers no input while the close-up is open.
+    click(room, 0.0f, 0.0f);
+    EXPECT_EQ(var("loc_room", "clicked"), "");
+
+    // A press outside the close-up's background (which has no box: nothing is inside it) closes it.
+    closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
+        cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
+    closeUp->refresh(true, true);
+    pointAt(50.0f, 50.0f);
+    button(SDL_BUTTON_LEFT, true);
+    closeUp->handleInput();
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_EQ(closeUp->state(), cSceneWindow::kHiding);
+    EXPECT_TRUE(room->savedState()->pendingSubLocation.empty());
+}
+
+TEST_F(LocationTest, AMissingLocationIsLoggedAndTheGameGoesBackToTheMainMenuWithItsProgress) {
+    LogCapture log;
+    state->bonusFound = 5;
+    state->currentLocationName = "loc_nowhere";
+    auto* nowhere = new cGameLocation(NameId("loc_nowhere"), nullptr);
+    EXPECT_TRUE(log.contains("Location: loc_nowhere not found"));
+    EXPECT_TRUE(state->currentLocationName.empty()) << "the name is not tried again";
+    cGameScene::instance()->queueAttach(nowhere, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    nowhere->run();
+    EXPECT_TRUE(log.contains("back to the main menu"));
+    EXPECT_EQ(m_game->currentLocation(), nullptr);
+    EXPECT_TRUE(nowhere->flags() & cGameObject::kDeleteMe);
+    EXPECT_EQ(state->bonusFound, 5);
+}
+
+TEST_F(LocationTest, TheOtherBindingsActOnTheLocationOfTheirHandle) {
+    LogCapture log;
+    state->difficulty = 1;  // showing specially hides the children
+    cGameLocation* shelf = enter("loc_shelf");
+    shelf->callScript("exercise");
+    EXPECT_EQ(var("loc_shelf", "log"),
+              "called;sign=hello,;missing=nil;second add 0;exists 0 enabled 0;progress 10;seq[];visible 1 0;");
+    EXPECT_TRUE(log.contains("Failed to create 't'. Current timers : 1 [max : 16]."));
+    EXPECT_TRUE(log.contains("Can not find timer 't'."));
+    EXPECT_TRUE(log.contains("Location not found.")) << "loc_show with an unknown handle says so";
+    // loc_add_parent: the box's children are candidates, disabled until a script enables them; the
+    // path is kept once.
+    EXPECT_EQ(state->interactionRoots[NameId("loc_shelf")], std::vector<std::string>{"box"});
+    EXPECT_EQ(shelf->interactionRoots().back(), shelf->findObject("box"));
+    EXPECT_FALSE(shelf->isObjectEnabled("box\\coin"));
+    EXPECT_TRUE(shelf->savedState()->exitLock);
+    EXPECT_FALSE(shelf->findByMarker(std::string("back"))->isEnabled()) << "the exit lock disables the back button";
+    // The hidden-object draw never takes the largest-numbered group while another is left.
+    const std::vector<std::string>& drawn = state->hiddenObjectScenes["loc_shelf"].itemPaths;
+    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(drawn.size() == 1 && (drawn[0] == "shelf\\cup_a" || drawn[0] == "shelf\\cup_b"));
+    EXPECT_TRUE(shelf->isObjectVisible("shelf\\cup_a")) << "loc_restart_ispy shows the hidden objects again";
+    // The main location is current: loc_close leaves it open.
+    EXPECT_EQ(shelf->state(), cSceneWindow::kShown);
+}
+
+TEST_F(LocationTest, RandomAmbientSoundsStartEveryTenSecondsAndLoopedOnesKeepAList) {
+    ASSERT_TRUE(g_dummyAudio);
+    const std::string wav = soundtest::toneWav(22050, 0.2);
+    std::vector<std::unique_ptr<cSoundResource>> sounds;
+    for (const char* name : {"loc_test_drip", "loc_test_wind"})
+        sounds.emplace_back(new cSoundResource(NameId(name), new scenetest::cMemoryAccessor(std::vector<u8>(wav.begin(), wav.end()))));
+    cGameLocation* room = enter("loc_room");
+    cLocationState& saved = *room->savedState();
+    saved.ambientSounds = {"loc_test_drip"};
+    cSndChannel& channel = cSnd::instance()->soundChannel();
+    room->update(0.01f);  // the countdown starts at 0: the first one plays at once
+    EXPECT_TRUE(channel.isPlaying(sounds[0].get()));
+    EXPECT_FLOAT_EQ(saved.ambientCountdown, 10.0f);
+    room->update(5.0f);
+    EXPECT_FLOAT_EQ(saved.ambientCountdown, 10.0f) << "no countdown while one plays";
+
+    // Looped sounds: start adds, a second start keeps one entry, stop removes.
+    room->callScript("start_wind");
+    room->callScript("start_wind");
+    EXPECT_EQ(saved.playingSounds, std::vector<std::string>{"loc_test_wind"});
+    room->callScript("stop_wind");
+    EXPECT_TRUE(saved.playingSounds.empty());
+    cGameScene::instance()->update(0.0f);  // attaches the room: it may be deleted from here on
+    delete room;                           // it holds the ambient sound, which goes with this test
+    channel.destroyAll();
+}
+
+TEST_F(LocationTest, FreezingStopsAllButTheUnfrozenObjectAndTellsTheScript) {
+    cGameLocation* frost = enter("loc_frost");
+    auto* clock = dynamic_cast<windowtest::cAnimatedObject*>(frost->findChild(std::string("clock")));
+    auto* hero = dynamic_cast<windowtest::cAnimatedObject*>(frost->findChild(std::string("hero")));
+    ASSERT_TRUE(clock && hero);
+    ASSERT_EQ(frost->freezeScene(), frost->findChild(std::string("ice")));
+    EXPECT_FALSE(frost->freezeScene()->isVisible()) << "a location starts unfrozen";
+    clock->animations().play(NameId("tick"));
+    hero->animations().play(NameId("walk"));
+
+    frost->setFrozen(true);
+    frost->setFrozen(true);  // no change: no second call
+    EXPECT_TRUE(frost->freezeScene()->isVisible());
+    frost->update(0.5f);
+    EXPECT_TRUE(clock->animations().isPlaying(NameId("tick"))) << "the clock stands still";
+    EXPECT_FLOAT_EQ(clock->controller.time(), 0.0f);
+    EXPECT_FLOAT_EQ(hero->controller.time(), 0.5f) << "the unfrozen object moves on";
+
+    frost->setFrozen(false);
+    EXPECT_EQ(var("loc_frost", "frozen"), "10") << "on_freeze gets the flag as 1 and 0";
+    frost->update(0.25f);
+    EXPECT_TRUE(frost->freezeScene()->isVisible()) << "while freeze_disappear plays";
+    frost->update(0.5f);
+    frost->update(0.0f);
+    EXPECT_FALSE(frost->freezeScene()->isVisible());
+}
+
+TEST_F(LocationTest, ExitMarkersShowEveryTenSecondsForTwoAndOnlyOverUsableExits) {
+    bool (*previous)() = cGameLocation::hasMouseCursor;
+    cGameLocation::hasMouseCursor = [] { return false; };
+    m_scenes.add("cursors", R"(<s><object name="cur_left"/><object name="cur_up"/></s>)");
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameLocation::hasMouseCursor = previous;
+    room->run();
+    auto* exits = dynamic_cast<cExitsShow*>(room->findChild(std::string("exits_show")));
+    ASSERT_NE(exits, nullptr);
+    // "far" (cur_left) and "door" (cur_up) are exits; "cursor" or no property is none.
+    ASSERT_EQ(exits->markers().size(), 2u);
+    EXPECT_EQ(exits->markers()[0].first, room->findObject("far"));
+    EXPECT_EQ(exits->markers()[1].first, room->findObject("door"));
+    room->refresh(true, true);
+
+    exits->update(9.0f);
+    EXPECT_FALSE(exits->showing());
+    button(SDL_BUTTON_LEFT, true);
+    exits->watchPress();  // a press while hidden restarts the wait
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_FLOAT_EQ(exits->timer(), 10.0f);
+    exits->update(10.5f);
+    room->refresh(true, true);
+    EXPECT_TRUE(exits->showing());
+    EXPECT_TRUE(exits->markers()[0].second->isVisible());
+    EXPECT_FALSE(exits->markers()[1].second->isVisible()) << "the hidden door gets no marker";
+    button(SDL_BUTTON_LEFT, true);
+    exits->watchPress();  // a press during the display cuts it to the fade-out
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_FLOAT_EQ(exits->timer(), 0.5f);
+    delete room;
+}
+
+TEST_F(LocationTest, TheAimControllerShootsTheHighestTargetUnderTheCrosshairInsideTheArea) {
+    m_scenes.add("loc_range", R"(<s>
+        <object name="background"/>
+        <object name="area" marker="shooting_area"/>
+        <object name="low" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
+        <object name="high" local="1 0 0 0 1 0 0 0 1 0 0 9"/>
+        <aim_controller name="gun" aim="cross" shooting_area="shooting_area" anim_shoot="shoot"
+                        anim_reload="reload" aim_loops=" sway , drift">
+            <object name="crosshair" marker="cross" local="1 0 0 0 1 0 0 0 1 0 0 0"/>
+        </aim_controller>
+    </s>)");
+    cGameLocation* range = enter("loc_range");
+    auto* gun = dynamic_cast<cAimController*>(range->findChild(std::string("gun")));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->aimLoops(), (std::vector<NameId>{NameId("sway"), NameId("drift")}));
+    range->refresh(true, true);
+    gun->onLoaded();
+    gun->update(0.0f);
+    ASSERT_EQ(gun->phase(), cAimController::kAiming);
+    range->findChild(std::string("area"))->transform().collision().setLocalBox(
+        cBox({-50.0f, -50.0f, -1.0f}, {50.0f, 50.0f, 1.0f}));
+    range->refresh(true, true);
+
+    pointAt(500.0f, 500.0f);  // outside the area: nothing
+    button(SDL_BUTTON_LEFT, true);
+    EXPECT_FALSE(gun->handleInput());
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_EQ(var("loc_range", "hit"), "");
+
+    pointAt(20.0f, 20.0f);  // inside; the shot goes from the crosshair at (0, 0)
+    button(SDL_BUTTON_LEFT, true);
+    EXPECT_FALSE(gun->handleInput()) << "the shot never consumes the input";
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_EQ(var("loc_range", "hit"), "high/crosshair") << "the greater z wins";
+    EXPECT_EQ(gun->phase(), cAimController::kShooting);
+}
+
+}  // namespace
