@@ -196,20 +196,28 @@ void cGameScene::render() {
             else reportMissingHook("cSceneDeviceHooks::clearDepth");
             previousKey = object->sortKey();
         }
-        cGCamera* camera = ctx ? ctx->camera : nullptr;
-        if (camera && camera != m_currentCamera) {
-            m_currentCamera = camera;
-            if (g_hooks.applyCamera) g_hooks.applyCamera(camera);
-            else reportMissingHook("cSceneDeviceHooks::applyCamera");
-        }
-        cGLightSet* lights = ctx ? ctx->lights : nullptr;
-        if (lights != m_currentLights) {
-            m_currentLights = lights;
-            if (g_hooks.applyLights) g_hooks.applyLights(lights);
-            else reportMissingHook("cSceneDeviceHooks::applyLights");
-        }
-        object->render();
+        drawEntry(ctx, object);
     }
+}
+
+void cGameScene::drawRenderList(const renderList& list) {
+    for (const auto& [ctx, object] : list) drawEntry(ctx, object);
+}
+
+void cGameScene::drawEntry(const RenderContext* ctx, cGameObject* object) {
+    cGCamera* camera = ctx ? ctx->camera : nullptr;
+    if (camera && camera != m_currentCamera) {
+        m_currentCamera = camera;
+        if (g_hooks.applyCamera) g_hooks.applyCamera(camera);
+        else reportMissingHook("cSceneDeviceHooks::applyCamera");
+    }
+    cGLightSet* lights = ctx ? ctx->lights : nullptr;
+    if (lights != m_currentLights) {
+        m_currentLights = lights;
+        if (g_hooks.applyLights) g_hooks.applyLights(lights);
+        else reportMissingHook("cSceneDeviceHooks::applyLights");
+    }
+    object->render();
 }
 
 // ---- Attach queue --------------------------------------------------------------------------------

@@ -69,6 +69,9 @@ public:
     void update(float dt);
     // Collects, sorts and draws the visible objects.
     void render();
+    // Draws entries collected elsewhere (an object drawing its subtree apart) in their order, with
+    // the camera and light set of each entry made current as render does; no depth clears.
+    void drawRenderList(const renderList& list);
 
     // ---- Hand-over from any thread ----
     // Queues obj to be put under parent at the next update, then onDone (when it holds a delegate)
@@ -142,6 +145,8 @@ private:
     // Moves the queue out under the lock and applies every entry; the lock is held until the last
     // handler has returned.
     void drainAttachQueue();
+    // One entry of a draw: its camera and light set made current when they changed, then its render.
+    void drawEntry(const RenderContext* ctx, cGameObject* object);
 
     cGCamera* m_currentCamera = nullptr;
     cGLightSet* m_currentLights = nullptr;
