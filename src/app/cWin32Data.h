@@ -81,6 +81,11 @@ public:
     double getTime();
     // The raw counter in milliseconds.
     i64 getTimeMs();
+    // The last frame's time := now, so that the next frame's step leaves out the time spent since
+    // (loading a location or a close-up).
+    void resetFrameClock() { m_previousTime = getTime(); }
+    // The time (getTime) the frame loop counts the next step from.
+    double lastFrameTime() const { return m_previousTime; }
 
     // The loop ends after the current iteration (a frame in progress still renders).
     void requestQuit() { m_quit = true; }
