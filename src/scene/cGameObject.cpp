@@ -163,6 +163,14 @@ bool cGameObject::hitTestPointer() {
     return m_transform.collision().hitTest(segment);
 }
 
+bool cGameObject::hitTestPointerBounds() {
+    const cBox& box = m_transform.collision().localBox();
+    if (box.isEmpty()) return false;
+    cRay segment;
+    m_transform.getLocalPickRay(segment);
+    return box.intersectsSegment(segment);
+}
+
 // ---- Building ----
 
 void cGameObject::initFromDescription(const SceneNodeDesc& desc) {

@@ -164,6 +164,9 @@ public:
 
     // Whether the scene's pick ray, in object space, meets the collision shape.
     bool hitTestPointer();
+    // Whether the scene's pick ray, in object space, meets the local bounding box alone; false
+    // when the object has no box.
+    bool hitTestPointerBounds();
 
     // ---- Tree links (see cSceneNode) ----
     cGameObject* parent() const { return m_node.parent(); }
