@@ -8,6 +8,7 @@
 
 #include "app/cScriptState.h"
 #include "app/cTextManager.h"
+#include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
 #include "core/Random.h"
 #include "core/StringUtils.h"
@@ -19,6 +20,10 @@
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
 #include "game/cExitMarkers.h"
+#include "graphics/cDirectGraphics.h"
+#include "graphics/cDirectGraphicsTexture.h"
+#include "graphics/cTextureResource.h"
+#include "platform/PlatformGraphics.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
 #include "sound/cSnd.h"
@@ -142,6 +147,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     m_inputHeld = true;
     m_leaving = false;
     deleteAfterHide = true;
+    m_credits.acquire(NameId("credits"));
     if (!parent) {
         if (game) game->setGameInProgress(true);
     } else {
@@ -182,6 +188,7 @@ cGameLocation::~cGameLocation() {
     }
     stateLock = {};
     m_ambient.release();
+    m_credits.release();
     m_stepSound.release();
     m_script.release();
 }
@@ -198,6 +205,8 @@ void cGameLocation::finishLoading() {
 
 void cGameLocation::run() {
     finishLoading();
+    // The next frame's step leaves the loading out.
+    cWin32Data::instance()->resetFrameClock();
     cGame* game = cGame::instance();
     if (!m_built && !m_parentLocation) {
         // A place that does not exist: back to the main menu; the player's progress stays as it is.
@@ -271,6 +280,10 @@ bool cGameLocation::onZoomRequest() {
 // ---- The frame ----
 
 void cGameLocation::update(float dt) {
+    if (cWin32Data::instance()->isQuitRequested()) {
+        setFlags(kDeleteMe, true, false);
+        return;
+    }
     cGame* game = cGame::instance();
     // TODO(panel): return while cGamePanel::isBlockedByWindow holds.
     if (!m_frozen && m_freezeScene && m_freezeScene->isVisible() &&
@@ -432,17 +445,43 @@ bool cGameLocation::hidingStep(float dt) {
 }
 
 void cGameLocation::collectRenderables(renderList& list, RenderContext*& context) {
-    // While a close-up fades, its colour goes to every object of it; the off-screen blend of the
-    // whole picture waits for a render-list draw the scene offers outside its own pass.
-    if (state() != kShown && m_fadeColour.a < 1.0f) {
-        transform().setLocalColor(m_fadeColour);
-    } else if (transform().localColor().a < 1.0f && state() == kShown) {
-        transform().setLocalColor(cColor(1.0f, 1.0f, 1.0f, 1.0f));
+    const cGame* game = cGame::instance();
+    const cSceneWindow* movie = game ? game->moviePlayer() : nullptr;
+    if (cGameScene::lowQuality() && movie && movie->isVisible() &&
+        (movie->state() == kShowing || movie->state() == kShown))
+        return;
+    if (state() == kShown) {
+        cSceneWindow::collectRenderables(list, context);
+        return;
     }
-    cSceneWindow::collectRenderables(list, context);
+    // Any other state: the location stands in the scene's list for its whole subtree, which it
+    // draws apart and blends in as one picture (render).
+    list.emplace_back(context, this);
+    m_fadeList.clear();
+    cSceneWindow::collectRenderables(m_fadeList, context);
+    std::erase_if(m_fadeList, [this](const auto& entry) { return entry.second == this; });
 }
 
-void cGameLocation::render() { cSceneWindow::render(); }
+void cGameLocation::render() {
+    if (state() == kShown) {
+        cSceneWindow::render();
+        return;
+    }
+    cDirectGraphics* device = cDirectGraphics::device();
+    if (!device) return;
+    std::sort(m_fadeList.begin(), m_fadeList.end(), &cGameScene::renderOrder);
+    cDirectGraphics::clear(0, true);
+    // The target keeps the largest alpha of what covers each pixel, so the parts of the close-up
+    // that overlap do not show through each other once the picture is blended in.
+    cDirectGraphics::setSeparateAlphaBlend(true, platform::gfx::kBlendOpMax);
+    device->pushRenderTarget(0x00010101u);
+    cGameScene::instance()->drawRenderList(m_fadeList);
+    cDirectGraphics::setSeparateAlphaBlend(false, platform::gfx::kBlendOpAdd);
+    if (cDirectGraphicsTexture* picture = device->popRenderTarget()) picture->bind(0);
+    device->setScissor(false, nullptr);
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    device->screenQuad().fillScreen(m_fadeColour);
+}
 
 // ---- Close-ups, freeze, exits ----
 
@@ -452,6 +491,7 @@ cGameLocation* cGameLocation::openSubLocation() {
     m_subLocation = sub;
     sub->deleteAfterHide = true;
     sub->run();
+    cWin32Data::instance()->resetFrameClock();
     return sub;
 }
 
@@ -761,8 +801,8 @@ bool cGameLocation::handleInput() {
     }
     const bool pressed = input->isPressed(kMousePrimary);
     if (m_savedState && !m_savedState->exitLock && game && game->currentLocation() != this && m_background &&
-        pressed && !m_background->hitTestPointer()) {
-        if (m_backButton && m_backButton->hitTestPointer()) return false;
+        pressed && !m_background->hitTestPointerBounds()) {
+        if (m_backButton && m_backButton->hitTestPointerBounds()) return false;
         if (!m_savedState->onTimeout.empty()) return false;
         stop();
     }

@@ -14,6 +14,7 @@
 
 class cLocationState;
 class cSoundResource;
+class cTextureResource;
 
 class cGameLocation : public cSceneWindow, public cZoomListener {
 public:
@@ -137,6 +138,10 @@ public:
     // The object the last sparkle went to (null before the first one).
     cGameObject* lastSparkleTarget() const { return m_lastSparkle; }
     float fadeAlpha() const { return m_fadeColour.a; }
+    // The close-up's subtree while it fades: drawn off-screen and blended in as one picture.
+    const renderList& fadeRenderList() const { return m_fadeList; }
+    // The "credits" texture the location holds while it lives (empty when there is none).
+    cTextureResource* creditsTexture() const { return m_credits.get(); }
 
     // The dialog key of a failed use of held on candidate: a "tooltips" text of that pair, else
     // "wrong_" and a random number below the count of "wrong_" tooltips (counted once per run).
@@ -177,6 +182,7 @@ private:
     bool m_inputHeld = true;
     bool m_frozen = false;
     cResourceHandle<cSoundResource> m_stepSound;
+    cResourceHandle<cTextureResource> m_credits;
     float m_sparkleCountdown = kFirstSparkle;
     cResourceHandle<cSoundResource> m_ambient;
     renderList m_fadeList;
