@@ -451,6 +451,7 @@ void cGameLocation::collectRenderables(renderList& list, RenderContext*& context
         (movie->state() == kShowing || movie->state() == kShown))
         return;
     if (state() == kShown) {
+        m_fadeList.clear();
         cSceneWindow::collectRenderables(list, context);
         return;
     }
