@@ -87,6 +87,7 @@ TEXTURES = {
     "menu_panel": (8, 8, flat(24, 28, 40)),
     "menu_select": (8, 8, flat(250, 200, 60)),
     "menu_frame": (32, 32, frame_box),
+    "credits": (8, 8, flat(26, 36, 51)),
 }
 
 if __name__ == "__main__":
