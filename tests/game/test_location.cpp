@@ -1,6 +1,8 @@
 // The location: first visit against revisit, the order of its script events, clicks on release on
 // the nearest object, carried objects, forced clicks, timers and delays on a fixed step, callback
-// kinds, the wrong-click key, close-ups, a missing location, exit markers and the aim controller.
+// kinds, the wrong-click key, close-ups, a missing location, exit markers and the aim controller;
+// with the game panel: inventory uses, the held name, the pointer over the panel, blocking windows,
+// fades, the sparkle and the freeze box.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>

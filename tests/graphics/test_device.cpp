@@ -1,6 +1,6 @@
 // Device tests on OpenGL, read back from the back buffer: cleared frames, a tinted textured quad
 // at an exact place, blending, pillar boxes, the render-target stack, the lost and reset passes of
-// a mode change.
+// a mode change, depth clears.
 #include <gtest/gtest.h>
 
 #include <cmath>
