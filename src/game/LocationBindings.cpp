@@ -410,7 +410,8 @@ void locSubLoc(cScriptCall* call) {
     if (!target->savedState()) return;
     target->savedState()->pendingSubLocation = stringArg(call, 2);
     cGameLocation* sub = target->openSubLocation();
-    // The game's click lock (the click that opened it keeps the held item) waits for the panel.
+    // The click that opened it keeps the held item.
+    if (cGame* game = cGame::instance()) game->setClickLock(true);
     call->state->pushInt(sub ? sub->handle() : 0);
     ++call->resultCount;
 }

@@ -267,10 +267,15 @@ void cGame::openNote() { m_holders[kNote].open(); }
 
 void cGame::setCurrentLocation(cGameLocation* location) {
     m_currentLocation = location;
-    // The freeze indicator goes off on every change of location.
+    // The freeze indicator goes off on every change of location; the panel belongs to the main thread.
+    m_untickFreeze = true;
+}
+
+void cGame::untickFreezeIfAsked() {
+    if (!m_untickFreeze.exchange(false)) return;
     if (cGamePanel* gamePanel = panel()) {
         if (cGameObject* freeze = gamePanel->findByMarker(std::string("freeze")))
-            freeze->properties().find("check")->setBool(false);
+            if (const auto& check = freeze->properties().find("check")) check->setBool(false);
     }
 }
 
@@ -319,6 +324,7 @@ void cGame::stopAmbientSounds() {
 
 bool cGame::update(float dt) {
     watchMovie();
+    untickFreezeIfAsked();
     cWin32Input::instance()->update(dt);
     cGameScene* scene = cGameScene::instance();
     scene->dispatchInput();
@@ -364,11 +370,14 @@ void cGame::updateGameLogic(float /*dt*/) {
 void cGame::refreshAmbientSounds() {
     if (!m_ambientDirty || !m_currentLocation || cSceneLoaderBase::isLoading()) return;
     m_ambientDirty = false;
+    // The looped sounds of loc_play_snd, down the open close-up chain, each once. The sounds of
+    // loc_ambient are the locations' own: each plays one of them now and then.
     std::vector<std::string> sounds;
     for (cGameLocation* location = m_currentLocation; location; location = location->subLocation()) {
         if (!location->isVisible() || !isShowingOrShown(location)) break;
         if (const cLocationState* saved = location->savedState())
-            sounds.insert(sounds.end(), saved->ambientSounds.begin(), saved->ambientSounds.end());
+            for (const std::string& name : saved->playingSounds)
+                if (std::find(sounds.begin(), sounds.end(), name) == sounds.end()) sounds.push_back(name);
     }
     std::vector<std::string> old;
     old.swap(m_ambientSounds);

@@ -80,7 +80,14 @@ public:
 
     // ---- Locations ----
     cGameLocation* currentLocation() const { return m_currentLocation; }
+    // Any thread (the loader's too): the panel's "freeze" box is unticked on the main thread, at the
+    // start of the next frame, before any input reaches the panel.
     void setCurrentLocation(cGameLocation* location);
+    // Unticks the panel's "freeze" box when a change of location asked for it (main thread).
+    void untickFreezeIfAsked();
+    // Set by game_mouse_lock and loc_sub_loc; the location's inventory use reads and clears it.
+    bool clickLock() const { return m_clickLock; }
+    void setClickLock(bool locked) { m_clickLock = locked; }
     // Enters a location under a new handle (any thread); leaveLocation takes it out.
     i32 enterLocation(cGameLocation* location);
     void leaveLocation(i32 handle);
@@ -157,6 +164,8 @@ private:
     i32 m_nextHandle = 1;
     cWindowHolder m_holders[kHolderCount];
     bool m_ambientDirty = false;
+    bool m_clickLock = false;
+    std::atomic<bool> m_untickFreeze{false};
     bool m_throwAwayProfile = false;
 
     static cGame* s_game;

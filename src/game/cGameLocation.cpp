@@ -17,7 +17,9 @@
 #include "game/GameUtilities.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
+#include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/cInventory.h"
 #include "game/cLocationState.h"
 #include "game/cExitMarkers.h"
 #include "graphics/cDirectGraphics.h"
@@ -57,6 +59,27 @@ bool hasProperty(const cGameObject* object, const char* name) {
 // The view that the click road uses: the visible and really-enabled direct children of the roots.
 bool isPickable(const cGameObject* child) {
     return child->hasFlags(cGameObject::kReallyVisible | cGameObject::kReallyEnabled);
+}
+
+// The pointer hits the object, or one of its visible and enabled children, depth first.
+bool pointerHitsSubtree(cGameObject* object) {
+    if (!object) return false;
+    if (object->hitTestPointer()) return true;
+    for (cGameObject* child : object->children())
+        if (child->hasFlags(cGameObject::kVisible | cGameObject::kEnabled) && pointerHitsSubtree(child)) return true;
+    return false;
+}
+
+// The pointer over the panel's inventory, its menu button or its note button.
+bool pointerOverPanel(cGamePanel& panel) {
+    if (pointerHitsSubtree(panel.invPanel())) return true;
+    if (panel.menuButton() && panel.menuButton()->hitTestPointer()) return true;
+    return panel.noteButton() && panel.noteButton()->hitTestPointer();
+}
+
+bool blockedByPanelWindow() {
+    const cGamePanel* panel = cGamePanel::instance();
+    return panel && panel->isBlockedByWindow();
 }
 
 }  // namespace
@@ -168,11 +191,13 @@ cGameLocation::~cGameLocation() {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-    // The open tooltip, the panel's running fades: TODO(panel) cGamePanel::restoreFadesUnder(this).
+    // The open tooltip waits for the tooltips.
     fireMouseUp();
+    if (cGamePanel* panel = cGamePanel::instance()) panel->restoreFadesUnder(this);
     attachCursor(std::string());
     if (m_ambient) cSnd::instance()->soundChannel().fadeOut(m_ambient.get());
     if (m_parentLocation && m_parentLocation->subLocation() == this) m_parentLocation->forgetSubLocation();
+    if (cGamePanel* panel = cGamePanel::instance()) panel->dropFadesUnder(this);
     // The close-ups among the children go after this part of the object: they must not reach back.
     for (cGameObject* child : children()) {
         if (auto* closeUp = dynamic_cast<cGameLocation*>(child)) closeUp->m_parentLocation = nullptr;
@@ -218,7 +243,7 @@ void cGameLocation::run() {
         return;
     }
     if (m_savedState) m_savedState->timers.normalize();
-    // TODO(panel): cGamePanel::resetSparkle.
+    if (cGamePanel* panel = cGamePanel::instance()) panel->resetSparkle();
     m_pointed = nullptr;
     cFader* fader = game ? game->fader() : nullptr;
     if (fader && fader->isVisible() && (fader->state() == kShowing || fader->state() == kShown)) {
@@ -236,7 +261,7 @@ void cGameLocation::run() {
     m_hovered = nullptr;
     m_cursorName.clear();
     selectCursor("cursor");
-    // TODO(panel): cGamePanel::deleteHintScenes.
+    if (cGamePanel* panel = cGamePanel::instance()) panel->deleteHintScenes();
     m_forcedClick = false;
     m_lastClicked = nullptr;
     m_sparkleCountdown = kFirstSparkle;
@@ -246,12 +271,18 @@ void cGameLocation::run() {
 
 void cGameLocation::stop() {
     if (m_carried) attachCursor(std::string());
-    // TODO(panel): cGamePanel::resetSparkle and enable the panel's "note".
+    cGamePanel* panel = cGamePanel::instance();
+    if (panel) {
+        panel->resetSparkle();
+        if (panel->noteButton()) panel->noteButton()->setEnabled(true);
+    }
     if (!isShowingOrShown()) return;
     cSceneWindow::close();
+    if (panel) panel->restoreFadesUnder(this);
     callScript("onStopLocation");
     if (m_savedState && !m_savedState->onExit.empty()) callScript(m_savedState->onExit);
     m_hovered = nullptr;
+    if (panel) panel->deleteHintScenes();
     if (cGame* game = cGame::instance(); game && game->currentLocation()) game->currentLocation()->playMusic();
     selectCursor("cursor");
     if (m_parentLocation && m_parentLocation->savedState()) m_parentLocation->savedState()->pendingSubLocation.clear();
@@ -285,7 +316,7 @@ void cGameLocation::update(float dt) {
         return;
     }
     cGame* game = cGame::instance();
-    // TODO(panel): return while cGamePanel::isBlockedByWindow holds.
+    if (blockedByPanelWindow()) return;
     if (!m_frozen && m_freezeScene && m_freezeScene->isVisible() &&
         !m_freezeScene->animations().isPlaying(NameId("freeze_disappear")))
         m_freezeScene->setVisible(false);
@@ -407,7 +438,10 @@ void cGameLocation::sparkle() {
             if (isPickable(child) && !hasProperty(child, "skip")) eligible.push_back(child);
     if (eligible.empty()) return;
     m_lastSparkle = eligible[static_cast<size_t>(randomNext()) % eligible.size()];
-    // TODO(panel): cGamePanel::showSparkle at m_lastSparkle's world position.
+    if (cGamePanel* panel = cGamePanel::instance()) {
+        const cMatrix& world = m_lastSparkle->transform().world();
+        panel->showSparkle(cMatrix().makeTranslation({world[3][0], world[3][1], world[3][2]}));
+    }
 }
 
 void cGameLocation::fireMouseUp() {
@@ -598,9 +632,19 @@ void cGameLocation::showObjectSpecial(bool show, const std::string& path) {
 void cGameLocation::fadeObject(bool fadeOut, const std::string& path) {
     cGameObject* object = findObject(path);
     if (!object) return logMissing(*this, path);
-    // TODO(panel): with a panel, fade-out disables at once and a 0.3 s FadeEntry goes to its fades.
-    object->setVisible(!fadeOut);
-    object->transform().setLocalColor(cColor(1.0f, 1.0f, 1.0f, 1.0f));
+    cGamePanel* panel = cGamePanel::instance();
+    if (!panel) {
+        object->setVisible(!fadeOut);
+        object->transform().setLocalColor(cColor(1.0f, 1.0f, 1.0f, 1.0f));
+        return;
+    }
+    if (fadeOut) {
+        object->setEnabled(false);
+    } else {
+        object->setVisible(true);
+        object->transform().setLocalColor(cColor(1.0f, 1.0f, 1.0f, 0.0f));
+    }
+    panel->addFade(object, fadeOut);
 }
 
 bool cGameLocation::isObjectVisible(const std::string& path) const {
@@ -724,14 +768,14 @@ cGameLocation* cGameLocation::innermostOpenLocation(cGameLocation* location) {
 // ---- The click road ----
 
 void cGameLocation::selectCursor(const std::string& name) {
-    // TODO(panel): cGamePanel::selectCursorName; until then the game state selects it the same way.
+    if (cGamePanel* panel = cGamePanel::instance()) return panel->selectCursorName(name);
     if (name == m_cursorName) return;
     m_cursorName = name;
     if (const cGameState* state = cGameState::current()) state->selectCursor(name);
 }
 
 std::string cGameLocation::heldName() const {
-    // TODO(panel): the panel's held-item name (an inventory item) comes first.
+    if (const cGamePanel* panel = cGamePanel::instance()) return panel->strip().heldName();
     return m_carriedPath;
 }
 
@@ -750,13 +794,14 @@ void cGameLocation::attachCursor(const std::string& path) {
         m_carriedHome = object->transform().world();
         m_carriedPath = path;
     }
+    if (cGamePanel* panel = cGamePanel::instance()) panel->strip().setHeldName(object ? path : std::string());
 }
 
 bool cGameLocation::handleInput() {
     if (state() != kShown) return true;
     cGame* game = cGame::instance();
     if (game && game->isDiaryOrNoteShown()) return true;
-    // TODO(panel): true while cGamePanel::isBlockedByWindow holds.
+    if (blockedByPanelWindow()) return true;
     m_noInputSinceUpdate = false;
     if (m_leaving) {
         m_hovered = nullptr;
@@ -777,7 +822,18 @@ bool cGameLocation::handleInput() {
         selectCursor("cursor");
         return false;
     }
-    // TODO(panel): the pointer over the panel's clip rectangle, inventory, hint, menu or note button.
+    // The hint button's share waits for the hints.
+    if (cGamePanel* panel = cGamePanel::instance()) {
+        if (panel->clipRect() && panel->clipRect()->hitTestPointer()) {
+            selectCursor("cursor");
+            return false;
+        }
+        if (pointerOverPanel(*panel)) {
+            m_hovered = nullptr;
+            selectCursor("cursor");
+            return false;
+        }
+    }
 
     cGameObject* candidate = nullptr;
     if (m_forcedClick) {
@@ -804,7 +860,7 @@ bool cGameLocation::handleInput() {
     if (m_savedState && !m_savedState->exitLock && game && game->currentLocation() != this && m_background &&
         pressed && !m_background->hitTestPointerBounds()) {
         if (m_backButton && m_backButton->hitTestPointerBounds()) return false;
-        if (!m_savedState->onTimeout.empty()) return false;
+        if (!m_savedState->onTimeout.empty() || pointerHitsSubtree(cGamePanel::instance())) return false;
         stop();
     }
     // The hidden-object search claims clicks once it exists.
@@ -835,12 +891,21 @@ bool cGameLocation::handleInput() {
     const std::string candidateName = candidate->name().toString();
     bool keep = false;
     if (!held.empty()) {
+        // The click lock, set by the script during the use, keeps the held item on the pointer.
+        if (game) game->setClickLock(false);
+        cGamePanel* panel = cGamePanel::instance();
+        const cInventory* itemBefore = panel ? panel->strip().held() : nullptr;
+        const int countBefore = itemBefore ? itemBefore->count() : 1;
         bool showWrong = true;
         if (m_savedState && !m_savedState->onInventory.empty())
             callScript(m_savedState->onInventory, candidateName, &held, &showWrong);
-        // With an inventory item held (TODO(panel): the panel's item and its count) a refused use
-        // gives the wrong-click line; a carried location object never does.
-        if (showWrong && !m_carried) wrongClickFeedback(held, candidateName);
+        keep = game && game->clickLock();
+        // Only an inventory item gives the wrong-click line; a carried location object never does.
+        cInventory* item = panel ? panel->strip().held() : nullptr;
+        const bool holdsItem = panel ? item != nullptr : !m_carried;
+        const int countAfter = item ? item->count() : 1;
+        if (showWrong && !keep && holdsItem && countAfter == countBefore) wrongClickFeedback(held, candidateName);
+        if (item && (!keep || countAfter < 1)) panel->strip().select(nullptr);
     } else if (m_savedState && !m_savedState->onClick.empty()) {
         callScript(m_savedState->onClick, candidateName);
     }

@@ -579,7 +579,8 @@ void cGamePanel::onNote2Click(cGameObject* /*sender*/) {
 }
 
 void cGamePanel::onFreezeCheck(cGameObject* /*sender*/) {
-    // TODO(location): toggle the current location's freeze once the location offers it.
+    const cGame* game = cGame::instance();
+    if (cGameLocation* location = game ? game->currentLocation() : nullptr) location->setFrozen(!location->isFrozen());
 }
 
 void cGamePanel::onLockCheck(cGameObject* sender) {

@@ -76,6 +76,8 @@ public:
     cGameObject* arrowLeft() const { return m_arrowLeft; }
     cGameObject* arrowRight() const { return m_arrowRight; }
     cGameObject* exitButton() const { return m_exitButton; }
+    cGameObject* menuButton() const { return m_menuButton; }
+    cGameObject* noteButton() const { return m_noteButton; }
     cGameObject* sparkleEffect() const { return m_sparkleEffect; }
     const std::vector<FadeEntry>& fades() const { return m_fades; }
     const std::vector<cGameObject*>& specialElements() const { return m_specialElements; }

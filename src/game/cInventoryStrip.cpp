@@ -7,6 +7,7 @@
 
 #include "app/cWin32Input.h"
 #include "game/cGame.h"
+#include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cInventory.h"
@@ -100,6 +101,9 @@ cInventory* cInventoryStrip::find(const std::string& name) const {
 
 void cInventoryStrip::select(cInventory* object) {
     if (object != m_held) {
+        // A location object on the cursor is let go first: the pointer holds one thing at a time.
+        if (const cGame* game = cGame::instance(); game && game->currentLocation())
+            cGameLocation::innermostOpenLocation(game->currentLocation())->attachCursor(std::string());
         if (m_held) m_held->setSelectionVisible(false);
         m_held = object;
         if (object) {
@@ -110,11 +114,6 @@ void cInventoryStrip::select(cInventory* object) {
             m_heldName.clear();
             m_heldMarked = false;
             if (m_panel) m_panel->setCarriedPicture(nullptr);
-        }
-        const cGame* game = cGame::instance();
-        if (game && game->currentLocation()) {
-            // TODO(location): cGameLocation::innermostOpenLocation(current)->attachCursor("") releases
-            // the carried location object once the location offers attachCursor.
         }
         // TODO(game events): cGame::fireGameEvent("on_change_item") once the game events exist.
         ++m_heldChanges;

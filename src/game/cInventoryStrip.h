@@ -52,6 +52,8 @@ public:
     const std::vector<cVec3>& slots() const { return m_slots; }
     int scrollOffset() const { return m_scrollOffset; }
     const std::string& heldName() const { return m_heldName; }
+    // The name held on the pointer when a location object rides the cursor instead of an item.
+    void setHeldName(const std::string& name) { m_heldName = name; }
     cInventory* held() const { return m_held; }
     cInventory* hovered() const { return m_hovered; }
     void setHovered(cInventory* object) { m_hovered = object; }

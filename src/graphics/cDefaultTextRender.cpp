@@ -80,4 +80,6 @@ void cDefaultTextRender::drawLayout(const cTextLayout& layout, const float color
         }
     }
     if (shader) shader->end();
+    // The next draw without a texture of its own must not sample the font page.
+    cDirectGraphicsTexture::unbind(0);
 }

@@ -154,6 +154,18 @@ struct Dirty {
 };
 extern Dirty g_dirty;
 
+// What the depth buffer of a target is known to hold: the value of its last depth clear over that
+// rectangle (window rows), untouched since. A depth-only clear of the same value inside it changes no
+// pixel and is skipped. Any draw with depth writes on, a new back buffer or a present forgets it.
+struct DepthRecord {
+    bool clean = false;
+    uint32_t target = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float z = 1.0f;
+};
+extern DepthRecord g_depthRecord;
+inline void forgetDepth() { g_depthRecord.clean = false; }
+
 // The texture factor reaches the programs as the value of an attribute without an array: a new
 // value between draws is much cheaper for the driver than a new uniform.
 constexpr GLuint kAttrTFactor = kAttrCount;

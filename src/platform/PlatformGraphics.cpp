@@ -47,6 +47,7 @@ bool windowFramebufferFits(int width, int height) {
 }
 
 bool makeBackBuffer(int width, int height) {
+    forgetDepth();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width > maxSize || height > maxSize) return false;
@@ -262,6 +263,7 @@ void windowToBackBuffer(int* x, int* y) {
 void present() {
     if (!g_device.ready) return;
     flushDraws();
+    forgetDepth();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(g_device.window, &w, &h);
     if (g_device.direct) {

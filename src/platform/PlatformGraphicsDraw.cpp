@@ -16,6 +16,7 @@ namespace detail {
 
 States g_states;
 Dirty g_dirty;
+DepthRecord g_depthRecord;
 
 void argbToVec(uint32_t argb, float out[4]) {
     out[0] = float((argb >> 16) & 255) / 255.0f;
@@ -210,6 +211,7 @@ bool prepareDraw() {
 
 bool applyDrawState() {
     if (!useStateProgram()) return false;
+    if (g_states.rs[kRsZEnable] && g_states.rs[kRsZWriteEnable]) forgetDepth();
     if (g_dirty.glState) applyGlState();
     if (g_dirty.viewport) applyViewport();
     if (g_dirty.stream) applyStream();
@@ -415,6 +417,7 @@ void setScissorRect(int left, int top, int right, int bottom) {
 void setRenderTarget(uint32_t texture) {
     if (!g_device.ready) return;
     flushDraws();
+    forgetDepth();
     if (texture && validHandle(texture) && object(texture).kind == Kind::kTexture) {
         if (!object(texture).fbo && !makeRenderTarget(texture)) return;
         const Object& o = object(texture);
@@ -475,6 +478,11 @@ void clear(bool color, bool depth, bool stencil, uint32_t argb, float z) {
         x1 = std::min(x1, g_states.scissor[2]), y1 = std::min(y1, g_states.scissor[3]);
     }
     if (x1 <= x0 || y1 <= y0) return;
+    DepthRecord& known = g_depthRecord;
+    if (depth && !color && !stencil && known.clean && known.target == g_device.target.handle && known.z == z &&
+        known.x0 <= x0 && known.y0 <= y0 && x1 <= known.x1 && y1 <= known.y1)
+        return;
+    if (depth) known = DepthRecord{true, g_device.target.handle, x0, y0, x1, y1, z};
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, g_device.target.flipped ? y0 : g_device.target.height - y1, x1 - x0, y1 - y0);
     GLbitfield mask = 0;

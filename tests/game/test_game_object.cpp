@@ -281,6 +281,8 @@ const cSndInstance* playingInstance(cSoundResource* sound) {
     return nullptr;
 }
 
+// The game loops the sounds the locations play looped (loc_play_snd); the locations' random
+// ambient sounds (loc_ambient) are theirs to play once now and then, never looped by the game.
 TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
     ASSERT_TRUE(g_dummyAudio);
     ASSERT_TRUE(cSnd::instance()->device() && cSnd::instance()->device()->isValid()) << "no audio output";
@@ -298,8 +300,9 @@ TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
     cGame game;
     ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
     cGameState* state = cGameState::current();
-    state->locationState(NameId("game_test_hall")).ambientSounds = {"game_test_shared", "game_test_first"};
-    state->locationState(NameId("game_test_yard")).ambientSounds = {"game_test_second", "game_test_shared"};
+    state->locationState(NameId("game_test_hall")).playingSounds = {"game_test_shared", "game_test_first"};
+    state->locationState(NameId("game_test_hall")).ambientSounds = {"game_test_second"};
+    state->locationState(NameId("game_test_yard")).playingSounds = {"game_test_second", "game_test_shared"};
 
     auto enter = [&game](const char* name) {
         auto* location = new cGameLocation(NameId(name), nullptr);
@@ -314,13 +317,23 @@ TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
     EXPECT_EQ(sharedInstance->cursor().loop, 1) << "ambient sounds loop";
     EXPECT_NE(playingInstance(first), nullptr);
     EXPECT_EQ(game.ambientSounds(), (std::vector<std::string>{"game_test_shared", "game_test_first"}));
+    EXPECT_EQ(playingInstance(second), nullptr) << "a random ambient sound is not looped by the game";
 
     delete hall;
     enter("game_test_yard");
     EXPECT_EQ(playingInstance(shared), sharedInstance) << "the shared sound plays on, not restarted";
     game.update(0.0f);  // a stopped instance leaves the channel at its next update
     EXPECT_EQ(playingInstance(first), nullptr) << "a sound of the old set only stops";
-    EXPECT_NE(playingInstance(second), nullptr);
+    const cSndInstance* secondInstance = playingInstance(second);
+    ASSERT_NE(secondInstance, nullptr);
+
+    // A looped sound stopped by the script (loc_stop_snd) stops; the others play on.
+    state->locationState(NameId("game_test_yard")).playingSounds = {"game_test_shared"};
+    game.markAmbientDirty();
+    game.update(0.0f);
+    game.update(0.0f);
+    EXPECT_EQ(playingInstance(second), nullptr);
+    EXPECT_EQ(playingInstance(shared), sharedInstance);
 
     game.shutdown();
     cSnd::instance()->soundChannel().destroyAll();

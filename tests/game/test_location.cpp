@@ -1,6 +1,8 @@
 // The location: first visit against revisit, the order of its script events, clicks on release on
 // the nearest object, carried objects, forced clicks, timers and delays on a fixed step, callback
-// kinds, the wrong-click key, close-ups, a missing location, exit markers and the aim controller.
+// kinds, the wrong-click key, close-ups, a missing location, exit markers and the aim controller;
+// with the game panel: inventory uses, the held name, the pointer over the panel, blocking windows,
+// fades, the sparkle and the freeze box.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
@@ -21,6 +24,8 @@
 #include "game/cExitMarkers.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
+#include "game/cInventory.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
@@ -135,6 +140,26 @@ function exercise(h)
 end
 )";
 
+// Each inventory use does what the hall's "mode" variable says: "refuse" returns false, "open"
+// opens a close-up (which keeps the held item), anything else returns nothing.
+const char* const kHallScript = R"(
+function onLoadLocation(h)
+  loc_enable(h, true, "far", "near", "key", "door", "lamp")
+  loc_set_callback(h, "on_click", "on_click")
+  loc_set_callback(h, "on_inventory", "on_inventory")
+end
+function on_click(h, name)
+  loc_set_var(h, "clicked", loc_get_var(h, "clicked") .. name .. ",")
+  if name == "key" then loc_attach_cursor(h, "key") end
+end
+function on_inventory(h, name, item)
+  loc_set_var(h, "used", loc_get_var(h, "used") .. item .. ">" .. name .. ",")
+  local mode = loc_get_var(h, "mode")
+  if mode == "refuse" then return false end
+  if mode == "open" then loc_sub_loc(h, "loc_closeup") end
+end
+)";
+
 class LocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +170,7 @@ protected:
         write("game_pack/scripts/loc_room.lua", kRoomScript);
         write("game_pack/scripts/loc_closeup.lua", "function onLoadLocation(h) loc_set_var(h, 'built', 'yes') end\n");
         write("game_pack/scripts/loc_shelf.lua", kShelfScript);
+        write("game_pack/scripts/loc_hall.lua", kHallScript);
         write("game_pack/scripts/loc_frost.lua", "function onLoadLocation(h) loc_set_callback(h, 'on_freeze', 'frozen') end\n"
                                                  "function frozen(h, on) loc_set_var(h, 'frozen', loc_get_var(h, 'frozen') .. on) end\n");
         write("game_pack/scripts/loc_range.lua", R"(
@@ -596,6 +622,198 @@ TEST_F(LocationTest, TheAimControllerShootsTheHighestTargetUnderTheCrosshairInsi
     button(SDL_BUTTON_LEFT, false);
     EXPECT_EQ(var("loc_range", "hit"), "high/crosshair") << "the greater z wins";
     EXPECT_EQ(gun->phase(), cAimController::kShooting);
+}
+
+
+// ---- The location with the game panel ----
+
+class LocationPanelTest : public LocationTest {
+protected:
+    void SetUp() override {
+        LocationTest::SetUp();
+        m_scenes.add("loc_hall", kRoomScene);
+        registerInventoryType(*cGameScene::instance());
+        // The strip's one place sits at x 600, the menu and note buttons at 700 and 800; all far
+        // from the hall's objects.
+        m_scenes.add("games_panel", R"(<s>
+            <object name="inv_panel">
+              <clip_rect name="clip_rect" local="1 0 0  0 1 0  0 0 1  650 0 0"/>
+              <inventory name="place_1" local="1 0 0  0 1 0  0 0 1  600 0 0">
+                <text name="text"/><object name="selection"/></inventory>
+            </object>
+            <object name="menu" marker="menu" local="1 0 0  0 1 0  0 0 1  700 0 0"/>
+            <object name="note" marker="note" local="1 0 0  0 1 0  0 0 1  800 0 0"/>
+            <button_check name="freeze" marker="freeze"/>
+            </s>)");
+        state->panelShown = true;
+        state->difficulty = 0;
+        state->inventory = {{"coin", 2}};
+        m_panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+        ASSERT_TRUE(m_panel->invPanel() && m_panel->clipRect() && m_panel->menuButton() && m_panel->noteButton());
+        for (cGameObject* object : {m_panel->invPanel()->findChild(std::string("place_1")), m_panel->menuButton(),
+                                    m_panel->noteButton(), m_panel->clipRect()})
+            object->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+        m_panel->show();
+        m_panel->update(0.0f);
+        m_panel->refresh(true, true);
+        ASSERT_EQ(m_panel->strip().items().size(), 1u);
+    }
+    void holdCoin() {
+        m_panel->strip().select(m_panel->strip().find("coin"));
+        ASSERT_EQ(m_panel->strip().heldName(), "coin");
+    }
+    cGamePanel* m_panel = nullptr;
+};
+
+TEST_F(LocationPanelTest, AnInventoryUseGivesTheWrongLineOnlyWhenUnansweredAndReturnsTheItemUnlessKept) {
+    struct Case {
+        const char* mode;
+        bool wrongLine;
+        bool stillHeld;
+    };
+    const Case cases[] = {
+        {"", true, false},         // "on_inventory" returned nothing: refused
+        {"refuse", false, false},  // returned false: the script answered itself
+        {"open", false, true},     // opened a close-up: the click lock keeps the item on the pointer
+    };
+    cGameLocation* hall = enter("loc_hall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        if (cGameLocation* open = hall->subLocation()) {
+            delete open;
+            hall->update(0.0f);
+        }
+        state->dialogQueue.clear();
+        state->variables[NameId("loc_hall")]["mode"] = c.mode;
+        holdCoin();
+        click(hall, 300.0f, 0.0f);
+        EXPECT_EQ(var("loc_hall", "used").substr(var("loc_hall", "used").size() - 10), "coin>lamp,");
+        EXPECT_EQ(state->dialogQueue.size(), c.wrongLine ? 1u : 0u);
+        EXPECT_EQ(m_panel->strip().held() != nullptr, c.stillHeld);
+        EXPECT_EQ(m_panel->strip().heldName(), c.stillHeld ? "coin" : "");
+        ASSERT_EQ(state->inventory.size(), 1u);
+        EXPECT_EQ(state->inventory[0].count, 2) << "the item goes back, not away";
+    }
+}
+
+TEST_F(LocationPanelTest, ACarriedObjectIsThePanelsHeldNameAndAnItemTakenFromTheStripDropsIt) {
+    cGameLocation* hall = enter("loc_hall");
+    click(hall, 100.0f, 0.0f);
+    ASSERT_EQ(hall->carriedObject(), hall->findObject("key"));
+    EXPECT_EQ(m_panel->strip().heldName(), "key");
+    EXPECT_EQ(hall->heldName(), "key");
+
+    holdCoin();
+    EXPECT_EQ(hall->carriedObject(), nullptr) << "the pointer holds one thing at a time";
+    EXPECT_EQ(hall->heldName(), "coin");
+    m_panel->strip().select(nullptr);
+    EXPECT_EQ(hall->heldName(), "");
+
+    // A carried object used on the lamp gives no wrong line and leaves nothing held.
+    click(hall, 100.0f, 0.0f);
+    click(hall, 300.0f, 0.0f);
+    EXPECT_EQ(var("loc_hall", "used"), "key>lamp,");
+    EXPECT_TRUE(state->dialogQueue.empty());
+    EXPECT_EQ(hall->carriedObject(), nullptr);
+    EXPECT_EQ(m_panel->strip().heldName(), "");
+}
+
+TEST_F(LocationPanelTest, ThePointerOverThePanelClicksNothingInTheLocation) {
+    cGameLocation* hall = enter("loc_hall");
+    hall->findObject("lamp")->transform().setLocalMatrix(cMatrix().makeTranslation({600.0f, 0.0f, 5.0f}));
+    hall->refresh(true, true);
+    // The clip rectangle, the strip's place (under the lamp), the menu and the note button.
+    for (float x : {650.0f, 600.0f, 700.0f, 800.0f}) {
+        SCOPED_TRACE(x);
+        click(hall, x, 0.0f);
+        EXPECT_EQ(hall->hoveredObject(), nullptr);
+        EXPECT_EQ(m_panel->cursorName(), "cursor");
+    }
+    EXPECT_EQ(var("loc_hall", "clicked"), "");
+    click(hall, 200.0f, 0.0f);
+    EXPECT_EQ(var("loc_hall", "clicked"), "door,") << "elsewhere the location clicks";
+    EXPECT_EQ(m_panel->cursorName(), "cur_up") << "the location's cursor goes through the panel";
+}
+
+TEST_F(LocationPanelTest, AWindowInFrontOfThePanelStopsTheLocation) {
+    cGameLocation* hall = enter("loc_hall");
+    hall->callScript("on_click", std::string("none"));
+    hall->savedState()->delay = 1.0f;
+    cSceneWindow box(NameId("box"), nullptr);
+    box.show();
+    messageBoxRecords().boxOnScreen = &box;
+    hall->update(0.5f);
+    pointAt(300.0f, 0.0f);
+    button(SDL_BUTTON_LEFT, true);
+    EXPECT_TRUE(hall->handleInput()) << "the location swallows the input";
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_TRUE(hall->handleInput());
+    messageBoxRecords().boxOnScreen = nullptr;
+    EXPECT_FLOAT_EQ(hall->savedState()->delay, 1.0f) << "no time passes for the location";
+    EXPECT_EQ(var("loc_hall", "clicked"), "none,");
+    idleInput();
+}
+
+TEST_F(LocationPanelTest, FadesRunThroughThePanelAndTheLocationFinishesOrDropsItsOwn) {
+    cGameLocation* hall = enter("loc_hall");
+    cGameObject* lamp = hall->findObject("lamp");
+    cGameObject* key = hall->findObject("key");
+    hall->fadeObject(true, "lamp");
+    EXPECT_TRUE(lamp->isVisible()) << "it fades out";
+    EXPECT_FALSE(lamp->isEnabled()) << "but is disabled at once";
+    key->setVisible(false);
+    hall->fadeObject(false, "key");
+    EXPECT_TRUE(key->isVisible());
+    EXPECT_FLOAT_EQ(key->transform().localColor().a, 0.0f);
+    ASSERT_EQ(m_panel->fades().size(), 2u);
+    m_panel->update(0.4f);
+    EXPECT_FALSE(lamp->isVisible());
+    EXPECT_FLOAT_EQ(key->transform().localColor().a, 1.0f);
+
+    // Stopping finishes the running fades at once; destroying drops them untouched.
+    hall->fadeObject(false, "lamp");
+    hall->stop();
+    EXPECT_TRUE(m_panel->fades().empty());
+    EXPECT_TRUE(lamp->isVisible());
+    EXPECT_FLOAT_EQ(lamp->transform().localColor().a, 1.0f);
+    hall->fadeObject(true, "key");
+    cGameScene::instance()->update(0.0f);
+    delete hall;
+    EXPECT_TRUE(m_panel->fades().empty());
+}
+
+TEST_F(LocationPanelTest, TheSparkleGoesToTheChosenObjectAndRunAndStopSendItAway) {
+    cGameLocation* hall = enter("loc_hall");
+    m_panel->noteButton()->setEnabled(false);
+    hall->update(1.1f);
+    const cGameObject* chosen = hall->lastSparkleTarget();
+    ASSERT_NE(chosen, nullptr);
+    const cMatrix& at = m_panel->sparkleEffect()->transform().world();
+    EXPECT_FLOAT_EQ(at[3][0], chosen->transform().world()[3][0]);
+    EXPECT_FLOAT_EQ(at[3][1], chosen->transform().world()[3][1]);
+    EXPECT_FLOAT_EQ(at[0][0], 1.0f) << "only the object's position is taken";
+    hall->stop();
+    EXPECT_TRUE(m_panel->noteButton()->isEnabled()) << "stop enables the note";
+}
+
+TEST_F(LocationPanelTest, TheFreezeBoxTogglesTheCurrentLocationAndAChangeOfLocationUnticksIt) {
+    cGameLocation* hall = enter("loc_hall");
+    ASSERT_EQ(m_game->currentLocation(), hall);
+    cGameObject* box = m_panel->findChild(std::string("freeze"));
+    box->fireEvent(NameId("on_check"));
+    EXPECT_TRUE(hall->isFrozen());
+    box->fireEvent(NameId("on_check"));
+    EXPECT_FALSE(hall->isFrozen());
+
+    // The loader's thread sets the current location; the box is unticked on the main thread.
+    bool checked = false;
+    box->properties().find("check")->setBool(true);
+    std::thread([this, hall] { m_game->setCurrentLocation(hall); }).join();
+    box->properties().find("check")->getBool(checked);
+    EXPECT_TRUE(checked) << "not touched from the other thread";
+    m_game->untickFreezeIfAsked();
+    box->properties().find("check")->getBool(checked);
+    EXPECT_FALSE(checked);
 }
 
 }  // namespace

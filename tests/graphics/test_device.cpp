@@ -1,6 +1,6 @@
 // Device tests on OpenGL, read back from the back buffer: cleared frames, a tinted textured quad
 // at an exact place, blending, pillar boxes, the render-target stack, the lost and reset passes of
-// a mode change.
+// a mode change, depth clears.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -288,5 +288,71 @@ TEST(GraphicsDevice, VertexColourDrawsAndLitDrawsUseTheMaterialColour) {
     graphics->setLighting(false);
     cDirectGraphics::setAmbient(cColor(0, 0, 0, 0));
     expectNear(pixel(10, 758), 255, 127, 127, 127, "ambient 0.5 on a white material");
+    graphics->endFrame();
+}
+
+// A depth-only clear that would change no pixel of the depth buffer is left out; these are the
+// sequences where leaving it out would show: each ends with a far quad that must be seen.
+TEST(GraphicsDevice, DepthClearsTakeEffectWheneverTheDepthBufferChanged) {
+    VELMOR_NEED_GL();
+    const float box[6] = {0, 760, 0, 20, 768, 0};
+    const float none[6] = {};
+    struct Case {
+        const char* what;
+        void (*between)(cDirectGraphics* graphics, const float* box, const float* none);
+    };
+    const Case cases[] = {
+        {"a near quad wrote depth", [](cDirectGraphics*, const float*, const float*) {}},
+        {"a scissored clear first",
+         [](cDirectGraphics* graphics, const float* box, const float* none) {
+             graphics->setScissor(true, box);
+             cDirectGraphics::clear(0, true);
+             graphics->setScissor(false, none);
+         }},
+        {"a clear to another depth first", [](cDirectGraphics*, const float*, const float*) {
+             cDirectGraphics::clear(0, true);
+             gfx::clear(false, true, false, 0, 0.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFrame(graphics);
+        graphics->setZEnable(true);
+        graphics->setZWriteEnable(true);
+        cQuad quad(0, 0, 100, 10);
+        cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
+        quad.draw(graphics, cColor(1, 0, 0, 1));
+        c.between(graphics, box, none);
+        cDirectGraphics::clear(0, true);
+        cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
+        quad.draw(graphics, cColor(0, 1, 0, 1));
+        cDirectGraphics::setWorldMatrix(cMatrix::identity);
+        EXPECT_EQ(pixel(5, 763), 0xFF00FF00u) << "inside the scissor box";
+        EXPECT_EQ(pixel(50, 763), 0xFF00FF00u) << "outside it";
+        graphics->endFrame();
+    }
+
+    // With depth writes off nothing reaches the depth buffer: the far quad shows through the near one.
+    startFrame(graphics);
+    cDirectGraphics::clear(0, true);
+    graphics->setZWriteEnable(false);
+    cQuad quad(0, 0, 100, 10);
+    cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
+    quad.draw(graphics, cColor(1, 0, 0, 1));
+    cDirectGraphics::clear(0, true);
+    cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
+    quad.draw(graphics, cColor(0, 0, 1, 1));
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    graphics->setZWriteEnable(true);
+    EXPECT_EQ(pixel(50, 763), 0xFF0000FFu);
+    graphics->endFrame();
+
+    // A clear to another depth value right after one to 1 is not the same clear: nothing passes.
+    startFrame(graphics);
+    cDirectGraphics::clear(0, true);
+    gfx::clear(false, true, false, 0, 0.0f);
+    quad.draw(graphics, cColor(0, 1, 0, 1));
+    EXPECT_EQ(pixel(50, 763), 0xFF000000u);
+    cDirectGraphics::clear(0, true);
     graphics->endFrame();
 }

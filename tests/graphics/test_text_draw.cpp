@@ -1,13 +1,15 @@
 // Drawing laid-out text: glyphs land where the layout put them, in their texels tinted by the draw
 // colour, from every page; the filter flag; more quads on a page than one draw of the shared pattern;
-// the effect path.
+// the effect path; an untextured draw after text.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "graphics/cDirectGraphicsText.h"
 #include "graphics/cEffectResource.h"
+#include "graphics/cGModel.h"
 #include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 #include "support/TextTestKit.h"
 
 using namespace texttest;
@@ -179,4 +181,28 @@ TEST(TextDraw, AnEffectResourceDrawsTheGlyphsThroughItsShader) {
         graphics->endFrame();
     }
     manager->removeContainer(effects.path());
+}
+
+TEST(TextDraw, AnUntexturedQuadAfterTextShowsOnlyItsOwnColour) {
+    VELMOR_NEED_GL();
+    TestFontContent content("draw_then_quad");
+    ASSERT_TRUE(content.font);
+    modeltest::cSceneWriter writer;
+    writer.addQuads("plain", 100, 200, 64, 64, 1, {modeltest::MaterialSpec{0, 2, {}}});
+    const std::unique_ptr<cGSceneResource> scene = modeltest::sceneResource("after_text", writer);
+    cGModel plain;
+    plain.setModel(NamePair(NameId("after_text"), NameId("plain")));
+    startFrame(graphics);
+    const float white[4] = {1, 1, 1, 1};
+    cTextLayout text;
+    text.setFont(content.font);
+    drawAt(text, u"abz", 768, white);
+    expectColour(pixel(5, 5), 255, 0, 0, "the text drew");
+
+    // Screen columns 100-163, rows 504-567: the whole quad in the draw colour, no glyph texels.
+    // The layout placed itself with the world matrix; a scene object sets its own before drawing.
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    plain.draw(cColor(0.0f, 0.5f, 1.0f, 1.0f));
+    for (auto [x, y] : {std::pair{101, 505}, {131, 535}, {162, 566}}) expectColour(pixel(x, y), 0, 127, 255, "quad");
+    graphics->endFrame();
 }
