@@ -222,6 +222,19 @@ TEST_F(GameBindingsTest, ObjectEditsReachTheOpenLocationAndItsNextStore) {
     EXPECT_FALSE(door->isVisible());
 }
 
+TEST_F(GameBindingsTest, AnObjectEditOnANeverVisitedLocationBuildsItOnceAndTheVisitKeepsTheEdit) {
+    probe(R"(function probe() game_enable_object("loc_room", false, "door") end)");
+    EXPECT_EQ(m_game->currentLocation(), nullptr) << "the location built to fill its saved state is gone";
+    EXPECT_EQ(m_game->openLocationCount(), 0u);
+    EXPECT_FALSE(state->locationState(NameId("loc_room")).objectStates.empty());
+
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    cGameObject* door = room->findObject("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->isEnabled()) << "the visit starts from the edited snapshot";
+}
+
 TEST_F(GameBindingsTest, TheMovieEndFiresOnMoviePlayedOnceAndClearsTheMovieName) {
     probe(R"(function probe() game_set_event("on_movie_played", "events.played") game_movie("intro") end)");
     EXPECT_EQ(state->pendingMovie, "intro") << "without a location the next location plays it";
