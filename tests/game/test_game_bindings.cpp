@@ -289,6 +289,46 @@ TEST_F(GameBindingsTest, ANewGameWithADifficultyBeginsAtOnceAndRunsOnStartGame) 
     EXPECT_EQ(events("start"), "x");
 }
 
+TEST_F(GameBindingsTest, DiaryListsGrowWithoutDuplicatesAndTheMapPlacesFollowTheirFlags) {
+    state->locationState(NameId("loc_yard"));
+    probe(R"(function probe()
+        diary_add_page("p1") diary_add_page("p1")
+        diary_set_back(3, "a", "b")
+        diary_add_map("loc_hall") diary_add_map("loc_yard") diary_add_map("loc_hall")
+        diary_enable_map(false)
+        diary_enable_map(true, "loc_yard")
+        diary_set_map_back("")
+    end)");
+    EXPECT_EQ(state->diaryPages, std::vector<std::string>{"p1"});
+    ASSERT_EQ(state->diaryBackgrounds.size(), 4u);
+    EXPECT_EQ(state->diaryBackgrounds[0], StringPair("", ""));
+    EXPECT_EQ(state->diaryBackgrounds[3], StringPair("a", "b"));
+    EXPECT_EQ(state->mapPlaces, (std::vector<std::string>{"loc_hall", "loc_yard"}));
+    EXPECT_EQ(state->newMapPlaces, std::vector<std::string>{"loc_hall"}) << "the yard has been visited";
+    EXPECT_EQ(state->disabledMapPlaces, std::vector<std::string>{"loc_hall"});
+    EXPECT_EQ(state->mapBackground, "region_1") << "an empty background is refused";
+    probe(R"(function probe() diary_remove_map() end)");
+    EXPECT_TRUE(state->mapPlaces.empty() && state->newMapPlaces.empty() && state->disabledMapPlaces.empty());
+}
+
+TEST_F(GameBindingsTest, AnEarnedAchievementStaysEarnedAfterItsPopupAndProgressWaitsOncePerId) {
+    probe(R"(function probe()
+        achivement_progress("collector", "", "half", "", 0.5)
+        achivement_progress("collector", "", "half again", "", 0.5)
+        achivement_progress("explorer", "", "a bit", "", 0.2)
+        achivement_progress("explorer", "", "more", "", 0.4)
+    end)");
+    ASSERT_EQ(state->achievementProgress.size(), 2u);
+    EXPECT_EQ(state->achievementProgress[0].text, u"half") << "a value not greater changes nothing";
+    EXPECT_EQ(state->achievementProgress[1].text, u"more") << "a greater value replaces the waiting notice";
+
+    EXPECT_EQ(probe(R"(function probe() achivement_add("collector") return achivement_exists("collector") end)"), "1");
+    EXPECT_EQ(state->achievementProgress.size(), 1u) << "the earned achievement drops its waiting notice";
+    state->achievementPopups.clear();  // its popup has been shown
+    EXPECT_EQ(probe(R"(function probe() return achivement_exists("collector") end)"), "1");
+    EXPECT_EQ(probe(R"(function probe() return achivement_exists("explorer") end)"), "0");
+}
+
 // The panel's strip: the update adds its change there too, so both ways agree.
 class GameBindingsPanelTest : public GamePanelFixture {
 protected:
