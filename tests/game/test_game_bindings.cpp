@@ -235,17 +235,21 @@ TEST_F(GameBindingsTest, AnObjectEditOnANeverVisitedLocationBuildsItOnceAndTheVi
     EXPECT_FALSE(door->isEnabled()) << "the visit starts from the edited snapshot";
 }
 
-TEST_F(GameBindingsTest, TheMovieEndFiresOnMoviePlayedOnceAndClearsTheMovieName) {
+TEST_F(GameBindingsTest, TheMovieRestsThePanelAndItsEndFiresOnMoviePlayedOnce) {
     probe(R"(function probe() game_set_event("on_movie_played", "events.played") game_movie("intro") end)");
     EXPECT_EQ(state->pendingMovie, "intro") << "without a location the next location plays it";
     EXPECT_NE(m_game->moviePlayer()->state(), cSceneWindow::kShown);
 
+    m_scenes.add("games_panel", R"(<s><object name="strip"/></s>)");
+    auto* gamePanel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
     m_game->playMovie(state->pendingMovie);
+    EXPECT_FALSE(gamePanel->isEnabled()) << "the panel rests while the movie plays";
     for (int frame = 0; frame < 10; ++frame) {
         cGameScene::instance()->update(0.1f);
         m_game->update(0.0f);
     }
     EXPECT_NE(m_game->moviePlayer()->state(), cSceneWindow::kShown);
+    EXPECT_TRUE(gamePanel->isEnabled());
     EXPECT_EQ(events("played"), "x");
     EXPECT_EQ(state->pendingMovie, "");
 }
