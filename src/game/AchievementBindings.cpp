@@ -66,7 +66,7 @@ void achievementApplyValue(cScriptCall* call) {
          text(call, 3).c_str());
 }
 
-const BindingSpec kAchievementBindings[] = {
+const BindingEntry kAchievementBindings[] = {
     {"achivement_apply_value", "sss", achievementApplyValue},
     {"achivement_progress", "ssssn", achievementProgress},
     {"achivement_add", "s", achievementAdd},

@@ -123,18 +123,18 @@ namespace {
 // The delegate target of one registered function: checks the arguments, then runs it.
 class cCheckedBinding {
 public:
-    explicit cCheckedBinding(const BindingSpec* spec) : m_spec(spec) {}
+    explicit cCheckedBinding(const BindingEntry* entry) : m_entry(entry) {}
     void call(cScriptCall* record) {
-        if (check(record, m_spec->name, m_spec->signature)) m_spec->function(record);
+        if (check(record, m_entry->name, m_entry->signature)) m_entry->function(record);
     }
 
 private:
-    const BindingSpec* m_spec;
+    const BindingEntry* m_entry;
 };
 
 }  // namespace
 
-void registerTable(cScriptServer& server, const BindingSpec* table, size_t count) {
+void registerTable(cScriptServer& server, const BindingEntry* table, size_t count) {
     // The targets live as long as the program, like the server's delegates; a deque never moves them.
     static std::deque<cCheckedBinding> targets;
     for (size_t i = 0; i < count; ++i) {

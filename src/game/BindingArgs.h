@@ -34,7 +34,7 @@ void pushText(cScriptCall* call, const std::string& value);
 
 // One script function: its name, its argument signature (see check) and the function it runs once
 // the arguments fit.
-struct BindingSpec {
+struct BindingEntry {
     const char* name;
     const char* signature;
     void (*function)(cScriptCall* call);
@@ -42,6 +42,6 @@ struct BindingSpec {
 
 // Registers each function of the table with the server, in table order, behind the argument check.
 // The table must live as long as the program.
-void registerTable(cScriptServer& server, const BindingSpec* table, size_t count);
+void registerTable(cScriptServer& server, const BindingEntry* table, size_t count);
 
 }  // namespace bindings

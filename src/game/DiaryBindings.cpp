@@ -128,7 +128,7 @@ void diaryShow(cScriptCall*) {
     if (game && s && !s->diaryPages.empty()) game->holder(cGame::kDiary).open();
 }
 
-const BindingSpec kDiaryBindings[] = {
+const BindingEntry kDiaryBindings[] = {
     {"diary_add_page", "s", diaryAddPage},
     {"diary_set_back", "iss", diarySetBack},
     {"diary_add_map", "s", diaryAddMap},

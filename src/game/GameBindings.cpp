@@ -465,11 +465,11 @@ void gameToast(cScriptCall* call) {
 }
 
 // The game's binding order, split where game_location_run goes.
-const BindingSpec kBeforeLocationRun[] = {
+const BindingEntry kBeforeLocationRun[] = {
     {"game_comics_run", "s*", gameComicsRun},
 };
 
-const BindingSpec kAfterLocationRun[] = {
+const BindingEntry kAfterLocationRun[] = {
     {"game_add_items", "s*", gameAddItems},
     {"game_ispy_type", "ss", gameIspyType},
     {"game_ispy_effect", "s|s", gameIspyEffect},
