@@ -23,6 +23,9 @@
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/AchievementBindings.h"
+#include "game/DiaryBindings.h"
+#include "game/GameBindings.h"
 #include "game/LocationBindings.h"
 #include "game/cAimController.h"
 #include "game/cLocationLoader.h"
@@ -39,6 +42,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
 #include "screens/cLogoManager.h"
+#include "screens/cMessageBox.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -206,12 +210,18 @@ cGame::~cGame() {
 }
 
 void cGame::registerScriptBindings() {
-    // The game_, diary_, loc_ and achivement_ bindings are registered by their own parts.
-    cScriptServer::instance()->registerFunctionByText("open_special_url",
-                                                      cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindOpenSpecialUrl)));
-    cScriptServer::instance()->registerFunctionByText("game_location_run",
-                                                      cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindLocationRun)));
-    registerLocationBindings(*cScriptServer::instance());
+    // In the game's binding order: the special address, the game_ functions (game_location_run
+    // among them), the diary_, loc_ and achivement_ functions.
+    cScriptServer& server = *cScriptServer::instance();
+    server.registerFunctionByText("open_special_url",
+                                  cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindOpenSpecialUrl)));
+    registerGameBindings(server, kGameBindingsBeforeLocationRun);
+    server.registerFunctionByText("game_location_run",
+                                  cSharedPtr<cDelegate>(makeDelegate(this, &cGame::bindLocationRun)));
+    registerGameBindings(server, kGameBindingsAfterLocationRun);
+    registerDiaryBindings(server);
+    registerLocationBindings(server);
+    registerAchievementBindings(server);
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
@@ -305,6 +315,13 @@ cGameLocation* cGame::locationByHandle(cScriptCall* call) const {
     return locationByHandle(call->state->getInt(1, handle));
 }
 
+i32 cGame::handleOfLocation(const NameId& name) const {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    for (const auto& [handle, location] : m_openLocations)
+        if (location->name() == name) return handle;
+    return 0;
+}
+
 size_t cGame::openLocationCount() const {
     std::lock_guard<std::mutex> guard(m_locationsLock);
     return m_openLocations.size();
@@ -364,7 +381,10 @@ void cGame::updateGameLogic(float /*dt*/) {
         new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
     }
-    // A pending message box waits for the message boxes.
+    cGameLocation* location = m_currentLocation;
+    if (!state->pendingMessageBox.message.empty() && !isMessageBoxOpen() && isIdle() && location &&
+        location->state() == cSceneWindow::kShown)
+        showPendingMessageBox();
 }
 
 void cGame::refreshAmbientSounds() {
@@ -419,13 +439,13 @@ void cGame::playMovie(const std::string& name) {
     cSnd::instance()->musicChannel().stopAll();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     cCursor::instance()->setVisible(false);
-    // Achievement pop-ups wait for the achievements manager.
+    // Switching the achievement popups off waits for the achievements manager.
     if (cGameObject* movie = m_moviePlayer->findByMarker(movieMarker())) {
         movie->properties().find("video")->setString(name);
     }
     m_moviePlayer->animations().play(movieAnimation());
     m_moviePlayer->show();
-    // Disabling the game panel waits for the panel.
+    if (cGamePanel* gamePanel = panel()) gamePanel->setEnabled(false);
 }
 
 void cGame::watchMovie() {
@@ -440,8 +460,11 @@ void cGame::watchMovie() {
     // Whether the player cut the movie short.
     const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
     const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
-    VLOG(kLogPlain, "Movie: %s\n", ending);
-    if (cGameState* state = cGameState::current()) state->pendingMovie.clear();
+    cGameState* state = cGameState::current();
+    // The report to the achievements ("all_movies", the ending, the movie's name) waits for the
+    // achievements manager; the log carries it meanwhile.
+    VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
+    if (state) state->pendingMovie.clear();
     m_moviePlayer->animations().stopAll();
     m_moviePlayer->close();
     cCursor::instance()->setVisible(true);
@@ -450,22 +473,156 @@ void cGame::watchMovie() {
         location->setFlags(cGameObject::kVisible, true, false);
         location->setFlags(cGameObject::kVisibilityChanged, false, false);
     }
-    // Reporting to the achievements and firing "on_movie_played" wait for those parts.
+    if (cGamePanel* gamePanel = panel()) gamePanel->setEnabled(true);
+    fireGameEvent("on_movie_played");
 }
 
 // ---- Flow ----
 
+void cGame::startNewGame() {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    // The completion marks survive a restart; reading them creates them empty when absent.
+    std::map<std::string, std::string>& global = state->variables[NameId("global")];
+    const std::string complete = global["game_complete"];
+    const std::string extraComplete = global["extra_game_complete"];
+    const bool restart = state->restartRequested;
+    if (restart) {
+        state->reset();
+        std::map<std::string, std::string>& fresh = state->variables[NameId("global")];
+        fresh["game_complete"] = complete;
+        fresh["extra_game_complete"] = extraComplete;
+    }
+    if (state->difficulty < 0) {
+        m_holders[kDifficulty].open();
+        // The difficulty window would begin play when the player confirms; until it exists play
+        // begins at once at the default difficulty.
+        if (!m_holders[kDifficulty].window()) {
+            VLOG(kLogNotice, "Game: no difficulty window; the game begins at once\n");
+            beginGame();
+        }
+    } else {
+        beginGame();
+    }
+    if (state->currentLocationName.empty() || restart) {
+        if (cGamePanel* gamePanel = panel()) gamePanel->strip().rebuild();
+        if (cScriptState* script = m_mainScript ? m_mainScript->getState() : nullptr) {
+            script->call("on_start_game");
+            script->clearStack();
+        }
+    }
+}
+
+void cGame::beginGame(cGameObject* /*sender*/) {
+    if (cSceneWindow* menu = m_holders[kMainMenu].window()) {
+        if (menu->isVisible() && isShowingOrShown(menu)) menu->close();
+    }
+    // A running minigame is cleared here once minigames exist.
+    m_gameInProgress = true;
+    if (m_fader) m_fader->show();
+}
+
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
+    // The in-game menu, achievements and skulls windows, and a running minigame, are closed here
+    // once they exist.
+    cGamePanel* gamePanel = panel();
+    if (gamePanel) {
+        gamePanel->restoreAllFades();
+        gamePanel->flushFlyingItems();
+    }
+    fireGameEvent("on_main_menu");
+    stopAmbientSounds();
+    cSnd::instance()->musicChannel().stopAll();
     m_gameInProgress = false;
+    if (cGameLocation* location = m_currentLocation.exchange(nullptr)) {
+        // Finishing a pending hidden-object completion waits for the hidden-object search.
+        location->storeStates();
+        location->close();
+    }
+    gamePanel = panel();
+    if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();
+    // A dialog that holds the game is stopped here once dialogs exist.
     VLOG(kLogPlain, "Game: back to the main menu\n");
     m_holders[kMainMenu].open();
 }
 
-void cGame::onLocationLoaded(cGameObject* /*location*/) {
-    // Holding the location back while the fader is up and firing "on_location_loaded" wait for the
-    // game flow and the game events.
+void cGame::onLocationLoaded(cGameObject* location) {
+    if (m_fader && m_fader->isVisible() && isShowingOrShown(m_fader)) {
+        // The fader's hiding step brings the location in once the screen is black no more.
+        if (location) {
+            location->setFlags(cGameObject::kVisible, false, false);
+            location->setFlags(cGameObject::kVisibilityChanged, true, false);
+        }
+        return;
+    }
     m_holders[kGamePanel].open();
     if (cSceneWindow* gamePanel = m_holders[kGamePanel].window()) gamePanel->animations().play(NameId("show_panel"));
+    fireGameEvent("on_location_loaded");
+}
+
+void cGame::fireGameEvent(const std::string& event) {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    std::string callback;
+    {
+        std::lock_guard<std::recursive_mutex> guard(state->lock());
+        const auto found = state->gameEvents.find(event);
+        if (found == state->gameEvents.end()) return;
+        // The entry stays, emptied: an empty callback never fires.
+        callback.swap(found->second);
+    }
+    if (callback.empty()) return;
+    const size_t dot = callback.find('.');
+    const std::string target = dot == std::string::npos ? callback : callback.substr(0, dot);
+    const std::string function = dot == std::string::npos ? callback : callback.substr(dot + 1);
+    VLOG(kLogPlain, "Game: event %s calls %s\n", event.c_str(), callback.c_str());
+    if (const i32 handle = handleOfLocation(NameId(target.c_str()))) {
+        if (cGameLocation* location = locationByHandle(handle)) {
+            location->callScript(function);
+            return;
+        }
+    }
+    cResourceHandle<cScriptResource> script;
+    script.acquireByName(target.c_str());
+    if (cScriptState* scriptState = script ? script->getState() : nullptr) {
+        scriptState->call(function);
+        scriptState->clearStack();
+    }
+}
+
+void cGame::showPendingMessageBox() {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    // The message boxes themselves are not part of the game yet: the request stays pending (and
+    // saved) and is logged once per request.
+    const std::string request = state->pendingMessageBox.title + "|" + state->pendingMessageBox.message;
+    if (request == m_loggedMessageBox) return;
+    m_loggedMessageBox = request;
+    VLOG(kLogNotice, "Game: message box '%s' / '%s' (%s) waits for the message boxes\n",
+         state->pendingMessageBox.title.c_str(), state->pendingMessageBox.message.c_str(),
+         state->pendingMessageBox.yesNo ? "yes/no" : "ok");
+}
+
+void cGame::onMessageBoxYes(cGameObject* /*sender*/) {
+    fireGameEvent("on_mb_yes");
+    if (cGameState* state = cGameState::current()) state->pendingMessageBox = PendingMessageBox();
+}
+
+void cGame::onMessageBoxNo(cGameObject* /*sender*/) {
+    fireGameEvent("on_mb_no");
+    if (cGameState* state = cGameState::current()) state->pendingMessageBox = PendingMessageBox();
+}
+
+cLocationState& cGame::ensureLocationState(const std::string& name) {
+    cGameState* state = cGameState::current();
+    cLocationState& saved = state->locationState(NameId(name.c_str()));
+    if (!saved.objectStates.empty()) return saved;
+    // Built once and dropped at once: its script's onLoadLocation fills the saved state and its
+    // destructor stores the objects.
+    cGameLocation* before = m_currentLocation;
+    delete new cGameLocation(NameId(name.c_str()), nullptr);
+    if (!before) m_currentLocation = nullptr;
+    return state->locationState(NameId(name.c_str()));
 }
 
 // ---- Start ----

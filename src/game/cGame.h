@@ -21,6 +21,7 @@
 class cFader;
 class cGameLocation;
 class cGamePanel;
+class cLocationState;
 class cGameObject;
 class cSceneWindow;
 struct cScriptCall;
@@ -62,10 +63,30 @@ public:
     cSceneWindow* moviePlayer() const { return m_moviePlayer; }
 
     // ---- Flow ----
-    // The end of the logo sequence, and the way back from a game.
+    // A new game from the main menu: a restart request resets the state (keeping the completion
+    // variables), the difficulty window asks for a difficulty when none was chosen, and a fresh
+    // start runs the "main" script's on_start_game.
+    void startNewGame();
+    // Play begins: the main menu closes and the fader comes up; the next frames load the pending
+    // location behind it.
+    void beginGame(cGameObject* sender = nullptr);
+    // The end of the logo sequence, and the way back from a game: the open location stores its
+    // objects and closes, the panel closes and the main menu opens.
     void returnToMainMenu(cGameObject* sender = nullptr);
-    // The location loader's completion (and the fader's hand-over).
+    // The location loader's completion (and the fader's hand-over): a location loaded while the
+    // fader is up stays hidden until the fader has gone down.
     void onLocationLoaded(cGameObject* location);
+    // Fires a one-shot game event: its stored "target.function" is cleared and called in the open
+    // location of that name, else in the script resource of that name.
+    void fireGameEvent(const std::string& event);
+    // The pending message box of the game state; it shows once message boxes exist, and its answer
+    // fires "on_mb_yes" or "on_mb_no" and clears it.
+    void showPendingMessageBox();
+    void onMessageBoxYes(cGameObject* sender = nullptr);
+    void onMessageBoxNo(cGameObject* sender = nullptr);
+    // The saved state of a location, filled by building the location once when it has never been
+    // stored.
+    cLocationState& ensureLocationState(const std::string& name);
 
     // ---- Windows ----
     // Whether nothing else occupies the player: no movie (while there is no comics window) and no
@@ -94,6 +115,8 @@ public:
     // The open location of that handle, or null.
     cGameLocation* locationByHandle(i32 handle) const;
     cGameLocation* locationByHandle(cScriptCall* call) const;
+    // The handle of the first open location (in handle order) of that name; 0 when none is open.
+    i32 handleOfLocation(const NameId& name) const;
     size_t openLocationCount() const;
     void markAmbientDirty() { m_ambientDirty = true; }
     const std::vector<std::string>& ambientSounds() const { return m_ambientSounds; }
@@ -116,6 +139,9 @@ public:
     cScriptResource* mainScript() const { return m_mainScript.get(); }
     // Whether the command line started a test entry on the throw-away profile.
     bool onThrowAwayProfile() const { return m_throwAwayProfile; }
+
+    // Set by game_mouse_lock and loc_sub_loc; the location's input handling consumes it.
+    bool clickLock = false;
 
 private:
     // The logo sequence that starts every ordinary run.
@@ -167,6 +193,8 @@ private:
     bool m_clickLock = false;
     std::atomic<bool> m_untickFreeze{false};
     bool m_throwAwayProfile = false;
+    // The pending message box last reported as waiting, so that it is logged once.
+    std::string m_loggedMessageBox;
 
     static cGame* s_game;
 };

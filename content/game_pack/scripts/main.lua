@@ -1,9 +1,22 @@
--- The sample game's main script. The game calls on_start_game when a game starts.
+-- The sample game's main script. The game calls on_start_game when a game starts, and
+-- onGameSpecial with the name of a panel element that answers clicks.
 started = 0
 
+-- A new game: the hall comes first, with an empty pocket; the hall's arrival is reported once.
 function on_start_game()
     started = started + 1
+    log("main: a game starts\n")
+    game_set_event("on_location_loaded", "main.on_first_arrival")
+    game_location_run("loc_hall")
     return started
+end
+
+function on_first_arrival()
+    log("main: first arrival in " .. game_get_location() .. "\n")
+end
+
+function onGameSpecial(name)
+    log("main: special " .. name .. "\n")
 end
 
 -- A window opened with "-form": the game calls on_form_open when it opens and on_form_click when one

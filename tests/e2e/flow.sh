@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The game flow driven by scripts, from the content folders and from the packs: "-script flow_demo"
+# starts in the hall, whose one-shot arrival event fires once; two items reach the panel's strip;
+# the intro plays through game_movie and "on_movie_played" fires once; in the yard a message box is
+# asked for (logged while the game has no message boxes); a click on the gate leads back to the hall,
+# the intro plays again and the game returns to the main menu. After the quit the saved game keeps
+# the event that never fired and the waiting message box.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+make_work
+windowed_config
+slot="$XDG_DATA_HOME/zorvi-games/Velmor_survey/slot0.slot"
+
+# logged FILE TEXT WHAT: waits (up to 40 s) for FILE to hold TEXT.
+logged() {
+    if wait_text "$1" "$2" 40; then ok "$3"; else fail "$3"; fi
+}
+
+# times FILE TEXT: how many lines of FILE hold TEXT.
+times() { grep -cF -- "$2" "$1"; }
+
+gate_at="80 478"
+
+play_flow() {
+    local how=$1 folder=$2
+    local log="$folder/log.txt"
+    # A first run: the test entry makes the player's profile and saves into it (with a profile
+    # already there it would play on a throw-away one).
+    rm -f "$slot" "$(dirname "$slot")/profile_desc.info"
+    start_game "$folder" -script flow_demo
+    if [ -z "$window_id" ]; then
+        fail "$how: no window appeared"
+        cat "$work/stdout.txt" "$log" 2>/dev/null | tail -20
+        kill -KILL "$game_pid" 2>/dev/null
+        return
+    fi
+    logged "$log" "debug: hall loaded" "$how: the hall's arrival event fires"
+    logged "$log" "debug: strip holds rope 1 lamp 1" "$how: the items added by the script are in the strip"
+    logged "$log" "Movie: finished intro" "$how: the intro plays through game_movie to its end"
+    logged "$log" "debug: movie played" "$how: on_movie_played fires after the movie"
+    logged "$log" "debug: yard loaded, rope 1" "$how: the yard follows and the strip still holds the rope"
+    logged "$log" "waits for the message boxes" "$how: the message box request is logged while message boxes are missing"
+    sleep 1
+    # shellcheck disable=SC2086
+    click_design $gate_at
+    logged "$log" "debug: back in the hall" "$how: the gate leads back to the hall"
+    logged "$log" "debug: last movie played" "$how: the intro plays again"
+    logged "$log" "debug: main menu" "$how: the main menu event fires"
+    logged "$log" "Game: back to the main menu" "$how: the game returns to the main menu"
+    check "$how: on_movie_played fired once for the first movie" test "$(times "$log" "calls debug.on_movie_played")" = 1
+    check "$how: the hall's arrival event fired once over two hall visits" test "$(times "$log" "debug: hall loaded")" = 1
+    check "$how: the unfired event never ran" test "$(times "$log" "this never runs")" = 0
+
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+    check "$how: exit code 0" test "$exit_code" = 0
+    check "$how: the saved game keeps the registered event" grep -qaF "debug.never_fired" "$slot"
+    check "$how: the saved game keeps the waiting message box" grep -qaF 'default\flow\message' "$slot"
+    if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/flow_$how.log" 2>/dev/null; fi
+}
+
+play_from_folders_and_packs play_flow

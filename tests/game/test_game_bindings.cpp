@@ -1,0 +1,355 @@
+// The game's script functions and its flow: one-shot events (fired once, kept in the saved body),
+// what each function does with no panel, no location or arguments that do not fit, the inventory
+// update with and without the panel, object edits on an open location, the movie's end report and
+// the way back to the main menu.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/cResourceManager.h"
+#include "app/cScriptServer.h"
+#include "app/cScriptState.h"
+#include "core/FileSystem.h"
+#include "core/cLog.h"
+#include "core/cStream.h"
+#include "game/GameBindings.h"
+#include "game/cFader.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGameState.h"
+#include "game/cProfileManager.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneWindow.h"
+#include "support/LogCapture.h"
+#include "support/SceneTestKit.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestKit.h"
+#include "GamePanelFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// A script whose functions count their calls in the variables of the scope "events".
+const char* const kEventsScript = R"(
+function bump(name) game_set_var("events", name, game_get_var("events", name) .. "x") end
+function played() bump("played") end
+function menu() bump("menu") end
+function yes() bump("yes") end
+)";
+
+// Runs probe() of a script made of body and gives its first result as text ("none" without one).
+std::string probe(const std::string& body) {
+    cMemoryStream source = scenetest::streamOf(body);
+    cScriptState script(NameId("binding_probe"), source);
+    script.call("probe");
+    std::string out = "none";
+    if (script.getArgCount() >= 1) script.getString(1, out);
+    script.clearStack();
+    return out;
+}
+
+class GameBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = fs::current_path();
+        fs::current_path(m_temp.path);
+        fs::create_directories("game_pack/scripts");
+        write("game_pack/scripts/main.lua", "function on_start_game() game_set_var('events', 'start', 'x') end\n");
+        write("game_pack/scripts/events.lua", kEventsScript);
+        write("game_pack/scripts/loc_room.lua", "function onLoadLocation(h) loc_enable(h, true, 'door') end\n");
+        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
+        m_previousData = getAppDataFolder();
+        setAppDataFolder(m_temp / "data/");
+        cScriptServer::instance();
+        cLog::setEchoToStderr(false);
+        windowtest::registerAnimatedType();
+        unmountContent();
+        m_scenes.add("loc_room", R"(<s><object name="background"/><object name="door"/></s>)");
+        // A stand-in movie object whose "movie" animation runs half a second.
+        cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
+        m_scenes.add("movie_player", R"(<s>
+            <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
+        m_game = std::make_unique<cGame>();
+        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+        state = cGameState::current();
+        ASSERT_NE(state, nullptr);
+    }
+    void TearDown() override {
+        m_game->shutdown();
+        m_game.reset();
+        windowtest::clearScene();
+        unmountContent();
+        setAppDataFolder(m_previousData);
+        fs::current_path(m_previous);
+    }
+    static void unmountContent() {
+        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
+            cResourceManager::instance()->removeContainer(name);
+    }
+    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    std::string events(const char* name) { return state->variables[NameId("events")][name]; }
+
+    TempFolder m_temp;
+    fs::path m_previous;
+    std::string m_previousData;
+    windowtest::SceneDescriptions m_scenes;
+    std::unique_ptr<cGame> m_game;
+    cGameState* state = nullptr;
+};
+
+TEST_F(GameBindingsTest, AOneShotEventFiresOnceIsSavedAndFiresAgainOnlyWhenSetAgain) {
+    probe(R"(function probe()
+        game_set_event("on_mb_yes", "events.yes")
+        game_set_event("on_lost", "nowhere.at_all")
+    end)");
+
+    // The registration travels with the saved game.
+    cByteWriter out;
+    state->write(out);
+    GameStateMembers copy;
+    cByteReader in(out.data().data(), out.size());
+    ASSERT_TRUE(readSlotBody(copy, in));
+    EXPECT_EQ(copy.gameEvents["on_mb_yes"], "events.yes");
+
+    m_game->onMessageBoxYes();
+    m_game->onMessageBoxYes();
+    m_game->fireGameEvent("on_never_set");
+    EXPECT_EQ(events("yes"), "x") << "fired once, however often the event happens";
+    EXPECT_EQ(state->gameEvents.count("on_mb_yes"), 1u) << "the entry stays, emptied";
+    EXPECT_EQ(state->gameEvents["on_mb_yes"], "");
+
+    m_game->fireGameEvent("on_lost");
+    EXPECT_EQ(state->gameEvents["on_lost"], "") << "an unknown target is consumed all the same";
+
+    probe(R"(function probe() game_set_event("on_mb_yes", "events.yes") end)");
+    m_game->onMessageBoxYes();
+    EXPECT_EQ(events("yes"), "xx");
+}
+
+TEST_F(GameBindingsTest, AnEventAddressedToAnOpenLocationCallsItsScriptWithItsHandle) {
+    write("game_pack/scripts/loc_room.lua",
+          "function onLoadLocation(h) end\n"
+          "function on_event(h) game_set_var('events', 'room', tostring(h == game_get_location('loc_room'))) end\n");
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    probe(R"(function probe() game_set_event("on_location_loaded", "loc_room.on_event") end)");
+    m_game->fireGameEvent("on_location_loaded");
+    EXPECT_EQ(events("room"), "true");
+}
+
+// Every function that needs the panel or a current location, called while there is neither, and
+// functions given arguments that do not fit: each answers 0 or "" (or nothing) and changes nothing.
+TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens) {
+    struct Case {
+        const char* call;
+        const char* result;
+        const char* logged;  // the line the refusal logs, or "" for none
+    };
+    const Case cases[] = {
+        {"game_in_inventory('key', 1)", "0", ""},
+        {"game_inventory_item()", "", ""},
+        {"game_release_inventory()", "none", ""},
+        {"game_inv_panel(true)", "none", ""},
+        {"game_disable(true)", "none", ""},
+        {"game_add_dialog('hello')", "none", "game_add_dialog: no current location"},
+        {"game_is_freezed()", "0", ""},
+        {"game_get_location()", "0", ""},
+        {"game_get_location('loc_room')", "0", ""},
+        {"diary_map_open()", "none", ""},
+        {"game_diary(false, 'blink')", "none", ""},
+        {"game_set_var('global', 'x')", "none", "game_set_var: argument 3 (a text) is missing"},
+        {"game_update_inventory('key', 'two')", "none", "game_update_inventory: argument 2 should be an integer, not string"},
+        {"game_update_inventory()", "none", "game_update_inventory: argument 1 (a text) is missing"},
+        {"game_set_event({}, 'events.yes')", "none", "game_set_event: argument 1 should be a text, not table"},
+        {"game_set_hint('soon')", "none", "game_set_hint: argument 1 should be a number, not string"},
+        {"game_add_items('loc_room', 'a', false)", "none", "game_add_items: argument 3 should be a text, not boolean"},
+        {"game_in_inventory(nil, 1)", "none", "game_in_inventory: argument 1 should be a text, not nil"},
+        {"diary_set_back(-1, 'a', 'b')", "none", "diary_set_back: negative page index -1"},
+        {"achivement_progress('a', 'b', 'c', 'd')", "none", "achivement_progress: argument 5 (a number) is missing"},
+        {"game_disable()", "none", "game_disable: argument 1 (a flag) is missing"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(probe(std::string("function probe() return ") + c.call + " end"), c.result) << c.call;
+        if (*c.logged) EXPECT_EQ(log.count(c.logged), 1u) << c.call;
+        else EXPECT_EQ(log.entries.size(), 0u) << c.call;
+    }
+    EXPECT_TRUE(state->inventory.empty());
+    EXPECT_TRUE(state->dialogQueue.empty());
+    EXPECT_TRUE(state->diaryBackgrounds.empty());
+    EXPECT_TRUE(state->hiddenObjectScenes["loc_room"].itemMarkers.empty());
+    EXPECT_EQ(state->variables[NameId("global")].count("x"), 0u);
+    EXPECT_TRUE(state->achievementProgress.empty());
+    EXPECT_EQ(state->hintClock, 0.0f);
+}
+
+TEST_F(GameBindingsTest, WithoutThePanelTheInventoryUpdateAddsAndANonPositiveCountRemoves) {
+    probe(R"(function probe()
+        game_update_inventory("key", 2)
+        game_update_inventory("key", 2)
+        game_update_inventory("rope", -3)
+        game_update_inventory("coin", 1)
+    end)");
+    ASSERT_EQ(state->inventory.size(), 2u) << "a negative change of an absent item stores nothing";
+    EXPECT_EQ(state->itemCount("key"), 4);
+    probe(R"(function probe() game_update_inventory("key", -4) game_update_inventory("coin", -5) end)");
+    EXPECT_TRUE(state->inventory.empty());
+}
+
+TEST_F(GameBindingsTest, ObjectEditsReachTheOpenLocationAndItsNextStore) {
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    room->storeStates();
+    probe(R"(function probe() game_enable_object("loc_room", false, "door") game_show_object("loc_room", false, "door") end)");
+    cGameObject* door = room->findObject("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->isEnabled());
+    EXPECT_FALSE(door->isVisible());
+    // The store that used to overwrite the edit now keeps it.
+    room->storeStates();
+    door->setEnabled(true);
+    door->setFlags(cGameObject::kVisible, true, false);
+    ASSERT_TRUE(room->savedState()->restoreObjects(room));
+    EXPECT_FALSE(door->isEnabled());
+    EXPECT_FALSE(door->isVisible());
+}
+
+TEST_F(GameBindingsTest, AnObjectEditOnANeverVisitedLocationBuildsItOnceAndTheVisitKeepsTheEdit) {
+    probe(R"(function probe() game_enable_object("loc_room", false, "door") end)");
+    EXPECT_EQ(m_game->currentLocation(), nullptr) << "the location built to fill its saved state is gone";
+    EXPECT_EQ(m_game->openLocationCount(), 0u);
+    EXPECT_FALSE(state->locationState(NameId("loc_room")).objectStates.empty());
+
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    cGameObject* door = room->findObject("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_FALSE(door->isEnabled()) << "the visit starts from the edited snapshot";
+}
+
+TEST_F(GameBindingsTest, TheMovieRestsThePanelAndItsEndFiresOnMoviePlayedOnce) {
+    probe(R"(function probe() game_set_event("on_movie_played", "events.played") game_movie("intro") end)");
+    EXPECT_EQ(state->pendingMovie, "intro") << "without a location the next location plays it";
+    EXPECT_NE(m_game->moviePlayer()->state(), cSceneWindow::kShown);
+
+    m_scenes.add("games_panel", R"(<s><object name="strip"/></s>)");
+    auto* gamePanel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    m_game->playMovie(state->pendingMovie);
+    EXPECT_FALSE(gamePanel->isEnabled()) << "the panel rests while the movie plays";
+    for (int frame = 0; frame < 10; ++frame) {
+        cGameScene::instance()->update(0.1f);
+        m_game->update(0.0f);
+    }
+    EXPECT_NE(m_game->moviePlayer()->state(), cSceneWindow::kShown);
+    EXPECT_TRUE(gamePanel->isEnabled());
+    EXPECT_EQ(events("played"), "x");
+    EXPECT_EQ(state->pendingMovie, "");
+}
+
+TEST_F(GameBindingsTest, AMessageBoxWithoutALocationIsNotLeftPendingAndWithOneItWaitsAndIsSaved) {
+    probe(R"(function probe() game_message_box("t", "m", true) end)");
+    EXPECT_EQ(state->pendingMessageBox.message, "");
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    probe(R"(function probe() game_message_box("t", "m", true) game_set_event("on_mb_no", "events.menu") end)");
+    EXPECT_EQ(state->pendingMessageBox.message, "m");
+    EXPECT_TRUE(state->pendingMessageBox.yesNo);
+    m_game->onMessageBoxNo();
+    EXPECT_EQ(events("menu"), "x");
+    EXPECT_EQ(state->pendingMessageBox.message, "") << "answered, it is not shown again";
+}
+
+TEST_F(GameBindingsTest, ReturningToTheMainMenuFiresItsEventStoresTheLocationAndEndsTheGame) {
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    state->locationState(NameId("loc_room")).objectStates.clear();
+    probe(R"(function probe() game_set_event("on_main_menu", "events.menu") end)");
+    ASSERT_TRUE(m_game->gameInProgress());
+    probe(R"(function probe() game_to_main_menu() end)");
+    EXPECT_EQ(events("menu"), "x");
+    EXPECT_FALSE(m_game->gameInProgress());
+    EXPECT_EQ(m_game->currentLocation(), nullptr);
+    EXPECT_FALSE(state->locationState(NameId("loc_room")).objectStates.empty()) << "the location stored its objects";
+}
+
+TEST_F(GameBindingsTest, ANewGameWithADifficultyBeginsAtOnceAndRunsOnStartGame) {
+    state->difficulty = 1;
+    state->variables[NameId("global")]["game_complete"] = "1";
+    state->variables[NameId("global")]["other"] = "1";
+    state->restartRequested = true;
+    m_game->startNewGame();
+    EXPECT_TRUE(m_game->gameInProgress());
+    EXPECT_TRUE(m_game->fader()->isVisible());
+    EXPECT_EQ(state->variables[NameId("global")]["game_complete"], "1") << "survives the restart";
+    EXPECT_EQ(state->variables[NameId("global")].count("other"), 0u);
+    EXPECT_EQ(events("start"), "x");
+}
+
+TEST_F(GameBindingsTest, DiaryListsGrowWithoutDuplicatesAndTheMapPlacesFollowTheirFlags) {
+    state->locationState(NameId("loc_yard"));
+    probe(R"(function probe()
+        diary_add_page("p1") diary_add_page("p1")
+        diary_set_back(3, "a", "b")
+        diary_add_map("loc_hall") diary_add_map("loc_yard") diary_add_map("loc_hall")
+        diary_enable_map(false)
+        diary_enable_map(true, "loc_yard")
+        diary_set_map_back("")
+    end)");
+    EXPECT_EQ(state->diaryPages, std::vector<std::string>{"p1"});
+    ASSERT_EQ(state->diaryBackgrounds.size(), 4u);
+    EXPECT_EQ(state->diaryBackgrounds[0], StringPair("", ""));
+    EXPECT_EQ(state->diaryBackgrounds[3], StringPair("a", "b"));
+    EXPECT_EQ(state->mapPlaces, (std::vector<std::string>{"loc_hall", "loc_yard"}));
+    EXPECT_EQ(state->newMapPlaces, std::vector<std::string>{"loc_hall"}) << "the yard has been visited";
+    EXPECT_EQ(state->disabledMapPlaces, std::vector<std::string>{"loc_hall"});
+    EXPECT_EQ(state->mapBackground, "region_1") << "an empty background is refused";
+    probe(R"(function probe() diary_remove_map() end)");
+    EXPECT_TRUE(state->mapPlaces.empty() && state->newMapPlaces.empty() && state->disabledMapPlaces.empty());
+}
+
+TEST_F(GameBindingsTest, AnEarnedAchievementStaysEarnedAfterItsPopupAndProgressWaitsOncePerId) {
+    probe(R"(function probe()
+        achivement_progress("collector", "", "half", "", 0.5)
+        achivement_progress("collector", "", "half again", "", 0.5)
+        achivement_progress("explorer", "", "a bit", "", 0.2)
+        achivement_progress("explorer", "", "more", "", 0.4)
+    end)");
+    ASSERT_EQ(state->achievementProgress.size(), 2u);
+    EXPECT_EQ(state->achievementProgress[0].text, u"half") << "a value not greater changes nothing";
+    EXPECT_EQ(state->achievementProgress[1].text, u"more") << "a greater value replaces the waiting notice";
+
+    EXPECT_EQ(probe(R"(function probe() achivement_add("collector") return achivement_exists("collector") end)"), "1");
+    EXPECT_EQ(state->achievementProgress.size(), 1u) << "the earned achievement drops its waiting notice";
+    state->achievementPopups.clear();  // its popup has been shown
+    EXPECT_EQ(probe(R"(function probe() return achivement_exists("collector") end)"), "1");
+    EXPECT_EQ(probe(R"(function probe() return achivement_exists("explorer") end)"), "0");
+}
+
+// The panel's strip: the update adds its change there too, so both ways agree.
+class GameBindingsPanelTest : public GamePanelFixture {
+protected:
+    void SetUp() override {
+        GamePanelFixture::SetUp();
+        registerGameBindings(*cScriptServer::instance(), kGameBindingsAfterLocationRun);
+    }
+};
+
+TEST_F(GameBindingsPanelTest, WithThePanelTheInventoryUpdateAddsTooAndTheStripAnswers) {
+    probe(R"(function probe() game_update_inventory("key", 2) game_update_inventory("key", 2) end)");
+    EXPECT_EQ(stored(), std::vector<std::string>{"key:4"});
+    EXPECT_EQ(shown(), std::vector<std::string>{"key"});
+    EXPECT_EQ(probe(R"(function probe() return game_in_inventory("key", 4) end)"), "1");
+    EXPECT_EQ(probe(R"(function probe() return game_in_inventory("key", 5) end)"), "0");
+    probe(R"(function probe() game_update_inventory("key", -4) end)");
+    EXPECT_TRUE(stored().empty());
+}
+
+}  // namespace
