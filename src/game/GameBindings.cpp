@@ -120,7 +120,7 @@ void gameIsFreezed(cScriptCall* call) {
 }
 
 void gameMouseLock(cScriptCall*) {
-    if (cGame* g = game()) g->clickLock = true;
+    if (cGame* g = game()) g->setClickLock(true);
 }
 
 // The saved state of the location is edited; the location, when it is open, changes at once as

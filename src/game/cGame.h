@@ -140,9 +140,6 @@ public:
     // Whether the command line started a test entry on the throw-away profile.
     bool onThrowAwayProfile() const { return m_throwAwayProfile; }
 
-    // Set by game_mouse_lock and loc_sub_loc; the location's input handling consumes it.
-    bool clickLock = false;
-
 private:
     // The logo sequence that starts every ordinary run.
     void startLogoSequence();
