@@ -19,6 +19,7 @@
 #include "game/cGame.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/cTextFrame.h"
 #include "game/cInventory.h"
 #include "game/cLocationState.h"
 #include "game/cExitMarkers.h"
@@ -191,7 +192,7 @@ cGameLocation::~cGameLocation() {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-    // The open tooltip waits for the tooltips.
+    if (cTextFrame* tooltip = cTextFrame::current()) tooltip->forgetOwnerAndClose();
     fireMouseUp();
     if (cGamePanel* panel = cGamePanel::instance()) panel->restoreFadesUnder(this);
     attachCursor(std::string());

@@ -62,6 +62,11 @@ void cTextFrame::showTextId(const NamePath& id, cGameObject* hover, float second
 
 void cTextFrame::onCloseEvent(cGameObject* /*sender*/) { close(); }
 
+void cTextFrame::forgetOwnerAndClose() {
+    m_hoverTarget = nullptr;
+    close();
+}
+
 void cTextFrame::update(float dt) {
     cSceneWindow::update(dt);
     m_displayLeft -= dt;

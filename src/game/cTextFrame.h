@@ -30,6 +30,8 @@ public:
     void showTextId(const NamePath& id, cGameObject* hover, float seconds);
     // An event handler that closes the tooltip.
     void onCloseEvent(cGameObject* sender);
+    // Forgets the described object (it is going away) and closes.
+    void forgetOwnerAndClose();
 
     // The newest tooltip, or null.
     static cTextFrame* current() { return s_current; }
