@@ -132,6 +132,12 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
             if (e.words[0] == "-script") {
                 EXPECT_TRUE(log.contains("debug: said hello"));
             }
+            if (e.words[0] == "-minigame") {
+                EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l01'"));
+            }
+            if (e.words[0] == "-arcade") {
+                EXPECT_TRUE(log.contains("Game: no arcade game 'pool'"));
+            }
             // Whatever the entry does, nothing reaches the disk: not at exit, not by a save.
             state->bonusFound = 99;
             EXPECT_FALSE(saveCurrentProfile());
@@ -140,6 +146,27 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
         }
         EXPECT_EQ(readBytes(slot), slotBefore);
         EXPECT_EQ(readBytes(profileFolder() + "profile_desc.info"), indexBefore);
+    }
+}
+
+TEST_F(GameTest, TheMinigameAndArcadeEntriesShowTheGameTheirCreatorBuildsUnderTheRoot) {
+    for (const bool minigame : {true, false}) {
+        SCOPED_TRACE(minigame ? "-minigame" : "-arcade");
+        cGame game;
+        cSceneWindow* built = nullptr;
+        cGame::CreatorMap& creators = minigame ? game.minigameCreators() : game.arcadeCreators();
+        creators[NameId("pool")] = [&built](const NameId& name, cGameObject* parent) {
+            built = new cSceneWindow(name, parent);
+            return built;
+        };
+        EXPECT_TRUE(game.start({minigame ? "-minigame" : "-arcade", "pool"}));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->name(), NameId("pool"));
+        EXPECT_EQ(built->parent(), &cGameScene::instance()->root());
+        EXPECT_NE(built->state(), cSceneWindow::kHidden) << "shown at once";
+        EXPECT_EQ(game.holder(cGame::kGamePanel).window() != nullptr, minigame) << "a minigame has the panel open";
+        game.shutdown();
+        delete built;
     }
 }
 
