@@ -1,15 +1,17 @@
 // The shared side of the scene frame benchmarks (a scene's input, update and draw against the same
-// quads drawn bare): the pair of bare batches, the input pass, the engine frame and its coverage,
-// the trials taken in turn and the table of medians and ratios.
+// quads drawn bare): the grid of cells and the pointer's sweep over it, the pair of bare batches,
+// the input pass, the engine frame and its coverage, the trials and the table of medians and ratios.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "BareGlKit.h"
 #include "app/cWin32Input.h"
+#include "scene/SceneNodeDesc.h"
 #include "scene/cGameScene.h"
 #include "support/InputEventKit.h"
 #include "support/SampleScreen.h"
@@ -49,6 +51,47 @@ inline void sweepStep(int x, int y, int phase) {
     if (phase == 3) inputtest::sendButton(SDL_BUTTON_LEFT, false, x, y);
     dispatchInput();
 }
+
+// A grid of cells numbered along the rows from the bottom left: cell i sits in column i % columns
+// and row i / columns, its centre at (firstX + stepX * column, firstY + stepY * row), window pixels
+// with y up.
+struct Grid {
+    int columns, rows;
+    float firstX, stepX, firstY, stepY;
+
+    int cells() const { return columns * rows; }
+    float x(int cell) const { return firstX + stepX * float(cell % columns); }
+    float y(int cell) const { return firstY + stepY * float(cell / columns); }
+
+    // A description with one child a cell, made by node(cell) and then placed at the cell's centre.
+    template <class MakeNode>
+    SceneNodeDesc nodes(MakeNode&& node) const {
+        SceneNodeDesc parent;
+        for (int i = 0; i < cells(); ++i) {
+            SceneNodeDesc child = node(i);
+            child.local.m[3][0] = x(i);
+            child.local.m[3][1] = y(i);
+            parent.children.push_back(std::move(child));
+        }
+        return parent;
+    }
+    // A white width x height quad of texture 0 around each cell's centre.
+    std::vector<baregl::Quad> quads(float width, float height) const {
+        std::vector<baregl::Quad> out;
+        for (int i = 0; i < cells(); ++i) out.push_back({x(i) - width / 2, y(i) - height / 2, width, height, 0xFFFFFFFFu, 0});
+        return out;
+    }
+    // Input pass `step` of the sweep: the pointer visits the cells in turn, six passes each, pressing
+    // on the second and releasing on the fourth; on the sixth it stands off the centre by (offX,
+    // offY) window pixels, y down.
+    void sweep(int step, int offX, int offY) const {
+        const int target = (step / 6) % cells();
+        const int phase = step % 6;
+        const int x0 = int(x(target)) + (phase == 5 ? offX : 0);
+        const int y0 = baregl::kHeight - int(y(target)) + (phase == 5 ? offY : 0);
+        sweepStep(x0, y0, phase);
+    }
+};
 
 // One engine frame after the input pass: the scene updated, drawn and presented.
 inline void drawEngineFrame(cDirectGraphics& graphics) {

@@ -22,27 +22,21 @@
 
 namespace {
 
-constexpr int kColumns = 20, kRows = 15, kObjects = kColumns * kRows;
+// 20 columns of 15 rows, 50 apart, the first centre at (42, 40).
+constexpr benchscene::Grid kGrid{20, 15, 42.0f, 50.0f, 40.0f, 50.0f};
 constexpr float kSize = 40.0f;
-
-float columnX(int c) { return 42.0f + 50.0f * float(c); }
-float rowY(int r) { return 40.0f + 50.0f * float(r); }
 
 // The location's description: 300 "geometry" nodes drawn by the one quad of the bench scene.
 SceneNodeDesc locationDescription() {
-    SceneNodeDesc root;
-    for (int i = 0; i < kObjects; ++i) {
+    return kGrid.nodes([](int i) {
         SceneNodeDesc node;
         node.type = NameId("geometry");
         node.name = NameId("thing_" + std::to_string(i));
-        node.local.m[3][0] = columnX(i % kColumns);
-        node.local.m[3][1] = rowY(i / kColumns);
         node.local.m[3][2] = 50.0f;
         node.resources.push_back({NameId("model"), NamePair(NameId("bench_location"), NameId("quad"))});
         node.texts.push_back({NameId("cursor"), std::string("cursor")});
-        root.children.push_back(std::move(node));
-    }
-    return root;
+        return node;
+    });
 }
 
 }  // namespace
@@ -83,10 +77,7 @@ int main() {
     int step = 0;
     int hovered = 0;
     auto inputPass = [&] {
-        const int target = (step / 6) % kObjects;
-        const int phase = step % 6;
-        const int x = int(columnX(target % kColumns)) + (phase == 5 ? 24 : 0), y = 768 - int(rowY(target / kColumns));
-        benchscene::sweepStep(x, y, phase);
+        kGrid.sweep(step, 24, 0);
         hovered += location->hoveredObject() != nullptr;
         ++step;
     };
@@ -95,12 +86,9 @@ int main() {
         benchscene::drawEngineFrame(*graphics);
     };
 
-    std::vector<baregl::Quad> quads;
-    for (int i = 0; i < kObjects; ++i)
-        quads.push_back({columnX(i % kColumns) - kSize / 2, rowY(i / kColumns) - kSize / 2, kSize, kSize, 0xFFFFFFFFu, 0});
     benchscene::BareSides bare;
     bare.addTexture(32, 32, pixels.data());
-    bare.setQuads(quads);
+    bare.setQuads(kGrid.quads(kSize, kSize));
 
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     const double inputUs = benchscene::cpuUsPerCall(inputPass, 5000);

@@ -21,25 +21,19 @@
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 5, kButtons = kColumns * kRows;
+// 10 columns of 5 rows, 90 and 60 apart, the first centre at (112, 200).
+constexpr benchscene::Grid kGrid{10, 5, 112.0f, 90.0f, 200.0f, 60.0f};
 constexpr float kButtonW = 80.0f, kButtonH = 32.0f;
-
-float columnX(int c) { return 112.0f + 90.0f * float(c); }
-float rowY(int r) { return 200.0f + 60.0f * float(r); }
 
 // The window's description: 50 "button" nodes, each placed at its cell and drawn by the sheet node.
 SceneNodeDesc windowDescription() {
-    SceneNodeDesc window;
-    for (int i = 0; i < kButtons; ++i) {
+    return kGrid.nodes([](int i) {
         SceneNodeDesc b;
         b.type = NameId("button");
         b.name = NameId("button_" + std::to_string(i));
-        b.local.m[3][0] = columnX(i % kColumns);
-        b.local.m[3][1] = rowY(i / kColumns);
         b.resources.push_back({NameId("model"), NamePair(NameId("bench_buttons"), NameId("sheet"))});
-        window.children.push_back(std::move(b));
-    }
-    return window;
+        return b;
+    });
 }
 
 // Counts the clicks the buttons report.
@@ -86,10 +80,7 @@ int main() {
     // releasing on the fourth, then moves over the gap between rows.
     int step = 0;
     auto inputPass = [&] {
-        const int target = (step / 6) % kButtons;
-        const int phase = step % 6;
-        const int x = int(columnX(target % kColumns)), y = 768 - int(rowY(target / kColumns)) - (phase == 5 ? 30 : 0);
-        benchscene::sweepStep(x, y, phase);
+        kGrid.sweep(step, 0, -30);
         ++step;
     };
     auto engineFrame = [&] {
@@ -98,13 +89,9 @@ int main() {
     };
 
     // The bare side: the same 50 quads with the sheet, one draw each, and all in one draw.
-    std::vector<baregl::Quad> quads;
-    for (int i = 0; i < kButtons; ++i)
-        quads.push_back({columnX(i % kColumns) - kButtonW / 2, rowY(i / kColumns) - kButtonH / 2, kButtonW, kButtonH,
-                         0xFFFFFFFFu, 0});
     benchscene::BareSides bare;
     bare.addTexture(64, 32, sheet.data());
-    bare.setQuads(quads);
+    bare.setQuads(kGrid.quads(kButtonW, kButtonH));
 
     // Both sides cover the same pixels (the cells differ by state, so only coverage is compared).
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
