@@ -4,50 +4,39 @@
 // test of every clickable object), the scene update with the location's own steps, and the draw
 // through the scene, beside the same 300 quads drawn by a bare OpenGL program (one draw per quad,
 // and all in one draw). Prints medians of ms per frame and the ratios; goal: within 2x the bare draw.
-#include <SDL.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BareGlKit.h"
-#include "app/cWin32Input.h"
+#include "BenchSceneKit.h"
 #include "game/cGameLocation.h"
 #include "platform/PlatformInput.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneResource.h"
 #include "scene/SceneNodeDesc.h"
-#include "support/InputEventKit.h"
 #include "support/ModelTestKit.h"
 #include "support/SampleScreen.h"
 
 namespace {
 
-constexpr int kColumns = 20, kRows = 15, kObjects = kColumns * kRows;
+// 20 columns of 15 rows, 50 apart, the first centre at (42, 40).
+constexpr benchscene::Grid kGrid{20, 15, 42.0f, 50.0f, 40.0f, 50.0f};
 constexpr float kSize = 40.0f;
-constexpr baregl::FrameCounts kCounts{20, 120};
-constexpr int kTrials = 7;
-
-float columnX(int c) { return 42.0f + 50.0f * float(c); }
-float rowY(int r) { return 40.0f + 50.0f * float(r); }
 
 // The location's description: 300 "geometry" nodes drawn by the one quad of the bench scene.
 SceneNodeDesc locationDescription() {
-    SceneNodeDesc root;
-    for (int i = 0; i < kObjects; ++i) {
+    return kGrid.nodes([](int i) {
         SceneNodeDesc node;
         node.type = NameId("geometry");
         node.name = NameId("thing_" + std::to_string(i));
-        node.local.m[3][0] = columnX(i % kColumns);
-        node.local.m[3][1] = rowY(i / kColumns);
         node.local.m[3][2] = 50.0f;
         node.resources.push_back({NameId("model"), NamePair(NameId("bench_location"), NameId("quad"))});
         node.texts.push_back({NameId("cursor"), std::string("cursor")});
-        root.children.push_back(std::move(node));
-    }
-    return root;
+        return node;
+    });
 }
 
 }  // namespace
@@ -82,75 +71,33 @@ int main() {
     location->run();
     for (int i = 0; i < 4; ++i) scene->update(0.25f);
     if (location->state() != cSceneWindow::kShown) std::printf("the location is not shown\n");
-    cWin32Input* input = cWin32Input::instance();
 
     // The pointer visits the objects in turn, a few frames each, pressing on the second frame and
     // releasing on the fourth, then moves over the gap beside it.
     int step = 0;
     int hovered = 0;
     auto inputPass = [&] {
-        const int target = (step / 6) % kObjects;
-        const int phase = step % 6;
-        const int x = int(columnX(target % kColumns)) + (phase == 5 ? 24 : 0), y = 768 - int(rowY(target / kColumns));
-        inputtest::sendMotion(x, y);
-        if (phase == 1) inputtest::sendButton(SDL_BUTTON_LEFT, true, x, y);
-        if (phase == 3) inputtest::sendButton(SDL_BUTTON_LEFT, false, x, y);
-        input->update(1.0f / 60.0f);
-        scene->dispatchInput();
+        kGrid.sweep(step, 24, 0);
         hovered += location->hoveredObject() != nullptr;
         ++step;
     };
     auto engineFrame = [&] {
         inputPass();
-        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
-        graphics->endFrame();
+        benchscene::drawEngineFrame(*graphics);
     };
 
-    std::vector<baregl::Quad> quads;
-    for (int i = 0; i < kObjects; ++i)
-        quads.push_back({columnX(i % kColumns) - kSize / 2, rowY(i / kColumns) - kSize / 2, kSize, kSize, 0xFFFFFFFFu, 0});
-    baregl::cBareBatch bareEach, bareBatch;
-    bareEach.addTexture(32, 32, pixels.data());
-    bareBatch.addTexture(32, 32, pixels.data());
-    bareEach.setQuadsInOrder(quads);
-    bareBatch.setQuadsByTexture(quads);
-    SDL_Window* sdlWindow = baregl::mainWindow();
-    auto bareEachFrame = [&] { bareEach.frame(sdlWindow); };
-    auto bareBatchFrame = [&] { bareBatch.frame(sdlWindow); };
+    benchscene::BareSides bare;
+    bare.addTexture(32, 32, pixels.data());
+    bare.setQuads(kGrid.quads(kSize, kSize));
 
-    const size_t bareLit = baregl::litPixels(bareBatch.capture());
-    const size_t engineLit = baregl::litPixels(baregl::captureEngine(*graphics, [&] {
-        scene->update(0.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
-    }));
-
-    const int kInputFrames = 5000;
-    const double inputStart = baregl::processCpuMs();
-    for (int i = 0; i < kInputFrames; ++i) inputPass();
-    const double inputUs = (baregl::processCpuMs() - inputStart) * 1000.0 / kInputFrames;
-
-    baregl::cFrameTrials each, batch, engine;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        each.add(baregl::timeFrames(bareEachFrame, kCounts, trial > 0));
-        batch.add(baregl::timeFrames(bareBatchFrame, kCounts, trial > 0));
-        engine.add(baregl::timeFrames(engineFrame, kCounts, trial > 0));
-    }
+    const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
+    const double inputUs = benchscene::cpuUsPerCall(inputPass, 5000);
+    const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
 
     baregl::printRenderer();
     std::printf("location: %d clickable objects, hovered in %d of %d input passes; input pass alone: %.2f us (CPU)\n",
                 clickable, hovered, step, inputUs);
-    std::printf("lit pixels: bare %zu, engine %zu\n", bareLit, engineLit);
-    std::printf("%-34s %-5s %12s %12s %8s\n", "frame", "clock", "bare GL ms", "engine ms", "ratio");
-    auto row = [](const char* label, const char* clock, const baregl::cTrials& bare, const baregl::cTrials& eng) {
-        std::printf("%-34s %-5s %12.3f %12.3f %8.2f\n", label, clock, bare.median(), eng.median(),
-                    eng.median() / bare.median());
-    };
-    row("input+update+draw vs bare one draw", "wall", batch.wall, engine.wall);
-    row("input+update+draw vs bare one draw", "CPU", batch.cpu, engine.cpu);
-    row("input+update+draw vs bare each", "wall", each.wall, engine.wall);
-    row("input+update+draw vs bare each", "CPU", each.cpu, engine.cpu);
+    benchscene::printComparison(lit, times);
 
     delete location;
     return 0;

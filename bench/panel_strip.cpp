@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BareGlKit.h"
-#include "app/cWin32Input.h"
+#include "BenchSceneKit.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cInventory.h"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kPlaces = 8;
 constexpr float kItem = 64.0f, kFirstX = 250.0f, kStep = 90.0f, kStripY = 55.0f;
-constexpr baregl::FrameCounts kCounts{20, 120};
-constexpr int kTrials = 7;
 const char* const kItems[kPlaces] = {"key", "rope", "lamp", "coin", "gem", "map_piece", "feather", "candle"};
 
 std::string panelXml() {
@@ -77,7 +75,6 @@ int main() {
     auto* panel = new cGamePanel(NameId("bench_games_panel"), &scene->root());
     panel->show();
     const size_t shown = panel->strip().items().size();
-    cWin32Input* input = cWin32Input::instance();
 
     // The pointer walks along the six visible places, a few frames each; every eighth place it takes
     // the item, and a right click drops it again.
@@ -90,59 +87,31 @@ int main() {
         if (step % 32 == 2) inputtest::sendButton(SDL_BUTTON_LEFT, false, x, y);
         if (step % 32 == 17) inputtest::sendButton(SDL_BUTTON_RIGHT, true, x, y);
         if (step % 32 == 18) inputtest::sendButton(SDL_BUTTON_RIGHT, false, x, y);
-        input->update(1.0f / 60.0f);
-        scene->dispatchInput();
+        benchscene::dispatchInput();
         ++step;
     };
     auto engineFrame = [&] {
         inputPass();
-        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
-        graphics->endFrame();
+        benchscene::drawEngineFrame(*graphics);
     };
 
     // The bare side: the six item pictures in view, one draw each, and all in one draw.
     std::vector<baregl::Quad> quads;
-    baregl::cBareBatch bareEach, bareBatch;
+    benchscene::BareSides bare;
     for (int i = 0; i < 6; ++i) {
-        bareEach.addTexture(32, 32, pixels[size_t(i)].data());
-        bareBatch.addTexture(32, 32, pixels[size_t(i)].data());
+        bare.addTexture(32, 32, pixels[size_t(i)].data());
         quads.push_back({kFirstX + kStep * float(i) - kItem / 2, kStripY - kItem / 2, kItem, kItem, 0xFFFFFFFFu, i});
     }
-    bareEach.setQuadsInOrder(quads);
-    bareBatch.setQuadsByTexture(quads);
-    SDL_Window* sdlWindow = baregl::mainWindow();
-    auto bareEachFrame = [&] { bareEach.frame(sdlWindow); };
-    auto bareBatchFrame = [&] { bareBatch.frame(sdlWindow); };
+    bare.setQuads(quads);
 
     // New items fade in over half a second: a second of frames first, the pointer kept away.
-    for (int i = 0; i < 60; ++i) samplescreen::drawFrame(graphics, 1.0f / 60.0f), graphics->endFrame();
-    const size_t bareLit = baregl::litPixels(bareBatch.capture());
-    const size_t engineLit = baregl::litPixels(baregl::captureEngine(*graphics, [&] {
-        scene->update(0.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
-    }));
-
-    baregl::cFrameTrials each, batch, engine;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        each.add(baregl::timeFrames(bareEachFrame, kCounts, trial > 0));
-        batch.add(baregl::timeFrames(bareBatchFrame, kCounts, trial > 0));
-        engine.add(baregl::timeFrames(engineFrame, kCounts, trial > 0));
-    }
+    for (int i = 0; i < 60; ++i) benchscene::drawEngineFrame(*graphics);
+    const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
+    const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
 
     baregl::printRenderer();
     std::printf("strip: %zu items shown of %d stored, %zu in the pool\n", shown, kPlaces, panel->strip().pool().size());
-    std::printf("lit pixels: bare %zu, engine %zu\n", bareLit, engineLit);
-    std::printf("%-34s %-5s %12s %12s %8s\n", "frame", "clock", "bare GL ms", "engine ms", "ratio");
-    auto row = [](const char* label, const char* clock, const baregl::cTrials& bare, const baregl::cTrials& eng) {
-        std::printf("%-34s %-5s %12.3f %12.3f %8.2f\n", label, clock, bare.median(), eng.median(),
-                    eng.median() / bare.median());
-    };
-    row("input+update+draw vs bare one draw", "wall", batch.wall, engine.wall);
-    row("input+update+draw vs bare one draw", "CPU", batch.cpu, engine.cpu);
-    row("input+update+draw vs bare each", "wall", each.wall, engine.wall);
-    row("input+update+draw vs bare each", "CPU", each.cpu, engine.cpu);
+    benchscene::printComparison(lit, times);
 
     delete panel;
     delete description;

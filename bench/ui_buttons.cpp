@@ -4,8 +4,6 @@
 // state step), the scene update and the draw through the scene, beside the same 50 quads drawn by a
 // bare OpenGL program (one draw per quad, and all in one draw). Prints medians of ms per frame and
 // the ratios; goal: input + update + draw within 1.5x the bare draw.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,38 +11,29 @@
 #include <vector>
 
 #include "BareGlKit.h"
-#include "app/cWin32Input.h"
+#include "BenchSceneKit.h"
 #include "platform/PlatformInput.h"
 #include "scene/cButton.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
-#include "support/InputEventKit.h"
 #include "support/ModelTestKit.h"
 #include "support/SampleScreen.h"
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 5, kButtons = kColumns * kRows;
+// 10 columns of 5 rows, 90 and 60 apart, the first centre at (112, 200).
+constexpr benchscene::Grid kGrid{10, 5, 112.0f, 90.0f, 200.0f, 60.0f};
 constexpr float kButtonW = 80.0f, kButtonH = 32.0f;
-constexpr baregl::FrameCounts kCounts{20, 120};
-constexpr int kTrials = 7;
-
-float columnX(int c) { return 112.0f + 90.0f * float(c); }
-float rowY(int r) { return 200.0f + 60.0f * float(r); }
 
 // The window's description: 50 "button" nodes, each placed at its cell and drawn by the sheet node.
 SceneNodeDesc windowDescription() {
-    SceneNodeDesc window;
-    for (int i = 0; i < kButtons; ++i) {
+    return kGrid.nodes([](int i) {
         SceneNodeDesc b;
         b.type = NameId("button");
         b.name = NameId("button_" + std::to_string(i));
-        b.local.m[3][0] = columnX(i % kColumns);
-        b.local.m[3][1] = rowY(i / kColumns);
         b.resources.push_back({NameId("model"), NamePair(NameId("bench_buttons"), NameId("sheet"))});
-        window.children.push_back(std::move(b));
-    }
-    return window;
+        return b;
+    });
 }
 
 // Counts the clicks the buttons report.
@@ -86,80 +75,34 @@ int main() {
             child->setEventHandler(cButtonBase::onClickName(), onClick);
             ++buttons;
         }
-    cWin32Input* input = cWin32Input::instance();
 
     // The pointer visits the buttons in turn, a few frames each, pressing on the second frame and
     // releasing on the fourth, then moves over the gap between rows.
     int step = 0;
     auto inputPass = [&] {
-        const int target = (step / 6) % kButtons;
-        const int phase = step % 6;
-        const int x = int(columnX(target % kColumns)), y = 768 - int(rowY(target / kColumns)) - (phase == 5 ? 30 : 0);
-        inputtest::sendMotion(x, y);
-        if (phase == 1) inputtest::sendButton(SDL_BUTTON_LEFT, true, x, y);
-        if (phase == 3) inputtest::sendButton(SDL_BUTTON_LEFT, false, x, y);
-        input->update(1.0f / 60.0f);
-        scene->dispatchInput();
+        kGrid.sweep(step, 0, -30);
         ++step;
-    };
-    auto engineDraw = [&] {
-        samplescreen::drawFrame(graphics, 1.0f / 60.0f);
-        graphics->endFrame();
     };
     auto engineFrame = [&] {
         inputPass();
-        engineDraw();
+        benchscene::drawEngineFrame(*graphics);
     };
 
     // The bare side: the same 50 quads with the sheet, one draw each, and all in one draw.
-    std::vector<baregl::Quad> quads;
-    for (int i = 0; i < kButtons; ++i)
-        quads.push_back({columnX(i % kColumns) - kButtonW / 2, rowY(i / kColumns) - kButtonH / 2, kButtonW, kButtonH,
-                         0xFFFFFFFFu, 0});
-    baregl::cBareBatch bareEach, bareBatch;
-    bareEach.addTexture(64, 32, sheet.data());
-    bareBatch.addTexture(64, 32, sheet.data());
-    bareEach.setQuadsInOrder(quads);
-    bareBatch.setQuadsByTexture(quads);
-    SDL_Window* sdlWindow = baregl::mainWindow();
-    auto bareEachFrame = [&] { bareEach.frame(sdlWindow); };
-    auto bareBatchFrame = [&] { bareBatch.frame(sdlWindow); };
+    benchscene::BareSides bare;
+    bare.addTexture(64, 32, sheet.data());
+    bare.setQuads(kGrid.quads(kButtonW, kButtonH));
 
     // Both sides cover the same pixels (the cells differ by state, so only coverage is compared).
-    const size_t bareLit = baregl::litPixels(bareBatch.capture());
-    const size_t engineLit = baregl::litPixels(baregl::captureEngine(*graphics, [&] {
-        scene->update(0.0f);
-        graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        scene->render();
-    }));
-
+    const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     // The input pass alone (no GL), timed over many frames.
-    const int kInputFrames = 20000;
-    const double inputStart = baregl::processCpuMs();
-    for (int i = 0; i < kInputFrames; ++i) inputPass();
-    const double inputUs = (baregl::processCpuMs() - inputStart) * 1000.0 / kInputFrames;
-
-    baregl::cFrameTrials each, batch, engine;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        each.add(baregl::timeFrames(bareEachFrame, kCounts, trial > 0));
-        batch.add(baregl::timeFrames(bareBatchFrame, kCounts, trial > 0));
-        engine.add(baregl::timeFrames(engineFrame, kCounts, trial > 0));
-    }
+    const double inputUs = benchscene::cpuUsPerCall(inputPass, 20000);
+    const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
 
     baregl::printRenderer();
     std::printf("window: %d buttons, %d clicks seen; input pass alone: %.2f us per frame (CPU)\n", buttons,
                 counter.clicks, inputUs);
-    std::printf("lit pixels: bare %zu, engine %zu\n", bareLit, engineLit);
-    std::printf("%-34s %-5s %12s %12s %8s\n", "frame", "clock", "bare GL ms", "engine ms", "ratio");
-    auto row = [](const char* label, const char* clock, const baregl::cTrials& bare, const baregl::cTrials& eng) {
-        std::printf("%-34s %-5s %12.3f %12.3f %8.2f\n", label, clock, bare.median(), eng.median(),
-                    eng.median() / bare.median());
-    };
-    row("input+update+draw vs bare one draw", "wall", batch.wall, engine.wall);
-    row("input+update+draw vs bare one draw", "CPU", batch.cpu, engine.cpu);
-    row("input+update+draw vs bare each", "wall", each.wall, engine.wall);
-    row("input+update+draw vs bare each", "CPU", each.cpu, engine.cpu);
+    benchscene::printComparison(lit, times);
 
     window.reset();
     return 0;

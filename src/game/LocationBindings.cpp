@@ -11,6 +11,7 @@
 #include "app/cScriptState.h"
 #include "app/cWin32Input.h"
 #include "core/cLog.h"
+#include "game/BindingArgs.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
@@ -25,48 +26,6 @@ namespace {
 cGameLocation* locationOf(cScriptCall* call) {
     const cGame* game = cGame::instance();
     return game ? game->locationByHandle(call) : nullptr;
-}
-
-std::string stringArg(cScriptCall* call, int index) {
-    std::string out;
-    call->state->getString(index, out);
-    return out;
-}
-
-bool boolArg(cScriptCall* call, int index) {
-    bool out = false;
-    call->state->getBool(index, out);
-    return out;
-}
-
-int intArg(cScriptCall* call, int index) {
-    int out = 0;
-    call->state->getInt(index, out);
-    return out;
-}
-
-float floatArg(cScriptCall* call, int index) {
-    float out = 0.0f;
-    call->state->getFloat(index, out);
-    return out;
-}
-
-// The texts of arguments first .. last.
-std::vector<std::string> restArgs(cScriptCall* call, int first) {
-    std::vector<std::string> out;
-    const int count = call->state->getArgCount();
-    for (int i = first; i <= count; ++i) out.push_back(stringArg(call, i));
-    return out;
-}
-
-void pushBool(cScriptCall* call, bool value) {
-    call->state->pushBool(value);
-    ++call->resultCount;
-}
-
-void pushString(cScriptCall* call, const std::string& value) {
-    call->state->pushString(value);
-    ++call->resultCount;
 }
 
 cSoundResource* acquireSound(cResourceHandle<cSoundResource>& handle, const std::string& name) {
@@ -90,8 +49,8 @@ void applyToObjects(cScriptCall* call, void (cGameLocation::*operation)(bool, co
         if (logMissing) VLOG(kLogPlain, "Location not found.\n");
         return;
     }
-    const bool flag = boolArg(call, 2);
-    for (const std::string& path : restArgs(call, 3)) (location->*operation)(flag, path);
+    const bool flag = bindings::flag(call, 2);
+    for (const std::string& path : bindings::texts(call, 3)) (location->*operation)(flag, path);
 }
 
 void locShow(cScriptCall* call) { applyToObjects(call, &cGameLocation::showObject, true); }
@@ -103,13 +62,13 @@ void allObjects(cScriptCall* call, bool (cGameLocation::*test)(const std::string
     const cGameLocation* location = locationOf(call);
     if (!location) return;
     bool all = true;
-    for (const std::string& path : restArgs(call, 2)) {
+    for (const std::string& path : bindings::texts(call, 2)) {
         if (!(location->*test)(path)) {
             all = false;
             break;
         }
     }
-    pushBool(call, all);
+    bindings::pushFlag(call, all);
 }
 
 void locIsVisible(cScriptCall* call) { allObjects(call, &cGameLocation::isObjectVisible); }
@@ -118,20 +77,20 @@ void locIsEnabled(cScriptCall* call) { allObjects(call, &cGameLocation::isObject
 void locGetObjVar(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location) return;
-    const cGameObject* object = location->findChildByPath(ObjectPath(stringArg(call, 2)));
+    const cGameObject* object = location->findChildByPath(ObjectPath(bindings::text(call, 2)));
     if (!object) return;
     const auto& entries = object->properties().entries();
-    const auto found = entries.find(NameId(stringArg(call, 3).c_str()));
+    const auto found = entries.find(NameId(bindings::text(call, 3).c_str()));
     std::string text;
     if (found != entries.end() && found->second) found->second->getString(text);
-    pushString(call, text);
+    bindings::pushText(call, text);
 }
 
 void locRemoveItems(cScriptCall* call) {
     cGameLocation* location = locationOf(call);
     if (!location) return;
     const cVec3 at = cGameScene::instance()->pickRay().origin;
-    for (const std::string& path : restArgs(call, 2)) {
+    for (const std::string& path : bindings::texts(call, 2)) {
         cGameObject* object = location->findObject(path);
         if (!object) continue;
         cMatrix world;
@@ -142,7 +101,7 @@ void locRemoveItems(cScriptCall* call) {
 }
 
 void locAttachCursor(cScriptCall* call) {
-    if (cGameLocation* location = locationOf(call)) location->attachCursor(stringArg(call, 2));
+    if (cGameLocation* location = locationOf(call)) location->attachCursor(bindings::text(call, 2));
 }
 
 void locAddParent(cScriptCall* call) {
@@ -150,7 +109,7 @@ void locAddParent(cScriptCall* call) {
     cGameState* state = cGameState::current();
     if (!location || !state) return;
     std::vector<std::string>& roots = state->interactionRoots[location->name()];
-    for (const std::string& path : restArgs(call, 2)) {
+    for (const std::string& path : bindings::texts(call, 2)) {
         cGameObject* object = location->contentRoot()->findChildByPath(ObjectPath(path));
         if (!object || std::find(roots.begin(), roots.end(), path) != roots.end()) continue;
         roots.push_back(path);
@@ -161,37 +120,37 @@ void locAddParent(cScriptCall* call) {
 // ---- Animations ----
 
 void locPlayAnim(cScriptCall* call) {
-    if (cGameLocation* location = locationOf(call)) location->animations().play(NameId(stringArg(call, 2).c_str()));
+    if (cGameLocation* location = locationOf(call)) location->animations().play(NameId(bindings::text(call, 2).c_str()));
 }
 
 void locStopAnim(cScriptCall* call) {
-    if (cGameLocation* location = locationOf(call)) location->animations().stop(NameId(stringArg(call, 2).c_str()));
+    if (cGameLocation* location = locationOf(call)) location->animations().stop(NameId(bindings::text(call, 2).c_str()));
 }
 
 void locProgressAnim(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location) return;
-    call->state->pushFloat(location->animations().progress(NameId(stringArg(call, 2).c_str())));
+    call->state->pushFloat(location->animations().progress(NameId(bindings::text(call, 2).c_str())));
     ++call->resultCount;
 }
 
 void locIsAnimation(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location) return;
-    pushBool(call, location->animations().isPlaying(NameId(stringArg(call, 2).c_str())));
+    bindings::pushFlag(call, location->animations().isPlaying(NameId(bindings::text(call, 2).c_str())));
 }
 
 void locAnimWait(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
-    if (location && location->savedState()) location->savedState()->awaitedAnimation = stringArg(call, 2);
+    if (location && location->savedState()) location->savedState()->awaitedAnimation = bindings::text(call, 2);
 }
 
 void locAnimSequence(cScriptCall* call) {
     cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cLocationState& saved = *location->savedState();
-    saved.sequenceCallback = stringArg(call, 2);
-    for (const std::string& name : restArgs(call, 3)) saved.animationSequence.push_back(name);
+    saved.sequenceCallback = bindings::text(call, 2);
+    for (const std::string& name : bindings::texts(call, 3)) saved.animationSequence.push_back(name);
     if (!saved.animationSequence.empty()) location->animations().play(NameId(saved.animationSequence.front().c_str()));
 }
 
@@ -214,8 +173,8 @@ void locAnimSequenceAbort(cScriptCall* call) {
 void playSound(cScriptCall* call, bool restart) {
     cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
-    const std::string name = stringArg(call, 2);
-    if (boolArg(call, 3)) {
+    const std::string name = bindings::text(call, 2);
+    if (bindings::flag(call, 3)) {
         addUnique(location->savedState()->playingSounds, name);
         markAmbientDirty();
         return;
@@ -233,7 +192,7 @@ void locReplaySnd(cScriptCall* call) { playSound(call, true); }
 void locStopSnd(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
-    const std::string name = stringArg(call, 2);
+    const std::string name = bindings::text(call, 2);
     std::vector<std::string>& playing = location->savedState()->playingSounds;
     const auto found = std::find(playing.begin(), playing.end(), name);
     if (found != playing.end()) {
@@ -248,7 +207,7 @@ void locStopSnd(cScriptCall* call) {
 void locPlaySpeach(cScriptCall* call) {
     if (!locationOf(call)) return;
     cResourceHandle<cSoundResource> sound;
-    if (!acquireSound(sound, stringArg(call, 2))) return;
+    if (!acquireSound(sound, bindings::text(call, 2))) return;
     cSndChannel& channel = cSnd::instance()->speechChannel();
     if (!channel.isPlaying(sound.get())) channel.play(sound.get(), false);
 }
@@ -256,7 +215,7 @@ void locPlaySpeach(cScriptCall* call) {
 void locAmbient(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
-    for (const std::string& name : restArgs(call, 2)) addUnique(location->savedState()->ambientSounds, name);
+    for (const std::string& name : bindings::texts(call, 2)) addUnique(location->savedState()->ambientSounds, name);
 }
 
 // ---- Variables and callbacks ----
@@ -266,7 +225,7 @@ void locSetVar(cScriptCall* call) {
     cGameState* state = cGameState::current();
     if (!location || !state) return;
     std::lock_guard<std::recursive_mutex> guard(state->lock());
-    state->variables[location->name()][stringArg(call, 2)] = stringArg(call, 3);
+    state->variables[location->name()][bindings::text(call, 2)] = bindings::text(call, 3);
 }
 
 void locGetVar(cScriptCall* call) {
@@ -276,17 +235,17 @@ void locGetVar(cScriptCall* call) {
     std::string value;
     {
         std::lock_guard<std::recursive_mutex> guard(state->lock());
-        value = state->variables[location->name()][stringArg(call, 2)];
+        value = state->variables[location->name()][bindings::text(call, 2)];
     }
-    pushString(call, value);
+    bindings::pushText(call, value);
 }
 
 void locSetCallback(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cLocationState& saved = *location->savedState();
-    const std::string kind = stringArg(call, 2);
-    const std::string function = stringArg(call, 3);
+    const std::string kind = bindings::text(call, 2);
+    const std::string function = bindings::text(call, 3);
     const std::pair<const char*, std::string*> kinds[] = {
         {"on_click", &saved.onClick},       {"on_inventory", &saved.onInventory}, {"on_exit", &saved.onExit},
         {"on_timeout", &saved.onTimeout},   {"on_ispy_end", &saved.onIspyEnd},    {"on_mouse_up", &saved.onMouseUp},
@@ -299,19 +258,19 @@ void locSetState(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cLocationState& saved = *location->savedState();
-    saved.onClick = stringArg(call, 2);
-    saved.onInventory = stringArg(call, 3);
-    saved.hiddenObjectClick = stringArg(call, 4);
-    saved.onExit = stringArg(call, 5);
+    saved.onClick = bindings::text(call, 2);
+    saved.onInventory = bindings::text(call, 3);
+    saved.hiddenObjectClick = bindings::text(call, 4);
+    saved.onExit = bindings::text(call, 5);
 }
 
 void locCall(cScriptCall* call) {
-    if (cGameLocation* location = locationOf(call)) location->callScript(stringArg(call, 2));
+    if (cGameLocation* location = locationOf(call)) location->callScript(bindings::text(call, 2));
 }
 
 void locSetDelay(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
-    if (location && location->savedState()) location->savedState()->delay = floatArg(call, 2);
+    if (location && location->savedState()) location->savedState()->delay = bindings::number(call, 2);
 }
 
 void locForceCheck(cScriptCall* call) {
@@ -325,64 +284,64 @@ void locTimerAdd(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cTimerSet& timers = location->savedState()->timers;
-    const std::string name = stringArg(call, 2);
-    if (!timers.create(name, static_cast<float>(intArg(call, 4)) / 1000.0f)) {
+    const std::string name = bindings::text(call, 2);
+    if (!timers.create(name, static_cast<float>(bindings::integer(call, 4)) / 1000.0f)) {
         VLOG(kLogPlain, "Failed to create '%s'. Current timers : %d [max : %d].\n", name.c_str(),
              static_cast<int>(timers.size()), static_cast<int>(cTimerSet::kMaxTimers));
-        pushBool(call, false);
+        bindings::pushFlag(call, false);
         return;
     }
     TimerRecord* timer = timers.find(name);
-    timer->function = stringArg(call, 3);
-    timer->loop = boolArg(call, 5);
+    timer->function = bindings::text(call, 3);
+    timer->loop = bindings::flag(call, 5);
     timer->enabled = true;
     timers.restart(name);
-    pushBool(call, true);
+    bindings::pushFlag(call, true);
 }
 
 void locTimerStop(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
-    if (location && location->savedState()) location->savedState()->timers.remove(stringArg(call, 2));
+    if (location && location->savedState()) location->savedState()->timers.remove(bindings::text(call, 2));
 }
 
 TimerRecord* timerArg(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return nullptr;
-    const std::string name = stringArg(call, 2);
+    const std::string name = bindings::text(call, 2);
     TimerRecord* timer = location->savedState()->timers.find(name);
     if (!timer) VLOG(kLogPlain, "Can not find timer '%s'.\n", name.c_str());
     return timer;
 }
 
 void locTimerEnable(cScriptCall* call) {
-    if (TimerRecord* timer = timerArg(call)) timer->enabled = boolArg(call, 3);
+    if (TimerRecord* timer = timerArg(call)) timer->enabled = bindings::flag(call, 3);
 }
 
 void locTimerLoop(cScriptCall* call) {
-    if (TimerRecord* timer = timerArg(call)) timer->loop = boolArg(call, 3);
+    if (TimerRecord* timer = timerArg(call)) timer->loop = bindings::flag(call, 3);
 }
 
 void locTimerEnabled(cScriptCall* call) {
     if (!locationOf(call)) return;
     const TimerRecord* timer = timerArg(call);
-    pushBool(call, timer && timer->enabled);
+    bindings::pushFlag(call, timer && timer->enabled);
 }
 
 void locTimerLooped(cScriptCall* call) {
     if (!locationOf(call)) return;
     const TimerRecord* timer = timerArg(call);
-    pushBool(call, timer && timer->loop);
+    bindings::pushFlag(call, timer && timer->loop);
 }
 
 void locTimerExists(cScriptCall* call) {
     const cGameLocation* location = locationOf(call);
-    if (location && location->savedState()) pushBool(call, location->savedState()->timers.contains(stringArg(call, 2)));
+    if (location && location->savedState()) bindings::pushFlag(call, location->savedState()->timers.contains(bindings::text(call, 2)));
 }
 
 // ---- Hidden objects, closing, exits, close-ups and games ----
 
 void locIspyGenerate(cScriptCall* call) {
-    if (cGameLocation* location = locationOf(call)) location->generateHiddenObjects(intArg(call, 2));
+    if (cGameLocation* location = locationOf(call)) location->generateHiddenObjects(bindings::integer(call, 2));
 }
 
 void locRestartIspy(cScriptCall* call) {
@@ -400,7 +359,7 @@ void locCloseAll(cScriptCall* call) {
 }
 
 void locExitLock(cScriptCall* call) {
-    if (cGameLocation* location = locationOf(call)) location->setExitLock(boolArg(call, 2));
+    if (cGameLocation* location = locationOf(call)) location->setExitLock(bindings::flag(call, 2));
 }
 
 void locSubLoc(cScriptCall* call) {
@@ -408,12 +367,11 @@ void locSubLoc(cScriptCall* call) {
     if (!location) return;
     cGameLocation* target = cGameLocation::innermostOpenLocation(location);
     if (!target->savedState()) return;
-    target->savedState()->pendingSubLocation = stringArg(call, 2);
+    target->savedState()->pendingSubLocation = bindings::text(call, 2);
     cGameLocation* sub = target->openSubLocation();
     // The click that opened it keeps the held item.
     if (cGame* game = cGame::instance()) game->setClickLock(true);
-    call->state->pushInt(sub ? sub->handle() : 0);
-    ++call->resultCount;
+    bindings::pushInteger(call, sub ? sub->handle() : 0);
 }
 
 void locGame(cScriptCall* call) {

@@ -128,6 +128,18 @@ bool isShowingOrShown(const cSceneWindow* window) {
     return window->state() == cSceneWindow::kShowing || window->state() == cSceneWindow::kShown;
 }
 
+// Builds the game registered under key under the scene root and shows it; an unknown key is logged
+// as "no <kind>".
+void showCreatedGame(const cGame::CreatorMap& creators, const std::string& key, const char* kind) {
+    const auto creator = creators.find(NameId(key.c_str()));
+    if (creator == creators.end()) {
+        VLOG(kLogError, "Game: no %s '%s'\n", kind, key.c_str());
+        return;
+    }
+    if (auto* game = dynamic_cast<cSceneWindow*>(creator->second(NameId(key.c_str()), &cGameScene::instance()->root())))
+        game->show();
+}
+
 // DirectInput key codes of the cheat keys.
 constexpr int kKeyF5 = 0x3F;
 constexpr int kKeyF4 = 0x3E;
@@ -678,24 +690,12 @@ void cGame::prepareProfile() {
 void cGame::startMinigame(const std::string& key) {
     prepareProfile();
     m_holders[kGamePanel].open();
-    const auto creator = m_minigameCreators.find(NameId(key.c_str()));
-    if (creator == m_minigameCreators.end()) {
-        VLOG(kLogError, "Game: no minigame '%s'\n", key.c_str());
-        return;
-    }
-    if (auto* game = dynamic_cast<cSceneWindow*>(creator->second(NameId(key.c_str()), &cGameScene::instance()->root())))
-        game->show();
+    showCreatedGame(m_minigameCreators, key, "minigame");
 }
 
 void cGame::startArcade(const std::string& key) {
     prepareProfile();
-    const auto creator = m_arcadeCreators.find(NameId(key.c_str()));
-    if (creator == m_arcadeCreators.end()) {
-        VLOG(kLogError, "Game: no arcade game '%s'\n", key.c_str());
-        return;
-    }
-    if (auto* game = dynamic_cast<cSceneWindow*>(creator->second(NameId(key.c_str()), &cGameScene::instance()->root())))
-        game->show();
+    showCreatedGame(m_arcadeCreators, key, "arcade game");
 }
 
 void cGame::startLocation(const std::string& name) {

@@ -6,32 +6,24 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
-#include "core/FileSystem.h"
-#include "core/cLog.h"
 #include "core/cStream.h"
 #include "game/GameBindings.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
-#include "game/cProfileManager.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneWindow.h"
+#include "support/GameTestKit.h"
 #include "support/LogCapture.h"
 #include "support/SceneTestKit.h"
-#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 #include "GamePanelFixture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,53 +48,22 @@ std::string probe(const std::string& body) {
     return out;
 }
 
-class GameBindingsTest : public ::testing::Test {
+class GameBindingsTest : public GameFolderFixture {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        fs::current_path(m_temp.path);
-        fs::create_directories("game_pack/scripts");
+        GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "function on_start_game() game_set_var('events', 'start', 'x') end\n");
         write("game_pack/scripts/events.lua", kEventsScript);
         write("game_pack/scripts/loc_room.lua", "function onLoadLocation(h) loc_enable(h, true, 'door') end\n");
-        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
-        m_previousData = getAppDataFolder();
-        setAppDataFolder(m_temp / "data/");
-        cScriptServer::instance();
-        cLog::setEchoToStderr(false);
         windowtest::registerAnimatedType();
-        unmountContent();
         m_scenes.add("loc_room", R"(<s><object name="background"/><object name="door"/></s>)");
         // A stand-in movie object whose "movie" animation runs half a second.
         cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
         m_scenes.add("movie_player", R"(<s>
             <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
-        m_game = std::make_unique<cGame>();
-        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
-        state = cGameState::current();
-        ASSERT_NE(state, nullptr);
+        ASSERT_NO_FATAL_FAILURE(startGame());
     }
-    void TearDown() override {
-        m_game->shutdown();
-        m_game.reset();
-        windowtest::clearScene();
-        unmountContent();
-        setAppDataFolder(m_previousData);
-        fs::current_path(m_previous);
-    }
-    static void unmountContent() {
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-    }
-    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
     std::string events(const char* name) { return state->variables[NameId("events")][name]; }
-
-    TempFolder m_temp;
-    fs::path m_previous;
-    std::string m_previousData;
-    windowtest::SceneDescriptions m_scenes;
-    std::unique_ptr<cGame> m_game;
-    cGameState* state = nullptr;
 };
 
 TEST_F(GameBindingsTest, AOneShotEventFiresOnceIsSavedAndFiresAgainOnlyWhenSetAgain) {

@@ -12,11 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/cResourceManager.h"
-#include "app/cScriptServer.h"
 #include "app/cScriptState.h"
-#include "core/FileSystem.h"
-#include "core/cLog.h"
 #include "game/GameMain.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
@@ -28,9 +24,9 @@
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/SoundTestKit.h"
-#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
 namespace fs = std::filesystem;
@@ -46,39 +42,15 @@ std::string readBytes(const std::string& path) {
 }
 
 // A content folder with the "main" and "debug" scripts, and the player's data folder beside it.
-class GameTest : public ::testing::Test {
+class GameTest : public GameFolderFixture {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        fs::current_path(m_temp.path);
-        fs::create_directories("game_pack/scripts");
+        GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "started = 0\nfunction on_start_game() started = started + 1 end\n");
         write("game_pack/scripts/debug.lua", "function say_hello() log(\"debug: said hello\\n\") end\n");
-        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
-        m_previousData = getAppDataFolder();
-        setAppDataFolder(m_temp / "data/");
-        cScriptServer::instance();
-        cLog::setEchoToStderr(false);
         windowtest::registerAnimatedType();
-        unmountContent();
     }
-    void TearDown() override {
-        windowtest::clearScene();
-        unmountContent();
-        setAppDataFolder(m_previousData);
-        fs::current_path(m_previous);
-    }
-    // The application leaves its containers mounted; each test mounts its own folder's.
-    static void unmountContent() {
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-    }
-    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
     std::string profileFolder() const { return m_temp / "data/zorvi-games/Velmor_survey/"; }
-
-    TempFolder m_temp;
-    fs::path m_previous;
-    std::string m_previousData;
 };
 
 TEST_F(GameTest, ConstructionBuildsItsPartsAndDestructionLetsGo) {
@@ -160,6 +132,12 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
             if (e.words[0] == "-script") {
                 EXPECT_TRUE(log.contains("debug: said hello"));
             }
+            if (e.words[0] == "-minigame") {
+                EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l01'"));
+            }
+            if (e.words[0] == "-arcade") {
+                EXPECT_TRUE(log.contains("Game: no arcade game 'pool'"));
+            }
             // Whatever the entry does, nothing reaches the disk: not at exit, not by a save.
             state->bonusFound = 99;
             EXPECT_FALSE(saveCurrentProfile());
@@ -168,6 +146,27 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
         }
         EXPECT_EQ(readBytes(slot), slotBefore);
         EXPECT_EQ(readBytes(profileFolder() + "profile_desc.info"), indexBefore);
+    }
+}
+
+TEST_F(GameTest, TheMinigameAndArcadeEntriesShowTheGameTheirCreatorBuildsUnderTheRoot) {
+    for (const bool minigame : {true, false}) {
+        SCOPED_TRACE(minigame ? "-minigame" : "-arcade");
+        cGame game;
+        cSceneWindow* built = nullptr;
+        cGame::CreatorMap& creators = minigame ? game.minigameCreators() : game.arcadeCreators();
+        creators[NameId("pool")] = [&built](const NameId& name, cGameObject* parent) {
+            built = new cSceneWindow(name, parent);
+            return built;
+        };
+        EXPECT_TRUE(game.start({minigame ? "-minigame" : "-arcade", "pool"}));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->name(), NameId("pool"));
+        EXPECT_EQ(built->parent(), &cGameScene::instance()->root());
+        EXPECT_NE(built->state(), cSceneWindow::kHidden) << "shown at once";
+        EXPECT_EQ(game.holder(cGame::kGamePanel).window() != nullptr, minigame) << "a minigame has the panel open";
+        game.shutdown();
+        delete built;
     }
 }
 

@@ -7,19 +7,14 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
-#include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
 #include "app/cTextManager.h"
 #include "app/cWin32Input.h"
-#include "core/FileSystem.h"
 #include "core/Random.h"
-#include "core/cLog.h"
 #include "game/cAimController.h"
 #include "game/cExitMarkers.h"
 #include "game/cGame.h"
@@ -28,18 +23,15 @@
 #include "game/cInventory.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
-#include "game/cProfileManager.h"
 #include "scene/cGameScene.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/LogCapture.h"
 #include "support/SceneTestKit.h"
 #include "support/SoundTestKit.h"
-#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -160,12 +152,10 @@ function on_inventory(h, name, item)
 end
 )";
 
-class LocationTest : public ::testing::Test {
+class LocationTest : public GameFolderFixture {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        fs::current_path(m_temp.path);
-        fs::create_directories("game_pack/scripts");
+        GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "\n");
         write("game_pack/scripts/loc_room.lua", kRoomScript);
         write("game_pack/scripts/loc_closeup.lua", "function onLoadLocation(h) loc_set_var(h, 'built', 'yes') end\n");
@@ -177,13 +167,7 @@ protected:
 function onLoadLocation(h) loc_enable(h, true, "low", "high", "gun") loc_set_callback(h, "on_inventory", "hit") end
 function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
 )");
-        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
-        m_previousData = getAppDataFolder();
-        setAppDataFolder(m_temp / "data/");
-        cScriptServer::instance();
-        cLog::setEchoToStderr(false);
         windowtest::registerAnimatedType();
-        unmountContent();
         m_scenes.add("loc_room", kRoomScene);
         m_scenes.add("loc_closeup", R"(<s><object name="background"/><object name="latch"/></s>)");
         m_scenes.add("loc_shelf", kShelfScene);
@@ -196,25 +180,9 @@ function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
             </window_test_anim>
         </s>)");
         m_scenes.add("kp_dark", R"(<s><object name="dark"/></s>)");
-        m_game = std::make_unique<cGame>();
-        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
-        state = cGameState::current();
-        ASSERT_NE(state, nullptr);
+        ASSERT_NO_FATAL_FAILURE(startGame());
         cGameLocation::resetWrongClickCounts();
     }
-    void TearDown() override {
-        m_game->shutdown();
-        m_game.reset();
-        windowtest::clearScene();
-        unmountContent();
-        setAppDataFolder(m_previousData);
-        fs::current_path(m_previous);
-    }
-    static void unmountContent() {
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-    }
-    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
     // A main location built as the loader builds it, run, and settled in its shown state.
     cGameLocation* enter(const char* name) {
@@ -249,13 +217,6 @@ function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
         location->handleInput();
         idleInput();
     }
-
-    TempFolder m_temp;
-    fs::path m_previous;
-    std::string m_previousData;
-    windowtest::SceneDescriptions m_scenes;
-    std::unique_ptr<cGame> m_game;
-    cGameState* state = nullptr;
 };
 
 TEST_F(LocationTest, LoadRunsOnTheMainThreadBeforeRunAndARevisitRestoresInsteadOfLoading) {

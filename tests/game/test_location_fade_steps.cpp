@@ -6,27 +6,19 @@
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "app/cResourceManager.h"
-#include "app/cScriptServer.h"
 #include "app/cWin32Data.h"
-#include "core/FileSystem.h"
 #include "core/cLog.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
-#include "game/cProfileManager.h"
 #include "scene/cGameScene.h"
+#include "support/GameTestKit.h"
 #include "support/ModelTestKit.h"
-#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,39 +54,22 @@ protected:
 };
 
 // A game with a profile, a room and its close-up.
-class LocationWithGameTest : public ::testing::Test {
+class LocationWithGameTest : public GameFolderFixture {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        fs::current_path(m_temp.path);
-        fs::create_directories("game_pack/scripts");
+        GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "\n");
         write("game_pack/scripts/loc_den.lua", "function onLoadLocation(h) end\n"
                                                "function open(h) loc_sub_loc(h, 'loc_den_box') end\n");
-        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
-        m_previousData = getAppDataFolder();
-        setAppDataFolder(m_temp / "data/");
-        cScriptServer::instance();
-        cLog::setEchoToStderr(false);
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
         m_scenes.add("loc_den", R"(<s><object name="background"/><object name="chair"/></s>)");
         m_scenes.add("loc_den_box", R"(<s><object name="background"/><object name="lid"/></s>)");
         m_scenes.add("kp_dark", R"(<s><object name="dark"/></s>)");
-        m_game = std::make_unique<cGame>();
-        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+        ASSERT_NO_FATAL_FAILURE(startGame());
     }
     void TearDown() override {
         cGameScene::setLowQuality(false);
-        m_game->shutdown();
-        m_game.reset();
-        windowtest::clearScene();
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-        setAppDataFolder(m_previousData);
-        fs::current_path(m_previous);
+        GameFolderFixture::TearDown();
     }
-    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
     cGameLocation* enter(const char* name) {
         auto* location = new cGameLocation(NameId(name), nullptr);
@@ -104,12 +79,6 @@ protected:
         cGameScene::instance()->update(0.0f);
         return location;
     }
-
-    TempFolder m_temp;
-    fs::path m_previous;
-    std::string m_previousData;
-    windowtest::SceneDescriptions m_scenes;
-    std::unique_ptr<cGame> m_game;
 };
 
 }  // namespace
