@@ -405,12 +405,12 @@ TEST(GraphicsDevice, ClearsLeftOutOrHeldBackStillTakeEffect) {
         startFrame(graphics);
         graphics->setZEnable(true);
         graphics->setZWriteEnable(true);
-        cQuad near(0, 0, 100, 10), far(0, 0, 50, 10);
+        cQuad nearQuad(0, 0, 100, 10), farQuad(0, 0, 50, 10);
         cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
-        near.draw(graphics, cColor(1, 0, 0, 1));
+        nearQuad.draw(graphics, cColor(1, 0, 0, 1));
         c.between(graphics);
         cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
-        far.draw(graphics, cColor(0, 1, 0, 1));
+        farQuad.draw(graphics, cColor(0, 1, 0, 1));
         cDirectGraphics::setWorldMatrix(cMatrix::identity);
         EXPECT_EQ(pixel(25, 763), 0xFF00FF00u);
         EXPECT_EQ(pixel(75, 763), c.uncovered);
