@@ -166,6 +166,31 @@ struct DepthRecord {
 extern DepthRecord g_depthRecord;
 inline void forgetDepth() { g_depthRecord.clean = false; }
 
+// A depth-only clear of the current target waits here until something reads or writes depth: the
+// next draw with the depth test on, another clear, a target or back buffer change. A frame whose
+// last sort key draws nothing with depth, or the next frame's full clear, never pays for it.
+struct DepthClearOwed {
+    bool owed = false;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // window rows
+    float z = 1.0f;
+};
+extern DepthClearOwed g_depthClearOwed;
+
+// What the back buffer's colour and stencil are known to hold: the last clear of them over that
+// rectangle (window rows), with no draw since. A clear that would write the same values inside it
+// (its depth known as well) changes no pixel and is skipped. Any draw, a target change, a new back
+// buffer, a present or foreign OpenGL work forgets it.
+struct ClearRecord {
+    bool clean = false;
+    bool color = false, stencil = false;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    uint32_t argb = 0;
+};
+extern ClearRecord g_clearRecord;
+inline void forgetClear() { g_clearRecord.clean = false; }
+// Issues the owed depth clear, if any; OpenGL state it touches is marked due again.
+void settleDepthClear();
+
 // The texture factor reaches the programs as the value of an attribute without an array: a new
 // value between draws is much cheaper for the driver than a new uniform.
 constexpr GLuint kAttrTFactor = kAttrCount;

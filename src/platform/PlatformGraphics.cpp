@@ -47,7 +47,9 @@ bool windowFramebufferFits(int width, int height) {
 }
 
 bool makeBackBuffer(int width, int height) {
+    settleDepthClear();
     forgetDepth();
+    forgetClear();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     if (width > maxSize || height > maxSize) return false;
@@ -206,6 +208,9 @@ void processPending() {
 void invalidateState() {
     if (!g_device.ready) return;
     flushDraws();
+    settleDepthClear();
+    forgetDepth();
+    forgetClear();
     glBindVertexArray(g_device.vao);
     for (uint32_t s = 0; s < kMaxStages; ++s) {
         glBindSampler(s, g_device.samplers[s]);
@@ -264,12 +269,17 @@ void present() {
     if (!g_device.ready) return;
     flushDraws();
     forgetDepth();
+    forgetClear();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(g_device.window, &w, &h);
     if (g_device.direct) {
+        // The window's depth buffer holds nothing defined after a swap: a depth clear still owed
+        // would change nothing anyone can rely on.
+        g_depthClearOwed.owed = false;
         SDL_GL_SwapWindow(g_device.window);
         return;
     }
+    settleDepthClear();
     if (w <= 0 || h <= 0) w = g_device.backWidth, h = g_device.backHeight;
     // The back buffer as large as the window allows with its aspect kept; black bars around it.
     const PresentRect r = fitRect(w, h, g_device.backWidth, g_device.backHeight);

@@ -17,6 +17,21 @@ namespace detail {
 States g_states;
 Dirty g_dirty;
 DepthRecord g_depthRecord;
+DepthClearOwed g_depthClearOwed;
+ClearRecord g_clearRecord;
+
+void settleDepthClear() {
+    DepthClearOwed& owed = g_depthClearOwed;
+    if (!owed.owed) return;
+    owed.owed = false;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(owed.x0, g_device.target.flipped ? owed.y0 : g_device.target.height - owed.y1, owed.x1 - owed.x0,
+              owed.y1 - owed.y0);
+    glDepthMask(GL_TRUE);
+    glClearDepth(owed.z);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    g_dirty.glState = true;
+}
 
 void argbToVec(uint32_t argb, float out[4]) {
     out[0] = float((argb >> 16) & 255) / 255.0f;
@@ -211,6 +226,8 @@ bool prepareDraw() {
 
 bool applyDrawState() {
     if (!useStateProgram()) return false;
+    forgetClear();
+    if (g_states.rs[kRsZEnable]) settleDepthClear();
     if (g_states.rs[kRsZEnable] && g_states.rs[kRsZWriteEnable]) forgetDepth();
     if (g_dirty.glState) applyGlState();
     if (g_dirty.viewport) applyViewport();
@@ -417,6 +434,8 @@ void setScissorRect(int left, int top, int right, int bottom) {
 void setRenderTarget(uint32_t texture) {
     if (!g_device.ready) return;
     flushDraws();
+    settleDepthClear();
+    forgetClear();
     forgetDepth();
     if (texture && validHandle(texture) && object(texture).kind == Kind::kTexture) {
         if (!object(texture).fbo && !makeRenderTarget(texture)) return;
@@ -482,7 +501,24 @@ void clear(bool color, bool depth, bool stencil, uint32_t argb, float z) {
     if (depth && !color && !stencil && known.clean && known.target == g_device.target.handle && known.z == z &&
         known.x0 <= x0 && known.y0 <= y0 && x1 <= known.x1 && y1 <= known.y1)
         return;
+    if (color || stencil) {
+        const ClearRecord& r = g_clearRecord;
+        const bool inside = r.clean && g_device.target.handle == 0 && r.x0 <= x0 && r.y0 <= y0 && x1 <= r.x1 && y1 <= r.y1;
+        const bool depthKnown = !depth || (known.clean && known.target == 0 && known.z == z && known.x0 <= x0 &&
+                                           known.y0 <= y0 && x1 <= known.x1 && y1 <= known.y1);
+        if (inside && depthKnown && (!color || (r.color && r.argb == argb)) && (!stencil || r.stencil)) return;
+    }
+    // An owed depth clear goes first, unless this one clears depth over all of it.
+    DepthClearOwed& owed = g_depthClearOwed;
+    if (owed.owed) {
+        if (depth && x0 <= owed.x0 && y0 <= owed.y0 && owed.x1 <= x1 && owed.y1 <= y1) owed.owed = false;
+        else settleDepthClear();
+    }
     if (depth) known = DepthRecord{true, g_device.target.handle, x0, y0, x1, y1, z};
+    if (depth && !color && !stencil) {
+        owed = DepthClearOwed{true, x0, y0, x1, y1, z};
+        return;
+    }
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, g_device.target.flipped ? y0 : g_device.target.height - y1, x1 - x0, y1 - y0);
     GLbitfield mask = 0;
@@ -505,6 +541,7 @@ void clear(bool color, bool depth, bool stencil, uint32_t argb, float z) {
     }
     glClear(mask);
     g_dirty.glState = true;
+    if (g_device.target.handle == 0) g_clearRecord = ClearRecord{true, color, stencil, x0, y0, x1, y1, argb};
 }
 
 void drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {

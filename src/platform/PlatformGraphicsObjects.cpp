@@ -240,7 +240,9 @@ bool makeRenderTarget(uint32_t texture) {
     if (o.kind != Kind::kTexture) return false;
     if (!o.defined) defineNow(texture);
     if (o.fbo) return true;
+    settleDepthClear();
     forgetDepth();
+    forgetClear();
     glGenFramebuffers(1, &o.fbo);
     // A target of the back buffer's size shares its depth and stencil buffer, as the engine expects;
     // another size gets its own, cleared.

@@ -398,6 +398,8 @@ void drawPrimitiveWithEffect(PrimitiveType type, uint32_t startVertex, uint32_t 
     if (!primitiveCount) return;
     // Draws batched before go first; this one goes to OpenGL as it is.
     detail::flushDraws();
+    // A clear is void while the rasterizer discards: an owed one goes now.
+    detail::settleDepthClear();
     const bool batching = detail::g_batchingOn;
     detail::g_batchingOn = false;
     glEnable(GL_RASTERIZER_DISCARD);
@@ -422,6 +424,8 @@ void drawIndexedPrimitiveWithEffect(PrimitiveType type, int32_t baseVertex, uint
     if (!primitiveCount) return;
     // Draws batched before go first; this one goes to OpenGL as it is.
     detail::flushDraws();
+    // A clear is void while the rasterizer discards: an owed one goes now.
+    detail::settleDepthClear();
     const bool batching = detail::g_batchingOn;
     detail::g_batchingOn = false;
     glEnable(GL_RASTERIZER_DISCARD);

@@ -356,3 +356,64 @@ TEST(GraphicsDevice, DepthClearsTakeEffectWheneverTheDepthBufferChanged) {
     cDirectGraphics::clear(0, true);
     graphics->endFrame();
 }
+
+// The device leaves out clears that would change no pixel and holds a depth-only clear back until
+// depth is used. Each case draws a near red quad that writes depth, does something, then draws a far
+// green quad over half of it: the green must show (depth was cleared when asked), and the other
+// half keeps what the last colour clear left there, or the red.
+TEST(GraphicsDevice, ClearsLeftOutOrHeldBackStillTakeEffect) {
+    VELMOR_NEED_GL();
+    struct Case {
+        const char* what;
+        void (*between)(cDirectGraphics* graphics);
+        u32 uncovered;
+    };
+    const Case cases[] = {
+        {"the frame's clear again", [](cDirectGraphics*) { cDirectGraphics::clear(0xFF000000u, false); }, 0xFF000000u},
+        {"another colour, then the frame's again",
+         [](cDirectGraphics*) {
+             cDirectGraphics::clear(0xFF0000FFu, false);
+             cDirectGraphics::clear(0xFF000000u, false);
+         },
+         0xFF000000u},
+        {"a depth-only clear, then the frame's clear",
+         [](cDirectGraphics*) {
+             cDirectGraphics::clear(0, true);
+             cDirectGraphics::clear(0xFF000000u, false);
+         },
+         0xFF000000u},
+        {"a depth-only clear, then a smaller target (its own depth) drawn into with depth",
+         [](cDirectGraphics* graphics) {
+             cDirectGraphics::clear(0, true);
+             const u32 target = gltest::makeTexture(64, 64, std::vector<u32>(64 * 64));
+             gfx::setRenderTarget(target);
+             cQuad(0, 0, 100, 10).draw(graphics, cColor(1, 1, 1, 1));
+             gfx::setRenderTarget(0);
+             gfx::destroyObject(target);
+             gltest::designCamera();
+         },
+         0xFFFF0000u},
+        {"a depth-only clear, then foreign OpenGL work",
+         [](cDirectGraphics*) {
+             cDirectGraphics::clear(0, true);
+             gfx::invalidateState();
+         },
+         0xFFFF0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFrame(graphics);
+        graphics->setZEnable(true);
+        graphics->setZWriteEnable(true);
+        cQuad nearQuad(0, 0, 100, 10), farQuad(0, 0, 50, 10);
+        cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
+        nearQuad.draw(graphics, cColor(1, 0, 0, 1));
+        c.between(graphics);
+        cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
+        farQuad.draw(graphics, cColor(0, 1, 0, 1));
+        cDirectGraphics::setWorldMatrix(cMatrix::identity);
+        EXPECT_EQ(pixel(25, 763), 0xFF00FF00u);
+        EXPECT_EQ(pixel(75, 763), c.uncovered);
+        graphics->endFrame();
+    }
+}
