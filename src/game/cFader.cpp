@@ -55,7 +55,8 @@ bool cFader::hidingStep(float dt) {
     if (location && !location->isVisible()) {
         cSnd::instance()->musicChannel().stopAll();
         game->onLocationLoaded(location);
-        location->run();
+        // A handler of the arrival may have gone back to the main menu and let the location go.
+        if (game->currentLocation() == location) location->run();
     }
     return cModalWindow::hidingStep(dt);
 }

@@ -550,6 +550,9 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         // Finishing a pending hidden-object completion waits for the hidden-object search.
         location->storeStates();
         location->close();
+        // A location that has not come in yet (left from a handler of its own arrival) has nothing
+        // to fade out: it goes at once, and whoever was about to show it leaves it alone.
+        if (!isShowingOrShown(location)) location->setFlags(cGameObject::kDeleteMe, true, false);
     }
     gamePanel = panel();
     if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();

@@ -25,6 +25,9 @@ public:
 
 void cLoaderHandOver::onAttached(cGameObject* window) {
     if (m_completion) m_completion->invoke<cGameObject::HandlerSignature>(window);
+    // The completion may already have let the window go (a location left for the main menu from a
+    // handler of its arrival): it is not shown then.
+    if (window && (window->flags() & cGameObject::kDeleteMe)) return;
     if (auto* sceneWindow = dynamic_cast<cSceneWindow*>(window)) sceneWindow->show();
 }
 

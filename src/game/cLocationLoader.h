@@ -22,8 +22,9 @@ private:
     cSharedPtr<cDelegateBase> m_completion;
 };
 
-// What the scene calls once a built window is in the tree: the completion, then the window's show.
-// The task frees itself when its thread ends, so the hand-over outlives it.
+// What the scene calls once a built window is in the tree: the completion, then the window's show
+// unless the completion has let the window go. The task frees itself when its thread ends, so the
+// hand-over outlives it.
 class cLoaderHandOver {
 public:
     explicit cLoaderHandOver(const cSharedPtr<cDelegateBase>& completion) : m_completion(completion) {}

@@ -4,7 +4,7 @@
 # the intro plays through game_movie and "on_movie_played" fires once; in the yard a message box is
 # asked for (logged while the game has no message boxes); a click on the gate leads back to the hall,
 # the intro plays again and the game returns to the main menu. After the quit the saved game keeps
-# the event that never fired and the waiting message box.
+# the event that never fired and the waiting message box, and a start with "-load" goes on from there.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -31,9 +31,7 @@ play_flow() {
     rm -f "$slot" "$(dirname "$slot")/profile_desc.info"
     start_game "$folder" -script flow_demo
     if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        cat "$work/stdout.txt" "$log" 2>/dev/null | tail -20
-        kill -KILL "$game_pid" 2>/dev/null
+        window_missing "$how" "$log"
         return
     fi
     logged "$log" "debug: hall loaded" "$how: the hall's arrival event fires"
@@ -53,14 +51,58 @@ play_flow() {
     check "$how: the hall's arrival event fired once over two hall visits" test "$(times "$log" "debug: hall loaded")" = 1
     check "$how: the unfired event never ran" test "$(times "$log" "this never runs")" = 0
 
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window_id" alt+F4
-    wait_exit "$game_pid"
+    close_window
     check "$how: exit code 0" test "$exit_code" = 0
     check "$how: the saved game keeps the registered event" grep -qaF "debug.never_fired" "$slot"
     check "$how: the saved game keeps the waiting message box" grep -qaF 'default\flow\message' "$slot"
     if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/flow_$how.log" 2>/dev/null; fi
+    continue_flow "$how" "$folder"
+}
+
+# continue_flow HOW FOLDER: a second start with "-load" goes on in the hall where the first run
+# stopped, with the saved items in the strip (their count from the log; the test client sees the
+# strip shown); no one-shot event fires on the way in, the unfired one stays registered and the
+# message box is still waiting, in the slot written at the quit too.
+continue_flow() {
+    local how="$1 -load" folder=$2
+    local log="$folder/log.txt" out="$work/probe_$1.txt"
+    local strip=games_panel.inv_panel.clip_rect.strip
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 --wait-for "$strip.place_2" \
+        --describe "$strip.place_1" >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -load
+    unset VELMOR_TEST_SOCKET
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log" "$probe_pid"
+        return
+    fi
+    logged "$log" "loc_hall: running" "$how: the game goes on in the hall"
+    logged "$log" "Game panel: shown with 2 item(s) in the strip, 2 stored" "$how: the strip shows the two saved items"
+    # The scene inspector tells no place's item apart: the names come from the log and the slot.
+    if wait_text "$out" "object $strip.place_1" 30; then
+        check "$how: the test client sees the strip shown in the panel" bash -c \
+            "sed -n '/^object $strip.place_1\$/,/^real_visible/p' '$out' | grep -qx 'real_visible=true'"
+    else
+        fail "$how: the test client never saw the strip"
+        cat "$out"
+    fi
+    wait_exit "$probe_pid"
+    logged "$log" "waits for the message boxes" "$how: the saved message box is asked for again"
+    sleep 1
+    check "$how: no one-shot event fired on the way in" test "$(times "$log" "Game: event")" = 0
+    local slot_time
+    slot_time=$(stat -c %Y.%y "$slot")
+    close_window
+    check "$how: exit code 0" test "$exit_code" = 0
+    check "$how: the slot is written again at the quit" test "$(stat -c %Y.%y "$slot")" != "$slot_time"
+    check "$how: the slot still keeps the registered event" grep -qaF "debug.never_fired" "$slot"
+    check "$how: the slot still keeps the waiting message box" grep -qaF 'default\flow\message' "$slot"
+    if [ "$failed" != 0 ]; then
+        cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/flow_$1_load.log" 2>/dev/null
+        cat "$out"
+    fi
 }
 
 play_from_folders_and_packs play_flow

@@ -62,10 +62,7 @@ done
 logged "Game: back to the main menu" "second run: the logo sequence ends in the return to the main menu"
 logged "'main_menu' is missing" "second run: the missing main menu is logged"
 sleep 1.1
-xdotool windowfocus "$window_id" 2>/dev/null
-sleep 0.2
-xdotool key --window "$window_id" alt+F4
-wait_exit "$game_pid"
+close_window
 check "second run: Alt+F4 ends the game with code 0" test "$exit_code" = 0
 check "second run: the profile is saved at the quit" test "$(stat -c %y "$slot")" != "$slot_time"
 

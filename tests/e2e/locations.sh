@@ -42,9 +42,7 @@ play_locations() {
 
     start_game "$folder" -location loc_hall
     if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        cat "$work/stdout.txt" "$log" 2>/dev/null | tail -20
-        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+        window_missing "$how" "$log" "$probe_pid"
         return
     fi
     logged "$log" "loc_hall: running, chest locked" "$how: -location starts in the hall, set up on its first visit"

@@ -36,9 +36,7 @@ play_movie() {
     local how=$1 folder=$2
     start_game "$folder" -movie intro
     if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        cat "$work/stdout.txt" "$folder/log.txt" 2>/dev/null | tail -20
-        kill -KILL "$game_pid" 2>/dev/null
+        window_missing "$how" "$folder/log.txt"
         return
     fi
     local shown_at

@@ -59,10 +59,7 @@ close_and_check() {
     local before
     before=$(stat -c %Y.%N "$config" 2>/dev/null)
     sleep 1.1
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window_id" alt+F4
-    wait_exit "$game_pid"
+    close_window
     if [ "$exit_code" = 0 ]; then ok "$how: exit code 0"; else fail "$how: exit code $exit_code"; fi
     check "$how: log.txt has the build time" grep -q "^Build time: " "$folder/log.txt"
     if [ "$(stat -c %Y.%N "$config" 2>/dev/null)" != "$before" ] && grep -q '<video.window value="true"' "$config"; then
@@ -280,10 +277,7 @@ bad_settings() {  # bad_settings HOW "expected log text" CONFIG-TEXT
     fi
     ok "$how: the game started"
     check_logged "$work/folders" "$expected" "$how: logged \"$expected\""
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window_id" alt+F4
-    wait_exit "$game_pid"
+    close_window
     check "$how: exit code 0 ($exit_code)" test "$exit_code" = 0
     check "$how: config.xml written with a size" grep -qE '<video.width value="[0-9]+"/>' "$config"
 }

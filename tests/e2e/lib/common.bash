@@ -125,6 +125,16 @@ click_design() {
     xdotool mousemove --window "$window_id" $point click 1 2>/dev/null
 }
 
+# window_missing HOW LOG [PID...]: the start of $game_pid showed no window: a failure, the tail of its
+# output and of LOG, and the game and the other processes given are killed.
+window_missing() {
+    local how=$1 log=$2
+    shift 2
+    fail "$how: no window appeared"
+    cat "${game_output:-$work/stdout.txt}" "$log" 2>/dev/null | tail -20
+    kill -KILL "$game_pid" "$@" 2>/dev/null
+}
+
 # Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running" (then kills it).
 wait_exit() {
     local pid=$1
@@ -141,15 +151,21 @@ wait_exit() {
     wait "$pid" 2>/dev/null
 }
 
+# close_window: Alt+F4 on the game's window $window_id, then waits for $game_pid to end (sets
+# exit_code as wait_exit does).
+close_window() {
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window_id" alt+F4
+    wait_exit "$game_pid"
+}
+
 # end_game_cleanly HOW FOLDER: nothing missing in FOLDER's log, Alt+F4 closes $window_id, and the game
 # ($game_pid) ends with code 0.
 end_game_cleanly() {
     check "$1: log names no missing resource or creator" \
         bash -c "! grep -qiE 'missing|unable|not found|cannot' '$2/log.txt'"
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool key --window "$window_id" alt+F4
-    wait_exit "$game_pid"
+    close_window
     check "$1: exit code 0" test "$exit_code" = 0
 }
 

@@ -1,0 +1,113 @@
+// The arrival of a loaded location in the game flow: a handler of "on_location_loaded" that goes back
+// to the main menu leaves the location unshown and the game at the menu, with or without the fader.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/cResourceManager.h"
+#include "app/cScriptServer.h"
+#include "core/FileSystem.h"
+#include "core/cLog.h"
+#include "game/cFader.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGameState.h"
+#include "game/cLocationLoader.h"
+#include "game/cProfileManager.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
+#include "support/TempFolder.h"
+#include "support/WindowTestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// Each function marks its call in the variables of the scope "events"; arrived() leaves at once.
+const char* const kEventsScript = R"(
+function arrived() game_set_var("events", "arrived", "x") game_to_main_menu() end
+function menu() game_set_var("events", "menu", "x") end
+)";
+
+// The parameter: whether the fader is up while the location loads.
+class GameFlowArrival : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        m_previous = fs::current_path();
+        fs::current_path(m_temp.path);
+        fs::create_directories("game_pack/scripts");
+        write("game_pack/scripts/main.lua", "function on_start_game() end\n");
+        write("game_pack/scripts/events.lua", kEventsScript);
+        write("game_pack/scripts/loc_room.lua",
+              "function onRunLocation(h) game_set_var('events', 'ran', 'x') end\n");
+        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
+        m_previousData = getAppDataFolder();
+        setAppDataFolder(m_temp / "data/");
+        cScriptServer::instance();
+        cLog::setEchoToStderr(false);
+        unmountContent();
+        m_scenes.add("loc_room", R"(<s><object name="background"/></s>)");
+        m_game = std::make_unique<cGame>();
+        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+        state = cGameState::current();
+        ASSERT_NE(state, nullptr);
+    }
+    void TearDown() override {
+        m_game->shutdown();
+        m_game.reset();
+        windowtest::clearScene();
+        unmountContent();
+        setAppDataFolder(m_previousData);
+        fs::current_path(m_previous);
+    }
+    static void unmountContent() {
+        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
+            cResourceManager::instance()->removeContainer(name);
+    }
+    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    std::string events(const char* name) { return state->variables[NameId("events")][name]; }
+
+    TempFolder m_temp;
+    fs::path m_previous;
+    std::string m_previousData;
+    windowtest::SceneDescriptions m_scenes;
+    std::unique_ptr<cGame> m_game;
+    cGameState* state = nullptr;
+};
+
+TEST_P(GameFlowArrival, LeavingForTheMainMenuFromTheArrivalLeavesTheLocationUnshown) {
+    const bool faderUp = GetParam();
+    state->currentLocationName = "loc_room";
+    state->gameEvents["on_location_loaded"] = "events.arrived";
+    state->gameEvents["on_main_menu"] = "events.menu";
+    if (faderUp) m_game->beginGame();
+    ASSERT_EQ(m_game->fader()->isVisible(), faderUp);
+
+    cGameObject& root = cGameScene::instance()->root();
+    new cLocationLoader(NameId("loc_room"), &root,
+                        cSharedPtr<cDelegateBase>(makeDelegate(m_game.get(), &cGame::onLocationLoaded)), false);
+    ASSERT_TRUE(cSceneLoaderBase::waitForAll(5000));
+    // The attachment and its hand-over, the fader's way down (two seconds without a black screen),
+    // and the frame after.
+    for (int frame = 0; frame < 16; ++frame) cGameScene::instance()->update(0.25f);
+
+    EXPECT_EQ(events("arrived"), "x");
+    EXPECT_EQ(events("menu"), "x") << "the way back to the main menu ran";
+    EXPECT_EQ(events("ran"), "") << "the location never ran";
+    EXPECT_EQ(root.findChild(std::string("loc_room")), nullptr) << "nor does it linger unshown";
+    EXPECT_EQ(m_game->currentLocation(), nullptr);
+    EXPECT_EQ(m_game->openLocationCount(), 0u);
+    EXPECT_FALSE(m_game->gameInProgress());
+    EXPECT_EQ(state->currentLocationName, "loc_room") << "a later start comes back to it";
+}
+
+INSTANTIATE_TEST_SUITE_P(FaderUpOrDown, GameFlowArrival, ::testing::Bool());
+
+}  // namespace
