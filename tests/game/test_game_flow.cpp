@@ -4,27 +4,16 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "app/cResourceManager.h"
-#include "app/cScriptServer.h"
-#include "core/FileSystem.h"
-#include "core/cLog.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "game/cLocationLoader.h"
-#include "game/cProfileManager.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
-#include "support/TempFolder.h"
-#include "support/WindowTestKit.h"
-
-namespace fs = std::filesystem;
+#include "support/GameTestKit.h"
 
 namespace {
 
@@ -37,49 +26,18 @@ function menu() game_set_var("events", "menu", "x") end
 )";
 
 // The parameter: whether the fader is up while the location loads.
-class GameFlowArrival : public ::testing::TestWithParam<bool> {
+class GameFlowArrival : public GameFolderFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        fs::current_path(m_temp.path);
-        fs::create_directories("game_pack/scripts");
+        GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "function on_start_game() end\n");
         write("game_pack/scripts/events.lua", kEventsScript);
         write("game_pack/scripts/loc_room.lua",
               "function onRunLocation(h) game_set_var('events', 'ran', 'x') end\n");
-        write("game_pack/config.xml", "<config><title name=\"t\"/></config>\n");
-        m_previousData = getAppDataFolder();
-        setAppDataFolder(m_temp / "data/");
-        cScriptServer::instance();
-        cLog::setEchoToStderr(false);
-        unmountContent();
         m_scenes.add("loc_room", R"(<s><object name="background"/></s>)");
-        m_game = std::make_unique<cGame>();
-        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
-        state = cGameState::current();
-        ASSERT_NE(state, nullptr);
+        startGame();
     }
-    void TearDown() override {
-        m_game->shutdown();
-        m_game.reset();
-        windowtest::clearScene();
-        unmountContent();
-        setAppDataFolder(m_previousData);
-        fs::current_path(m_previous);
-    }
-    static void unmountContent() {
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-    }
-    static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
     std::string events(const char* name) { return state->variables[NameId("events")][name]; }
-
-    TempFolder m_temp;
-    fs::path m_previous;
-    std::string m_previousData;
-    windowtest::SceneDescriptions m_scenes;
-    std::unique_ptr<cGame> m_game;
-    cGameState* state = nullptr;
 };
 
 TEST_P(GameFlowArrival, LeavingForTheMainMenuFromTheArrivalLeavesTheLocationUnshown) {

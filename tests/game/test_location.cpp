@@ -19,6 +19,7 @@
 #include "game/cExitMarkers.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
+#include "game/cTextFrame.h"
 #include "game/cGamePanel.h"
 #include "game/cInventory.h"
 #include "game/cGameState.h"
@@ -316,6 +317,19 @@ TEST_F(LocationTest, AForcedClickRepeatsTheLastObjectButNeverADeletedOne) {
     room->handleInput();
     EXPECT_FALSE(room->forcedClick());
     EXPECT_EQ(var("loc_room", "clicked"), "lamp,lamp,") << "the deleted lamp is not clicked";
+}
+
+TEST_F(LocationTest, TheEndOfALocationClosesTheTooltipThatDescribesOneOfItsObjects) {
+    m_scenes.add("text_frame", R"(<s><object name="left" marker="*"><frame name="frame" marker="*"/></object></s>)");
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    room->run();
+    auto* tooltip = new cTextFrame(NameId("text_frame"), &cGameScene::instance()->root());
+    tooltip->show();
+    tooltip->showText(u"A lamp", room->findObject("lamp"), 10.0f);
+    ASSERT_EQ(tooltip->hoverTarget(), room->findObject("lamp"));
+    delete room;
+    EXPECT_EQ(tooltip->hoverTarget(), nullptr) << "no pointer to the deleted lamp is kept";
+    EXPECT_TRUE(tooltip->state() == cSceneWindow::kHiding || tooltip->state() == cSceneWindow::kHidden);
 }
 
 TEST_F(LocationTest, TimersAndTheDelayFireOnAFixedStep) {
