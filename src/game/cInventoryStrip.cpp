@@ -115,8 +115,8 @@ void cInventoryStrip::select(cInventory* object) {
             m_heldMarked = false;
             if (m_panel) m_panel->setCarriedPicture(nullptr);
         }
-        // TODO(game events): cGame::fireGameEvent("on_change_item") once the game events exist.
         ++m_heldChanges;
+        if (cGame* game = cGame::instance()) game->fireGameEvent("on_change_item");
     }
     updateArrows();
 }

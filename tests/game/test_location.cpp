@@ -151,6 +151,7 @@ function on_inventory(h, name, item)
   if mode == "refuse" then return false end
   if mode == "open" then loc_sub_loc(h, "loc_closeup") end
 end
+function item_changed(h) loc_set_var(h, "changes", loc_get_var(h, "changes") .. "x") end
 )";
 
 class LocationTest : public GameFolderFixture {
@@ -678,11 +679,14 @@ TEST_F(LocationPanelTest, ACarriedObjectIsThePanelsHeldNameAndAnItemTakenFromThe
     EXPECT_EQ(m_panel->strip().heldName(), "key");
     EXPECT_EQ(hall->heldName(), "key");
 
+    state->gameEvents["on_change_item"] = "loc_hall.item_changed";
     holdCoin();
     EXPECT_EQ(hall->carriedObject(), nullptr) << "the pointer holds one thing at a time";
     EXPECT_EQ(hall->heldName(), "coin");
+    EXPECT_EQ(var("loc_hall", "changes"), "x") << "a change of the held item fires its one-shot event";
     m_panel->strip().select(nullptr);
     EXPECT_EQ(hall->heldName(), "");
+    EXPECT_EQ(var("loc_hall", "changes"), "x") << "once, until the script sets it again";
 
     // A carried object used on the lamp gives no wrong line and leaves nothing held.
     click(hall, 100.0f, 0.0f);
