@@ -670,9 +670,15 @@ TEST_F(ApplicationTest, AskQuitShowsTheLocalizedQuestionAndYesEndsTheLoop) {
     EXPECT_EQ(g_hooks.calls, std::vector<std::string>{"yes/no Leave the game? | Progress is kept \xE2\x82\xAC"});
     ASSERT_TRUE(g_hooks.onYes);
     EXPECT_FALSE(cWin32Data::instance()->isQuitRequested());
-    // The message box calls its handlers with the sending button (none here).
-    g_hooks.onYes->invoke<void(cGameObject*)>(static_cast<cGameObject*>(nullptr));
-    EXPECT_TRUE(cWin32Data::instance()->isQuitRequested());
+    // The message box calls its handlers with the sending button (none here). The quit flag cannot
+    // be taken back, so the answer is given in a child process: later tests keep a running window.
+    EXPECT_EXIT(
+        {
+            g_hooks.onYes->invoke<void(cGameObject*)>(static_cast<cGameObject*>(nullptr));
+            std::_Exit(cWin32Data::instance()->isQuitRequested() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(cWin32Data::instance()->isQuitRequested());
 }
 
 // ---- Hooks no layer installed -------------------------------------------------------------------

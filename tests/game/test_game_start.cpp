@@ -16,6 +16,7 @@
 #include "core/cLog.h"
 #include "game/cGame.h"
 #include "scene/cGameScene.h"
+#include "support/OffscreenDevice.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -165,7 +166,9 @@ TEST_F(GameObject, FormNameFromTheEntrysArgumentsStaysWhole) {
     WinMainArgs args;
     args.commandLine = "-form my \"odd\" scene -play a b";
     args.arguments = &arguments;
-    if (!std::getenv("DISPLAY")) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The window outlives this test: it is made at the size the drawing tests of this program need,
+    // and the start-up below takes it over (the words reach the game with or without a window).
+    openOffscreenWindow("velmor-game-tests", "game tests");
     cWin32Data::instance()->createWindow(args, "velmor-game-tests", false);
     {
         cGame game;

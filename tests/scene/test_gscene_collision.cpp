@@ -36,6 +36,9 @@ TEST(GSceneCollision, PickingThroughCollisionMeshesFindsTheRightObjects) {
     // The resource enters the "gscene" registry under its name; nothing is loaded yet.
     auto* resource = new cGSceneResource(NameId("sample"), new scenetest::cMemoryAccessor(bytes));
     ASSERT_EQ(findGSceneResource(NameId("sample")), resource);
+    // The scene's own pick ray and loader go back in place at the end: later tests pick through them.
+    const cRay* savedRay = cTransform::scenePickRay();
+    const cGameObject::CollisionLoader savedLoader = cGameObject::collisionLoader();
     installGSceneCollisionLoader();
 
     {
@@ -65,7 +68,7 @@ TEST(GSceneCollision, PickingThroughCollisionMeshesFindsTheRightObjects) {
             std::set<std::string> names;
             for (cGameObject* child : root.children())
                 if (child->hitTestPointer()) names.insert(child->name().toString());
-            cTransform::setScenePickRay(nullptr);
+            cTransform::setScenePickRay(savedRay);
             return names;
         };
         using Names = std::set<std::string>;
@@ -88,7 +91,7 @@ TEST(GSceneCollision, PickingThroughCollisionMeshesFindsTheRightObjects) {
     // The objects released their meshes, and with the last one the scene.
     EXPECT_EQ(resource->refCount(), 0);
     EXPECT_EQ(resource->scene(), nullptr);
-    cGameObject::setCollisionLoader(nullptr);
+    cGameObject::setCollisionLoader(savedLoader);
     delete resource;
     EXPECT_EQ(findGSceneResource(NameId("sample")), nullptr);
 }
