@@ -278,6 +278,7 @@ TEST_F(LocationTest, NoClickBeforeTheFirstUpdate) {
     held->update(0.0f);
     click(held, 0.0f, 0.0f);
     EXPECT_EQ(var("loc_room", "clicked"), "near,");
+    delete held;  // never attached to the scene, so no one else deletes it
 }
 
 TEST_F(LocationTest, ACarriedObjectIsTheHeldItemAndIsDroppedAfterTheUse) {
