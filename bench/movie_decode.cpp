@@ -25,13 +25,13 @@ const std::vector<u8>& clip(bool audio) {
     static std::vector<u8> bytes[2];
     std::vector<u8>& b = bytes[audio ? 1 : 0];
     if (b.empty()) {
-        MovieClipSpec spec;
-        spec.width = 1024;
-        spec.height = 768;
-        spec.frames = kFrames;
-        spec.fps = kFps;
-        spec.audioRate = audio ? 44100 : 0;
-        b = writeMovieClip(spec);
+        MovieClipSettings settings;
+        settings.width = 1024;
+        settings.height = 768;
+        settings.frames = kFrames;
+        settings.fps = kFps;
+        settings.audioRate = audio ? 44100 : 0;
+        b = writeMovieClip(settings);
     }
     return b;
 }

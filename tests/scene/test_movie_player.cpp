@@ -24,7 +24,7 @@
 namespace {
 
 // A 4 s picture-only clip (the frame clock alone drives it) of 150 x 90 at offset 6, 4.
-MovieClipSpec fourSeconds() {
+MovieClipSettings fourSeconds() {
     return {.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 100, .audioRate = 0};
 }
 

@@ -17,13 +17,13 @@ namespace {
 
 // A clip in memory with the stream over it.
 struct Clip {
-    MovieClipSpec spec;
+    MovieClipSettings settings;
     std::vector<u8> bytes;
     cMemoryStream memory;
     std::unique_ptr<cMovieStream> stream;
 
-    explicit Clip(const MovieClipSpec& s) : spec(s), bytes(writeMovieClip(s)) { open(bytes); }
-    Clip(const MovieClipSpec& s, std::vector<u8> data) : spec(s), bytes(std::move(data)) { open(bytes); }
+    explicit Clip(const MovieClipSettings& s) : settings(s), bytes(writeMovieClip(s)) { open(bytes); }
+    Clip(const MovieClipSettings& s, std::vector<u8> data) : settings(s), bytes(std::move(data)) { open(bytes); }
     void open(const std::vector<u8>& data) {
         memory.write(data.data(), u32(data.size()));
         memory.seek(0, cStream::kBegin);
@@ -32,16 +32,16 @@ struct Clip {
 };
 
 // The 150 x 90 picture at offset 6, 4 of a 160 x 96 frame, with a 22050 Hz mono soundtrack.
-MovieClipSpec oddClip() {
+MovieClipSettings oddClip() {
     return {.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25, .audioRate = 22050, .audioChannels = 1};
 }
 
 // Odd sizes and odd offsets: the chroma samples fall across the picture's pixel pairs.
-MovieClipSpec oddOffsetClip() {
+MovieClipSettings oddOffsetClip() {
     return {.width = 45, .height = 31, .offsetX = 5, .offsetY = 3, .frames = 10, .audioRate = 0};
 }
 
-MovieClipSpec plainClip() { return {.width = 64, .height = 48, .frames = 30}; }
+MovieClipSettings plainClip() { return {.width = 64, .height = 48, .frames = 30}; }
 
 bool near(u32 argb, const u8 rgb[3], int tolerance) {
     const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
@@ -65,33 +65,33 @@ std::vector<i16> readAllAudio(cMovieStream& movie, SoundCursor& cursor) {
 }  // namespace
 
 TEST(MovieStream, ClipsDecodeToTheirPictureRegionFramesColoursAndSoundtrackLength) {
-    for (const MovieClipSpec& spec : {oddClip(), oddOffsetClip(), plainClip()}) {
-        SCOPED_TRACE(testing::Message() << spec.width << "x" << spec.height << " at " << spec.offsetX << ","
-                                        << spec.offsetY);
-        Clip clip(spec);
+    for (const MovieClipSettings& settings : {oddClip(), oddOffsetClip(), plainClip()}) {
+        SCOPED_TRACE(testing::Message() << settings.width << "x" << settings.height << " at " << settings.offsetX << ","
+                                        << settings.offsetY);
+        Clip clip(settings);
         cMovieStream& movie = *clip.stream;
         ASSERT_TRUE(movie.valid());
         EXPECT_TRUE(movie.hasVideo());
-        EXPECT_EQ(movie.hasAudio(), spec.audioRate != 0);
-        EXPECT_EQ(movie.width(), spec.width) << "the picture, not the padded frame";
-        EXPECT_EQ(movie.height(), spec.height);
+        EXPECT_EQ(movie.hasAudio(), settings.audioRate != 0);
+        EXPECT_EQ(movie.width(), settings.width) << "the picture, not the padded frame";
+        EXPECT_EQ(movie.height(), settings.height);
 
         SoundCursor cursor;
         movie.rewind(cursor);
         movie.silenceAudio(cursor);  // picture alone on the frame clock
-        std::vector<u32> pixels(size_t(spec.width) * spec.height, 0);
+        std::vector<u32> pixels(size_t(settings.width) * settings.height, 0);
         u32 frames = 0;
-        const double step = 1.0 / spec.fps;
+        const double step = 1.0 / settings.fps;
         // Frame k shows while the clock is in (k * step, (k + 1) * step]: stepping through the
         // middles of those spans meets every frame once.
         movie.advanceClock(cursor, step / 2);
         for (int i = 0; i < 1000 && movie.isActive(cursor); ++i) {
             movie.synchronize(cursor);
             if (movie.updateFrame(cursor, pixels.data())) {
-                if (frames == 0 || frames == spec.frames / 2) {
+                if (frames == 0 || frames == settings.frames / 2) {
                     // Probes beside the quadrant borders and in the corners: a picture shifted by
                     // its offsets, or padding shown, puts the wrong colour under at least one.
-                    const u32 w = spec.width, h = spec.height;
+                    const u32 w = settings.width, h = settings.height;
                     struct Probe {
                         u32 x, y;
                         int quadrant;
@@ -115,13 +115,13 @@ TEST(MovieStream, ClipsDecodeToTheirPictureRegionFramesColoursAndSoundtrackLengt
         }
         EXPECT_FALSE(movie.isActive(cursor)) << "the picture ends with the file";
         EXPECT_FALSE(movie.failed(cursor));
-        EXPECT_EQ(frames, spec.frames);
+        EXPECT_EQ(frames, settings.frames);
 
-        if (spec.audioRate) {
+        if (settings.audioRate) {
             SoundCursor sound;
             movie.rewind(sound);
             const std::vector<i16> samples = readAllAudio(movie, sound);
-            const double seconds = double(spec.frames) / spec.fps;
+            const double seconds = double(settings.frames) / settings.fps;
             const double got = double(samples.size()) / 2 / 44100.0;
             EXPECT_NEAR(got, seconds, step) << "44100 Hz stereo for the clip's length";
             EXPECT_TRUE(sound.endOfData);
@@ -133,9 +133,9 @@ TEST(MovieStream, ClipsDecodeToTheirPictureRegionFramesColoursAndSoundtrackLengt
 }
 
 TEST(MovieStream, DisplayTimeFollowsTheAudioHeardWithinOneFrame) {
-    MovieClipSpec spec = plainClip();
-    spec.frames = 100;  // 4 s
-    Clip clip(spec);
+    MovieClipSettings settings = plainClip();
+    settings.frames = 100;  // 4 s
+    Clip clip(settings);
     // The audio device plays at the clock's pace, then falls behind (a slow sound thread), then
     // runs ahead: the picture follows what was heard, never more than one frame away.
     for (double pace : {1.0, 0.8, 1.15}) {
@@ -159,7 +159,7 @@ TEST(MovieStream, DisplayTimeFollowsTheAudioHeardWithinOneFrame) {
             clip.stream->synchronize(cursor);
             if (i > 30) worst = std::max(worst, std::fabs(clip.stream->time(cursor) - heard));
         }
-        EXPECT_LT(worst, 1.0 / spec.fps);
+        EXPECT_LT(worst, 1.0 / settings.fps);
     }
 }
 
@@ -184,9 +184,9 @@ TEST(MovieStream, TwoPlaybacksReadTheOneFileIndependently) {
 }
 
 TEST(MovieStream, DamagedOrCutFilesEndTheirPlaybackAndNeverPlayNoise) {
-    MovieClipSpec spec = plainClip();
-    spec.frames = 50;
-    const std::vector<u8> good = writeMovieClip(spec);
+    MovieClipSettings settings = plainClip();
+    settings.frames = 50;
+    const std::vector<u8> good = writeMovieClip(settings);
     struct Case {
         const char* what;
         std::vector<u8> bytes;
@@ -209,7 +209,7 @@ TEST(MovieStream, DamagedOrCutFilesEndTheirPlaybackAndNeverPlayNoise) {
     cases.push_back({"empty", {}, false});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Clip clip(spec, c.bytes);
+        Clip clip(settings, c.bytes);
         cMovieStream& movie = *clip.stream;
         EXPECT_EQ(movie.hasVideo(), c.pictureExpected);
         SoundCursor cursor;

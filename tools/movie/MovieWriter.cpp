@@ -34,39 +34,39 @@ void rgbToYcbcr(const uint8_t rgb[3], uint8_t& y, uint8_t& cb, uint8_t& cr) {
 
 }  // namespace
 
-void movieClipPixel(const MovieClipSpec& spec, uint32_t frame, uint32_t x, uint32_t y, uint8_t rgb[3]) {
-    const uint32_t size = std::max<uint32_t>(2, spec.height / 6);
-    const uint32_t travel = spec.width > size ? spec.width - size : 1;
+void movieClipPixel(const MovieClipSettings& settings, uint32_t frame, uint32_t x, uint32_t y, uint8_t rgb[3]) {
+    const uint32_t size = std::max<uint32_t>(2, settings.height / 6);
+    const uint32_t travel = settings.width > size ? settings.width - size : 1;
     const uint32_t left = (frame * 4) % travel;
-    const uint32_t top = spec.height * 3 / 4 - size / 2;
+    const uint32_t top = settings.height * 3 / 4 - size / 2;
     const uint8_t* c;
     if (x >= left && x < left + size && y >= top && y < top + size) {
         c = MovieClipColours::kSquare;
     } else {
-        const int q = (x >= spec.width / 2 ? 1 : 0) + (y >= spec.height / 2 ? 2 : 0);
+        const int q = (x >= settings.width / 2 ? 1 : 0) + (y >= settings.height / 2 ? 2 : 0);
         c = MovieClipColours::kQuadrants[q];
     }
     std::memcpy(rgb, c, 3);
 }
 
-std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
+std::vector<uint8_t> writeMovieClip(const MovieClipSettings& settings) {
     std::vector<uint8_t> out;
-    if (spec.width == 0 || spec.height == 0 || spec.fps == 0) return out;
+    if (settings.width == 0 || settings.height == 0 || settings.fps == 0) return out;
     th_info info;
     th_info_init(&info);
-    info.frame_width = (spec.offsetX + spec.width + 15) & ~15u;
-    info.frame_height = (spec.offsetY + spec.height + 15) & ~15u;
-    info.pic_width = spec.width;
-    info.pic_height = spec.height;
-    info.pic_x = spec.offsetX;
-    info.pic_y = spec.offsetY;
+    info.frame_width = (settings.offsetX + settings.width + 15) & ~15u;
+    info.frame_height = (settings.offsetY + settings.height + 15) & ~15u;
+    info.pic_width = settings.width;
+    info.pic_height = settings.height;
+    info.pic_x = settings.offsetX;
+    info.pic_y = settings.offsetY;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
-    info.fps_numerator = spec.fps;
+    info.fps_numerator = settings.fps;
     info.fps_denominator = 1;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
-    info.quality = spec.quality;
+    info.quality = settings.quality;
     info.target_bitrate = 0;
     info.keyframe_granule_shift = 6;
     th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -91,7 +91,7 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
         }
     }
 
-    const bool audio = spec.audioRate > 0 && spec.audioChannels > 0;
+    const bool audio = settings.audioRate > 0 && settings.audioChannels > 0;
     vorbis_info vinfo;
     vorbis_comment vcomment;
     vorbis_dsp_state dsp;
@@ -100,7 +100,7 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
     std::vector<uint8_t> audioHeaders;
     if (audio) {
         vorbis_info_init(&vinfo);
-        vorbis_encode_init_vbr(&vinfo, static_cast<long>(spec.audioChannels), static_cast<long>(spec.audioRate), 0.3f);
+        vorbis_encode_init_vbr(&vinfo, static_cast<long>(settings.audioChannels), static_cast<long>(settings.audioRate), 0.3f);
         vorbis_comment_init(&vcomment);
         vorbis_analysis_init(&dsp, &vinfo);
         vorbis_block_init(&dsp, &block);
@@ -122,13 +122,13 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
     const uint32_t fw = info.frame_width, fh = info.frame_height;
     std::vector<uint8_t> planeY(size_t(fw) * fh), planeCb(size_t(fw / 2) * (fh / 2)), planeCr(planeCb.size());
     std::vector<uint8_t> lumaRow(fw);
-    for (uint32_t f = 0; f < spec.frames; ++f) {
+    for (uint32_t f = 0; f < settings.frames; ++f) {
         for (uint32_t y = 0; y < fh; ++y) {
             for (uint32_t x = 0; x < fw; ++x) {
                 uint8_t rgb[3];
-                const bool inside = x >= spec.offsetX && x < spec.offsetX + spec.width && y >= spec.offsetY &&
-                                    y < spec.offsetY + spec.height;
-                if (inside) movieClipPixel(spec, f, x - spec.offsetX, y - spec.offsetY, rgb);
+                const bool inside = x >= settings.offsetX && x < settings.offsetX + settings.width && y >= settings.offsetY &&
+                                    y < settings.offsetY + settings.height;
+                if (inside) movieClipPixel(settings, f, x - settings.offsetX, y - settings.offsetY, rgb);
                 else std::memcpy(rgb, MovieClipColours::kPadding, 3);
                 uint8_t yy, cb, cr;
                 rgbToYcbcr(rgb, yy, cb, cr);
@@ -144,7 +144,7 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
         buffer[1] = {static_cast<int>(fw / 2), static_cast<int>(fh / 2), static_cast<int>(fw / 2), planeCb.data()};
         buffer[2] = {static_cast<int>(fw / 2), static_cast<int>(fh / 2), static_cast<int>(fw / 2), planeCr.data()};
         th_encode_ycbcr_in(encoder, buffer);
-        while (th_encode_packetout(encoder, f + 1 == spec.frames, &packet) > 0) {
+        while (th_encode_packetout(encoder, f + 1 == settings.frames, &packet) > 0) {
             ogg_stream_packetin(&video, &packet);
             while (ogg_stream_pageout(&video, &page) > 0) {
                 Page p{th_granule_time(encoder, ogg_page_granulepos(&page)), {}};
@@ -161,7 +161,7 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
 
     // Tone.
     if (audio) {
-        const uint64_t total = uint64_t(spec.frames) * spec.audioRate / spec.fps;
+        const uint64_t total = uint64_t(settings.frames) * settings.audioRate / settings.fps;
         const uint32_t chunk = 1024;
         for (uint64_t done = 0; done <= total;) {
             const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(chunk, total - done));
@@ -170,9 +170,9 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
             } else {
                 float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
                 for (uint32_t i = 0; i < n; ++i) {
-                    const double t = double(done + i) / spec.audioRate;
-                    const float v = static_cast<float>(0.3 * std::sin(2 * kPi * spec.toneHz * t));
-                    for (uint32_t c = 0; c < spec.audioChannels; ++c) buffer[c][i] = v;
+                    const double t = double(done + i) / settings.audioRate;
+                    const float v = static_cast<float>(0.3 * std::sin(2 * kPi * settings.toneHz * t));
+                    for (uint32_t c = 0; c < settings.audioChannels; ++c) buffer[c][i] = v;
                 }
                 vorbis_analysis_wrote(&dsp, static_cast<int>(n));
             }
@@ -183,7 +183,7 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
                 while (vorbis_bitrate_flushpacket(&dsp, &op)) {
                     ogg_stream_packetin(&sound, &op);
                     while (ogg_stream_pageout(&sound, &page) > 0) {
-                        Page p{double(ogg_page_granulepos(&page)) / spec.audioRate, {}};
+                        Page p{double(ogg_page_granulepos(&page)) / settings.audioRate, {}};
                         appendPage(p.bytes, page);
                         pages.push_back(std::move(p));
                     }
@@ -193,7 +193,7 @@ std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec) {
             done += n;
         }
         while (ogg_stream_flush(&sound, &page) > 0) {
-            Page p{double(ogg_page_granulepos(&page)) / spec.audioRate, {}};
+            Page p{double(ogg_page_granulepos(&page)) / settings.audioRate, {}};
             appendPage(p.bytes, page);
             pages.push_back(std::move(p));
         }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct MovieClipSpec {
+struct MovieClipSettings {
     uint32_t width = 320;   // the displayed picture
     uint32_t height = 240;
     uint32_t offsetX = 0;   // the picture's place inside the encoded frame (padded to 16)
@@ -26,7 +26,7 @@ struct MovieClipColours {
 };
 
 // The RGB colour of picture pixel (x, y) in frame number frame.
-void movieClipPixel(const MovieClipSpec& spec, uint32_t frame, uint32_t x, uint32_t y, uint8_t rgb[3]);
+void movieClipPixel(const MovieClipSettings& settings, uint32_t frame, uint32_t x, uint32_t y, uint8_t rgb[3]);
 
-// The whole Ogg file; empty when the encoders refuse the spec.
-std::vector<uint8_t> writeMovieClip(const MovieClipSpec& spec);
+// The whole Ogg file; empty when the encoders refuse these settings.
+std::vector<uint8_t> writeMovieClip(const MovieClipSettings& settings);

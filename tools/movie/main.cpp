@@ -30,14 +30,14 @@ int main(int argc, char** argv) {
     }
     const std::string first = argv[1];
     if (first == "-size" && argc >= 6) {
-        MovieClipSpec spec;
-        spec.width = static_cast<uint32_t>(std::stoul(argv[2]));
-        spec.height = static_cast<uint32_t>(std::stoul(argv[3]));
-        spec.frames = static_cast<uint32_t>(std::stoul(argv[4]));
-        return writeFile(argv[5], writeMovieClip(spec)) ? 0 : 1;
+        MovieClipSettings settings;
+        settings.width = static_cast<uint32_t>(std::stoul(argv[2]));
+        settings.height = static_cast<uint32_t>(std::stoul(argv[3]));
+        settings.frames = static_cast<uint32_t>(std::stoul(argv[4]));
+        return writeFile(argv[5], writeMovieClip(settings)) ? 0 : 1;
     }
-    const MovieClipSpec intro{.width = 320, .height = 240, .frames = 150};
-    const MovieClipSpec odd{.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25,
+    const MovieClipSettings intro{.width = 320, .height = 240, .frames = 150};
+    const MovieClipSettings odd{.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25,
                             .audioRate = 22050, .audioChannels = 1};
     const bool ok = writeFile(first + "/intro.ogv", writeMovieClip(intro)) &&
                     writeFile(first + "/odd.ogv", writeMovieClip(odd));
