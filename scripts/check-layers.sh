@@ -12,9 +12,13 @@ declare -A level=(
   [app]=2
   [graphics]=3 [sound]=3
   [scene]=4
-  [screens]=5
-  [game]=6
-  [main]=7
+  [screens]=5 [game]=5 [minigames]=5
+  [main]=6
+)
+# Folders of one group form a single layer and may include one another: the game opens its screens
+# and minigames, and they read and change the game.
+declare -A group=(
+  [screens]=play [game]=play [minigames]=play
 )
 
 failures=0
@@ -43,6 +47,7 @@ while IFS= read -r -d '' file; do
     to=${target%%/*}
     [ -n "${level[$to]+set}" ] || continue  # not a layer header (a system or third-party one)
     [ "$to" = "$from" ] && continue
+    [ -n "${group[$from]+set}" ] && [ "${group[$to]-}" = "${group[$from]}" ] && continue
     if [ "${level[$to]}" -ge "${level[$from]}" ]; then
       report "src/$rel:$line: the $from layer includes \"$target\" from the $to layer, which is not below it"
     fi

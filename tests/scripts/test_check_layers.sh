@@ -18,9 +18,12 @@ cases=(
   'platform/PlatformLog.h|  #  include "core/cLog.h"  // indented|src/platform/PlatformLog.h:2: the platform layer includes "core/cLog.h"'
   'graphics/cModel.h|#include "sound/cSnd.h"|the graphics layer includes "sound/cSnd.h" from the sound layer'
   'sound/cSnd.cpp|#include "graphics/cDirectGraphics.h"|the sound layer includes "graphics/cDirectGraphics.h"'
-  'screens/cMenu.cpp|#include "game/cGame.h"|the screens layer includes "game/cGame.h"'
+  'screens/cMenu.cpp|#include "game/cGame.h"|ok'
+  'minigames/cPuzzle.cpp|#include "screens/cMenu.h"|ok'
+  'game/cGame.cpp|#include "platform/Gl.h"|ok'
+  'scene/cButton.cpp|#include "minigames/cPuzzle.h"|the scene layer includes "minigames/cPuzzle.h"'
   'app/cConfig.h|#include "main.h"|ok'
-  'minigames/cPuzzle.cpp|#include "core/cLog.h"|src/minigames/cPuzzle.cpp: the folder '"'"'minigames'"'"' has no place in the layer order'
+  'extras/cPuzzle.cpp|#include "core/cLog.h"|src/extras/cPuzzle.cpp: the folder '"'"'extras'"'"' has no place in the layer order'
 )
 
 failures=0
