@@ -1,0 +1,39 @@
+// Tuning values of the minigames: reading the "minigames" resource into a settings tree and the
+// value lookups with defaults.
+#include "minigames/MinigameSettings.h"
+
+#include <cstdlib>
+
+bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, float fallback) {
+    const cSettingsValues::Entry* entry = node ? node->values.find(key) : nullptr;
+    if (!entry) {
+        out = fallback;
+        return false;
+    }
+    out = static_cast<float>(std::atof(entry->text.c_str()));
+    return true;
+}
+
+bool getSettingText(const cSettingsNode* node, const NameId& key, std::string& out, const std::string& fallback) {
+    const cSettingsValues::Entry* entry = node ? node->values.find(key) : nullptr;
+    out = entry ? entry->text : fallback;
+    return entry != nullptr;
+}
+
+cSettingsValues::Entry& settingValue(cSettingsValues& values, const std::string& key) {
+    return values.getOrAdd(NameId(key));
+}
+
+cMinigameSettings::cMinigameSettings(const NameId& minigameName) {
+    m_resource.acquireByName("minigames");
+    if (!m_resource) return;
+    const cIniTokenizer* tokens = m_resource->tokens();
+    if (!tokens || !m_tree.load(*tokens)) return;
+    m_section = m_tree.find(minigameName);
+}
+
+cMinigameSettings::~cMinigameSettings() {
+    m_section = nullptr;
+    m_tree.clear();
+    m_resource.release();
+}

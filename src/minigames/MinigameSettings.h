@@ -1,0 +1,35 @@
+// Tuning values of the minigames: the section named after a minigame in the "minigames" INI
+// resource, and the lookups that read a value with a default.
+#pragma once
+
+#include <string>
+
+#include "app/cDataResource.h"
+#include "app/cResource.h"
+#include "minigames/cSettingsTree.h"
+
+// Number of the key's text (read as atof reads it) when the node has the key; otherwise the fallback.
+// True when the key was there.
+bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, float fallback);
+// The key's text when the node has the key; otherwise the fallback. True when the key was there.
+bool getSettingText(const cSettingsNode* node, const NameId& key, std::string& out, const std::string& fallback);
+// The key's entry, added with an empty text when missing (test with contains first when that matters).
+cSettingsValues::Entry& settingValue(cSettingsValues& values, const std::string& key);
+
+// A minigame's section, read afresh from the "minigames" resource for one construction: holds the
+// resource reference and the tree until it ends. A missing resource, a text that does not load or a
+// missing section leave section() null; nothing is logged for them.
+class cMinigameSettings {
+public:
+    explicit cMinigameSettings(const NameId& minigameName);
+    ~cMinigameSettings();
+    cMinigameSettings(const cMinigameSettings&) = delete;
+    cMinigameSettings& operator=(const cMinigameSettings&) = delete;
+
+    cSettingsNode* section() const { return m_section; }
+
+private:
+    cResourceHandle<cIniResource> m_resource;
+    cSettingsTree m_tree;
+    cSettingsNode* m_section = nullptr;
+};
