@@ -2,6 +2,8 @@
 // forgotten when the window deletes itself after hiding, and built afresh by the next show.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/cWindowHolder.h"
 #include "scene/cCameraObject.h"
 #include "scene/cSceneWindow.h"
@@ -40,17 +42,17 @@ TEST(WindowHolderLifecycle, AHolderBuildsItsWindowOnceAndForgetsItWhenItDeletesI
     Shown shown;
     {
         cWindowHolder holder;
-        holder.setup(NameId("holder_screen"), scene->camera(), false);
+        holder.setup(std::string("holder_screen"), scene->camera(), false);
         holder.setCreator(&buildScreen);
         holder.setCreatedCallbacks(cSharedPtr<cDelegateBase>(),
                                    cSharedPtr<cDelegateBase>(makeDelegate(&shown, &Shown::onShown)));
 
-        holder.open();
+        holder.show();
         scene->update(0.1f);
         cSceneWindow* first = holder.window();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->parent(), scene->camera());
-        holder.open();
+        holder.show();
         EXPECT_EQ(holder.window(), first);
         EXPECT_EQ(g_built, 1) << "a living window is shown again, not rebuilt";
         EXPECT_EQ(shown.count, 2);
@@ -60,7 +62,7 @@ TEST(WindowHolderLifecycle, AHolderBuildsItsWindowOnceAndForgetsItWhenItDeletesI
         EXPECT_EQ(holder.window(), nullptr) << "the window deleted itself after hiding";
         for (cGameObject* child : scene->camera()->children()) EXPECT_NE(child->name(), NameId("holder_screen"));
 
-        holder.open();
+        holder.show();
         scene->update(0.1f);
         ASSERT_NE(holder.window(), nullptr);
         EXPECT_EQ(g_built, 2) << "the next show builds a fresh window";
