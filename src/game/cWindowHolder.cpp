@@ -37,7 +37,7 @@ void cWindowHolder::setCreatedCallbacks(const cSharedPtr<cDelegateBase>& first,
     m_secondCreated = second;
 }
 
-void cWindowHolder::open() {
+void cWindowHolder::show() {
     if (m_window) {
         m_window->show();
         if (m_secondCreated) m_secondCreated->invoke<cGameObject::HandlerSignature>(m_window);

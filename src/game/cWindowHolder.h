@@ -2,6 +2,8 @@
 // something deletes it, shown again on the next open.
 #pragma once
 
+#include <string>
+
 #include "core/cNameRegistry.h"
 #include "core/cSharedPtr.h"
 
@@ -22,6 +24,9 @@ public:
     cWindowHolder& operator=(const cWindowHolder&) = delete;
 
     void setup(const NameId& sceneName, cGameObject* parent, bool loaderFlag);
+    void setup(const std::string& sceneName, cGameObject* parent, bool loaderFlag) {
+        setup(NameId(sceneName), parent, loaderFlag);
+    }
     // How the window is built: at once (creator) or on a loader thread (loader). A holder with
     // neither logs that its window class is missing when it is opened.
     void setCreator(Creator creator) { m_creator = creator; }
@@ -32,8 +37,10 @@ public:
 
     // Unbinds itself from the window and deletes it, also when it is attached to the scene.
     void deleteWindow();
-    // Shows the window when it exists, otherwise builds it.
-    void open();
+    // Shows the window when it exists (and calls the second callback), otherwise builds it.
+    void show();
+    // The game core's older name for show.
+    void open() { show(); }
     // Keeps the window, binds its "on_delete" to this holder and calls both created callbacks.
     void onWindowCreated(cGameObject* window);
     // The window's "on_delete": forget it.
