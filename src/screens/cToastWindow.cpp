@@ -77,7 +77,9 @@ void cToastWindow::setTextId(const NamePath& id) { writeText(expandVariables(cTe
 void cToastWindow::setText(const std::u16string& text) { writeText(expandVariables(text)); }
 
 void cToastWindow::writeText(const std::u16string& text) {
-    if (m_text) m_text->properties().find("text")->setString(toUtf8(text));
+    if (!m_text) return;
+    m_shownText = toUtf8(text);
+    m_text->properties().find("text")->setString(m_shownText);
 }
 
 std::u16string cToastWindow::expandVariables(const std::u16string& text) {
@@ -137,4 +139,5 @@ void cToastWindow::updateQueue(float /*dt*/) {
     s_current = s_pending.front();
     s_pending.pop_front();
     s_current->show();
+    VLOG(kLogPlain, "Toast: %s shows \"%s\"\n", s_current->name().toString().c_str(), s_current->shownText().c_str());
 }

@@ -25,7 +25,7 @@ public:
     // null): its empty toast would never leave and would hold back every later toast.
     static cToastWindow* enqueue(const NameId& style);
     // Once a frame: retires the current toast once it is hidden again (deleted at its parent's next
-    // update), otherwise shows the next pending one.
+    // update), otherwise shows the next pending one and logs its style and text.
     static void updateQueue(float dt);
     static cToastWindow* currentToast() { return s_current; }
     static const std::deque<cToastWindow*>& pendingToasts() { return s_pending; }
@@ -42,6 +42,8 @@ public:
     static constexpr float kLongestLife = 8.0f;
 
     cGameObject* textObject() const { return m_text; }
+    // The expanded text last written to the text object (UTF-8).
+    const std::string& shownText() const { return m_shownText; }
     bool hasCloseButton() const { return m_hasClose; }
 
     static const NameId& onClickName();
@@ -53,6 +55,7 @@ private:
     void onCloseClicked(cGameObject* sender);
 
     cGameObject* m_text = nullptr;
+    std::string m_shownText;
     bool m_hasClose = false;
     float m_shownTime = 0.0f;
 
