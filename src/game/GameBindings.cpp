@@ -468,6 +468,13 @@ void gameToast(cScriptCall* call) {
     toast->properties().find("text_id")->setValue(&id);
 }
 
+// game_new_game (no arguments): the main menu's new game, for scripts that play the game through
+// without the menu (the sample's debug script): the difficulty question when none was chosen, then
+// play.
+void gameNewGame(cScriptCall* /*call*/) {
+    if (cGame* g = game()) g->startNewGame();
+}
+
 // The game's binding order, split where game_location_run goes.
 const BindingEntry kBeforeLocationRun[] = {
     {"game_comics_run", "s*", gameComicsRun},
@@ -521,6 +528,7 @@ const BindingEntry kAfterLocationRun[] = {
     {"game_is_freezed", "", gameIsFreezed},
     {"game_replace_cursor", "ss", gameReplaceCursor},
     {"game_report", "ss", gameReport},
+    {"game_new_game", "", gameNewGame},
 };
 
 }  // namespace
