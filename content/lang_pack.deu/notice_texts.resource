@@ -9,7 +9,6 @@
         <phrase name="echo" text="Die Höhle antwortet: [V:echo]"/>
         <phrase name="rare_find" text="Seltener Fund: [V:find]!"/>
         <phrase name="unknown" text="Noch unbekannt: [V:nobody_knows] und [V:unfinished"/>
-        <phrase name="chest_open" text="Die Truhe ist offen: bisher [V:chests] Truhe(n)"/>
       </section>
     </chapter>
     <chapter name="notices">

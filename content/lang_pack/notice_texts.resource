@@ -10,7 +10,6 @@
         <phrase name="echo" text="The cave answers: [V:echo]"/>
         <phrase name="rare_find" text="Rare find: [V:find]!"/>
         <phrase name="unknown" text="Still unknown: [V:nobody_knows] and [V:unfinished"/>
-        <phrase name="chest_open" text="The chest is open: [V:chests] chest(s) so far"/>
       </section>
     </chapter>
     <chapter name="notices">
