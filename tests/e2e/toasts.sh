@@ -61,7 +61,7 @@ play_toasts() {
     fi
     local welcome='Toast: toast_common shows "Welcome to the survey, Ada!"'
     local lanterns='Toast: toast_common shows "Lanterns lit: 3 of 7"'
-    local echo_line='Toast: toast_common shows "The cave answers: echo echo echo echo echo echo echo echo [V:echo]"'
+    local echo_line='Toast: toast_common shows "The cave answers: hahahahahahahaha[V:echo]"'
     local gold='Toast: toast_gold shows "Rare find: a silver compass!"'
     local unknown='Toast: toast_common shows "Still unknown: [V:nobody_knows] and [V:unfinished"'
     logged "$log" "$welcome" "$how: the first toast shows with the player's name put in"

@@ -6,7 +6,7 @@
       <animation name="appear"/>
       <animation name="working"/>
       <animation name="disappear"/>
-      <geometry name="plate" model="notices.toast_plate" color="0.1 0.16 0.3 0.95" sort="350"/>
+      <geometry name="plate" model="notices.toast_plate" color="0.1 0.16 0.3 1" sort="350"/>
       <text name="text" marker="*" model="notices.toast_text_area" font_id="24" alignment="cc"
             text_color="1 1 0.85 1" sort="351" local="1 0 0  0 1 0  0 0 1  0 0 -5"/>
     </object>
