@@ -1,18 +1,23 @@
 // Toasts: the variable references of their text (self reference, chains, unknown names, a missing
 // "]"), the queue that shows one toast at a time in call order, the close button, and the styles
-// that could never leave by themselves (no scene; no "working" and no close button).
+// that could never leave by themselves (no scene; no "working" and no close button); game_toast
+// through the running game's frame.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/cScriptState.h"
 #include "app/cTextManager.h"
+#include "core/cStream.h"
 #include "core/StringUtils.h"
 #include "game/cGameState.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
 #include "screens/cToastWindow.h"
+#include "support/GameTestKit.h"
 #include "support/LogCapture.h"
+#include "support/SceneTestKit.h"
 #include "support/WindowTestKit.h"
 
 namespace {
@@ -193,6 +198,42 @@ TEST_F(ToastTest, AToastDeletedWhileQueuedLeavesTheQueue) {
     ASSERT_EQ(cToastWindow::pendingToasts().size(), 1u);
     runQueue(3.0f);
     EXPECT_EQ(order, std::vector<std::string>{"kept"});
+}
+
+// game_toast in a running game: the text id "default\\toast\\KEY", the style "toast_common" unless one
+// is given, a style without a scene refused; the game's frame shows the toasts while play goes on.
+class GameToastTest : public GameFolderFixture {};
+
+TEST_F(GameToastTest, GameToastQueuesStyledToastsThatTheGameFrameShows) {
+    windowtest::registerAnimatedType();
+    m_scenes.add("toast_common", kToast);
+    m_scenes.add("toast_other", kToast);
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    state->variables[NameId("global")]["score"] = "25";
+    cTextManager::instance()->addTable({{NameId("default"), NameId("toast"), NameId("game_toast_found"),
+                                         u"Found [V:score]"}});
+    LogCapture log;
+    cMemoryStream source = scenetest::streamOf(R"(function raise()
+        game_toast("game_toast_found")
+        game_toast("game_toast_found", "toast_other")
+        game_toast("game_toast_found", "toast_none")
+    end)");
+    cScriptState script(NameId("toast_probe"), source);
+    script.call("raise");
+    script.clearStack();
+    EXPECT_TRUE(log.contains("toast_none"));
+    std::vector<std::string> queued;
+    for (cToastWindow* toast : cToastWindow::pendingToasts())
+        queued.push_back(toast->name().toString() + ": " + toast->shownText());
+    EXPECT_EQ(queued, (std::vector<std::string>{"toast_common: Found 25", "toast_other: Found 25"}));
+
+    m_game->update(0.05f);
+    EXPECT_EQ(cToastWindow::pendingToasts().size(), 2u) << "the toast step waits for a game in progress";
+    m_game->setGameInProgress(true);
+    m_game->update(0.05f);
+    ASSERT_NE(cToastWindow::currentToast(), nullptr);
+    EXPECT_EQ(cToastWindow::currentToast()->name(), NameId("toast_common"));
+    EXPECT_EQ(cToastWindow::pendingToasts().size(), 1u);
 }
 
 }  // namespace
