@@ -12,7 +12,11 @@
 #include "scene/cGameScene.h"
 
 cToastWindow* cToastWindow::s_current = nullptr;
-std::deque<cToastWindow*> cToastWindow::s_pending;
+
+std::deque<cToastWindow*>& cToastWindow::pending() {
+    static auto* list = new std::deque<cToastWindow*>();
+    return *list;
+}
 
 namespace {
 
@@ -50,7 +54,8 @@ cToastWindow::cToastWindow(const NameId& name, cGameObject* parent) : cSceneWind
 
 cToastWindow::~cToastWindow() {
     if (s_current == this) s_current = nullptr;
-    s_pending.erase(std::remove(s_pending.begin(), s_pending.end(), this), s_pending.end());
+    std::deque<cToastWindow*>& list = pending();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void cToastWindow::update(float dt) {
@@ -123,7 +128,7 @@ cToastWindow* cToastWindow::enqueue(const NameId& style) {
     cGameObject* parent = scene->camera();
     if (!parent) parent = &scene->root();
     auto* toast = new cToastWindow(style, parent);
-    s_pending.push_back(toast);
+    pending().push_back(toast);
     return toast;
 }
 
@@ -135,9 +140,10 @@ void cToastWindow::updateQueue(float /*dt*/) {
         }
         return;
     }
-    if (s_pending.empty()) return;
-    s_current = s_pending.front();
-    s_pending.pop_front();
+    std::deque<cToastWindow*>& list = pending();
+    if (list.empty()) return;
+    s_current = list.front();
+    list.pop_front();
     s_current->show();
     VLOG(kLogPlain, "Toast: %s shows \"%s\"\n", s_current->name().toString().c_str(), s_current->shownText().c_str());
 }

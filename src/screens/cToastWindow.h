@@ -28,7 +28,7 @@ public:
     // update), otherwise shows the next pending one and logs its style and text.
     static void updateQueue(float dt);
     static cToastWindow* currentToast() { return s_current; }
-    static const std::deque<cToastWindow*>& pendingToasts() { return s_pending; }
+    static const std::deque<cToastWindow*>& pendingToasts() { return pending(); }
 
     // Replaces every "[V:name]" whose "global" variable exists with its value. A value is not searched
     // again in the same pass (so a value holding its own reference ends), but a further pass expands
@@ -59,6 +59,8 @@ private:
     bool m_hasClose = false;
     float m_shownTime = 0.0f;
 
+    // Kept for the whole run: toasts still in the scene when the program ends leave it as they go.
+    static std::deque<cToastWindow*>& pending();
+
     static cToastWindow* s_current;
-    static std::deque<cToastWindow*> s_pending;
 };
