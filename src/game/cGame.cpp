@@ -41,6 +41,7 @@
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
+#include "screens/cAchivementsManager.h"
 #include "screens/cComicsLoader.h"
 #include "screens/cComicsWindow.h"
 #include "screens/cDialogManager.h"
@@ -473,7 +474,7 @@ void cGame::playMovie(const std::string& name) {
     cSnd::instance()->musicChannel().stopAll();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     cCursor::instance()->setVisible(false);
-    // Switching the achievement popups off waits for the achievements manager.
+    cAchivementsManager::instance()->setPopupsEnabled(false);
     if (cGameObject* movie = m_moviePlayer->findByMarker(movieMarker())) {
         movie->properties().find("video")->setString(name);
     }
@@ -495,9 +496,9 @@ void cGame::watchMovie() {
     const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
     const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
     cGameState* state = cGameState::current();
-    // The report to the achievements ("all_movies", the ending, the movie's name) waits for the
-    // achievements manager; the log carries it meanwhile.
     VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
+    cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
+    cAchivementsManager::instance()->setPopupsEnabled(true);
     if (state) state->pendingMovie.clear();
     m_moviePlayer->animations().stopAll();
     m_moviePlayer->close();
