@@ -15,12 +15,9 @@
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneWindow.h"
+#include "screens/cAchivementsManager.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
-#if __has_include("screens/cAchivementsManager.h")
-#include "screens/cAchivementsManager.h"
-#define VELMOR_HAS_ACHIEVEMENTS 1
-#endif
 
 namespace {
 
@@ -256,9 +253,7 @@ void cDialogManager::syncPanel() {
 void cDialogManager::setPopupsHeld(bool held) {
     if (held == m_popupsHeld) return;
     m_popupsHeld = held;
-#ifdef VELMOR_HAS_ACHIEVEMENTS
     cAchivementsManager::instance()->setPopupsEnabled(!held);
-#endif
 }
 
 void cDialogManager::popFront() {

@@ -1,6 +1,7 @@
 // The dialog manager over a game with its "dialogues" data: the data read into groups, dialogs and
-// lines; a dialog of two speakers from its windows' arrival to its event; an unknown dialog ending at
-// once; the player held while lines remain; and a stopped dialog starting again from its first line.
+// lines; a dialog of two speakers from its windows' arrival to its event, holding the achievement
+// popups while it runs; an unknown dialog ending at once; the player held while lines remain; and a
+// stopped dialog letting the popups go and starting again from its first line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
+#include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
@@ -151,9 +153,12 @@ TEST_F(DialogManagerTest, UnknownDialogIsDroppedAndEndsAtOnceWithItsEvent) {
 }
 
 TEST_F(DialogManagerTest, TwoSpeakersTakeTurnsLineByLineAndTheDialogEndsWithItsEvent) {
+    cAchivementsManager* achievements = cAchivementsManager::instance();
+    ASSERT_TRUE(achievements->popupsEnabled());
     state->dialogQueue = {{"hall", "talk"}};
     frame();
     ASSERT_TRUE(dialogs->running());
+    EXPECT_FALSE(achievements->popupsEnabled()) << "the dialog holds the achievement popups back";
     ASSERT_NE(window("hero"), nullptr);
     ASSERT_NE(window("maid"), nullptr);
     EXPECT_EQ(plays("hero", "move_in"), 1);
@@ -187,8 +192,10 @@ TEST_F(DialogManagerTest, TwoSpeakersTakeTurnsLineByLineAndTheDialogEndsWithItsE
     EXPECT_EQ(plays("maid", "dialog_start"), 1) << "the same speaker goes on talking";
     EXPECT_EQ(state->dialogQueue.size(), 1u);
 
+    EXPECT_FALSE(achievements->popupsEnabled());
     click();
     EXPECT_TRUE(state->dialogQueue.empty()) << "the click after the last line takes the dialog off the queue";
+    EXPECT_TRUE(achievements->popupsEnabled()) << "and lets the popups go";
     EXPECT_EQ(ends(), "") << "the event waits for the windows to leave";
     frames(1.0f);
     EXPECT_FALSE(dialogs->running());
@@ -199,18 +206,22 @@ TEST_F(DialogManagerTest, TwoSpeakersTakeTurnsLineByLineAndTheDialogEndsWithItsE
         << "the windows delete themselves after hiding";
 }
 
-TEST_F(DialogManagerTest, StoppedDialogLeavesTheSceneAndStartsAgainFromItsFirstLine) {
+TEST_F(DialogManagerTest, StoppedDialogLetsThePopupsGoAndStartsAgainFromItsFirstLine) {
     state->dialogQueue = {{"hall", "talk"}};
     frames(0.7f);
     click();
     ASSERT_EQ(cloudText("maid"), "The lamps are lit.");
+    cAchivementsManager* achievements = cAchivementsManager::instance();
+    ASSERT_FALSE(achievements->popupsEnabled());
     dialogs->stop();
+    EXPECT_TRUE(achievements->popupsEnabled()) << "a stopped dialog holds no popups back";
     EXPECT_FALSE(dialogs->running());
     EXPECT_EQ(dialogs->remainingLines(), 0u);
     frame();
     EXPECT_EQ(ends(), "") << "a stop fires no event";
     ASSERT_EQ(state->dialogQueue.size(), 1u) << "the stopped dialog stays at the front";
     EXPECT_TRUE(dialogs->running()) << "the next step starts it again";
+    EXPECT_FALSE(achievements->popupsEnabled()) << "and holds the popups again";
     frames(0.6f);
     EXPECT_EQ(cloudText("hero"), "Good evening.");
     EXPECT_EQ(dialogs->remainingLines(), 2u);
