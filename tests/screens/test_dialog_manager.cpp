@@ -1,7 +1,8 @@
 // The dialog manager over a game with its "dialogues" data: the data read into groups, dialogs and
 // lines; a dialog of two speakers from its windows' arrival to its event, holding the achievement
-// popups while it runs; an unknown dialog ending at once; the player held while lines remain; and a
-// stopped dialog letting the popups go and starting again from its first line.
+// popups while it runs; an unknown dialog ending at once; the player held while lines remain (to the
+// end when the dialog is locked); and a stopped dialog letting the popups go and starting again from
+// its first line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -37,6 +38,9 @@ const char* const kDialogues = R"(<dialogues>
       <line name="Maid" text="The lamps are lit."/>
     </dialog>
     <dialog name="one"><line name="hero" text="Only this."/></dialog>
+    <dialog name="guarded">
+      <line name="Guard" text="Halt."/><line name="Guard" text="Who goes there?"/><line name="Guard" text="Pass."/>
+    </dialog>
   </location>
   <group name="hall">
     <anything name="talk"><say name="maid" text="Good night."/></anything>
@@ -65,6 +69,8 @@ protected:
         write("game_pack/scripts/events.lua", kEventsScript);
         m_scenes.add("dialog_window_hero", kSpeaker);
         m_scenes.add("dialog_window_maid", kSpeaker);
+        // The guard's window holds a "lock": the player waits for the whole dialog.
+        m_scenes.add("dialog_window_guard", std::string(kSpeaker).replace(3, 0, "<object name=\"bar\" marker=\"lock\"/>"));
         windowtest::registerAnimatedType();
         platform::resetInput();
         startGame();
@@ -204,6 +210,23 @@ TEST_F(DialogManagerTest, TwoSpeakersTakeTurnsLineByLineAndTheDialogEndsWithItsE
     EXPECT_EQ(ends(), "1") << "the event fires once";
     EXPECT_EQ(cGameScene::instance()->camera()->findChild(std::string("dialog_window_hero")), nullptr)
         << "the windows delete themselves after hiding";
+}
+
+TEST_F(DialogManagerTest, ALockedDialogHoldsThePlayerUntilItHasEnded) {
+    state->dialogQueue = {{"hall", "guarded"}};
+    frames(0.7f);
+    ASSERT_EQ(cloudText("guard"), "Halt.");
+    EXPECT_TRUE(dialogs->locked());
+    click();
+    click();
+    ASSERT_EQ(cloudText("guard"), "Pass.");
+    EXPECT_FALSE(m_game->isIdle()) << "the last line of a locked dialog still holds the player";
+    click();
+    frames(0.2f);
+    EXPECT_FALSE(m_game->isIdle()) << "so does its way out";
+    frames(1.0f);
+    EXPECT_EQ(ends(), "1");
+    EXPECT_TRUE(m_game->isIdle());
 }
 
 TEST_F(DialogManagerTest, StoppedDialogLetsThePopupsGoAndStartsAgainFromItsFirstLine) {
