@@ -198,13 +198,17 @@ void cDialogManager::leave() {
         cAnimationSet& animations = window->animations();
         if (!animations.hasCurrent(moveOut())) {
             animations.play(moveOut());
-            ++it;
+            // A window without "move_out" (a speaker with no scene) has nothing to wait for.
+            if (animations.hasCurrent(moveOut())) {
+                ++it;
+                continue;
+            }
         } else if (animations.isPlaying(moveOut())) {
             ++it;
-        } else {
-            window->close();
-            it = m_windows.erase(it);
+            continue;
         }
+        window->close();
+        it = m_windows.erase(it);
     }
     if (m_windows.empty()) finish();
 }

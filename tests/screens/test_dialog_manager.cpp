@@ -41,6 +41,7 @@ const char* const kDialogues = R"(<dialogues>
     <dialog name="guarded">
       <line name="Guard" text="Halt."/><line name="Guard" text="Who goes there?"/><line name="Guard" text="Pass."/>
     </dialog>
+    <dialog name="stranger"><line name="Stranger" text="Nobody drew me."/></dialog>
   </location>
   <group name="hall">
     <anything name="talk"><say name="maid" text="Good night."/></anything>
@@ -227,6 +228,20 @@ TEST_F(DialogManagerTest, ALockedDialogHoldsThePlayerUntilItHasEnded) {
     frames(1.0f);
     EXPECT_EQ(ends(), "1");
     EXPECT_TRUE(m_game->isIdle());
+}
+
+TEST_F(DialogManagerTest, ASpeakerWithoutASceneIsLoggedAndItsDialogStillEnds) {
+    state->dialogQueue = {{"hall", "stranger"}};
+    LogCapture log;
+    frame();
+    EXPECT_TRUE(log.contains("no scene for the speaker window dialog_window_stranger"));
+    ASSERT_TRUE(dialogs->running());
+    frame();
+    EXPECT_EQ(dialogs->remainingLines(), 0u) << "nothing moves in: the line shows on the next step";
+    click();
+    frames(0.3f);
+    EXPECT_FALSE(dialogs->running()) << "nothing moves out either";
+    EXPECT_EQ(ends(), "1");
 }
 
 TEST_F(DialogManagerTest, StoppedDialogLetsThePopupsGoAndStartsAgainFromItsFirstLine) {
