@@ -1,8 +1,8 @@
 // The dialog manager over a game with its "dialogues" data: the data read into groups, dialogs and
 // lines; a dialog of two speakers from its windows' arrival to its event, holding the achievement
 // popups while it runs; an unknown dialog ending at once; the player held while lines remain (to the
-// end when the dialog is locked); and a stopped dialog letting the popups go and starting again from
-// its first line.
+// end when the dialog is locked); the game panel hidden for a speaker that asks for it; and a
+// stopped dialog letting the popups go and starting again from its first line.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 
 #include "app/cWin32Input.h"
 #include "game/cGame.h"
+#include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
@@ -42,6 +43,7 @@ const char* const kDialogues = R"(<dialogues>
       <line name="Guard" text="Halt."/><line name="Guard" text="Who goes there?"/><line name="Guard" text="Pass."/>
     </dialog>
     <dialog name="stranger"><line name="Stranger" text="Nobody drew me."/></dialog>
+    <dialog name="aside"><line name="Hero" text="Psst."/><line name="Whisperer" text="Quiet."/></dialog>
   </location>
   <group name="hall">
     <anything name="talk"><say name="maid" text="Good night."/></anything>
@@ -72,6 +74,9 @@ protected:
         m_scenes.add("dialog_window_maid", kSpeaker);
         // The guard's window holds a "lock": the player waits for the whole dialog.
         m_scenes.add("dialog_window_guard", std::string(kSpeaker).replace(3, 0, "<object name=\"bar\" marker=\"lock\"/>"));
+        // The whisperer's window wants the game panel out of the way.
+        m_scenes.add("dialog_window_whisperer",
+                     std::string(kSpeaker).replace(3, 0, "<object name=\"veil\" marker=\"hide_game_panel\"/>"));
         windowtest::registerAnimatedType();
         platform::resetInput();
         startGame();
@@ -242,6 +247,28 @@ TEST_F(DialogManagerTest, ASpeakerWithoutASceneIsLoggedAndItsDialogStillEnds) {
     frames(0.3f);
     EXPECT_FALSE(dialogs->running()) << "nothing moves out either";
     EXPECT_EQ(ends(), "1");
+}
+
+TEST_F(DialogManagerTest, ASpeakerThatHidesThePanelHidesItForTheDialogOnlyWhenThePanelIsOn) {
+    m_scenes.add("games_panel", "<s><object name=\"bar\"/></s>");
+    auto* panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    for (const bool panelOn : {true, false}) {
+        SCOPED_TRACE(panelOn ? "panel on" : "panel off");
+        state->panelShown = panelOn;
+        panel->show();
+        frame();
+        ASSERT_TRUE(panel->isVisible());
+        state->dialogQueue = {{"hall", "aside"}};
+        frames(0.7f);
+        ASSERT_TRUE(dialogs->running());
+        EXPECT_EQ(panel->isVisible(), !panelOn) << "the last line's window decides";
+        click();
+        click();
+        frames(1.0f);
+        ASSERT_FALSE(dialogs->running());
+        frame();
+        EXPECT_TRUE(panel->isVisible()) << "the panel is back after the dialog";
+    }
 }
 
 TEST_F(DialogManagerTest, StoppedDialogLetsThePopupsGoAndStartsAgainFromItsFirstLine) {
