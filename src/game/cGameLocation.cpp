@@ -942,7 +942,8 @@ void cGameLocation::wrongClickFeedback(const std::string& held, const std::strin
     const cGame* game = cGame::instance();
     const cDialogManager* dialogs = game ? game->dialogManager() : nullptr;
     if (dialogs && !dialogs->hasDialog("wrong_click", key)) {
-        if (g_wrongDialogCount == 0) g_wrongDialogCount = static_cast<u32>(dialogs->countNumbered("wrong_click", "wrong_"));
+        if (g_wrongDialogCount == 0)
+            g_wrongDialogCount = static_cast<u32>(dialogs->countNumbered("wrong_click", "wrong_"));
         key = "wrong_" + std::to_string(randomInRange(0, g_wrongDialogCount));
     }
     state->dialogQueue.emplace_back("wrong_click", key);

@@ -73,7 +73,8 @@ protected:
         m_scenes.add("dialog_window_hero", kSpeaker);
         m_scenes.add("dialog_window_maid", kSpeaker);
         // The guard's window holds a "lock": the player waits for the whole dialog.
-        m_scenes.add("dialog_window_guard", std::string(kSpeaker).replace(3, 0, "<object name=\"bar\" marker=\"lock\"/>"));
+        m_scenes.add("dialog_window_guard",
+                     std::string(kSpeaker).replace(3, 0, "<object name=\"bar\" marker=\"lock\"/>"));
         // The whisperer's window wants the game panel out of the way.
         m_scenes.add("dialog_window_whisperer",
                      std::string(kSpeaker).replace(3, 0, "<object name=\"veil\" marker=\"hide_game_panel\"/>"));
