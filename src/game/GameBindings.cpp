@@ -85,6 +85,9 @@ void gameComicsRun(cScriptCall* call) {
     if (!s) return;
     s->gameEvents["on_end_comics"] = text(call, 1);
     for (const std::string& page : texts(call, 2)) s->comicsPages.push_back(page);
+    // No page to show: no comics window opens, so the end comes now for whoever waits for it.
+    if (s->comicsPages.empty())
+        if (cGame* g = game()) g->fireGameEvent("on_end_comics");
 }
 
 // ---- Game flow and locations ----

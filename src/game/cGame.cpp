@@ -43,6 +43,10 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
 #include "screens/cDifficultyWindow.h"
+#include "screens/cAchivementsManager.h"
+#include "screens/cComicsLoader.h"
+#include "screens/cComicsWindow.h"
+#include "screens/cDialogManager.h"
 #include "screens/cLogoManager.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMessageBox.h"
@@ -109,8 +113,8 @@ namespace {
 // The game's own scene-object types (flying items, effect holders, hint actors, the aim controller)
 // are not part of the game yet; a description naming them builds nothing (logged by the factory).
 
-// The loader-built windows: the location loader builds locations; the main menu and the comics
-// window have no class yet, so their holders log that when opened.
+// The loader-built windows: the location loader builds locations and the comics loader the comics
+// window; the main menu has no class yet, so its holder logs that when opened.
 
 // The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
 cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
@@ -176,6 +180,7 @@ cGame::cGame() {
     else
         VLOG(kLogPlain, "Game: no profile yet\n");
     m_holders[kComics].setup(NameId("comics"), root, false);
+    m_holders[kComics].setLoader(&cComicsLoader::startForHolder);
     m_holders[kGamePanel].setup(NameId("games_panel"), root, false);
     m_holders[kGamePanel].setCreator(&createGamePanel);
     m_holders[kDiary].setup(NameId("diary"), root, false);
@@ -197,7 +202,8 @@ cGame::cGame() {
     }
     m_currentLocation = nullptr;
     m_gameInProgress = false;
-    // The dialog manager is not part of the game yet.
+    delete m_dialogManager;
+    m_dialogManager = new cDialogManager();
     s_game = this;
     m_mainScript.acquireByName("main");
     cProfileManager::instance()->setCheatMode(false);
@@ -228,6 +234,8 @@ cGame::~cGame() {
     }
     m_mainScript.release();
     m_ambientSounds.clear();
+    delete m_dialogManager;
+    m_dialogManager = nullptr;
 }
 
 void cGame::registerScriptBindings() {
@@ -254,7 +262,8 @@ void cGame::bindLocationRun(cScriptCall* call) {
     if (!state) return;
     std::string name;
     call->state->getString(1, name);
-    // Closing the loading window and the dialog manager's skip click wait for those parts.
+    // Closing the loading window waits for that part.
+    if (m_dialogManager) m_dialogManager->checkSkipClick();
     state->previousLocationName = state->currentLocationName;
     if (name == state->currentLocationName) return;
     state->currentLocationName = name;
@@ -269,9 +278,13 @@ void cGame::bindLocationRun(cScriptCall* call) {
 // ---- Windows ----
 
 bool cGame::isIdle() const {
-    // Without a dialog manager no dialog holds the game.
-    if (!m_holders[kComics].window()) return !(m_moviePlayer && m_moviePlayer->isVisible());
-    return true;
+    if (const cSceneWindow* window = m_holders[kComics].window()) {
+        const auto* comics = dynamic_cast<const cComicsWindow*>(window);
+        if (comics && comics->hasPageOpen()) return false;
+    } else if (m_moviePlayer && m_moviePlayer->isVisible()) {
+        return false;
+    }
+    return !m_dialogManager || !m_dialogManager->blocksPlayer();
 }
 
 void cGame::closeDiaryAndNote() {
@@ -369,13 +382,23 @@ bool cGame::update(float dt) {
     cGameScene* scene = cGameScene::instance();
     scene->dispatchInput();
     scene->update(dt);
-    // The dialog step waits for the dialog manager.
+    updateDialogs(dt);
     cCursor::instance()->update(dt);
     cSnd::instance()->update(dt);
     updateCheatKeys();
     updateGameLogic(dt);
     refreshAmbientSounds();
     return true;
+}
+
+void cGame::updateDialogs(float dt) {
+    if (!m_dialogManager) return;
+    if (m_fader && m_fader->isVisible() && isShowingOrShown(m_fader)) return;
+    const cGameLocation* location = m_currentLocation;
+    if (!location || !location->parent()) return;
+    if (const cGamePanel* gamePanel = panel(); gamePanel && gamePanel->isBlockedByWindow()) return;
+    m_dialogManager->checkSkipClick();
+    m_dialogManager->update(dt);
 }
 
 void cGame::updateCheatKeys() {
@@ -462,7 +485,7 @@ void cGame::playMovie(const std::string& name) {
     cSnd::instance()->musicChannel().stopAll();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     cCursor::instance()->setVisible(false);
-    // Switching the achievement popups off waits for the achievements manager.
+    cAchivementsManager::instance()->setPopupsEnabled(false);
     if (cGameObject* movie = m_moviePlayer->findByMarker(movieMarker())) {
         movie->properties().find("video")->setString(name);
     }
@@ -484,9 +507,9 @@ void cGame::watchMovie() {
     const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
     const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
     cGameState* state = cGameState::current();
-    // The report to the achievements ("all_movies", the ending, the movie's name) waits for the
-    // achievements manager; the log carries it meanwhile.
     VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
+    cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
+    cAchivementsManager::instance()->setPopupsEnabled(true);
     if (state) state->pendingMovie.clear();
     m_moviePlayer->animations().stopAll();
     m_moviePlayer->close();
@@ -566,7 +589,8 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
     }
     gamePanel = panel();
     if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();
-    // A dialog that holds the game is stopped here once dialogs exist.
+    // A dialog left running would keep its windows over the menu.
+    if (m_dialogManager && m_dialogManager->running()) m_dialogManager->stop();
     VLOG(kLogPlain, "Game: back to the main menu\n");
     m_holders[kMainMenu].open();
 }

@@ -18,6 +18,7 @@
 #include "game/GameUtilities.h"
 #include "game/cWindowHolder.h"
 
+class cDialogManager;
 class cFader;
 class cGameLocation;
 class cGamePanel;
@@ -89,8 +90,8 @@ public:
     cLocationState& ensureLocationState(const std::string& name);
 
     // ---- Windows ----
-    // Whether nothing else occupies the player: no movie (while there is no comics window) and no
-    // dialog that holds the game.
+    // Whether nothing else occupies the player: no movie (while there is no comics window), no
+    // comics page, and no dialog that holds the game.
     bool isIdle() const;
     // Closes the diary and then the note, each when it exists and is visible.
     void closeDiaryAndNote();
@@ -125,6 +126,8 @@ public:
     // ---- Parts ----
     std::recursive_mutex& lock() { return m_lock; }
     cFader* fader() const { return m_fader; }
+    // The scripted dialogs; made by the constructor, deleted with the game.
+    cDialogManager* dialogManager() const { return m_dialogManager; }
     CreatorMap& minigameCreators() { return m_minigameCreators; }
     CreatorMap& arcadeCreators() { return m_arcadeCreators; }
     enum HolderIndex { kMainMenu, kComics, kGamePanel, kDiary, kNote, kDifficulty, kHolderCount };
@@ -162,6 +165,8 @@ private:
     void watchMovie();
     void updateCheatKeys();
     void updateGameLogic(float dt);
+    // The dialog step: only while a location is in the scene and nothing covers the game.
+    void updateDialogs(float dt);
     void refreshAmbientSounds();
     // Binds the script functions of the game.
     void registerScriptBindings();
@@ -180,6 +185,7 @@ private:
     std::atomic<cGameLocation*> m_currentLocation{nullptr};
     std::atomic<bool> m_gameInProgress{false};
     cFader* m_fader = nullptr;
+    cDialogManager* m_dialogManager = nullptr;
     std::vector<std::string> m_ambientSounds;
     cResourceHandle<cScriptResource> m_mainScript;
     mutable std::mutex m_locationsLock;

@@ -29,6 +29,8 @@
 #include "platform/PlatformGraphics.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/cAchivementsManager.h"
+#include "screens/cDialogManager.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -38,6 +40,8 @@ bool platformHasMouseCursor() { return true; }
 
 // The wrong-click counts of the run: "wrong_N" tooltip texts; 0 means not counted yet.
 u32 g_wrongTooltipCount = 0;
+// The number of "wrong_N" dialogs of the group "wrong_click", counted the same way.
+u32 g_wrongDialogCount = 0;
 
 bool hasTooltip(const std::string& key) {
     const std::string id = std::string("default\\tooltips\\") + key;
@@ -803,6 +807,8 @@ bool cGameLocation::handleInput() {
     cGame* game = cGame::instance();
     if (game && game->isDiaryOrNoteShown()) return true;
     if (blockedByPanelWindow()) return true;
+    // The achievement popup over the location gets the click.
+    if (cAchivementsManager::isAlive() && cAchivementsManager::existing()->isPointerOverPopup()) return false;
     m_noInputSinceUpdate = false;
     if (m_leaving) {
         m_hovered = nullptr;
@@ -863,6 +869,7 @@ bool cGameLocation::handleInput() {
         if (m_backButton && m_backButton->hitTestPointerBounds()) return false;
         if (!m_savedState->onTimeout.empty() || pointerHitsSubtree(cGamePanel::instance())) return false;
         stop();
+        if (cDialogManager* dialogs = game->dialogManager()) dialogs->checkSkipClick();
     }
     // The hidden-object search claims clicks once it exists.
     m_pointed = candidate;
@@ -922,11 +929,22 @@ std::string cGameLocation::wrongClickKey(const std::string& held, const std::str
     return "wrong_" + std::to_string(randomInRange(0, g_wrongTooltipCount));
 }
 
-void cGameLocation::resetWrongClickCounts() { g_wrongTooltipCount = 0; }
+void cGameLocation::resetWrongClickCounts() {
+    g_wrongTooltipCount = 0;
+    g_wrongDialogCount = 0;
+}
 
 void cGameLocation::wrongClickFeedback(const std::string& held, const std::string& candidate) {
-    // The dialog manager decides between the tooltip key and its own "wrong_N" lines once it
-    // exists; until then the tooltip key is queued.
-    if (cGameState* state = cGameState::current())
-        state->dialogQueue.emplace_back("wrong_click", wrongClickKey(held, candidate));
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    // The tooltip key when the dialogs have a line of that name, else one of their own "wrong_N".
+    std::string key = wrongClickKey(held, candidate);
+    const cGame* game = cGame::instance();
+    const cDialogManager* dialogs = game ? game->dialogManager() : nullptr;
+    if (dialogs && !dialogs->hasDialog("wrong_click", key)) {
+        if (g_wrongDialogCount == 0)
+            g_wrongDialogCount = static_cast<u32>(dialogs->countNumbered("wrong_click", "wrong_"));
+        key = "wrong_" + std::to_string(randomInRange(0, g_wrongDialogCount));
+    }
+    state->dialogQueue.emplace_back("wrong_click", key);
 }

@@ -1,8 +1,8 @@
 // The location: first visit against revisit, the order of its script events, clicks on release on
 // the nearest object, carried objects, forced clicks, timers and delays on a fixed step, callback
-// kinds, the wrong-click key, close-ups, a missing location, exit markers and the aim controller;
-// with the game panel: inventory uses, the held name, the pointer over the panel, blocking windows,
-// fades, the sparkle and the freeze box.
+// kinds, the wrong-click key and line, close-ups, a missing location, exit markers and the aim
+// controller; with the game panel: inventory uses, the held name, the pointer over the panel,
+// blocking windows, fades, the sparkle and the freeze box.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -163,6 +163,11 @@ protected:
         write("game_pack/scripts/loc_closeup.lua", "function onLoadLocation(h) loc_set_var(h, 'built', 'yes') end\n");
         write("game_pack/scripts/loc_shelf.lua", kShelfScript);
         write("game_pack/scripts/loc_hall.lua", kHallScript);
+        // The wrong-click lines the dialogs hold: one for a pair, and two of their own.
+        write("game_pack/dialogues.xml", R"(<d><g name="wrong_click">
+            <d name="coin_lamp"><l name="hero" text="Not on the lamp."/></d>
+            <d name="wrong_0"><l name="hero" text="No."/></d><d name="wrong_1"><l name="hero" text="Never."/></d>
+            </g></d>)");
         write("game_pack/scripts/loc_frost.lua", "function onLoadLocation(h) loc_set_callback(h, 'on_freeze', 'frozen') end\n"
                                                  "function frozen(h, on) loc_set_var(h, 'frozen', loc_get_var(h, 'frozen') .. on) end\n");
         write("game_pack/scripts/loc_range.lua", R"(
@@ -671,6 +676,36 @@ TEST_F(LocationPanelTest, AnInventoryUseGivesTheWrongLineOnlyWhenUnansweredAndRe
         ASSERT_EQ(state->inventory.size(), 1u);
         EXPECT_EQ(state->inventory[0].count, 2) << "the item goes back, not away";
     }
+}
+
+TEST_F(LocationPanelTest, TheWrongLineIsTheTooltipPairWhenTheDialogsHoldItElseOneOfTheirOwn) {
+    auto text = [](const char* key) {
+        return cTextRecord{NameId("default"), NameId("tooltips"), NameId(key), u"x"};
+    };
+    cGameLocation::resetWrongClickCounts();
+    cTextManager::instance()->addTable({text("coin_lamp"), text("coin_near"), text("wrong_0"), text("wrong_1"),
+                                        text("wrong_2"), text("wrong_3")});
+    cGameLocation* hall = enter("loc_hall");
+    holdCoin();
+    click(hall, 300.0f, 0.0f);
+    ASSERT_EQ(state->dialogQueue.size(), 1u);
+    EXPECT_EQ(state->dialogQueue.back(), StringPair("wrong_click", "coin_lamp"));
+
+    // "coin_near" has a tooltip but no dialog, and the tooltips' wrong_2 and wrong_3 neither: the
+    // line is one of the dialogs' own two.
+    randomSeed(11);
+    bool seen[2] = {};
+    for (int i = 0; i < 40; ++i) {
+        state->dialogQueue.clear();
+        holdCoin();
+        click(hall, 0.0f, 0.0f);
+        ASSERT_EQ(state->dialogQueue.size(), 1u);
+        const std::string key = state->dialogQueue.back().second;
+        ASSERT_TRUE(key == "wrong_0" || key == "wrong_1") << key;
+        seen[key == "wrong_1"] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    cGameLocation::resetWrongClickCounts();
 }
 
 TEST_F(LocationPanelTest, ACarriedObjectIsThePanelsHeldNameAndAnItemTakenFromTheStripDropsIt) {

@@ -1,5 +1,5 @@
-// make_sounds: writes the sample game's sounds (a button click as WAV, a music loop and a speech
-// line as Ogg Vorbis) from synthesized tones and noise into the given folder.
+// make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line
+// and the sample dialog's voices as Ogg Vorbis) from synthesized tones and noise into the given folder.
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -182,30 +182,32 @@ Sound makeMusic() {
     return s;
 }
 
-// About two seconds of voice-like sound: a glottal buzz with a gliding pitch, shaped into five
-// syllables by changing vowel formants and a little breath noise.
-Sound makeSpeech() {
+// Voice-like sound: a glottal buzz with a gliding pitch around basePitch, shaped into syllables
+// (vowels taken in turn from firstVowel) by changing vowel formants and a little breath noise. The
+// defaults make the two-second speech line.
+Sound makeSpeech(double basePitch = 125, int syllables = 5, int firstVowel = 0) {
     Sound s;
     s.rate = 22050;
     Noise noise;
     const double vowels[5][2] = {{730, 1090}, {270, 2290}, {570, 840}, {530, 1840}, {300, 870}};
     const double syllable = 0.34;
-    const int frames = static_cast<int>(s.rate * syllable * 5 + s.rate * 0.2);
+    const int frames = static_cast<int>(s.rate * syllable * syllables + s.rate * 0.2);
     double phase = 0;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / s.rate;
         const int index = static_cast<int>(t / syllable);
         const double within = std::fmod(t, syllable) / syllable;
-        const double pitch = 125 + 25 * std::sin(2 * kPi * t * 0.6) - 15 * within;
+        const double pitch = basePitch + 25 * std::sin(2 * kPi * t * 0.6) - 15 * within;
         phase += pitch / s.rate;
         double value = 0;
-        if (index < 5) {
+        if (index < syllables) {
+            const int vowel = (firstVowel + index) % 5;
             const double env = std::sin(kPi * std::min(1.0, within * 1.15));
             for (int h = 1; h <= 24; ++h) {
                 const double f = h * pitch;
                 double weight = 0;
                 for (int k = 0; k < 2; ++k) {
-                    const double d = (f - vowels[index][k]) / (k == 0 ? 90.0 : 120.0);
+                    const double d = (f - vowels[vowel][k]) / (k == 0 ? 90.0 : 120.0);
                     weight += std::exp(-d * d) * (k == 0 ? 1.0 : 0.6);
                 }
                 value += weight * std::sin(2 * kPi * h * phase) / std::sqrt(static_cast<double>(h));
@@ -228,6 +230,11 @@ int main(int argc, char** argv) {
     bool ok = writeWav(folder + "/button.wav", makeClick());
     ok = writeOgg(folder + "/music_loop.ogg", makeMusic(), 0.0f) && ok;
     ok = writeOgg(folder + "/speech_line.ogg", makeSpeech(), 0.1f) && ok;
+    // The sample dialog's voices: the hero speaks low, the keeper high, three syllables a line.
+    ok = writeOgg(folder + "/voice_hero_1.ogg", makeSpeech(110, 3, 0), 0.1f) && ok;
+    ok = writeOgg(folder + "/voice_hero_2.ogg", makeSpeech(110, 3, 2), 0.1f) && ok;
+    ok = writeOgg(folder + "/voice_keeper_1.ogg", makeSpeech(190, 3, 1), 0.1f) && ok;
+    ok = writeOgg(folder + "/voice_keeper_2.ogg", makeSpeech(190, 3, 3), 0.1f) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;

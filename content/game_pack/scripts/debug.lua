@@ -128,3 +128,35 @@ function new_game_demo()
     log("debug: new game\n")
     game_new_game()
 end
+
+-- The sample dialog: in the hall the hero and the keeper talk (a click for every line after the
+-- first); its end is logged.
+function dialog_demo()
+    log("debug: dialog starts\n")
+    game_set_event("on_location_loaded", "debug.on_dialog_hall")
+    game_location_run("loc_hall")
+end
+
+function on_dialog_hall()
+    game_set_event("on_dialog_end", "debug.on_dialog_done")
+    game_add_dialog("greeting")
+end
+
+function on_dialog_done()
+    log("debug: dialog ended\n")
+end
+
+-- The sample comics: three pages, one click each; the end is logged. A run without pages ends at
+-- once.
+function comics_demo()
+    game_comics_run("debug.on_empty_comics")
+    game_comics_run("debug.on_comics_done", "comics_page_1", "comics_page_2", "comics_page_3")
+end
+
+function on_empty_comics()
+    log("debug: comics without pages ended\n")
+end
+
+function on_comics_done()
+    log("debug: comics ended\n")
+end
