@@ -6,6 +6,7 @@
 
 #include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
+#include "core/cLog.h"
 #include "core/cSharedPtr.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
@@ -106,11 +107,13 @@ void cMinigame::start() {
     enableNoteButton(false);
     winPending = false;
     enableBackButton(false);
+    VLOG(kLogPlain, "Minigame: %s started\n", name().toString().c_str());
     if (game) game->fireGameEvent("on_minigame_start");
 }
 
 void cMinigame::stop() {
     cSceneWindow::close();
+    VLOG(kLogPlain, "Minigame: %s stopped\n", name().toString().c_str());
     cGame* game = cGame::instance();
     if (game) {
         game->fireGameEvent("on_minigame_stop");
@@ -150,12 +153,14 @@ void cMinigame::complete() {
     winPending = true;
     completed = true;
     animations().play(names().win);
+    VLOG(kLogPlain, "Minigame: %s completed\n", name().toString().c_str());
     if (cGame* game = cGame::instance()) game->fireGameEvent("on_minigame_complete");
 }
 
 void cMinigame::won() {
     if (!winPending || state() != kShown) return;
     forgetOpenMinigame();
+    VLOG(kLogPlain, "Minigame: %s won\n", name().toString().c_str());
     if (cGame* game = cGame::instance()) game->fireGameEvent("on_minigame_won");
     stop();
     winPending = false;
