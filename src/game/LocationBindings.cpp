@@ -14,6 +14,7 @@
 #include "game/BindingArgs.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
+#include "minigames/cMinigame.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
 #include "scene/cGameScene.h"
@@ -375,8 +376,10 @@ void locSubLoc(cScriptCall* call) {
 }
 
 void locGame(cScriptCall* call) {
-    // The minigames open through the game once they exist; until then nothing opens.
-    (void)locationOf(call);
+    cGameLocation* location = locationOf(call);
+    cGame* game = cGame::instance();
+    if (!location || !game || cMinigame::current) return;
+    game->openMinigame(location, bindings::text(call, 2));
 }
 
 // The bindings as free functions behind one shared object, so each is an ordinary delegate.

@@ -11,6 +11,7 @@
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
 #include "app/cTextManager.h"
+#include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
 #include "core/cSharedPtr.h"
 #include "core/FileSystem.h"
@@ -47,6 +48,7 @@
 #include "screens/cComicsLoader.h"
 #include "screens/cComicsWindow.h"
 #include "screens/cDialogManager.h"
+#include "minigames/cMinigame.h"
 #include "screens/cLogoManager.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMessageBox.h"
@@ -171,7 +173,7 @@ cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
     scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
-    // No minigame is part of the game yet: both creator maps start empty.
+    registerMinigames();
     m_fader = new cFader(NameId("loading_screen"), root);
     cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
                                       kProfileVersion);
@@ -562,14 +564,25 @@ void cGame::beginGame(cGameObject* /*sender*/) {
     if (cSceneWindow* menu = m_holders[kMainMenu].window()) {
         if (menu->isVisible() && isShowingOrShown(menu)) menu->close();
     }
-    // A running minigame is cleared here once minigames exist.
+    m_runningMinigame = nullptr;
     m_gameInProgress = true;
     if (m_fader) m_fader->show();
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
-    // The in-game menu, achievements and skulls windows, and a running minigame, are closed here
-    // once they exist.
+    // The in-game menu, achievements and skulls windows are closed here once they exist.
+    if (cMinigame* minigame = m_runningMinigame) {
+        // Closing the minigame forgets its name in its location's state; it is written back so that
+        // the minigame opens again when the player comes back.
+        cLocationState* owner = nullptr;
+        if (cGameState* state = cGameState::current(); state && minigame->parent()) {
+            const auto found = state->locationStates.find(minigame->parent()->name());
+            if (found != state->locationStates.end()) owner = &found->second;
+        }
+        const std::string name = owner ? owner->pendingMinigame : std::string();
+        minigame->stop();
+        if (owner) owner->pendingMinigame = name;
+    }
     cGamePanel* gamePanel = panel();
     if (gamePanel) {
         gamePanel->restoreAllFades();
@@ -739,8 +752,40 @@ void cGame::prepareProfile() {
 void cGame::startMinigame(const std::string& key) {
     prepareProfile();
     m_holders[kGamePanel].open();
-    showCreatedGame(m_minigameCreators, key, "minigame");
+    createMinigame(key, &cGameScene::instance()->root());
 }
+
+cMinigame* cGame::createMinigame(const std::string& key, cGameObject* parent) {
+    const auto creator = m_minigameCreators.find(NameId(key.c_str()));
+    if (creator == m_minigameCreators.end()) {
+        VLOG(kLogError, "Game: no minigame '%s'\n", key.c_str());
+        return nullptr;
+    }
+    cGameObject* object = creator->second(NameId(key.c_str()), parent);
+    auto* minigame = dynamic_cast<cMinigame*>(object);
+    if (!minigame) {
+        delete object;
+        return nullptr;
+    }
+    minigame->start();
+    return minigame;
+}
+
+void cGame::openMinigame(cGameLocation* owner, const std::string& key) {
+    if (!m_minigameCreators.count(NameId(key.c_str()))) {
+        VLOG(kLogError, "Game: no minigame '%s'\n", key.c_str());
+        return;
+    }
+    if (owner) {
+        if (cLocationState* saved = owner->savedState()) saved->pendingMinigame = key;
+    } else {
+        m_holders[kGamePanel].open();
+    }
+    if (createMinigame(key, owner ? static_cast<cGameObject*>(owner) : &cGameScene::instance()->root()))
+        cWin32Data::instance()->resetFrameClock();
+}
+
+bool cGame::isDialogRunning() const { return m_dialogManager && m_dialogManager->running(); }
 
 void cGame::startArcade(const std::string& key) {
     prepareProfile();
@@ -880,7 +925,7 @@ void cGame::shutdown() {
         gamePanel->close();
         gamePanel->restoreAllFades();
     }
-    // Deleting a running minigame waits for the minigames.
+    if (cMinigame::current) cMinigame::current->setFlags(cGameObject::kDeleteMe, true, false);
     if (cGamePanel* gamePanel = panel()) {
         gamePanel->setFlags(cGameObject::kDeleteMe, true, false);
         // The panel clears the game's pointer itself when its parent deletes it.

@@ -23,6 +23,7 @@ class cFader;
 class cGameLocation;
 class cGamePanel;
 class cLocationState;
+class cMinigame;
 class cGameObject;
 class cSceneWindow;
 struct cScriptCall;
@@ -123,6 +124,18 @@ public:
     const std::vector<std::string>& ambientSounds() const { return m_ambientSounds; }
     void stopAmbientSounds();
 
+    // ---- Minigames ----
+    // Opens the minigame of that key: with an owner location, its saved open-minigame name is set and
+    // the minigame is built under it; without one, the game panel opens and the minigame is built
+    // under the scene root. The minigame starts, and the frame clock restarts so that building it
+    // does not count into the next frame. A key without a creator is logged and opens nothing.
+    void openMinigame(cGameLocation* owner, const std::string& key);
+    // The started minigame, from its start to its stop; the panel's hint button skips it.
+    cMinigame* runningMinigame() const { return m_runningMinigame; }
+    void setRunningMinigame(cMinigame* minigame) { m_runningMinigame = minigame; }
+    // Whether a dialog holds the game (a won minigame waits for it to end).
+    bool isDialogRunning() const;
+
     // ---- Parts ----
     std::recursive_mutex& lock() { return m_lock; }
     cFader* fader() const { return m_fader; }
@@ -150,6 +163,10 @@ private:
     // there is none yet.
     void prepareProfile();
     void startMinigame(const std::string& key);
+    // The minigame factory: every minigame's creator under its key (in the minigames' own files).
+    void registerMinigames();
+    // Creates the minigame of that key under the parent and starts it; null (logged) without a creator.
+    cMinigame* createMinigame(const std::string& key, cGameObject* parent);
     void startArcade(const std::string& key);
     void startLocation(const std::string& name);
     void startScript(const std::string& function);
@@ -196,6 +213,7 @@ private:
     bool m_clickLock = false;
     std::atomic<bool> m_untickFreeze{false};
     bool m_throwAwayProfile = false;
+    cMinigame* m_runningMinigame = nullptr;
     // The pending message box last reported as waiting, so that it is logged once.
     std::string m_loggedMessageBox;
 

@@ -24,6 +24,7 @@
 #include "game/cLocationState.h"
 #include "game/cExitMarkers.h"
 #include "graphics/cDirectGraphics.h"
+#include "minigames/cMinigame.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cTextureResource.h"
 #include "platform/PlatformGraphics.h"
@@ -271,7 +272,10 @@ void cGameLocation::run() {
     m_lastClicked = nullptr;
     m_sparkleCountdown = kFirstSparkle;
     if (game) game->markAmbientDirty();
-    // A pending minigame waits for the minigames.
+    // A minigame left open here opens again, unless it is the one already up.
+    if (game && m_savedState && !m_savedState->pendingMinigame.empty() &&
+        !(cMinigame::current && cMinigame::current->name() == NameId(m_savedState->pendingMinigame.c_str())))
+        game->openMinigame(this, m_savedState->pendingMinigame);
 }
 
 void cGameLocation::stop() {
@@ -302,13 +306,20 @@ void cGameLocation::leave() {
 }
 
 void cGameLocation::onBackClicked(cGameObject* /*sender*/) {
-    if (!m_subLocation) stop();
+    const cGame* game = cGame::instance();
+    if (!m_subLocation && !(game && game->runningMinigame())) stop();
+}
+
+cGameLocation* cGameLocation::outermostOpenLocation() {
+    cGameLocation* location = this;
+    while (location->m_parentLocation && location->m_parentLocation->isShowingOrShown())
+        location = location->m_parentLocation;
+    return location;
 }
 
 bool cGameLocation::onZoomRequest() {
     const cGame* game = cGame::instance();
-    // No minigame runs in the game yet.
-    if (!m_subLocation && (!game || game->isIdle())) return true;
+    if (!m_subLocation && !(game && game->runningMinigame()) && (!game || game->isIdle())) return true;
     if (auto* zoomer = dynamic_cast<cZoomer*>(m_zoomer)) zoomer->resetZoom(cSharedPtr<cDelegateBase>());
     return false;
 }
@@ -421,7 +432,7 @@ void cGameLocation::updateSequence() {
 
 void cGameLocation::updateMouseChecks(float dt) {
     const cGameState* state = cGameState::current();
-    if (!m_subLocation && isShowingOrShown()) {
+    if (!m_subLocation && !cMinigame::current && isShowingOrShown()) {
         if (cWin32Input::instance()->isReleased(kMousePrimary)) fireMouseUp();
         if (!state || state->difficulty < 1) {
             m_sparkleCountdown -= dt;
@@ -818,7 +829,7 @@ bool cGameLocation::handleInput() {
         m_hovered = nullptr;
         return false;
     }
-    if (game && !game->isIdle()) {
+    if (game && (!game->isIdle() || game->runningMinigame())) {
         m_hovered = nullptr;
         selectCursor("cursor");
         return false;

@@ -66,6 +66,8 @@ public:
     cLocationState* savedState() const { return m_savedState; }
     cGameLocation* subLocation() const { return m_subLocation; }
     cGameLocation* parentLocation() const { return m_parentLocation; }
+    // Follows the parent link while the parent is visible and showing or shown; the last one reached.
+    cGameLocation* outermostOpenLocation();
     void forgetSubLocation() { m_subLocation = nullptr; }
     // Whether the scene description was found and built.
     bool isBuilt() const { return m_built; }

@@ -1,6 +1,7 @@
 // cGamePanel: construction from "games_panel", show and close, input, the frame's update, the
 // special elements, fades, tooltips, the carried picture and the pause window.
 #include "game/cGamePanel.h"
+#include "minigames/cMinigame.h"
 
 #include <algorithm>
 #include <map>
@@ -570,11 +571,12 @@ void cGamePanel::onMoveRight(cGameObject* /*sender*/) { m_strip.scrollRight(); }
 void cGamePanel::onMenuClick(cGameObject* /*sender*/) { openGameMenu(); }
 
 void cGamePanel::onNoteClick(cGameObject* /*sender*/) {
-    // The minigames come later; while none can exist the diary always opens.
+    if (cMinigame::current) return;
     if (cGame* game = cGame::instance()) game->openDiary();
 }
 
 void cGamePanel::onNote2Click(cGameObject* /*sender*/) {
+    if (cMinigame::current) return;
     if (cGame* game = cGame::instance()) game->openNote();
 }
 

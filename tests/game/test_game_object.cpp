@@ -16,6 +16,7 @@
 #include "game/GameMain.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
+#include "minigames/cMinigame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "game/cProfileManager.h"
@@ -87,7 +88,7 @@ TEST_F(GameTest, ConstructionBuildsItsPartsAndDestructionLetsGo) {
         // The bindings are registered before the "main" script is taken, so its state has them.
         ASSERT_NE(game.mainScript(), nullptr);
         EXPECT_TRUE(game.mainScript()->getState()->hasFunction("open_special_url"));
-        EXPECT_TRUE(game.minigameCreators().empty());
+        EXPECT_EQ(game.minigameCreators().count(NameId("mgame_l12")), 1u);
         EXPECT_TRUE(game.arcadeCreators().empty());
         EXPECT_FALSE(game.gameInProgress());
     }
@@ -155,8 +156,8 @@ TEST_F(GameTest, TheMinigameAndArcadeEntriesShowTheGameTheirCreatorBuildsUnderTh
         cGame game;
         cSceneWindow* built = nullptr;
         cGame::CreatorMap& creators = minigame ? game.minigameCreators() : game.arcadeCreators();
-        creators[NameId("pool")] = [&built](const NameId& name, cGameObject* parent) {
-            built = new cSceneWindow(name, parent);
+        creators[NameId("pool")] = [&built, minigame](const NameId& name, cGameObject* parent) {
+            built = minigame ? new cMinigame(name, parent) : new cSceneWindow(name, parent);
             return built;
         };
         EXPECT_TRUE(game.start({minigame ? "-minigame" : "-arcade", "pool"}));

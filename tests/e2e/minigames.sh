@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The steps minigame in the real game, from the content folders and from the packs: "-minigame
+# mgame_l12" opens it over the panel and six clicks at the pillars' positions (read through the test
+# client) solve it; from the yard, the standing stones open it with loc_game and the yard's script
+# logs the four events in their order; a minigame left open is open again when the saved game is
+# continued.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+make_work
+windowed_config
+profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+
+# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
+field() {
+    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
+}
+
+# click_object OUT OBJECT [RISE]: clicks the object at its world position (y up) from the probe's
+# output, RISE design units above it.
+click_object() {
+    local pos x y
+    pos=$(field "$1" "$2" global_pos)
+    read -r x y _ <<<"$(tr ',' ' ' <<<"$pos")"
+    [ -n "${y:-}" ] || return 1
+    click_design "${x%.*}" $((768 - ${y%.*} - ${3:-0}))
+}
+
+# solve OUT: the six clicks that bring every pillar to height 2, each at the height its pillar has
+# reached by then (a step is 60 units up, animated for 0.3 s); the positions read are the start's.
+solve() {
+    local click number height
+    for click in 1:0 2:1 3:0 4:1 5:0 5:1; do
+        number=${click%:*}
+        height=${click#*:}
+        click_object "$1" "mgame_l12.$number" $((height * 60)) || return 1
+        sleep 0.6
+    done
+}
+
+play_minigames() {
+    local how=$1 folder=$2
+    local log="$folder/log.txt" out="$work/probe_$how.txt"
+    rm -rf "$profiles"
+
+    # The test entry: the minigame under the scene root, the panel open.
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for mgame_l12.5 \
+        --describe mgame_l12.1 --describe mgame_l12.2 --describe mgame_l12.3 --describe mgame_l12.4 \
+        --describe mgame_l12.5 >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -minigame mgame_l12
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log" "$probe_pid"
+        return
+    fi
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+    check "$how: the test client sees the five pillars" grep -q "^object mgame_l12.5" "$out"
+    wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the minigame did not start"
+    sleep 1
+    import -window "$window_id" "$work/steps_$how.png" 2>/dev/null
+    if solve "$out" && wait_text "$log" "Minigame: mgame_l12 won" 20; then
+        ok "$how: six clicks solve the steps minigame"
+    else
+        fail "$how: the clicks did not solve the minigame"
+        grep "Minigame" "$log"
+    fi
+    check "$how: a won minigame stops" wait_text "$log" "Minigame: mgame_l12 stopped" 10
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: the game ends with code 0" test "$exit_code" = 0
+
+    # From the yard: the stones open it through loc_game; the yard's script hears every event.
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.stones --describe loc_yard.stones \
+        --wait-for loc_yard.mgame_l12.5 --describe loc_yard.mgame_l12.1 --describe loc_yard.mgame_l12.2 \
+        --describe loc_yard.mgame_l12.3 --describe loc_yard.mgame_l12.4 --describe loc_yard.mgame_l12.5 \
+        >"$out" 2>&1 &
+    probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -location loc_yard
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log" "$probe_pid"
+        return
+    fi
+    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    wait_text "$out" "object loc_yard.stones" 20 || fail "$how: the test client never saw the stones"
+    sleep 1
+    click_object "$out" loc_yard.stones
+    if wait_text "$log" "loc_yard: steps on_minigame_start" 20; then
+        ok "$how: the stones open the minigame with loc_game"
+    else
+        fail "$how: the stones opened nothing"
+        tail -20 "$log"
+    fi
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+    sed -i 's/^object loc_yard\./object /' "$out"
+    sleep 1
+    solve "$out" || fail "$how: the pillars were not found in the yard's minigame"
+    wait_text "$log" "loc_yard: steps on_minigame_stop" 20
+    check "$how: the yard's script logs start, complete, won and stop in order" bash -c \
+        "grep -o 'loc_yard: steps on_minigame_[a-z]*' '$log' | tr '\n' , | grep -q '^loc_yard: steps on_minigame_start,loc_yard: steps on_minigame_complete,loc_yard: steps on_minigame_won,loc_yard: steps on_minigame_stop,\$'"
+
+    # Opened again and left open: continuing the saved game opens it again. (A test entry plays on a
+    # throw-away profile when one exists; without one it makes the profile "Player", which is saved.)
+    sleep 1
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    rm -rf "$profiles"
+    start_game "$folder" -location loc_yard
+    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open a second time"
+    sleep 1
+    click_design 880 538
+    wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the stones did not open the minigame again"
+    sleep 1
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    start_game "$folder" -load
+    if wait_text "$log" "Minigame: mgame_l12 started" 40; then
+        ok "$how: a minigame left open is open again in the continued game"
+    else
+        fail "$how: the continued game did not reopen the minigame"
+        tail -20 "$log"
+    fi
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+    check "$how: nothing of the minigame was reported missing" bash -c \
+        "! grep -i 'mgame.*missing\|no minigame\|Failed to init minigame' '$log'"
+}
+
+play_from_folders_and_packs play_minigames
