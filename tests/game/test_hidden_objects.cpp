@@ -32,12 +32,12 @@ namespace {
 
 const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
-// Items 100 apart on x; "cup_b" sits over "cup_a" nearer the viewer, "lid" is a plain location
+// Items 100 apart on x; "mug_b" sits over "mug_a" nearer the viewer, "lid" is a plain location
 // object in front of "coin", and the selection's four plates overlap the listed items in pairs.
 const char* const kAtticScene = R"(<s>
     <object name="background"/>
-    <object name="cup_a" group="cups" local="1 0 0 0 1 0 0 0 1 0 0 10"/>
-    <object name="cup_b" group="cups" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
+    <object name="mug_a" group="mugs" local="1 0 0 0 1 0 0 0 1 0 0 10"/>
+    <object name="mug_b" group="mugs" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
     <object name="coin" local="1 0 0 0 1 0 0 0 1 100 0 10"/>
     <object name="lid" local="1 0 0 0 1 0 0 0 1 100 0 5"/>
     <object name="key_1" local="1 0 0 0 1 0 0 0 1 200 0 5"/>
@@ -48,7 +48,7 @@ const char* const kAtticScene = R"(<s>
 
 const char* const kAtticScript = R"(
 function onLoadLocation(h)
-  loc_enable(h, true, "cup_a", "cup_b", "coin", "lid", "key_1", "key_2", "key_3", "pearl")
+  loc_enable(h, true, "mug_a", "mug_b", "coin", "lid", "key_1", "key_2", "key_3", "pearl")
   loc_set_state(h, "", "", "picked", "")
   loc_set_callback(h, "on_ispy_end", "ended")
 end
@@ -88,13 +88,13 @@ protected:
             </s>)");
         m_scenes.add("ispy_field_enumeration", R"(<s><text name="ispy_text_1"/></s>)");
         m_scenes.add("field_3", R"(<s>
-            <window_test_anim name="groups"><animation name="cups" speed="1"/><animation name="" speed="1"/></window_test_anim>
-            <window_test_anim name="e_a" marker="cup_a"><animation name="found" speed="1"/></window_test_anim>
-            <window_test_anim name="e_b" marker="cup_b"><animation name="found" speed="1"/></window_test_anim>
+            <window_test_anim name="groups"><animation name="mugs" speed="1"/><animation name="" speed="1"/></window_test_anim>
+            <window_test_anim name="e_a" marker="mug_a"><animation name="found" speed="1"/></window_test_anim>
+            <window_test_anim name="e_b" marker="mug_b"><animation name="found" speed="1"/></window_test_anim>
             <window_test_anim name="e_c" marker="coin"><animation name="found" speed="1"/></window_test_anim>
             </s>)");
         m_scenes.add("field_4", R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
-        cTextManager::instance()->addTable({ispyText("cup_a", u"Cup"), ispyText("cup_b", u"Cup"), ispyText("coin", u"Coin"),
+        cTextManager::instance()->addTable({ispyText("mug_a", u"Mug"), ispyText("mug_b", u"Mug"), ispyText("coin", u"Coin"),
                                             ispyText("key_1", u"Key"), ispyText("key_2", u"Key"), ispyText("key_3", u"Key")});
         ASSERT_NO_FATAL_FAILURE(startGame());
         state->panelShown = true;
@@ -172,22 +172,22 @@ protected:
 // ---- The controller ----
 
 TEST_F(HiddenObjectTest, TheRebuildSkipsFoundItemsAndLeavesOutNamesThatLeadNowhere) {
-    cIspyState& r = record("", {"cup_a", "ghost", "coin", "cup_b"});
+    cIspyState& r = record("", {"mug_a", "ghost", "coin", "mug_b"});
     r.itemMarkers = {"shell", "no_such_marker"};
-    r.foundItems = {"cup_a"};
+    r.foundItems = {"mug_a"};
     LogCapture log;
     step();
     ASSERT_TRUE(m_ispy->isRunning());
-    EXPECT_EQ(m_ispy->items(), (std::vector<cGameObject*>{object("cup_a"), object("coin"), object("cup_b"), object("pearl")}))
+    EXPECT_EQ(m_ispy->items(), (std::vector<cGameObject*>{object("mug_a"), object("coin"), object("mug_b"), object("pearl")}))
         << "unresolved names are dropped, markers resolve through the subtree";
     EXPECT_TRUE(log.contains("'ghost'")) << "the log names the missing item";
     EXPECT_TRUE(log.contains("'no_such_marker'"));
     EXPECT_FALSE(m_panel->invPanel()->isEnabled()) << "the strip is off while the search runs";
     auto* text = dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy());
     ASSERT_NE(text, nullptr) << "an empty type gives the text list";
-    EXPECT_EQ(text->counts().at(u"Cup"), 1) << "a found item is not counted again";
+    EXPECT_EQ(text->counts().at(u"Mug"), 1) << "a found item is not counted again";
     EXPECT_EQ(text->counts().at(u"pearl"), 1) << "an item without a text shows its name";
-    EXPECT_EQ(lineTexts(text->lines()), (std::vector<std::string>{"Coin", "Cup", "pearl", ""}));
+    EXPECT_EQ(lineTexts(text->lines()), (std::vector<std::string>{"Coin", "Mug", "pearl", ""}));
 
     // A record with nothing that resolves gives no search.
     state->hiddenObjectScenes.erase("loc_attic");
@@ -199,15 +199,15 @@ TEST_F(HiddenObjectTest, TheRebuildSkipsFoundItemsAndLeavesOutNamesThatLeadNowhe
 }
 
 TEST_F(HiddenObjectTest, AClickFindsTheNearestItemUnlessALocationObjectLiesInFront) {
-    record("", {"cup_a", "cup_b", "coin"});
+    record("", {"mug_a", "mug_b", "coin"});
     step();
     click(0.0f, 0.0f);
-    EXPECT_EQ(var("picked"), "cup_b,") << "the smaller world z wins among overlapping items";
-    EXPECT_EQ(m_ispy->items(), (std::vector<cGameObject*>{object("cup_a"), object("coin")}));
-    EXPECT_EQ(state->hiddenObjectScenes["loc_attic"].foundItems, std::vector<std::string>{"cup_b"});
+    EXPECT_EQ(var("picked"), "mug_b,") << "the smaller world z wins among overlapping items";
+    EXPECT_EQ(m_ispy->items(), (std::vector<cGameObject*>{object("mug_a"), object("coin")}));
+    EXPECT_EQ(state->hiddenObjectScenes["loc_attic"].foundItems, std::vector<std::string>{"mug_b"});
 
     click(100.0f, 0.0f);
-    EXPECT_EQ(var("picked"), "cup_b,") << "the lid lies in front of the coin and takes the click";
+    EXPECT_EQ(var("picked"), "mug_b,") << "the lid lies in front of the coin and takes the click";
     EXPECT_EQ(m_ispy->items().size(), 2u);
     EXPECT_EQ(m_ispy->missCount(), 0) << "a click on a location object is no miss";
 }
@@ -216,7 +216,7 @@ TEST_F(HiddenObjectTest, FiveMissesInOneWindowShowTheWrongClickWindowOnlyAboveEa
     for (int difficulty : {1, 0}) {
         SCOPED_TRACE(difficulty);
         state->difficulty = difficulty;
-        record("", {"cup_a", "coin"});
+        record("", {"mug_a", "coin"});
         step();
         for (int i = 0; i < 5; ++i) click(800.0f, 0.0f);
         EXPECT_EQ(m_ispy->missCount(), 5);
@@ -233,7 +233,7 @@ TEST_F(HiddenObjectTest, FiveMissesInOneWindowShowTheWrongClickWindowOnlyAboveEa
 
     // Misses spread over more than the window never add up.
     m_ispy->reset();
-    record("", {"cup_a", "coin"});
+    record("", {"mug_a", "coin"});
     step();
     for (int i = 0; i < 5; ++i) {
         click(800.0f, 0.0f);
@@ -291,7 +291,7 @@ TEST_F(HiddenObjectTest, AnEndThatPreparesAFollowUpKeepsTheAreaAndCarriesTheTime
 }
 
 TEST_F(HiddenObjectTest, AGameStateResetDropsTheRecordAndTheSearchNeverWritesIntoIt) {
-    record("", {"cup_a", "coin"});
+    record("", {"mug_a", "coin"});
     step(1.0f);
     ASSERT_NE(m_ispy->record(), nullptr);
     state->reset();
@@ -309,7 +309,7 @@ TEST_F(HiddenObjectTest, AGameStateResetDropsTheRecordAndTheSearchNeverWritesInt
 }
 
 TEST_F(HiddenObjectTest, StandbyFiresOnceFifteenSecondsAfterTheRebuild) {
-    record("", {"cup_a", "coin"});
+    record("", {"mug_a", "coin"});
     step();
     EXPECT_GT(m_ispy->standbyTimer(), -1.0f);
     for (int i = 0; i < 40; ++i) step(0.5f);
@@ -366,33 +366,33 @@ TEST_F(HiddenObjectTest, TheCountSentenceReplacesEveryPlaceholder) {
 }
 
 TEST_F(HiddenObjectTest, AGroupCompletesWithItsLastItemAndTheSearchWithTheLastGroup) {
-    cIspyState& r = record("ispy_collection", {"cup_a", "cup_b", "coin"});
+    cIspyState& r = record("ispy_collection", {"mug_a", "mug_b", "coin"});
     step();
     auto* group = dynamic_cast<cIspyGroupStrategy*>(m_ispy->strategy());
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->groups(), (std::map<std::string, int>{{"", 1}, {"cups", 2}})) << "no group joins the empty one";
+    EXPECT_EQ(group->groups(), (std::map<std::string, int>{{"", 1}, {"mugs", 2}})) << "no group joins the empty one";
     auto* groups = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("groups")));
     ASSERT_NE(groups, nullptr);
-    m_ispy->collect(object("cup_a"));
-    EXPECT_EQ(groups->controller.plays["cups"], 0) << "one cup is left";
+    m_ispy->collect(object("mug_a"));
+    EXPECT_EQ(groups->controller.plays["mugs"], 0) << "one mug is left";
     EXPECT_EQ(m_ispy->items().size(), 3u) << "found items stay, disabled";
-    EXPECT_FALSE(object("cup_a")->isEnabled());
-    m_ispy->collect(object("cup_b"));
-    EXPECT_EQ(groups->controller.plays["cups"], 1);
+    EXPECT_FALSE(object("mug_a")->isEnabled());
+    m_ispy->collect(object("mug_b"));
+    EXPECT_EQ(groups->controller.plays["mugs"], 1);
     EXPECT_FALSE(m_ispy->completePending());
     m_ispy->collect(object("coin"));
     EXPECT_TRUE(m_ispy->items().empty());
     EXPECT_TRUE(m_ispy->completePending());
-    EXPECT_EQ(r.foundItems, (std::vector<std::string>{"cup_a", "cup_b", "coin"}));
+    EXPECT_EQ(r.foundItems, (std::vector<std::string>{"mug_a", "mug_b", "coin"}));
 
-    // Built again with both cups found: the cups' animation and entries start at their end.
+    // Built again with both mugs found: the mugs' animation and entries start at their end.
     m_ispy->reset();
-    record("ispy_collection", {"cup_a", "cup_b", "coin"}).foundItems = {"cup_a", "cup_b"};
+    record("ispy_collection", {"mug_a", "mug_b", "coin"}).foundItems = {"mug_a", "mug_b"};
     step();
     groups = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("groups")));
     auto* entry = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("e_a")));
     ASSERT_TRUE(groups && entry);
-    EXPECT_EQ(groups->controller.plays["cups"], 1);
+    EXPECT_EQ(groups->controller.plays["mugs"], 1);
     EXPECT_EQ(entry->controller.plays["found"], 1);
 }
 
