@@ -75,6 +75,11 @@ cIspyController::Services& cIspyController::services() {
     return s;
 }
 
+void cIspyController::reportValue(const std::string& kind, const std::string& key, const std::string& value) {
+    VLOG(kLogPlain, "Hidden objects: value %s %s %s\n", kind.c_str(), key.c_str(), value.c_str());
+    if (services().applyValue) services().applyValue(kind, key, value);
+}
+
 cIspyController::cIspyController(cGamePanel* panel) : m_panel(panel) {
     m_ispyPanel = panel ? panel->findChild(std::string("ispy_panel")) : nullptr;
     m_usualFontId = intProperty(m_ispyPanel, "usual_font_id");
@@ -169,6 +174,7 @@ void cIspyController::update(float dt) {
                     cursor->setEnabled(false);
                     cursor->setLocked(true);
                 }
+                VLOG(kLogPlain, "Hidden objects: %d misses, the wrong-click window shows\n", kMissesForPenalty);
                 m_wrongWindow->show();
                 m_missTimer = 0.0f;
                 m_missCount = 0;
@@ -291,8 +297,8 @@ void cIspyController::recordStreak(float time) {
     m_lastFindTimes[0] = m_lastFindTimes[1];
     m_lastFindTimes[1] = m_lastFindTimes[2];
     m_lastFindTimes[2] = time;
-    if (m_lastFindTimes[0] > kStreakThreshold && services().applyValue)
-        services().applyValue("ispy_streak3", floatText(m_lastFindTimes[0]), floatText(m_lastFindTimes[2]));
+    if (m_lastFindTimes[0] > kStreakThreshold)
+        reportValue("ispy_streak3", floatText(m_lastFindTimes[0]), floatText(m_lastFindTimes[2]));
 }
 
 // ---- The end ----

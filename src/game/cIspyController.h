@@ -39,6 +39,8 @@ public:
         std::function<void(const std::string&, const std::string&, const std::string&)> applyValue;
     };
     static Services& services();
+    // Logs an achievement value and hands it to the services' applyValue.
+    static void reportValue(const std::string& kind, const std::string& key, const std::string& value);
 
     explicit cIspyController(cGamePanel* panel);
     ~cIspyController();

@@ -144,10 +144,9 @@ void cIspyTextStrategy::finish() {
     if (panel) panel->animations().play(NameId("hide_ispy_panel"));
     m_controller->setPanelShown(false);
     if (cGameObject* inv = panel ? panel->invPanel() : nullptr) inv->setEnabled(true);
-    auto& apply = cIspyController::services().applyValue;
-    if (had && apply) {
+    if (had) {
         char elapsed[64];
         std::snprintf(elapsed, sizeof elapsed, "%f", static_cast<double>(copy.elapsed));
-        apply("ispy", key, elapsed);
+        cIspyController::reportValue("ispy", key, elapsed);
     }
 }
