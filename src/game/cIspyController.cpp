@@ -206,6 +206,9 @@ void cIspyController::rebuild() {
         reset();
         return;
     }
+    // A strategy is kept across rebuilds of its own search only: the one of a search left running
+    // in another location shows that location's list and is dropped.
+    if (m_strategy && key != m_recordKey) reset();
     m_recordKey = key;
     cIspyState& current = found->second;
     std::fill(std::begin(m_lastFindTimes), std::end(m_lastFindTimes), 0.0f);
@@ -288,6 +291,7 @@ bool cIspyController::handleClick(cGameObject*& candidate) {
 
 void cIspyController::collect(cGameObject* item) {
     if (!m_strategy || !item) return;
+    VLOG(kLogPlain, "Hidden objects: found %s\n", item->name().toString().c_str());
     if (m_foundSound) cSnd::instance()->soundChannel().play(m_foundSound.get(), false);
     m_strategy->onItemFound(item);
     if (m_items.empty()) m_completePending = true;

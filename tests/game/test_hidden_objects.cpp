@@ -316,6 +316,24 @@ TEST_F(HiddenObjectTest, StandbyFiresOnceFifteenSecondsAfterTheRebuild) {
     EXPECT_EQ(m_ispy->standbyTimer(), -1.0f) << "fired once and then off";
 }
 
+TEST_F(HiddenObjectTest, ASearchLeftRunningGivesWayToTheNextLocationsOwnSearch) {
+    record("ispy_collection", {"mug_a", "coin"});
+    step();
+    ASSERT_NE(dynamic_cast<cIspyGroupStrategy*>(m_ispy->strategy()), nullptr);
+    m_scenes.add("loc_cellar", R"(<s><object name="bottle"/></s>)");
+    auto* cellar = new cGameLocation(NameId("loc_cellar"), nullptr);
+    cGameScene::instance()->queueAttach(cellar, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    cellar->run();
+    state->hiddenObjectScenes["loc_cellar"].itemPaths = {"bottle"};
+    state->hiddenObjectsChanged = true;
+    step();
+    EXPECT_NE(dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy()), nullptr) << "the cellar's own type";
+    EXPECT_EQ(m_ispy->recordKey(), "loc_cellar");
+    EXPECT_EQ(m_ispy->items(), std::vector<cGameObject*>{cellar->findObject("bottle")});
+    EXPECT_TRUE(m_ispy->isRunning());
+    EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 1u) << "the attic's search waits for the next visit";
+}
+
 // ---- The strategies ----
 
 TEST_F(HiddenObjectTest, TheTextListCountsKindsAndDimsACompletedKind) {

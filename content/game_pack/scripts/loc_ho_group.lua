@@ -10,7 +10,7 @@ end
 
 function onRunLocation(h) log("loc_ho_group: running\n") end
 
-function on_found(h, name) log("loc_ho_group: found " .. name .. "\n") end
+function on_found(h, name) log("loc_ho_group: picked " .. name .. "\n") end
 
 function on_click(h, name)
     log("loc_ho_group: clicked " .. name .. "\n")

@@ -11,7 +11,7 @@ end
 
 function onRunLocation(h) log("loc_ho_list: running\n") end
 
-function on_found(h, name) log("loc_ho_list: found " .. name .. "\n") end
+function on_found(h, name) log("loc_ho_list: picked " .. name .. "\n") end
 
 function on_click(h, name)
     log("loc_ho_list: clicked " .. name .. "\n")

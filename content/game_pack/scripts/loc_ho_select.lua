@@ -12,7 +12,7 @@ end
 
 function onRunLocation(h) log("loc_ho_select: running\n") end
 
-function on_found(h, name) log("loc_ho_select: found " .. name .. "\n") end
+function on_found(h, name) log("loc_ho_select: picked " .. name .. "\n") end
 
 function on_click(h, name)
     log("loc_ho_select: clicked " .. name .. "\n")

@@ -12,7 +12,7 @@ end
 
 function onRunLocation(h) log("loc_ho_select16: running\n") end
 
-function on_found(h, name) log("loc_ho_select16: found " .. name .. "\n") end
+function on_found(h, name) log("loc_ho_select16: picked " .. name .. "\n") end
 
 function on_click(h, name)
     log("loc_ho_select16: clicked " .. name .. "\n")

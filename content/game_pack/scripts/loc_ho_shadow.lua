@@ -10,7 +10,7 @@ end
 
 function onRunLocation(h) log("loc_ho_shadow: running\n") end
 
-function on_found(h, name) log("loc_ho_shadow: found " .. name .. "\n") end
+function on_found(h, name) log("loc_ho_shadow: picked " .. name .. "\n") end
 
 function on_click(h, name)
     log("loc_ho_shadow: clicked " .. name .. "\n")
