@@ -821,6 +821,19 @@ bool cGameLocation::handleInput() {
     }
     const cWin32Input* input = cWin32Input::instance();
     if (m_carried && input->isPressed(kMouseSecondary)) attachCursor(std::string());
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch() && panel->ispySearch()->isRunning()) {
+        const bool hover = !(m_savedState && m_savedState->exitLock) && panel->exitButton() &&
+                           panel->exitButton()->hitTestPointerBounds();
+        const bool before = m_exitHover;
+        m_exitHover = hover;
+        if (hover && input->isPressed(kMousePrimary)) {
+            stop();
+            return false;
+        }
+        if (hover != before) {
+            if (const cGameState* state = cGameState::current()) state->selectCursor(hover ? "cur_down" : "cursor");
+        }
+    }
     if (m_inputHeld) {
         selectCursor("cursor");
         return false;

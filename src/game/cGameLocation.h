@@ -96,6 +96,7 @@ public:
     std::string heldName() const;
     cGameObject* hoveredObject() const { return m_hovered; }
     cGameObject* lastClickedObject() const { return m_lastClicked; }
+    bool exitHover() const { return m_exitHover; }
     // Repeat the last click at the next input pass (loc_force_check).
     void setForcedClick(bool forced) { m_forcedClick = forced && m_lastClicked; }
     bool forcedClick() const { return m_forcedClick; }

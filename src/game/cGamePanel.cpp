@@ -221,7 +221,7 @@ void cGamePanel::close() {
 bool cGamePanel::handleInput() {
     if (m_specialDirty) return true;
     if (m_ispySearch && m_ispySearch->wrongWindowUp()) return true;
-    if (m_specialRoot) m_specialRoot->setEnabled(!m_minigamePanelShown);
+    if (m_specialRoot) m_specialRoot->setEnabled(!m_minigamePanelShown && !(m_ispySearch && m_ispySearch->isRunning()));
     const cGame* game = cGame::instance();
     if (!game || game->isIdle()) {
         const cWin32Input* input = cWin32Input::instance();

@@ -20,6 +20,7 @@
 #include "game/cIspySelectionStrategy.h"
 #include "game/cIspyShadowStrategy.h"
 #include "game/cIspyTextStrategy.h"
+#include "game/cLocationState.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cTextComponent.h"
@@ -77,6 +78,7 @@ protected:
         m_scenes.add("loc_attic", kAtticScene);
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel"/>
+            <object name="exit" marker="exit" local="1 0 0 0 1 0 0 0 1 900 -300 0"/>
             <window_test_anim name="ispy_panel">
               <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
               <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
@@ -332,6 +334,23 @@ TEST_F(HiddenObjectTest, ASearchLeftRunningGivesWayToTheNextLocationsOwnSearch) 
     EXPECT_EQ(m_ispy->items(), std::vector<cGameObject*>{cellar->findObject("bottle")});
     EXPECT_TRUE(m_ispy->isRunning());
     EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 1u) << "the attic's search waits for the next visit";
+}
+
+TEST_F(HiddenObjectTest, DuringASearchAPressOnThePanelsExitLeavesUnlessTheExitIsLocked) {
+    m_panel->exitButton()->transform().collision().setLocalBox(cBox({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 1.0f}));
+    m_panel->refresh(true, true);
+    m_attic->savedState()->exitLock = true;
+    click(900.0f, -300.0f);
+    EXPECT_EQ(m_attic->state(), cSceneWindow::kShown) << "no search yet";
+    record("", {"mug_a", "coin"});
+    step();
+    click(900.0f, -300.0f);
+    EXPECT_FALSE(m_attic->exitHover()) << "a locked exit is no exit";
+    EXPECT_EQ(m_attic->state(), cSceneWindow::kShown);
+    m_attic->savedState()->exitLock = false;
+    click(900.0f, -300.0f);
+    EXPECT_TRUE(m_attic->exitHover());
+    EXPECT_NE(m_attic->state(), cSceneWindow::kShown) << "the press leaves the location";
 }
 
 // ---- The strategies ----
