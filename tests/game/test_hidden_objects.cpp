@@ -336,6 +336,39 @@ TEST_F(HiddenObjectTest, ASearchLeftRunningGivesWayToTheNextLocationsOwnSearch) 
     EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 1u) << "the attic's search waits for the next visit";
 }
 
+TEST_F(HiddenObjectTest, ThreeClickedFindsReportAStreakOnlyOnceTheSearchHasRunAndTheHintAimsAtTheFirstShownItem) {
+    std::vector<float> hintedX;
+    cIspyController::services().useHintAt = [&hintedX](const cVec3& at) { hintedX.push_back(at.x); };
+    record("", {"mug_b", "key_1", "key_2", "key_3", "pearl"});
+    step();
+    object("mug_b")->setVisible(false);
+    m_attic->refresh(true, true);
+    EXPECT_TRUE(m_ispy->showHint());
+    EXPECT_EQ(hintedX, std::vector<float>{200.0f}) << "a hidden item is passed over";
+
+    click(200.0f, 0.0f);  // found at 0 s: too early for a streak to count
+    click(300.0f, 0.0f);
+    click(400.0f, 0.0f);
+    EXPECT_TRUE(m_values.empty());
+    step(2.0f);
+    click(500.0f, 0.0f);  // the first of the last three was at 0 s still
+    EXPECT_TRUE(m_values.empty());
+    m_ispy->collect(object("mug_b"));  // a find not made by a click reports no streak
+    EXPECT_TRUE(m_values.empty());
+    step(0.0f);
+    EXPECT_EQ(m_values, std::vector<std::string>{"ispy:loc_attic:2.000000"});
+    m_values.clear();
+
+    // A new search: its finds come a second after its rebuild.
+    record("", {"key_1", "key_2", "key_3", "mug_a"});
+    step(1.0f);
+    click(200.0f, 0.0f);
+    click(300.0f, 0.0f);
+    click(400.0f, 0.0f);
+    ASSERT_EQ(m_values.size(), 1u);
+    EXPECT_EQ(m_values[0].rfind("ispy_streak3:", 0), 0u) << m_values[0];
+}
+
 TEST_F(HiddenObjectTest, DuringASearchAPressOnThePanelsExitLeavesUnlessTheExitIsLocked) {
     m_panel->exitButton()->transform().collision().setLocalBox(cBox({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 1.0f}));
     m_panel->refresh(true, true);
