@@ -53,6 +53,7 @@ function onLoadLocation(h)
   loc_set_state(h, "", "", "picked", "")
   loc_set_callback(h, "on_ispy_end", "ended")
 end
+function idle(h) loc_set_var(h, "idle", loc_get_var(h, "idle") .. "x") end
 function picked(h, name) loc_set_var(h, "picked", loc_get_var(h, "picked") .. name .. ",") end
 function ended(h)
   loc_set_var(h, "ended", loc_get_var(h, "ended") .. "x")
@@ -311,11 +312,17 @@ TEST_F(HiddenObjectTest, AGameStateResetDropsTheRecordAndTheSearchNeverWritesInt
 }
 
 TEST_F(HiddenObjectTest, StandbyFiresOnceFifteenSecondsAfterTheRebuild) {
+    state->gameEvents["onIspyStandby"] = "loc_attic.idle";
     record("", {"mug_a", "coin"});
     step();
-    EXPECT_GT(m_ispy->standbyTimer(), -1.0f);
+    for (int i = 0; i < 29; ++i) step(0.5f);
+    m_ispy->collect(object("mug_a"));
+    EXPECT_EQ(var("idle"), "") << "not before 15 s";
+    step(1.0f);
+    EXPECT_EQ(var("idle"), "x") << "15 s after the rebuild, finds or not";
+    state->gameEvents["onIspyStandby"] = "loc_attic.idle";
     for (int i = 0; i < 40; ++i) step(0.5f);
-    EXPECT_EQ(m_ispy->standbyTimer(), -1.0f) << "fired once and then off";
+    EXPECT_EQ(var("idle"), "x") << "once a rebuild";
 }
 
 TEST_F(HiddenObjectTest, ASearchLeftRunningGivesWayToTheNextLocationsOwnSearch) {
