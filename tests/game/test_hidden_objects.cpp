@@ -287,6 +287,8 @@ TEST_F(HiddenObjectTest, AnEndThatPreparesAFollowUpKeepsTheAreaAndCarriesTheTime
     ASSERT_TRUE(m_ispy->isRunning()) << "the follow-up is built at the next update";
     EXPECT_EQ(m_ispy->items(), std::vector<cGameObject*>{object("pearl")});
     EXPECT_FLOAT_EQ(state->hiddenObjectScenes["loc_attic"].elapsed, 4.0f);
+    EXPECT_EQ(state->hiddenObjectScenes["loc_attic"].collectEffect, "ispy_collect_default")
+        << "a record a script makes carries the default collect effect";
 
     // Found through its marker: the marker leaves the list and is the found name.
     m_ispy->collect(object("pearl"));
