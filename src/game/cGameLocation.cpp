@@ -21,6 +21,7 @@
 #include "game/cGameState.h"
 #include "game/cTextFrame.h"
 #include "game/cInventory.h"
+#include "game/cIspyController.h"
 #include "game/cLocationState.h"
 #include "game/cExitMarkers.h"
 #include "graphics/cDirectGraphics.h"
@@ -303,6 +304,7 @@ void cGameLocation::leave() {
     setSort(1, false);
     cGame* game = cGame::instance();
     if (!game || !game->onThrowAwayProfile()) saveCurrentProfile();
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch()) panel->ispySearch()->finishIfPending();
 }
 
 void cGameLocation::onBackClicked(cGameObject* /*sender*/) {
@@ -836,6 +838,19 @@ bool cGameLocation::handleInput() {
     }
     const cWin32Input* input = cWin32Input::instance();
     if (m_carried && input->isPressed(kMouseSecondary)) attachCursor(std::string());
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch() && panel->ispySearch()->isRunning()) {
+        const bool hover = !(m_savedState && m_savedState->exitLock) && panel->exitButton() &&
+                           panel->exitButton()->hitTestPointerBounds();
+        const bool before = m_exitHover;
+        m_exitHover = hover;
+        if (hover && input->isPressed(kMousePrimary)) {
+            stop();
+            return false;
+        }
+        if (hover != before) {
+            if (const cGameState* state = cGameState::current()) state->selectCursor(hover ? "cur_down" : "cursor");
+        }
+    }
     if (m_inputHeld) {
         selectCursor("cursor");
         return false;
@@ -882,8 +897,16 @@ bool cGameLocation::handleInput() {
         stop();
         if (cDialogManager* dialogs = game->dialogManager()) dialogs->checkSkipClick();
     }
-    // The hidden-object search claims clicks once it exists.
     m_pointed = candidate;
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch()) {
+        if (panel->ispySearch()->handleClick(candidate)) {
+            m_pointed = nullptr;
+            if (m_savedState && !m_savedState->hiddenObjectClick.empty() && candidate &&
+                !candidate->name().toString().empty())
+                callScript(m_savedState->hiddenObjectClick, candidate->name().toString());
+            return this->state() != kShown;
+        }
+    }
     if (candidate != m_hovered) {
         m_hovered = candidate;
         const std::string cursor = candidate ? propertyText(candidate, "cursor") : std::string();

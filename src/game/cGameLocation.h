@@ -87,6 +87,8 @@ public:
     const std::vector<cGameObject*>& interactionRoots() const { return m_interactionRoots; }
     cGameObject* contentRoot() const { return m_contentRoot; }
     cGameObject* freezeScene() const { return m_freezeScene; }
+    // The object marked "zoomer" (a cZoomer in a zoomable location), or null.
+    cGameObject* zoomer() const { return m_zoomer; }
 
     // ---- Cursor ----
     // Puts the location object at path on the cursor; a path naming none releases the carried one.
@@ -96,6 +98,7 @@ public:
     std::string heldName() const;
     cGameObject* hoveredObject() const { return m_hovered; }
     cGameObject* lastClickedObject() const { return m_lastClicked; }
+    bool exitHover() const { return m_exitHover; }
     // Repeat the last click at the next input pass (loc_force_check).
     void setForcedClick(bool forced) { m_forcedClick = forced && m_lastClicked; }
     bool forcedClick() const { return m_forcedClick; }

@@ -15,6 +15,7 @@
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "game/cInventory.h"
+#include "game/cIspyController.h"
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
@@ -141,6 +142,7 @@ cGamePanel::cGamePanel(const NameId& name, cGameObject* parent) : cSceneWindow(n
     m_tooltipDeleted = cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onTooltipDeleted));
     m_activation = cSharedPtr<cDelegate>(makeDelegate(this, &cGamePanel::onActivation));
     cWin32Data::instance()->addActivationListener(m_activation);
+    m_ispySearch = new cIspyController(this);
 }
 
 cGamePanel::~cGamePanel() {
@@ -152,6 +154,8 @@ cGamePanel::~cGamePanel() {
     // The pause window and the guide live under the scene root; their holders let go of them.
     m_pauseHolder.deleteWindow();
     m_guideHolder.deleteWindow();
+    delete m_ispySearch;
+    m_ispySearch = nullptr;
 }
 
 // ---- Show and close ----
@@ -191,6 +195,7 @@ void cGamePanel::show() {
     VLOG(kLogPlain, "Game panel: shown with %zu item(s) in the strip, %zu stored\n", m_strip.items().size(),
          state->inventory.size());
     deleteHintScenes();
+    if (m_ispySearch) m_ispySearch->reset();
     animations().play(anim("show_ispy_panel"));
     animations().stop(anim("show_ispy_panel"));
     if (m_noteButton) m_noteButton->setEnabled(true);
@@ -216,7 +221,8 @@ void cGamePanel::close() {
 
 bool cGamePanel::handleInput() {
     if (m_specialDirty) return true;
-    if (m_specialRoot) m_specialRoot->setEnabled(!m_minigamePanelShown);
+    if (m_ispySearch && m_ispySearch->wrongWindowUp()) return true;
+    if (m_specialRoot) m_specialRoot->setEnabled(!m_minigamePanelShown && !(m_ispySearch && m_ispySearch->isRunning()));
     const cGame* game = cGame::instance();
     if (!game || game->isIdle()) {
         const cWin32Input* input = cWin32Input::instance();
@@ -284,7 +290,10 @@ void cGamePanel::update(float dt) {
     updateFades(dt);
     cSceneWindow::update(dt);
     const cGame* game = cGame::instance();
-    if (!game || game->isIdle()) runStripTimer(dt);
+    if (!game || game->isIdle()) {
+        runStripTimer(dt);
+        if (m_ispySearch) m_ispySearch->update(dt);
+    }
     minigamePanelStep();
 }
 

@@ -12,6 +12,7 @@
 #include "graphics/cGModel.h"
 #include "scene/cSceneWindow.h"
 
+class cIspyController;
 class cTextFrame;
 
 class cGamePanel : public cSceneWindow {
@@ -84,6 +85,8 @@ public:
     const std::vector<cGameObject*>& specialHandlerObjects() const { return m_specialHandlerObjects; }
     cWindowHolder& pauseHolder() { return m_pauseHolder; }
     cTextFrame* mapTooltip() const { return m_mapTooltip; }
+    // The hidden-object search (owned).
+    cIspyController* ispySearch() const { return m_ispySearch; }
     const cGModel& carriedPicture() const { return m_carriedPicture; }
     const std::string& cursorName() const { return m_cursorName; }
     bool stripLocked() const { return m_stripLocked; }
@@ -149,6 +152,7 @@ private:
     float m_stripHold = -1.0f;
     cSharedPtr<cDelegate> m_activation;
     cSharedPtr<cDelegateBase> m_tooltipDeleted;
+    cIspyController* m_ispySearch = nullptr;
 
     static cGamePanel* s_panel;
 };

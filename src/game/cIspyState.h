@@ -13,5 +13,5 @@ struct cIspyState {
     std::vector<std::string> foundItems;
     std::string field;
     float elapsed = 0.0f;
-    std::string collectEffect;
+    std::string collectEffect = "ispy_collect_default";
 };

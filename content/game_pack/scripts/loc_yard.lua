@@ -1,7 +1,7 @@
 -- The yard: the bird hops on a timer, the well asks for something, the gate leads back to the hall.
 function onLoadLocation(h)
     log("loc_yard: loaded\n")
-    loc_enable(h, true, "well", "bird", "gate", "stones")
+    loc_enable(h, true, "well", "bird", "gate", "stones", "hatch")
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -27,6 +27,8 @@ function on_click(h, name)
             game_set_event(event, "loc_yard.on_steps_event_" .. event)
         end
         loc_game(h, "mgame_l12")
+    elseif name == "hatch" then
+        game_location_run("loc_ho_list")
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")
