@@ -28,6 +28,9 @@
 #include "game/GameBindings.h"
 #include "game/LocationBindings.h"
 #include "game/cAimController.h"
+#include "game/cEffFly.h"
+#include "game/cEffIspy.h"
+#include "game/cHintActor.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
@@ -161,6 +164,9 @@ StartOption chooseStartOption(const std::vector<std::string>& words) {
 cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
+    registerEffFlyType(*scene);
+    registerEffHolderType(*scene);
+    registerHintActorType(*scene);
     scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
     // No minigame is part of the game yet: both creator maps start empty.
     m_fader = new cFader(NameId("loading_screen"), root);
@@ -529,7 +535,7 @@ void cGame::beginGame(cGameObject* /*sender*/) {
     if (cSceneWindow* menu = m_holders[kMainMenu].window()) {
         if (menu->isVisible() && isShowingOrShown(menu)) menu->close();
     }
-    // A running minigame is cleared here once minigames exist.
+    m_runningMinigame = nullptr;
     m_gameInProgress = true;
     if (m_fader) m_fader->show();
 }

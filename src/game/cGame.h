@@ -137,6 +137,9 @@ public:
     bool gameInProgress() const { return m_gameInProgress; }
     void setGameInProgress(bool on) { m_gameInProgress = on; }
     cScriptResource* mainScript() const { return m_mainScript.get(); }
+    // The minigame being played (its start sets it, its stop clears it); null when none runs.
+    cGameObject* runningMinigame() const { return m_runningMinigame; }
+    void setRunningMinigame(cGameObject* minigame) { m_runningMinigame = minigame; }
     // Whether the command line started a test entry on the throw-away profile.
     bool onThrowAwayProfile() const { return m_throwAwayProfile; }
 
@@ -190,6 +193,7 @@ private:
     bool m_clickLock = false;
     std::atomic<bool> m_untickFreeze{false};
     bool m_throwAwayProfile = false;
+    cGameObject* m_runningMinigame = nullptr;
     // The pending message box last reported as waiting, so that it is logged once.
     std::string m_loggedMessageBox;
 
