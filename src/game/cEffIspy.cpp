@@ -44,11 +44,9 @@ cEffIspy* cEffIspy::above(const cGameObject* object) {
 
 bool cEffIspy::playStageSound(const char* key) {
     cGameObject* defaults = findByMarker(std::string("defaults"));
-    if (!defaults) return false;
-    const auto& property = defaults->properties().find(key);
-    if (!property) return false;
+    if (!defaults || !defaults->properties().entries().count(NameId(key))) return false;
     std::string name;
-    property->getString(name);
+    defaults->properties().find(key)->getString(name);
     if (name.empty()) return false;
     cResourceHandle<cSoundResource> sound;
     sound.acquire(NameId(name.c_str()));

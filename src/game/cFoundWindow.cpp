@@ -21,10 +21,8 @@ namespace {
 
 // The text of a description property, or empty when the object has none.
 bool propertyText(const cGameObject* object, const char* key, std::string& out) {
-    if (!object) return false;
-    const auto& property = object->properties().find(key);
-    if (!property) return false;
-    property->getString(out);
+    if (!object || !object->properties().entries().count(NameId(key))) return false;
+    object->properties().find(key)->getString(out);
     return true;
 }
 

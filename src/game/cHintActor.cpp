@@ -28,7 +28,7 @@ const NameId& id(const char* text) {
 void acquireSound(cResourceHandle<cSoundResource>& handle, const cGameObject& owner, const char* property,
                   const char* fallback) {
     std::string name = fallback;
-    if (const auto& accessor = owner.properties().find(property)) accessor->getString(name);
+    if (owner.properties().entries().count(NameId(property))) owner.properties().find(property)->getString(name);
     handle.acquire(NameId(name.c_str()));
 }
 
