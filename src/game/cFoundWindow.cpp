@@ -65,6 +65,7 @@ cFoundWindow::~cFoundWindow() {
 }
 
 void cFoundWindow::show() {
+    VLOG(kLogPlain, "Found items: the window shows %zu item(s)\n", m_names.size());
     cModalWindow::show();
     closeMessageBox();
 }
@@ -142,6 +143,7 @@ bool cFoundWindow::handleInput() {
 
 void cFoundWindow::onOk(cGameObject* /*sender*/) {
     close();
+    VLOG(kLogPlain, "Found items: %zu confirmed\n", m_pictures.size());
     if (!m_pictures.empty()) {
         cGamePanel* panel = cGamePanel::instance();
         const cMatrix s = m_message ? m_message->transform().world() : transform().world();

@@ -222,6 +222,7 @@ void cGamePanel::updateFlyingItems(float dt) {
         FlyingItem& item = *m_flyingItems[i];
         const bool alive = item.update(dt);
         if ((!alive || item.arrived()) && !item.name.empty()) {
+            VLOG(kLogPlain, "Game panel: '%s' flew into the strip\n", item.name.c_str());
             m_strip.changeCount(item.name, item.count);
             item.name.clear();
         }
