@@ -97,8 +97,9 @@ void FlyingItem::draw() {
     if (!device) return;
     const bool depth = device->zEnable();
     device->setZEnable(false);
-    cDirectGraphics::setWorldMatrix(matrix);
     if (delayOver()) render();
+    // The trail's draw sets its own world matrix.
+    cDirectGraphics::setWorldMatrix(matrix);
     const float alpha = std::min(fadeLeft / kFadeTime, 1.0f);
     picture.draw(cColor{1.0f, 1.0f, 1.0f, alpha});
     device->setZEnable(depth);
