@@ -14,6 +14,8 @@
 #include "game/BindingArgs.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
+#include "game/cIspyController.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
 #include "scene/cGameScene.h"
@@ -96,7 +98,7 @@ void locRemoveItems(cScriptCall* call) {
         cMatrix world;
         world.makeTranslation(at);
         object->transform().setWorldMatrix(world);
-        // The hidden-object search takes the object as found once it exists.
+        if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch()) panel->ispySearch()->collect(object);
     }
 }
 

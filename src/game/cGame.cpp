@@ -22,6 +22,7 @@
 #include "game/cFader.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
+#include "game/cIspyController.h"
 #include "game/cGameState.h"
 #include "game/AchievementBindings.h"
 #include "game/DiaryBindings.h"
@@ -836,7 +837,7 @@ void cGame::shutdown() {
         location->setFlags(cGameObject::kDeleteMe, true, false);
     scene->update(0.0f);
     if (cGamePanel* gamePanel = panel()) {
-        // Finishing a pending hidden-object completion waits for the hidden-object search.
+        if (gamePanel->ispySearch()) gamePanel->ispySearch()->finishIfPending();
         gamePanel->close();
         gamePanel->restoreAllFades();
     }

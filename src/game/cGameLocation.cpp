@@ -22,6 +22,7 @@
 #include "game/cFoundWindow.h"
 #include "game/cTextFrame.h"
 #include "game/cInventory.h"
+#include "game/cIspyController.h"
 #include "game/cLocationState.h"
 #include "game/cExitMarkers.h"
 #include "graphics/cDirectGraphics.h"
@@ -296,6 +297,7 @@ void cGameLocation::leave() {
     setSort(1, false);
     cGame* game = cGame::instance();
     if (!game || !game->onThrowAwayProfile()) saveCurrentProfile();
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch()) panel->ispySearch()->finishIfPending();
 }
 
 void cGameLocation::onBackClicked(cGameObject* /*sender*/) {
@@ -869,8 +871,16 @@ bool cGameLocation::handleInput() {
         if (!m_savedState->onTimeout.empty() || pointerHitsSubtree(cGamePanel::instance())) return false;
         stop();
     }
-    // The hidden-object search claims clicks once it exists.
     m_pointed = candidate;
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch()) {
+        if (panel->ispySearch()->handleClick(candidate)) {
+            m_pointed = nullptr;
+            if (m_savedState && !m_savedState->hiddenObjectClick.empty() && candidate &&
+                !candidate->name().toString().empty())
+                callScript(m_savedState->hiddenObjectClick, candidate->name().toString());
+            return this->state() != kShown;
+        }
+    }
     if (candidate != m_hovered) {
         m_hovered = candidate;
         const std::string cursor = candidate ? propertyText(candidate, "cursor") : std::string();

@@ -85,6 +85,8 @@ public:
     const std::vector<cGameObject*>& interactionRoots() const { return m_interactionRoots; }
     cGameObject* contentRoot() const { return m_contentRoot; }
     cGameObject* freezeScene() const { return m_freezeScene; }
+    // The object marked "zoomer" (a cZoomer in a zoomable location), or null.
+    cGameObject* zoomer() const { return m_zoomer; }
 
     // ---- Cursor ----
     // Puts the location object at path on the cursor; a path naming none releases the carried one.

@@ -15,6 +15,7 @@
 #include "game/cGameState.h"
 #include "game/cHintActor.h"
 #include "game/cInventory.h"
+#include "game/cIspyController.h"
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
@@ -147,6 +148,7 @@ cGamePanel::cGamePanel(const NameId& name, cGameObject* parent) : cSceneWindow(n
     m_tooltipDeleted = cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onTooltipDeleted));
     m_activation = cSharedPtr<cDelegate>(makeDelegate(this, &cGamePanel::onActivation));
     cWin32Data::instance()->addActivationListener(m_activation);
+    m_ispySearch = new cIspyController(this);
 }
 
 cGamePanel::~cGamePanel() {
@@ -158,6 +160,8 @@ cGamePanel::~cGamePanel() {
     // The pause window and the guide live under the scene root; their holders let go of them.
     m_pauseHolder.deleteWindow();
     m_guideHolder.deleteWindow();
+    delete m_ispySearch;
+    m_ispySearch = nullptr;
 }
 
 // ---- Show and close ----
@@ -198,6 +202,7 @@ void cGamePanel::show() {
     VLOG(kLogPlain, "Game panel: shown with %zu item(s) in the strip, %zu stored\n", m_strip.items().size(),
          state->inventory.size());
     deleteHintScenes();
+    if (m_ispySearch) m_ispySearch->reset();
     animations().play(anim("show_ispy_panel"));
     animations().stop(anim("show_ispy_panel"));
     if (m_noteButton) m_noteButton->setEnabled(true);
@@ -224,6 +229,7 @@ void cGamePanel::close() {
 
 bool cGamePanel::handleInput() {
     if (m_specialDirty) return true;
+    if (m_ispySearch && m_ispySearch->wrongWindowUp()) return true;
     if (m_specialRoot) m_specialRoot->setEnabled(!m_minigamePanelShown);
     const cGame* game = cGame::instance();
     if (!game || game->isIdle()) {
@@ -292,7 +298,10 @@ void cGamePanel::update(float dt) {
     updateFades(dt);
     cSceneWindow::update(dt);
     const cGame* game = cGame::instance();
-    if (!game || game->isIdle()) runStripTimer(dt);
+    if (!game || game->isIdle()) {
+        runStripTimer(dt);
+        if (m_ispySearch) m_ispySearch->update(dt);
+    }
     minigamePanelStep();
 }
 

@@ -17,6 +17,7 @@
 
 class cHintInterface;
 class cInventory;
+class cIspyController;
 class cTextFrame;
 
 class cGamePanel : public cSceneWindow {
@@ -105,6 +106,8 @@ public:
     const std::vector<cGameObject*>& specialHandlerObjects() const { return m_specialHandlerObjects; }
     cWindowHolder& pauseHolder() { return m_pauseHolder; }
     cTextFrame* mapTooltip() const { return m_mapTooltip; }
+    // The hidden-object search (owned).
+    cIspyController* ispySearch() const { return m_ispySearch; }
     const cGModel& carriedPicture() const { return m_carriedPicture; }
     const std::string& cursorName() const { return m_cursorName; }
     bool stripLocked() const { return m_stripLocked; }
@@ -182,6 +185,7 @@ private:
     cSharedPtr<cDelegateBase> m_onZoomedOut;
     cResourceHandle<cSceneResource> m_hintSceneResource;
     cGameObject* m_hintSceneDefaults = nullptr;
+    cIspyController* m_ispySearch = nullptr;
 
     static cGamePanel* s_panel;
 };

@@ -13,5 +13,9 @@
               local="1 0 0  0 1 0  0 0 1  0 0 0">
       <animation name="idle" loop="true"/>
     </geometry>
+    <geometry name="cur_wrong_click" model="splash.cursor_arrow" motion="splash.cursor_idle" color="1 0.3 0.3 1"
+              local="1 0 0  0 1 0  0 0 1  0 0 0">
+      <animation name="idle" loop="false"/>
+    </geometry>
   </resource>
 </scene>

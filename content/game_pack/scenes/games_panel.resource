@@ -53,6 +53,8 @@
         </object>
       </clip_rect>
     </object>
+    <!-- The hidden-object search shows its list here, in a band above the bar. -->
+    <object name="ispy_panel" usual_font_id="16" interactive_font_id="24" local="1 0 0  0 1 0  0 0 1  0 0 0"/>
     <button name="left" marker="moveleft" model="panel.arrow" local="1 0 0  0 1 0  0 0 1  180 55 0"/>
     <button name="right" marker="moveright" model="panel.arrow" local="1 0 0  0 1 0  0 0 1  770 55 0"/>
     <button name="map" marker="map" model="panel.map_button" local="1 0 0  0 1 0  0 0 1  840 55 0"/>

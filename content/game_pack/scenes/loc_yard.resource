@@ -17,5 +17,7 @@
               color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
+    <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"
+              cursor="cur_right" local="1 0 0  0 1 0  0 0 1  870 230 50"/>
   </resource>
 </scene>

@@ -1,7 +1,7 @@
 -- The yard: the bird hops on a timer, the well asks for something, the gate leads back to the hall.
 function onLoadLocation(h)
     log("loc_yard: loaded\n")
-    loc_enable(h, true, "well", "bird", "gate")
+    loc_enable(h, true, "well", "bird", "gate", "hatch")
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -21,6 +21,8 @@ function on_click(h, name)
     log("loc_yard: clicked " .. name .. "\n")
     if name == "gate" then
         game_location_run("loc_hall")
+    elseif name == "hatch" then
+        game_location_run("loc_ho_list")
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")

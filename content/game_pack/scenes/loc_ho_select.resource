@@ -1,0 +1,25 @@
+<!-- The selection room "loc_ho_select": a paged search of 8 listed items, four to a page, after which
+     the painted plate under the last find shows and ends the search; the door leads on. -->
+<scene>
+  <resource name="loc_ho_select" type="resource_scene">
+    <geometry name="background" model="locations.room" color="0.3 0.25 0.35 1" local="1 0 0  0 1 0  0 0 1  512 384 100"/>
+    <text name="title" model="locations.label_area" font_id="24" alignment="cc" text_color="1 1 0.8 1"
+          text="The selection room (8)" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
+    <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
+          text="Find the listed things page by page, then the plate." local="1 0 0  0 1 0  0 0 1  512 680 10"/>
+    <geometry name="plate_1" marker="plate_1" model="hidden.plate" collision="hidden.plate_hit" color="0.85 0.85 0.95 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  140 390 45"/>
+    <geometry name="plate_2" marker="plate_2" model="hidden.plate" collision="hidden.plate_hit" color="0.85 0.85 0.95 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  360 390 45"/>
+    <geometry name="plate_3" marker="plate_3" model="hidden.plate" collision="hidden.plate_hit" color="0.85 0.85 0.95 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  580 390 45"/>
+    <geometry name="plate_4" marker="plate_4" model="hidden.plate" collision="hidden.plate_hit" color="0.85 0.85 0.95 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  800 390 45"/>
+    <geometry name="thing_1" marker="thing_1" model="hidden.item_small" collision="hidden.item_small_hit" color="0.9 0.4 0.4 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  140 300 50"/>
+    <geometry name="thing_2" marker="thing_2" model="hidden.item_small" collision="hidden.item_small_hit" color="0.4 0.9 0.4 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  360 300 50"/>
+    <geometry name="thing_3" marker="thing_3" model="hidden.item_small" collision="hidden.item_small_hit" color="0.4 0.5 0.95 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  580 300 50"/>
+    <geometry name="thing_4" marker="thing_4" model="hidden.item_small" collision="hidden.item_small_hit" color="0.95 0.9 0.4 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  800 300 50"/>
+    <geometry name="thing_5" marker="thing_5" model="hidden.item_small" collision="hidden.item_small_hit" color="0.9 0.4 0.4 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  140 390 50"/>
+    <geometry name="thing_6" marker="thing_6" model="hidden.item_small" collision="hidden.item_small_hit" color="0.4 0.9 0.4 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  360 390 50"/>
+    <geometry name="thing_7" marker="thing_7" model="hidden.item_small" collision="hidden.item_small_hit" color="0.4 0.5 0.95 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  580 390 50"/>
+    <geometry name="thing_8" marker="thing_8" model="hidden.item_small" collision="hidden.item_small_hit" color="0.95 0.9 0.4 1" cursor="cursor" motion="hidden.thing_slide" local="1 0 0  0 1 0  0 0 1  800 390 50"/>
+    <geometry name="door" model="locations.door" collision="locations.door_hit" color="0.2 0.12 0.06 1"
+              cursor="cur_right" local="1 0 0  0 1 0  0 0 1  950 400 60"/>
+  </resource>
+</scene>

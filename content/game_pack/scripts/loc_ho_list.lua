@@ -1,0 +1,31 @@
+-- The list room: first a counting search for the three keys, then, prepared by its end, a text
+-- list of a coin, a feather (written in the interactive font) and two cups.
+function onLoadLocation(h)
+    log("loc_ho_list: loaded\n")
+    loc_enable(h, true, "key_a", "key_b", "key_c", "coin", "feather", "cup_a", "cup_b", "door")
+    loc_set_state(h, "on_click", "", "on_found", "")
+    loc_set_callback(h, "on_ispy_end", "on_search_end")
+    game_add_items("loc_ho_list", "key_a", "key_b", "key_c")
+    game_ispy_type("loc_ho_list", "ispy_count")
+end
+
+function onRunLocation(h) log("loc_ho_list: running\n") end
+
+function on_found(h, name) log("loc_ho_list: picked " .. name .. "\n") end
+
+function on_click(h, name)
+    log("loc_ho_list: clicked " .. name .. "\n")
+    if name == "door" then game_location_run("loc_ho_group") end
+end
+
+function on_search_end(h)
+    if loc_get_var(h, "stage") == "" then
+        loc_set_var(h, "stage", "list")
+        log("loc_ho_list: the keys are found, the list follows\n")
+        game_add_items("loc_ho_list", "coin", "feather", "cup_a", "cup_b")
+        game_ispy_type("loc_ho_list", "ispy_list")
+        game_set_interactives("loc_ho_list", "feather")
+    else
+        log("loc_ho_list: search done\n")
+    end
+end

@@ -1,0 +1,22 @@
+-- The selection room with 8 listed things: four plates (the selection, one of which the last find
+-- reveals) and the things, shown four to a page in the list.
+function onLoadLocation(h)
+    log("loc_ho_select: loaded\n")
+    loc_enable(h, true, "plate_1", "plate_2", "plate_3", "plate_4", "thing_1", "thing_2", "thing_3", "thing_4", "thing_5", "thing_6", "thing_7", "thing_8", "door")
+    loc_set_state(h, "on_click", "", "on_found", "")
+    loc_set_callback(h, "on_ispy_end", "on_search_end")
+    game_add_items("loc_ho_select", "plate_1", "plate_2", "plate_3", "plate_4", "thing_1", "thing_2", "thing_3", "thing_4", "thing_5", "thing_6", "thing_7", "thing_8")
+    game_ispy_type("loc_ho_select", "ispy_selection")
+    game_set_ispy_field("loc_ho_select", "field_sel")
+end
+
+function onRunLocation(h) log("loc_ho_select: running\n") end
+
+function on_found(h, name) log("loc_ho_select: picked " .. name .. "\n") end
+
+function on_click(h, name)
+    log("loc_ho_select: clicked " .. name .. "\n")
+    if name == "door" then game_location_run("loc_ho_select16") end
+end
+
+function on_search_end(h) log("loc_ho_select: search done\n") end

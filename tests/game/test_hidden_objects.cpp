@@ -1,0 +1,551 @@
+// The hidden-object search: the rebuild from a record (found items, unresolved names), the click
+// (nearest item, a location object in front, misses and the wrong-click window), the finish with
+// its script event and a chained search, a dropped record, and the four list strategies.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cTextManager.h"
+#include "app/cWin32Input.h"
+#include "core/StringUtils.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
+#include "game/cGameState.h"
+#include "game/cIspyController.h"
+#include "game/cIspyGroupStrategy.h"
+#include "game/cIspySelectionStrategy.h"
+#include "game/cIspyShadowStrategy.h"
+#include "game/cIspyTextStrategy.h"
+#include "scene/cGameScene.h"
+#include "scene/cGeometryObject.h"
+#include "scene/cTextComponent.h"
+#include "support/GameTestKit.h"
+#include "support/InputEventKit.h"
+#include "support/LogCapture.h"
+#include "support/WindowTestKit.h"
+
+namespace {
+
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// Items 100 apart on x; "mug_b" sits over "mug_a" nearer the viewer, "lid" is a plain location
+// object in front of "coin", and the selection's four plates overlap the listed items in pairs.
+const char* const kAtticScene = R"(<s>
+    <object name="background"/>
+    <object name="mug_a" group="mugs" local="1 0 0 0 1 0 0 0 1 0 0 10"/>
+    <object name="mug_b" group="mugs" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
+    <object name="coin" local="1 0 0 0 1 0 0 0 1 100 0 10"/>
+    <object name="lid" local="1 0 0 0 1 0 0 0 1 100 0 5"/>
+    <object name="key_1" local="1 0 0 0 1 0 0 0 1 200 0 5"/>
+    <object name="key_2" local="1 0 0 0 1 0 0 0 1 300 0 5"/>
+    <object name="key_3" local="1 0 0 0 1 0 0 0 1 400 0 5"/>
+    <object name="pearl" marker="shell" local="1 0 0 0 1 0 0 0 1 500 0 5"/>
+</s>)";
+
+const char* const kAtticScript = R"(
+function onLoadLocation(h)
+  loc_enable(h, true, "mug_a", "mug_b", "coin", "lid", "key_1", "key_2", "key_3", "pearl")
+  loc_set_state(h, "", "", "picked", "")
+  loc_set_callback(h, "on_ispy_end", "ended")
+end
+function picked(h, name) loc_set_var(h, "picked", loc_get_var(h, "picked") .. name .. ",") end
+function ended(h)
+  loc_set_var(h, "ended", loc_get_var(h, "ended") .. "x")
+  if loc_get_var(h, "chain") == "yes" then
+    loc_set_var(h, "chain", "")
+    game_add_items("loc_attic", "shell")
+  end
+end
+)";
+
+cTextRecord ispyText(const char* key, const char16_t* text) {
+    return cTextRecord{NameId("ispy"), NameId("ispy"), NameId(key), text};
+}
+
+class HiddenObjectTest : public GameFolderFixture {
+protected:
+    void SetUp() override {
+        GameFolderFixture::SetUp();
+        write("game_pack/scripts/main.lua", "\n");
+        write("game_pack/scripts/loc_attic.lua", kAtticScript);
+        windowtest::registerAnimatedType();
+        registerGeometryType(*cGameScene::instance());
+        m_scenes.add("loc_attic", kAtticScene);
+        m_scenes.add("games_panel", R"(<s>
+            <object name="inv_panel"/>
+            <window_test_anim name="ispy_panel">
+              <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
+              <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
+            </window_test_anim>
+            </s>)");
+        m_scenes.add("wrong_click", R"(<s><object name="sign"/></s>)");
+        m_scenes.add("ispy_field_text", R"(<s>
+            <text name="ispy_text_1"/><text name="ispy_text_2"/><text name="ispy_text_3"/><text name="ispy_text_4"/>
+            </s>)");
+        m_scenes.add("ispy_field_enumeration", R"(<s><text name="ispy_text_1"/></s>)");
+        m_scenes.add("field_3", R"(<s>
+            <window_test_anim name="groups"><animation name="mugs" speed="1"/><animation name="" speed="1"/></window_test_anim>
+            <window_test_anim name="e_a" marker="mug_a"><animation name="found" speed="1"/></window_test_anim>
+            <window_test_anim name="e_b" marker="mug_b"><animation name="found" speed="1"/></window_test_anim>
+            <window_test_anim name="e_c" marker="coin"><animation name="found" speed="1"/></window_test_anim>
+            </s>)");
+        m_scenes.add("field_4", R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
+        cTextManager::instance()->addTable({ispyText("mug_a", u"Mug"), ispyText("mug_b", u"Mug"), ispyText("coin", u"Coin"),
+                                            ispyText("key_1", u"Key"), ispyText("key_2", u"Key"), ispyText("key_3", u"Key")});
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        state->panelShown = true;
+        state->difficulty = 1;
+        m_panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+        m_panel->show();
+        m_ispy = m_panel->ispySearch();
+        ASSERT_NE(m_ispy, nullptr);
+        ASSERT_NE(m_ispy->wrongWindow(), nullptr);
+        m_attic = new cGameLocation(NameId("loc_attic"), nullptr);
+        cGameScene::instance()->queueAttach(m_attic, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        m_attic->run();
+        for (cGameObject* child : m_attic->children())
+            child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+        m_attic->refresh(true, true);
+        m_attic->update(0.0f);
+        cIspyController::services() = cIspyController::Services();
+        cIspyController::services().applyValue = [this](const std::string& kind, const std::string& key,
+                                                        const std::string& value) {
+            m_values.push_back(kind + ":" + key + ":" + value);
+        };
+    }
+    void TearDown() override {
+        cIspyController::services() = cIspyController::Services();
+        GameFolderFixture::TearDown();
+    }
+
+    // A record for the attic; the next update builds the search from it.
+    cIspyState& record(const std::string& type, std::vector<std::string> paths) {
+        cIspyState& r = state->hiddenObjectScenes["loc_attic"];
+        r.type = type;
+        r.itemPaths = std::move(paths);
+        state->hiddenObjectsChanged = true;
+        return r;
+    }
+    void step(float dt = 0.0f) { m_ispy->update(dt); }
+    cGameObject* object(const char* name) const { return m_attic->findObject(name); }
+    std::string var(const char* key) { return state->variables[NameId("loc_attic")][key]; }
+
+    static void pointAt(float x, float y) {
+        cRay& ray = cGameScene::instance()->pickRay();
+        ray = {{x, y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+        cTransform::setScenePickRay(&ray);
+    }
+    // A press at (x, y) through the location's input pass, then the release.
+    void click(float x, float y) {
+        pointAt(x, y);
+        inputtest::sendButton(SDL_BUTTON_LEFT, true);
+        cWin32Input::instance()->update(0.0f);
+        m_attic->handleInput();
+        inputtest::sendButton(SDL_BUTTON_LEFT, false);
+        cWin32Input::instance()->update(0.0f);
+        cWin32Input::instance()->update(0.0f);
+    }
+    static std::string lineText(const cGameObject* line) {
+        auto* text = dynamic_cast<cTextComponent*>(line->renderComponent());
+        return text ? toUtf8(text->text()) : std::string("?");
+    }
+    static float lineAlpha(const cGameObject* line) {
+        auto* text = dynamic_cast<cTextComponent*>(line->renderComponent());
+        return text ? text->color().a : -1.0f;
+    }
+    std::vector<std::string> lineTexts(const std::vector<cGameObject*>& lines) const {
+        std::vector<std::string> out;
+        for (const cGameObject* line : lines) out.push_back(lineText(line));
+        return out;
+    }
+
+    cGamePanel* m_panel = nullptr;
+    cIspyController* m_ispy = nullptr;
+    cGameLocation* m_attic = nullptr;
+    std::vector<std::string> m_values;
+};
+
+// ---- The controller ----
+
+TEST_F(HiddenObjectTest, TheRebuildSkipsFoundItemsAndLeavesOutNamesThatLeadNowhere) {
+    cIspyState& r = record("", {"mug_a", "ghost", "coin", "mug_b"});
+    r.itemMarkers = {"shell", "no_such_marker"};
+    r.foundItems = {"mug_a"};
+    LogCapture log;
+    step();
+    ASSERT_TRUE(m_ispy->isRunning());
+    EXPECT_EQ(m_ispy->items(), (std::vector<cGameObject*>{object("mug_a"), object("coin"), object("mug_b"), object("pearl")}))
+        << "unresolved names are dropped, markers resolve through the subtree";
+    EXPECT_TRUE(log.contains("'ghost'")) << "the log names the missing item";
+    EXPECT_TRUE(log.contains("'no_such_marker'"));
+    EXPECT_FALSE(m_panel->invPanel()->isEnabled()) << "the strip is off while the search runs";
+    auto* text = dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy());
+    ASSERT_NE(text, nullptr) << "an empty type gives the text list";
+    EXPECT_EQ(text->counts().at(u"Mug"), 1) << "a found item is not counted again";
+    EXPECT_EQ(text->counts().at(u"pearl"), 1) << "an item without a text shows its name";
+    EXPECT_EQ(lineTexts(text->lines()), (std::vector<std::string>{"Coin", "Mug", "pearl", ""}));
+
+    // A record with nothing that resolves gives no search.
+    state->hiddenObjectScenes.erase("loc_attic");
+    m_ispy->reset();
+    record("", {"ghost"});
+    step();
+    EXPECT_FALSE(m_ispy->isRunning());
+    EXPECT_EQ(m_ispy->strategy(), nullptr);
+}
+
+TEST_F(HiddenObjectTest, AClickFindsTheNearestItemUnlessALocationObjectLiesInFront) {
+    record("", {"mug_a", "mug_b", "coin"});
+    step();
+    click(0.0f, 0.0f);
+    EXPECT_EQ(var("picked"), "mug_b,") << "the smaller world z wins among overlapping items";
+    EXPECT_EQ(m_ispy->items(), (std::vector<cGameObject*>{object("mug_a"), object("coin")}));
+    EXPECT_EQ(state->hiddenObjectScenes["loc_attic"].foundItems, std::vector<std::string>{"mug_b"});
+
+    click(100.0f, 0.0f);
+    EXPECT_EQ(var("picked"), "mug_b,") << "the lid lies in front of the coin and takes the click";
+    EXPECT_EQ(m_ispy->items().size(), 2u);
+    EXPECT_EQ(m_ispy->missCount(), 0) << "a click on a location object is no miss";
+}
+
+TEST_F(HiddenObjectTest, FiveMissesInOneWindowShowTheWrongClickWindowOnlyAboveEasy) {
+    for (int difficulty : {1, 0}) {
+        SCOPED_TRACE(difficulty);
+        state->difficulty = difficulty;
+        record("", {"mug_a", "coin"});
+        step();
+        for (int i = 0; i < 5; ++i) click(800.0f, 0.0f);
+        EXPECT_EQ(m_ispy->missCount(), 5);
+        step(0.1f);
+        EXPECT_EQ(m_ispy->wrongWindowUp(), difficulty > 0);
+        if (difficulty > 0) {
+            click(0.0f, 0.0f);
+            EXPECT_EQ(m_ispy->items().size(), 2u) << "while the window shows, clicks are claimed and find nothing";
+            EXPECT_TRUE(m_panel->handleInput()) << "the panel holds the input too";
+        }
+        m_ispy->reset();
+        EXPECT_FALSE(m_ispy->wrongWindowUp()) << "a reset hides the window at once";
+    }
+
+    // Misses spread over more than the window never add up.
+    m_ispy->reset();
+    record("", {"mug_a", "coin"});
+    step();
+    for (int i = 0; i < 5; ++i) {
+        click(800.0f, 0.0f);
+        step(1.0f);
+    }
+    EXPECT_FALSE(m_ispy->wrongWindowUp());
+}
+
+TEST_F(HiddenObjectTest, TheLastFindWaitsForTheEffectsThenErasesTheRecordRunsTheEndAndReportsTheTime) {
+    bool effectsLive = true;
+    std::vector<std::string> effects;
+    cIspyController::services().collectEffectsLive = [&effectsLive] { return effectsLive; };
+    cIspyController::services().createCollectEffect = [&effects](cGameObject* target, cGameObject* destination) {
+        effects.push_back(target->name().toString() + ">" + (destination ? lineText(destination) : std::string("-")));
+    };
+    record("", {"coin"});
+    step();
+    step(2.0f);
+    cGameObject* lid = object("lid");
+    lid->setVisible(false);
+    m_attic->refresh(true, true);
+    click(100.0f, 0.0f);
+    EXPECT_EQ(effects, std::vector<std::string>{"coin>Coin"}) << "the effect flies to the coin's line";
+    EXPECT_TRUE(m_ispy->completePending());
+    EXPECT_FALSE(m_ispy->isRunning());
+    step(0.5f);
+    EXPECT_EQ(var("ended"), "") << "the finish waits for the collect effect";
+    effectsLive = false;
+    step(0.0f);
+    EXPECT_EQ(var("ended"), "x");
+    EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 0u);
+    EXPECT_FALSE(m_ispy->panelShown());
+    EXPECT_TRUE(m_panel->invPanel()->isEnabled());
+    ASSERT_EQ(m_values.size(), 1u);
+    EXPECT_EQ(m_values[0], "ispy:loc_attic:2.500000");
+}
+
+TEST_F(HiddenObjectTest, AnEndThatPreparesAFollowUpKeepsTheAreaAndCarriesTheTime) {
+    state->variables[NameId("loc_attic")]["chain"] = "yes";
+    record("", {"coin"}).elapsed = 4.0f;
+    step();
+    m_ispy->collect(object("coin"));
+    step(0.0f);
+    EXPECT_EQ(var("ended"), "x");
+    EXPECT_TRUE(m_ispy->panelShown()) << "the area stays for the follow-up";
+    EXPECT_TRUE(m_values.empty()) << "no time is reported between chained searches";
+    step(0.0f);
+    ASSERT_TRUE(m_ispy->isRunning()) << "the follow-up is built at the next update";
+    EXPECT_EQ(m_ispy->items(), std::vector<cGameObject*>{object("pearl")});
+    EXPECT_FLOAT_EQ(state->hiddenObjectScenes["loc_attic"].elapsed, 4.0f);
+
+    // Found through its marker: the marker leaves the list and is the found name.
+    m_ispy->collect(object("pearl"));
+    EXPECT_TRUE(m_ispy->completePending());
+}
+
+TEST_F(HiddenObjectTest, AGameStateResetDropsTheRecordAndTheSearchNeverWritesIntoIt) {
+    record("", {"mug_a", "coin"});
+    step(1.0f);
+    ASSERT_NE(m_ispy->record(), nullptr);
+    state->reset();
+    m_ispy->reset();
+    step(1.0f);
+    step(1.0f);
+    EXPECT_EQ(m_ispy->record(), nullptr);
+    EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 0u) << "no record is made again by the clock";
+
+    // A new record for the same place starts at its own time.
+    record("", {"coin"});
+    step(0.0f);
+    step(0.5f);
+    EXPECT_FLOAT_EQ(state->hiddenObjectScenes["loc_attic"].elapsed, 0.5f);
+}
+
+TEST_F(HiddenObjectTest, StandbyFiresOnceFifteenSecondsAfterTheRebuild) {
+    record("", {"mug_a", "coin"});
+    step();
+    EXPECT_GT(m_ispy->standbyTimer(), -1.0f);
+    for (int i = 0; i < 40; ++i) step(0.5f);
+    EXPECT_EQ(m_ispy->standbyTimer(), -1.0f) << "fired once and then off";
+}
+
+TEST_F(HiddenObjectTest, ASearchLeftRunningGivesWayToTheNextLocationsOwnSearch) {
+    record("ispy_collection", {"mug_a", "coin"});
+    step();
+    ASSERT_NE(dynamic_cast<cIspyGroupStrategy*>(m_ispy->strategy()), nullptr);
+    m_scenes.add("loc_cellar", R"(<s><object name="bottle"/></s>)");
+    auto* cellar = new cGameLocation(NameId("loc_cellar"), nullptr);
+    cGameScene::instance()->queueAttach(cellar, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    cellar->run();
+    state->hiddenObjectScenes["loc_cellar"].itemPaths = {"bottle"};
+    state->hiddenObjectsChanged = true;
+    step();
+    EXPECT_NE(dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy()), nullptr) << "the cellar's own type";
+    EXPECT_EQ(m_ispy->recordKey(), "loc_cellar");
+    EXPECT_EQ(m_ispy->items(), std::vector<cGameObject*>{cellar->findObject("bottle")});
+    EXPECT_TRUE(m_ispy->isRunning());
+    EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 1u) << "the attic's search waits for the next visit";
+}
+
+// ---- The strategies ----
+
+TEST_F(HiddenObjectTest, TheTextListCountsKindsAndDimsACompletedKind) {
+    record("", {"key_1", "key_2", "key_3", "coin"});
+    step();
+    auto* text = dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(lineTexts(text->lines()), (std::vector<std::string>{"Coin", "Key x 3", "", ""}));
+    m_ispy->collect(object("key_1"));
+    m_ispy->collect(object("key_2"));
+    EXPECT_EQ(lineText(text->lines()[1]), "Key");
+    EXPECT_FLOAT_EQ(lineAlpha(text->lines()[1]), 1.0f);
+    m_ispy->collect(object("key_3"));
+    EXPECT_EQ(lineText(text->lines()[1]), "Key");
+    EXPECT_FLOAT_EQ(lineAlpha(text->lines()[1]), 0.4f) << "a kind with none left is dimmed";
+    EXPECT_EQ(m_panel->fades().size(), 3u) << "each find fades out";
+}
+
+TEST_F(HiddenObjectTest, TheCountSentenceReplacesEveryPlaceholder) {
+    struct Case {
+        const char16_t* templ;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {u"#name#: #find# of #total#", "Key: 1 of 3", "Key: 2 of 3"},
+        {u"#to_find# left, #to_find# to go", "2 left, 2 to go", "1 left, 1 to go"},
+        {u"Look closely", "Look closely", "Look closely"},
+        {u"#find##find#", "11", "22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.templ));
+        cTextManager::instance()->addTable({cTextRecord{NameId("ispy"), NameId("texts"), NameId("count"), c.templ}});
+        record("ispy_count", {"key_1", "key_2", "key_3"}).foundItems = {"key_1"};
+        step();
+        auto* text = dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->mode(), "ispy_field_enumeration");
+        EXPECT_EQ(lineText(text->lines()[0]), c.before);
+        m_ispy->collect(object("key_2"));
+        EXPECT_EQ(lineText(text->lines()[0]), c.after);
+        m_ispy->reset();
+        state->hiddenObjectScenes.erase("loc_attic");
+    }
+    std::u16string s = u"aXa";
+    cIspyStrategy::replaceAllWide(s, u"a", u"aa");
+    EXPECT_EQ(toUtf8(s), "aaXaa") << "an inserted text is never scanned again";
+}
+
+TEST_F(HiddenObjectTest, AGroupCompletesWithItsLastItemAndTheSearchWithTheLastGroup) {
+    cIspyState& r = record("ispy_collection", {"mug_a", "mug_b", "coin"});
+    step();
+    auto* group = dynamic_cast<cIspyGroupStrategy*>(m_ispy->strategy());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->groups(), (std::map<std::string, int>{{"", 1}, {"mugs", 2}})) << "no group joins the empty one";
+    auto* groups = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("groups")));
+    ASSERT_NE(groups, nullptr);
+    m_ispy->collect(object("mug_a"));
+    EXPECT_EQ(groups->controller.plays["mugs"], 0) << "one mug is left";
+    EXPECT_EQ(m_ispy->items().size(), 3u) << "found items stay, disabled";
+    EXPECT_FALSE(object("mug_a")->isEnabled());
+    m_ispy->collect(object("mug_b"));
+    EXPECT_EQ(groups->controller.plays["mugs"], 1);
+    EXPECT_FALSE(m_ispy->completePending());
+    m_ispy->collect(object("coin"));
+    EXPECT_TRUE(m_ispy->items().empty());
+    EXPECT_TRUE(m_ispy->completePending());
+    EXPECT_EQ(r.foundItems, (std::vector<std::string>{"mug_a", "mug_b", "coin"}));
+
+    // Built again with both mugs found: the mugs' animation and entries start at their end.
+    m_ispy->reset();
+    record("ispy_collection", {"mug_a", "mug_b", "coin"}).foundItems = {"mug_a", "mug_b"};
+    step();
+    groups = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("groups")));
+    auto* entry = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("e_a")));
+    ASSERT_TRUE(groups && entry);
+    EXPECT_EQ(groups->controller.plays["mugs"], 1);
+    EXPECT_EQ(entry->controller.plays["found"], 1);
+}
+
+TEST_F(HiddenObjectTest, OnlySilhouettesInsideTheClipAreFindableAndTheStripSlidesAfterAFind) {
+    record("ispy_image", {"key_1", "key_2", "key_3", "coin"}).foundItems = {"key_3"};
+    step();
+    auto* shadow = dynamic_cast<cIspyShadowStrategy*>(m_ispy->strategy());
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_EQ(shadow->silhouettes().size(), 3u) << "a found item gets no silhouette";
+    EXPECT_FALSE(object("key_3")->isEnabled());
+    // Silhouettes 100 wide: their slots are 0, 50 and 100. The clip covers x -60 to 50, so the
+    // third one's edge touches it.
+    for (cGeometry* s : shadow->silhouettes())
+        s->transform().collision().setLocalBox(cBox({-50.0f, -10.0f, -1.0f}, {50.0f, 10.0f, 1.0f}));
+    shadow->clip()->transform().collision().setLocalBox(cBox({-60.0f, -20.0f, -1.0f}, {50.0f, 20.0f, 1.0f}));
+    for (int i = 0; i < 20; ++i) step(0.05f);
+    EXPECT_FLOAT_EQ(shadow->silhouettes()[2]->transform().local()[3][0], 100.0f);
+    EXPECT_TRUE(object("key_1")->isEnabled());
+    EXPECT_TRUE(object("key_2")->isEnabled());
+    EXPECT_TRUE(object("coin")->isEnabled()) << "touching the clip's edge counts as inside";
+
+    // Clip narrowed: the third silhouette is outside and its item cannot be clicked.
+    shadow->clip()->transform().collision().setLocalBox(cBox({-60.0f, -20.0f, -1.0f}, {49.0f, 20.0f, 1.0f}));
+    shadow->refresh(false);
+    EXPECT_FALSE(object("coin")->isEnabled());
+    click(100.0f, 0.0f);
+    EXPECT_EQ(m_ispy->items().size(), 4u);
+
+    // Finding the first: the others slide left by half its width, and the coin comes into view.
+    object("lid")->setVisible(false);
+    m_attic->refresh(true, true);
+    m_ispy->collect(object("key_1"));
+    EXPECT_EQ(shadow->silhouettes().size(), 2u);
+    EXPECT_EQ(shadow->removed().size(), 1u);
+    step(0.1f);
+    EXPECT_TRUE(shadow->removed().empty());
+    EXPECT_FLOAT_EQ(shadow->silhouettes()[1]->transform().local()[3][0], 70.0f) << "300 units a second";
+    step(0.1f);
+    EXPECT_FLOAT_EQ(shadow->silhouettes()[1]->transform().local()[3][0], 50.0f);
+    EXPECT_TRUE(object("coin")->isEnabled());
+    m_ispy->collect(object("key_2"));
+    m_ispy->collect(object("coin"));
+    EXPECT_TRUE(m_ispy->completePending());
+}
+
+class SelectionTest : public HiddenObjectTest {
+protected:
+    // Four plates (the selection objects) and n listed items, each listed item a new object of the
+    // attic at x 1000 + 100 i; plate j sits over listed item reveal + j.
+    void build(int listed, int reveal) {
+        std::vector<std::string> paths;
+        for (int j = 0; j < 4; ++j)
+            paths.push_back(add("plate_" + std::to_string(j), 1000.0f + 100.0f * static_cast<float>(reveal + j)));
+        for (int i = 0; i < listed; ++i) paths.push_back(add("thing_" + std::to_string(i), 1000.0f + 100.0f * i));
+        m_attic->refresh(true, true);
+        m_scenes.add("field_sel", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/><text name="ispy_text_3"/>
+            <text name="ispy_text_4"/><text name="ispy_text_5"/></s>)");
+        record("ispy_selection", paths).field = "field_sel";
+        step();
+        m_selection = dynamic_cast<cIspySelectionStrategy*>(m_ispy->strategy());
+        ASSERT_NE(m_selection, nullptr);
+    }
+    std::string add(const std::string& name, float x) {
+        auto* o = new cGameObject(NameId(name.c_str()), m_attic);
+        cMatrix m;
+        m.makeTranslation({x, 500.0f, 5.0f});
+        o->transform().setLocalMatrix(m);
+        o->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+        return name;
+    }
+    void findPage(int first) {
+        for (int i = first; i < first + 4; ++i) m_ispy->collect(object(("thing_" + std::to_string(i)).c_str()));
+    }
+    std::vector<bool> platesShown() const {
+        std::vector<bool> out;
+        for (int j = 0; j < 4; ++j) out.push_back(m_ispy->items()[j]->isVisible());
+        return out;
+    }
+    int newPanelPlays() const {
+        auto* area = dynamic_cast<windowtest::cAnimatedObject*>(m_panel->findChild(std::string("ispy_panel")));
+        return area ? area->controller.plays["new_ispy_panel"] : -1;
+    }
+    cIspySelectionStrategy* m_selection = nullptr;
+};
+
+TEST_F(SelectionTest, EightListedItemsRevealThePlateUnderTheLastFindAfterTheSecondPage) {
+    ASSERT_NO_FATAL_FAILURE(build(8, 4));
+    EXPECT_EQ(lineText(m_selection->lines()[0]), "plate_0") << "the header names the target";
+    EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(lineText(m_selection->lines()[1]), "thing_0");
+    EXPECT_FALSE(object("thing_5")->isEnabled()) << "only the page shown can be found";
+    findPage(0);
+    EXPECT_EQ(m_selection->page(), 4);
+    EXPECT_EQ(lineText(m_selection->lines()[1]), "thing_4");
+    EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, false, false})) << "the first page reveals nothing";
+    m_ispy->collect(object("thing_4"));
+    m_ispy->collect(object("thing_5"));
+    m_ispy->collect(object("thing_7"));
+    m_ispy->collect(object("thing_6"));
+    EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, true, false})) << "the plate over thing_6";
+    EXPECT_TRUE(m_ispy->items()[2]->isEnabled());
+    EXPECT_FALSE(m_ispy->completePending());
+    m_ispy->collect(m_ispy->items()[2]);
+    EXPECT_TRUE(m_ispy->completePending()) << "finding the target ends the search";
+}
+
+TEST_F(SelectionTest, SixteenListedItemsTurnThePanelAfterTheSecondPageAndRevealAfterTheThird) {
+    ASSERT_NO_FATAL_FAILURE(build(16, 8));
+    findPage(0);
+    findPage(4);
+    EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(newPanelPlays(), 1);
+    EXPECT_EQ(m_selection->page(), 8);
+    findPage(8);
+    EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, false, true}));
+}
+
+TEST_F(SelectionTest, AFirstPageFoundBeforeIsSkippedAndItsPlatesAreLeftAlone) {
+    std::vector<std::string> found;
+    for (int i = 0; i < 4; ++i) found.push_back("thing_" + std::to_string(i));
+    std::vector<std::string> paths;
+    for (int j = 0; j < 4; ++j) paths.push_back(add("plate_" + std::to_string(j), 1000.0f + 100.0f * j));
+    for (int i = 0; i < 8; ++i) paths.push_back(add("thing_" + std::to_string(i), 1000.0f + 100.0f * i));
+    m_attic->refresh(true, true);
+    m_scenes.add("field_sel", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/><text name="ispy_text_3"/>
+        <text name="ispy_text_4"/><text name="ispy_text_5"/></s>)");
+    cIspyState& r = record("ispy_selection", paths);
+    r.field = "field_sel";
+    r.foundItems = found;
+    step();
+    auto* selection = dynamic_cast<cIspySelectionStrategy*>(m_ispy->strategy());
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->page(), 4);
+    EXPECT_EQ(lineText(selection->lines()[1]), "thing_4");
+    EXPECT_EQ(platesShown(), (std::vector<bool>{true, true, true, true}));
+}
+
+}  // namespace
