@@ -24,6 +24,9 @@ cEffIspy::cEffIspy(const NameId& sceneName, cGameObject* parent, cGameObject* ta
     deleteWhenHidden = true;
     if (!initFromSceneDescription(*this, sceneName))
         VLOG(kLogError, "Collect effect: no scene description '%s'\n", sceneName.toString().c_str());
+    else
+        VLOG(kLogPlain, "Collect effect '%s' over '%s'\n", sceneName.toString().c_str(),
+             target ? target->name().toString().c_str() : "");
     if (m_target) transform().setWorldMatrix(m_target->transform().world());
     setState(kAppear);
     setSort(100, true);

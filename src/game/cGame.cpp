@@ -168,6 +168,7 @@ cGame::cGame() {
     registerEffFlyType(*scene);
     registerEffHolderType(*scene);
     registerHintActorType(*scene);
+    cGamePanel::installSearchServices();
     scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
     // No minigame is part of the game yet: both creator maps start empty.
     m_fader = new cFader(NameId("loading_screen"), root);

@@ -507,10 +507,7 @@ void cGamePanel::restoreAllFades() {
     m_fades.clear();
 }
 
-void cGamePanel::flushFlyingItems() {
-    flushFlights();
-    // The collect effects come with the hidden-object search.
-}
+void cGamePanel::flushFlyingItems() { flushFlights(); }
 
 void cGamePanel::deleteHintScenes() {
     for (cGameObject* scene : m_hintScenes) scene->setFlags(kDeleteMe, true, false);

@@ -87,6 +87,13 @@ public:
     // Takes a found item on its way to the strip and gives it its trail (none in low quality).
     void addFlyingItem(std::unique_ptr<FlyingItem> item);
     const std::vector<std::unique_ptr<FlyingItem>>& flyingItems() const { return m_flyingItems; }
+    // The collect effect ("eff_ispy", named by the location's hidden-object record) over a found
+    // object, bound for its destination.
+    void createCollectEffect(cGameObject* target, cGameObject* destination);
+    const std::vector<cGameObject*>& collectEffects() const { return m_collectEffects; }
+    // Lends the hidden-object search the panel's collect effects and hint button (the game does it
+    // once at start).
+    static void installSearchServices();
 
     // ---- State ----
     cInventoryStrip& strip() { return m_strip; }
@@ -145,6 +152,8 @@ private:
     void updateFlyingItems(float dt);
     void drawFlyingItems();
     void flushFlights();
+    void deleteCollectEffects();
+    void onCollectEffectDeleted(cGameObject* effect);
 
     cInventoryStrip m_strip;
     cGameObject* m_hintButton = nullptr;
@@ -185,6 +194,9 @@ private:
     cSharedPtr<cDelegateBase> m_onZoomedOut;
     cResourceHandle<cSceneResource> m_hintSceneResource;
     cGameObject* m_hintSceneDefaults = nullptr;
+    bool m_collectEffectsLive = true;
+    std::vector<cGameObject*> m_collectEffects;
+    cSharedPtr<cDelegateBase> m_collectEffectDeleted;
     cIspyController* m_ispySearch = nullptr;
 
     static cGamePanel* s_panel;

@@ -11,7 +11,9 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cHintActor.h"
+#include "game/cEffIspy.h"
 #include "game/cInventory.h"
+#include "game/cIspyController.h"
 #include "scene/cGameScene.h"
 #include "scene/cZoomer.h"
 #include "sound/cSnd.h"
@@ -72,7 +74,11 @@ bool cGamePanel::runHint() {
     cGameState* state = cGameState::current();
     cGameLocation* current = game ? game->currentLocation() : nullptr;
     if (!current || !state || !game->gameInProgress() || m_hintItem) return false;
-    // A running hidden-object search is asked first once the search is part of the panel.
+    if (m_ispySearch && m_ispySearch->isRunning() && m_ispySearch->showHint()) {
+        VLOG(kLogPlain, "Hint: the hidden-object search points at one of its items\n");
+        state->hintClock = 0.0f;
+        return true;
+    }
     if (m_hintScenes.size() >= kMostHintScenes) return false;
 
     cGameLocation* location = cGameLocation::innermostOpenLocation(current);
@@ -140,8 +146,12 @@ bool cGamePanel::runHint() {
     } else {
         cHintInterface* button = hintButton();
         if (scene != "hint" || !(button && button->useAt(position.row3()))) showHintScene(scene, position);
-        // A "pick" whose item lies in a running hidden-object search also points at the item's
-        // place once the search is part of the panel.
+        // A "pick" whose target lies in a running hidden-object search also points at it.
+        if (entry.resultKind == kPick && !entry.target.empty() && m_ispySearch && m_ispySearch->isRunning()) {
+            cGameObject* item = location->findObject(entry.target);
+            if (item && item->hasFlags(kReallyVisible | kReallyEnabled))
+                showHintScene("hint_inventory", atDepth(item->transform().world(), kHintDepth));
+        }
     }
     return used;
 }
@@ -243,4 +253,50 @@ void cGamePanel::flushFlights() {
     for (const auto& item : m_flyingItems)
         if (!item->name.empty()) m_strip.changeCount(item->name, item->count);
     m_flyingItems.clear();
+    deleteCollectEffects();
+}
+
+// ---- Collect effects of the hidden-object search ----
+
+void cGamePanel::createCollectEffect(cGameObject* target, cGameObject* destination) {
+    const cGame* game = cGame::instance();
+    cGameLocation* current = game ? game->currentLocation() : nullptr;
+    cGameState* state = cGameState::current();
+    if (!current || !state || !target) return;
+    const cGameLocation* location = cGameLocation::innermostOpenLocation(current);
+    const std::string& effect = state->hiddenObjectScenes[location->name().toString()].collectEffect;
+    // A search whose script named no effect shows none.
+    if (effect.empty()) return;
+    auto* collect = new cEffIspy(NameId(effect.c_str()), this, target, destination);
+    if (!m_collectEffectDeleted)
+        m_collectEffectDeleted = cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onCollectEffectDeleted));
+    collect->setEventHandler(NameId("on_delete"), m_collectEffectDeleted);
+    m_collectEffects.push_back(collect);
+}
+
+void cGamePanel::onCollectEffectDeleted(cGameObject* effect) {
+    if (!m_collectEffectsLive) return;
+    m_collectEffects.erase(std::remove(m_collectEffects.begin(), m_collectEffects.end(), effect), m_collectEffects.end());
+}
+
+void cGamePanel::deleteCollectEffects() {
+    m_collectEffectsLive = false;
+    for (cGameObject* effect : m_collectEffects) delete effect;
+    m_collectEffects.clear();
+    m_collectEffectsLive = true;
+}
+
+void cGamePanel::installSearchServices() {
+    cIspyController::Services& services = cIspyController::services();
+    services.createCollectEffect = [](cGameObject* target, cGameObject* destination) {
+        if (cGamePanel* panel = instance()) panel->createCollectEffect(target, destination);
+    };
+    services.collectEffectsLive = [] {
+        const cGamePanel* panel = instance();
+        return panel && !panel->m_collectEffects.empty();
+    };
+    services.useHintAt = [](const cVec3& at) {
+        cGamePanel* panel = instance();
+        if (cHintInterface* button = panel ? panel->hintButton() : nullptr) button->useAt(at);
+    };
 }

@@ -3,7 +3,9 @@
 # hints_demo" opens the hall with the found-items window (a gem and a coin); "Take" closes it, both
 # pictures fly into the strip and "on_items_acquired" reaches the script; the charged hint button,
 # pressed as a player would, shows the hint scene over the key, whose place the test client compares
-# with the key's own.
+# with the key's own. Then "-script collect_demo" opens the list room's search with the default
+# collect effect: the hint points at a hidden key, and a click on a key plays the collect effect that
+# carries its picture to the list.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -49,6 +51,62 @@ press_design() {
 x_y() {
     awk -v name="$2" '$1 == "object" && $2 == name { found = 1; next }
         found && $1 ~ /^global_pos=/ { sub(/^global_pos=/, "", $1); print int($1 + 0.5) "," int($2 + 0.5); exit }' "$1"
+}
+
+# at OUT LOCATION NAME: the design point (origin top left) of the object NAME of LOCATION, from the
+# test client's description of the location in OUT.
+at() {
+    awk -v loc="$2" -v name="$3" '
+        /^object / { inloc = ($2 == loc); cur = "" }
+        /^child / { inloc = ($2 == loc); cur = "" }
+        inloc && /^id=/ { cur = substr($0, 4) }
+        inloc && cur == name && /^global_pos=/ { split(substr($0, 12), p, " "); printf "%d %d\n", p[1], 768 - p[2]; exit }
+    ' "$1"
+}
+
+play_collect() {
+    local how=$1 folder=$2 log="$2/log.txt"
+    local out="$work/probe_collect_$how.txt"
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_ho_list.key_a --describe loc_ho_list \
+        >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -script collect_demo
+    [ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; return; }
+    wait_text "$log" "loc_ho_list: running" 60 || fail "$how: the list room did not open"
+    wait_text "$out" "object loc_ho_list" 30 || fail "$how: the test client did not describe the list room"
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+    sleep 1
+
+    press_design 70 713
+    if wait_text "$log" "Hint: the hidden-object search points at one of its items" 20; then
+        ok "$how: in a search the hint button points at a hidden item"
+    else
+        fail "$how: the search gave the hint nothing"
+    fi
+    local point
+    point=$(at "$out" loc_ho_list key_a)
+    if [ -n "$point" ]; then
+        # shellcheck disable=SC2086
+        press_design $point
+        if wait_text "$log" "Collect effect 'ispy_collect_default' over 'key_a'" 20; then
+            ok "$how: a found key plays the collect effect"
+        else
+            fail "$how: no collect effect over the found key"
+            grep -E "Hidden objects|Collect" "$log"
+        fi
+        sleep 0.2
+        import -window "$window_id" "$work/collect_$how.png" 2>/dev/null
+    else
+        fail "$how: the test client gave no position for key_a"
+    fi
+    sleep 1.5
+    check "$how: the collect effect's scene was found" bash -c "! grep -q 'Collect effect: no scene description' '$log'"
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: the game ends with code 0 after the search" test "$exit_code" = 0
 }
 
 play_hints() {
@@ -122,6 +180,7 @@ play_hints() {
     kill -TERM "$game_pid" 2>/dev/null
     wait_exit "$game_pid"
     check "$how: the game ends with code 0" test "$exit_code" = 0
+    play_collect "$how" "$folder"
 }
 
 play_from_folders_and_packs play_hints

@@ -72,3 +72,12 @@ end
 function on_items_acquired()
     log("debug: items acquired\n")
 end
+
+-- The collect effect: the list room's search with the default collect effect and a charged hint
+-- button; a found key flies to its place in the list, and the hint points at a hidden key.
+function collect_demo()
+    log("debug: collect demo starts\n")
+    game_ispy_effect("loc_ho_list")
+    game_set_hint(1)
+    game_location_run("loc_ho_list")
+end
