@@ -10,7 +10,9 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cHintActor.h"
+#include "app/cTextManager.h"
 #include "game/cInventory.h"
+#include "game/cTextFrame.h"
 #include "scene/cGameScene.h"
 #include "support/GameTestKit.h"
 #include "support/LogCapture.h"
@@ -287,4 +289,41 @@ TEST_F(HintTest, TheMinigamePanelTurnsTheButtonIntoASkipButtonBelowHard) {
     m_button->setMode(cHintInterface::kHintMode);
     m_panel->update(0.0f);
     EXPECT_EQ(m_button->mode(), cHintInterface::kHintMode) << "on hard the mode is left alone";
+}
+
+TEST_F(HintTest, InAnOpenCloseUpWithNothingLeftTheHintPointsAtItsWayBack) {
+    m_scenes.add("loc_nook", R"(<s><object name="shelf"/>
+        <object name="back_button" marker="back" local="1 0 0  0 1 0  0 0 1  900 700 0"/></s>)");
+    m_scenes.add("cur_up_right", kPlainScene);
+    ASSERT_TRUE(state->addHint("loc_yard", "pick", 1, "barrel", "", 0));
+    m_yard->savedState()->pendingSubLocation = "loc_nook";
+    cGameLocation* nook = m_yard->openSubLocation();
+    ASSERT_NE(nook, nullptr);
+    run(1.0f);
+    ASSERT_EQ(cGameLocation::innermostOpenLocation(m_yard), nook);
+    charge();
+    EXPECT_FALSE(m_panel->runHint()) << "the yard's barrel is not the close-up's";
+    EXPECT_EQ(sceneNames(), std::vector<std::string>{"cur_up_right"});
+    EXPECT_FLOAT_EQ(m_panel->hintScenes()[0]->transform().world().row3().x, 900.0f);
+    EXPECT_TRUE(state->messages.empty()) << "inside a close-up the way back is the answer";
+    EXPECT_EQ(state->hintClock, 1.0f);
+}
+
+TEST_F(HintTest, AClickBeforeTheChargeShowsTheDeniedTooltipForTwoAndAHalfSeconds) {
+    cTextManager::instance()->addTable({cTextRecord{NameId("default"), NameId("default"), NameId("hint_denied"), u"Not yet"}});
+    m_scenes.add("text_frame", R"(<s>
+        <object name="left" marker="*"><frame name="frame" marker="*"/></object><object name="right" marker="*"/>
+        </s>)");
+    state->hintClock = 0.0f;
+    m_button->reevaluate();
+    m_button->click();
+    cTextFrame* tooltip = cTextFrame::current();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->hoverTarget(), m_button);
+    EXPECT_FLOAT_EQ(tooltip->displayLeft(), 2.5f);
+    EXPECT_EQ(m_button->state(), cHintInterface::kCharging) << "a click does not press an uncharged button";
+    ASSERT_TRUE(state->addHint("loc_yard", "pick", 1, "barrel", "", 0));
+    charge();
+    m_button->click();
+    EXPECT_EQ(m_button->state(), cHintInterface::kUsing) << "a charged click presses";
 }
