@@ -50,15 +50,6 @@ void addMessage(cGameState& state, const std::string& message) {
         state.messages.push_back(message);
 }
 
-// The location's zoomer: the first one in its own subtree (close-ups below it have their own).
-cZoomer* zoomerOf(cGameObject* object, bool top) {
-    if (!top && dynamic_cast<cGameLocation*>(object)) return nullptr;
-    if (auto* zoomer = dynamic_cast<cZoomer*>(object)) return zoomer;
-    for (cGameObject* child : object->children())
-        if (cZoomer* zoomer = zoomerOf(child, false)) return zoomer;
-    return nullptr;
-}
-
 }  // namespace
 
 cHintInterface* cGamePanel::hintButton() const { return dynamic_cast<cHintInterface*>(m_hintButton); }
@@ -134,7 +125,7 @@ bool cGamePanel::runHint() {
     }
     VLOG(kLogPlain, "Hint: kind %d at '%s' in '%s'\n", entry.resultKind, entry.object.c_str(), where.c_str());
 
-    if (cZoomer* zoomer = zoomerOf(location, true)) {
+    if (auto* zoomer = dynamic_cast<cZoomer*>(location->zoomer())) {
         if (!zoomer->resetZoom(m_onZoomedOut)) return used;
     }
     if (!show) return used;
