@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cScriptServer.h"
+#include "app/cWin32Data.h"
 #include "app/cScriptState.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
@@ -18,6 +19,7 @@
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/cFoundWindow.h"
 #include "game/cInventory.h"
 #include "game/cLocationState.h"
 #include "game/cTextFrame.h"
@@ -260,13 +262,17 @@ void gameSetItemCount(cScriptCall* call) {
 }
 
 void gameItemsFound(cScriptCall* call) {
-    cGameState* s = state();
-    if (!s) return;
-    // The found-items window is not part of the game yet: the items are counted and reported as
-    // acquired, and the strip shows them.
-    for (const std::string& item : texts(call, 1)) s->addItemCount(item, 1, false);
-    s->itemsAcquiredPending = true;
-    if (cGamePanel* p = panel()) p->strip().rebuild();
+    auto* window = new cFoundWindow(NameId("item_found"), nullptr);
+    for (const std::string& item : texts(call, 1)) window->addItem(item);
+    window->show();
+    // The in-game menu is put back on top of the modal stack once it is part of the game.
+    const cGame* game = cGame::instance();
+    cGameLocation* location = game ? game->currentLocation() : nullptr;
+    const cWin32Data* app = cWin32Data::instance();
+    if (location && !(app && app->isQuitRequested()))
+        cGameScene::instance()->queueAttach(window, location, cSharedPtr<cDelegateBase>());
+    else
+        delete window;
 }
 
 void gameAddSkull(cScriptCall* call) {
@@ -365,7 +371,8 @@ void gameHintsShow(cScriptCall* call) {
     cGameState* s = state();
     if (!s) return;
     s->hintButtonShown = flag(call, 1);
-    // The panel's hint button follows once the hint button is part of the panel.
+    cGamePanel* p = panel();
+    if (p && isShowingOrShown(*p)) p->setHintsVisible(s->hintButtonShown);
 }
 
 void gamePanel(cScriptCall* call) {

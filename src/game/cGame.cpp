@@ -31,6 +31,9 @@
 #include "game/GameBindings.h"
 #include "game/LocationBindings.h"
 #include "game/cAimController.h"
+#include "game/cEffFly.h"
+#include "game/cEffIspy.h"
+#include "game/cHintActor.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
@@ -173,6 +176,10 @@ StartOption chooseStartOption(const std::vector<std::string>& words) {
 cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
+    registerEffFlyType(*scene);
+    registerEffHolderType(*scene);
+    registerHintActorType(*scene);
+    cGamePanel::installSearchServices();
     scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
     registerMinigames();
     m_fader = new cFader(NameId("loading_screen"), root);

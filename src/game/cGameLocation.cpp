@@ -19,6 +19,7 @@
 #include "game/cGame.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/cFoundWindow.h"
 #include "game/cTextFrame.h"
 #include "game/cInventory.h"
 #include "game/cIspyController.h"
@@ -371,7 +372,11 @@ void cGameLocation::update(float dt) {
         else
             openSubLocation();
     }
-    // "on_items_acquired" waits for the game events.
+    cGameState* stored = cGameState::current();
+    if (stored && stored->itemsAcquiredPending && !cFoundWindow::current()) {
+        stored->itemsAcquiredPending = false;
+        if (game) game->fireGameEvent("on_items_acquired");
+    }
 }
 
 void cGameLocation::updateAmbient(float dt) {

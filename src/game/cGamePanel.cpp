@@ -14,6 +14,7 @@
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
+#include "game/cHintActor.h"
 #include "game/cInventory.h"
 #include "game/cIspyController.h"
 #include "game/cTextFrame.h"
@@ -124,8 +125,14 @@ cGamePanel::cGamePanel(const NameId& name, cGameObject* parent) : cSceneWindow(n
     m_arrowRight = m_scrollRight;
     m_menuButton = findByMarker(std::string("menu"));
     m_exitButton = findByMarker(std::string("exit"));
+    m_onZoomedOut = cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onZoomedOut));
     setSort(11, false);
-    // The hint scenes and their defaults come with the hints.
+    m_hintSceneResource.acquire(NameId("hint"));
+    if (m_hintSceneResource.get()) {
+        m_hintSceneDefaults = new cGameObject(NameId("default"), this);
+        initFromSceneDescription(*m_hintSceneDefaults, NameId("hint"));
+        m_hintSceneDefaults->setVisible(false);
+    }
     m_noteButton = findByMarker(std::string("note"));
     m_guideButton = findByMarker(std::string("guide"));
     if (m_guideButton) {
@@ -189,6 +196,7 @@ void cGamePanel::show() {
     if (!m_stripLocked && hasCurrent(m_invPanel, "show_inv_panel")) m_invPanel->animations().play(anim("hide_inv_panel"));
     writable->hintClock = std::min(writable->hintClock, 1.0f);
     animations().setProgress(anim("hint_fill"), writable->hintClock);
+    if (cHintInterface* hint = hintButton()) hint->recheckIfDisabled();
     m_cursorName.clear();
     selectCursorName("cursor");
     m_strip.rebuild();
@@ -202,6 +210,7 @@ void cGamePanel::show() {
     setMapVisible(state->mapButtonVisible);
     if (cGameObject* map = findByMarker(std::string("map"))) map->setEnabled(state->mapButtonEnabled);
     if (m_invPanel) m_invPanel->setEnabled(true);
+    if (cHintInterface* hint = hintButton()) hint->reevaluate();
     if (cGameObject* root = findByMarker(std::string("guide_root"))) {
         const cGame* game = cGame::instance();
         root->setVisible(game && game->guideAvailable());
@@ -274,7 +283,7 @@ bool cGamePanel::isBlockedByWindow() const {
 
 void cGamePanel::update(float dt) {
     if (isBlockedByWindow()) return;
-    // A pending item hint comes with the hints.
+    updatePendingItemHint();
     if (m_panelAnimation.isValid() && m_panelAnimation != anim("default") && !animations().isPlaying(m_panelAnimation)) {
         animations().play(anim("main"));
         m_panelAnimation = anim("default");
@@ -286,7 +295,7 @@ void cGamePanel::update(float dt) {
         m_hintScenes[i]->setFlags(kDeleteMe, true, false);
         m_hintScenes.erase(m_hintScenes.begin() + i);
     }
-    // Item flights come with the found-items window.
+    updateFlyingItems(dt);
     updateFades(dt);
     cSceneWindow::update(dt);
     const cGame* game = cGame::instance();
@@ -350,7 +359,8 @@ void cGamePanel::minigamePanelStep() {
         if (wanted) text->properties().find("text_id")->setString("minigame\\minigame\\" + state->minigamePanel);
         else text->properties().find("text")->setString(std::string());
     }
-    // The hint button's skip and hint modes come with the hints.
+    cHintInterface* hint = state->difficulty < 2 ? hintButton() : nullptr;
+    if (hint) hint->setMode(wanted ? cHintInterface::kSkipMode : cHintInterface::kHintMode);
     if (wanted) {
         if (hasCurrent(m_invPanel, "show_inv_panel")) m_invPanel->animations().play(anim("hide_inv_panel"));
         animations().play(anim("show_mgame_panel"));
@@ -362,6 +372,7 @@ void cGamePanel::minigamePanelStep() {
 }
 
 void cGamePanel::render() {
+    drawFlyingItems();
     if (m_carriedPicture.empty()) return;
     const cVec3 p = pointerPoint();
     cMatrix world;
@@ -497,10 +508,7 @@ void cGamePanel::restoreAllFades() {
     m_fades.clear();
 }
 
-void cGamePanel::flushFlyingItems() {
-    // The item flights and the collect effects come with the found-items window and the
-    // hidden-object search; their items go through m_strip.changeCount like every other.
-}
+void cGamePanel::flushFlyingItems() { flushFlights(); }
 
 void cGamePanel::deleteHintScenes() {
     for (cGameObject* scene : m_hintScenes) scene->setFlags(kDeleteMe, true, false);

@@ -3,15 +3,20 @@
 // tooltip, the carried item picture, and the pause window it opens when the game loses the focus.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/cNameRegistry.h"
+#include "game/FlyingItem.h"
 #include "game/cInventoryStrip.h"
 #include "game/cWindowHolder.h"
 #include "graphics/cGModel.h"
+#include "scene/cSceneResource.h"
 #include "scene/cSceneWindow.h"
 
+class cHintInterface;
+class cInventory;
 class cIspyController;
 class cTextFrame;
 
@@ -67,6 +72,29 @@ public:
     // Opens the in-game menu (when there is no guide window).
     void openGameMenu();
 
+    // ---- Hints and item flights ----
+    // The hint action of a charged press: the hidden-object search first, then the location's hint
+    // list; true when the hint was spent.
+    bool runHint();
+    // One animated hint scene of that name at the translation of position (nothing when the scene
+    // does not exist).
+    void showHintScene(const std::string& scene, const cMatrix& position);
+    void setHintsVisible(bool visible);
+    // The hint button ("hint_region"), or null when the panel has none.
+    cHintInterface* hintButton() const;
+    const std::vector<cGameObject*>& hintScenes() const { return m_hintScenes; }
+    cInventory* hintItem() const { return m_hintItem; }
+    // Takes a found item on its way to the strip and gives it its trail (none in low quality).
+    void addFlyingItem(std::unique_ptr<FlyingItem> item);
+    const std::vector<std::unique_ptr<FlyingItem>>& flyingItems() const { return m_flyingItems; }
+    // The collect effect ("eff_ispy", named by the location's hidden-object record) over a found
+    // object, bound for its destination.
+    void createCollectEffect(cGameObject* target, cGameObject* destination);
+    const std::vector<cGameObject*>& collectEffects() const { return m_collectEffects; }
+    // Lends the hidden-object search the panel's collect effects and hint button (the game does it
+    // once at start).
+    static void installSearchServices();
+
     // ---- State ----
     cInventoryStrip& strip() { return m_strip; }
     const cInventoryStrip& strip() const { return m_strip; }
@@ -118,6 +146,14 @@ private:
     // The element of that name among the special elements, or null.
     cGameObject* specialElement(const std::string& name) const;
     static void restore(const FadeEntry& entry);
+    // Hints and flights (cGamePanelHints.cpp).
+    void onZoomedOut(cGameObject* sender);
+    void updatePendingItemHint();
+    void updateFlyingItems(float dt);
+    void drawFlyingItems();
+    void flushFlights();
+    void deleteCollectEffects();
+    void onCollectEffectDeleted(cGameObject* effect);
 
     cInventoryStrip m_strip;
     cGameObject* m_hintButton = nullptr;
@@ -152,6 +188,15 @@ private:
     float m_stripHold = -1.0f;
     cSharedPtr<cDelegate> m_activation;
     cSharedPtr<cDelegateBase> m_tooltipDeleted;
+    std::vector<std::unique_ptr<FlyingItem>> m_flyingItems;
+    cInventory* m_hintItem = nullptr;
+    cMatrix m_hintTarget = cMatrix::identity;
+    cSharedPtr<cDelegateBase> m_onZoomedOut;
+    cResourceHandle<cSceneResource> m_hintSceneResource;
+    cGameObject* m_hintSceneDefaults = nullptr;
+    bool m_collectEffectsLive = true;
+    std::vector<cGameObject*> m_collectEffects;
+    cSharedPtr<cDelegateBase> m_collectEffectDeleted;
     cIspyController* m_ispySearch = nullptr;
 
     static cGamePanel* s_panel;

@@ -103,3 +103,31 @@ std::vector<sParticleEffectDesc> sampleParticleEffects(const std::string& textur
     burst.systems.push_back(box);
     return effects;
 }
+
+std::vector<sParticleEffectDesc> trailParticleEffects(const std::string& texture) {
+    std::vector<sParticleEffectDesc> effects(1);
+    sParticleEffectDesc& trail = effects[0];
+    trail.name = "default";
+    trail.animation = "main";
+    sParticleSystemDesc around;
+    around.shape = 3;
+    around.a[0] = -12.0f, around.a[1] = -12.0f;
+    around.b[0] = 12.0f, around.b[1] = 12.0f;
+    sParticleEmitterDesc e;
+    e.keyCount = 8;
+    e.duration = 1.0f;
+    e.loop = true;
+    e.blend = 1;
+    e.lifeMin = 0.3f, e.lifeMax = 0.5f;
+    e.emission = {{0, 60, 80}};
+    e.velocity[0] = {{0, -20.0f, 20.0f}};
+    e.velocity[1] = {{0, -20.0f, 20.0f}};
+    e.size = {{0, 3.0f, 4.0f}, {7, 1.0f, 2.0f}};
+    e.alpha = {{0, 1.0f}, {7, 0.0f}};
+    e.color = {{0, 1.0f, 0.95f, 0.6f, 1.0f}, {7, 1.0f, 0.6f, 0.2f, 1.0f}};
+    e.u0 = 0.0f, e.v0 = 0.0f, e.u1 = 1.0f, e.v1 = 1.0f;
+    e.textureName = texture;
+    around.emitters.push_back(e);
+    trail.systems.push_back(around);
+    return effects;
+}

@@ -16,3 +16,6 @@ bool writeParticleFileTo(const std::string& path, const std::vector<sParticleEff
 // The sample effects: "sparks" (a looping ring emitter with every track, animation "main") and
 // "burst" (a box burst of emission time 0 with only an emission track, animation "boom").
 std::vector<sParticleEffectDesc> sampleParticleEffects(const std::string& texture);
+// The trail of a found item flying to the panel ("object_trail"): the effect "default" with the
+// animation "main", a looping emitter of short-lived sparks around the picture, fading out.
+std::vector<sParticleEffectDesc> trailParticleEffects(const std::string& texture);

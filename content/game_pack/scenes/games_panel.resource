@@ -1,11 +1,13 @@
-<!-- The game panel ("games_panel"): a bar along the bottom with the hint region on the left, the
+<!-- The game panel ("games_panel"): a bar along the bottom with the hint button on the left, the
      inventory strip (eight places, six in view, scrolled by the arrows through the panel's
-     animations move1 ... move4), the travel-map button and the menu and diary buttons on the right.
+     animations move1 ... move4; found items fly to "inv_panel_title" in its middle), the travel-map
+     button and the menu and diary buttons on the right.
      Graphics from the graphics scenes "panel", "inventory" and "menu"; texts from "panel_texts". -->
 <scene>
   <resource name="games_panel" type="resource_scene">
     <geometry name="bar" model="panel.bar" local="1 0 0  0 1 0  0 0 1  512 55 20"/>
-    <geometry name="hint" marker="hint_region" model="panel.hint" local="1 0 0  0 1 0  0 0 1  70 55 0"/>
+    <hint_actor name="hint" marker="hint_region" model="panel.hint" snd_activate="button" snd_ready="button"
+                snd_denied="button" local="1 0 0  0 1 0  0 0 1  70 55 0"/>
     <object name="inv_panel" local="1 0 0  0 1 0  0 0 1  0 0 0">
       <geometry name="place_back_1" model="panel.place" local="1 0 0  0 1 0  0 0 1  250 55 8"/>
       <geometry name="place_back_2" model="panel.place" local="1 0 0  0 1 0  0 0 1  340 55 8"/>
@@ -13,6 +15,7 @@
       <geometry name="place_back_4" model="panel.place" local="1 0 0  0 1 0  0 0 1  520 55 8"/>
       <geometry name="place_back_5" model="panel.place" local="1 0 0  0 1 0  0 0 1  610 55 8"/>
       <geometry name="place_back_6" model="panel.place" local="1 0 0  0 1 0  0 0 1  700 55 8"/>
+      <object name="inv_panel_title" local="1 0 0  0 1 0  0 0 1  475 60 0"/>
       <clip_rect name="clip_rect" model="panel.clip_area" local="1 0 0  0 1 0  0 0 1  475 55 0">
         <object name="strip" motion="panel.strip_move" local="1 0 0  0 1 0  0 0 1  -475 0 0">
           <inventory name="place_1" model="inventory.key" local="1 0 0  0 1 0  0 0 1  250 0 0">

@@ -160,3 +160,30 @@ end
 function on_comics_done()
     log("debug: comics ended\n")
 end
+
+-- Hints and found items: in the hall the hint button is charged at once and the found-items window
+-- hands over a gem and a coin; confirming it sends both flying to the strip.
+function hints_demo()
+    log("debug: hints demo starts\n")
+    game_set_event("on_location_loaded", "debug.on_hints_hall")
+end
+
+function on_hints_hall()
+    game_set_hint(1)
+    game_set_event("on_items_acquired", "debug.on_items_acquired")
+    game_items_found("gem", "coin")
+    log("debug: found items shown\n")
+end
+
+function on_items_acquired()
+    log("debug: items acquired\n")
+end
+
+-- The collect effect: the list room's search with the default collect effect and a charged hint
+-- button; a found key flies to its place in the list, and the hint points at a hidden key.
+function collect_demo()
+    log("debug: collect demo starts\n")
+    game_ispy_effect("loc_ho_list")
+    game_set_hint(1)
+    game_location_run("loc_ho_list")
+end

@@ -6,6 +6,7 @@ started = 0
 function on_start_game()
     started = started + 1
     log("main: a game starts\n")
+    add_sample_hints()
     game_set_event("on_location_loaded", "main.on_first_arrival")
     game_location_run("loc_hall")
     return started
@@ -13,6 +14,19 @@ end
 
 function on_first_arrival()
     log("main: first arrival in " .. game_get_location() .. "\n")
+end
+
+-- The hints of the sample locations, one of each kind: the hint button points at the key to pick,
+-- the chest to open with the gem, the picture whose close-up holds the latch, the well, and the
+-- exits (with their cursors' hint scenes). Arguments: location, id, kind, object, target, count.
+function add_sample_hints()
+    game_add_hint("loc_hall", 1, "pick", "key")
+    game_add_hint("loc_hall", 2, "use", "chest", "gem", 1)
+    game_add_hint("loc_hall", 3, "open", "picture", "loc_hall_closeup")
+    game_add_hint("loc_hall_closeup", 1, "pick", "latch")
+    game_add_hint("loc_hall", 4, "loc", "door", "loc_yard")
+    game_add_hint("loc_yard", 1, "use_loc", "well")
+    game_add_hint("loc_yard", 2, "loc", "gate", "loc_hall")
 end
 
 function onGameSpecial(name)
