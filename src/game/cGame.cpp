@@ -41,9 +41,11 @@
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
+#include "screens/cAchievementsWindow.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
+#include "screens/cSkullsRoom.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -536,8 +538,9 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
-    // The in-game menu, achievements and skulls windows, and a running minigame, are closed here
-    // once they exist.
+    // The in-game menu and a running minigame are closed here once they exist.
+    if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
+    if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
     cGamePanel* gamePanel = panel();
     if (gamePanel) {
         gamePanel->restoreAllFades();
