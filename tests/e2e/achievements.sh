@@ -83,7 +83,9 @@ play_achievements() {
     shot "screen_$how"
     check "$how: a click on the popup opens the achievements screen" near "screen_$how" 60 700 31 23 51
     check "$how: the screen fills the window" test "$(colours "screen_$how")" -ge 3
+    # shellcheck disable=SC2086
     check "$how: the earned achievement shows its image" bright "screen_$how" $finder_icon_at
+    # shellcheck disable=SC2086
     check "$how: a locked achievement shows its shadow" near "screen_$how" $locked_icon_at 76 76 84
     # shellcheck disable=SC2086
     click_design $back_at
@@ -97,7 +99,9 @@ play_achievements() {
     sleep 1.5
     shot "room_$how"
     check "$how: the skulls room opens" near "room_$how" 60 700 33 25 20
+    # shellcheck disable=SC2086
     check "$how: a found skull fills its slot (glowing as new)" bright "room_$how" $slot_1_at
+    # shellcheck disable=SC2086
     check "$how: a missing skull shows its shadow" near "room_$how" $slot_3_at 51 43 38
     # Pointing at a missing skull opens its popup beside the pointer.
     xdotool mousemove --window "$window_id" 0 0 2>/dev/null
