@@ -167,3 +167,50 @@ TEST_F(SkullsRoomTest, FoundSkullsShowInTheirSlotsMissingOnesAsShadowsWithTheCou
     delete room;
     EXPECT_EQ(cSkullsRoom::openRoom(), nullptr);
 }
+
+TEST_F(SkullsRoomTest, PointingOpensOnePopupPerSlotAndEndsTheNewMark) {
+    state->foundSkulls = {"skull_1"};
+    state->newSkulls = {"skull_1"};
+    auto* room = new cSkullsRoom(NameId("skulls_room"), nullptr);
+    for (cGameObject* slot : room->skullSlots())
+        slot->findChild(std::string("skull"))->transform().collision().setLocalBox(cBox(cVec3(-40, -40, -10), cVec3(40, 40, 10)));
+    room->show();
+    cGameScene* scene = cGameScene::instance();
+    scene->queueAttach(room, scene->camera(), cSharedPtr<cDelegateBase>());
+    const cRay* savedRay = cTransform::scenePickRay();
+    cTransform::setScenePickRay(&scene->pickRay());
+    auto point = [scene](float x, float y) { scene->pickRay() = cRay{{x, y, -1799}, {0, 0, 1999}}; };
+    auto input = [&] {
+        room->handleInput();
+        run(0.05f);
+    };
+    run(0.5f);
+    ASSERT_EQ(room->state(), cSceneWindow::kShown);
+
+    point(300, 300);  // slot 3: missing
+    input();
+    cSkullInfoPopup* first = room->popup();
+    ASSERT_NE(first, nullptr);
+    cGameObject* icons = first->findByMarker(std::string("icons"));
+    EXPECT_TRUE(icons->findChild(std::string("?"))->isVisible()) << "a missing skull shows the \"?\" icon";
+    EXPECT_FALSE(first->findByMarker(std::string("press"))->isVisible());
+    EXPECT_TRUE(first->findByMarker(std::string("find"))->isVisible());
+    input();
+    EXPECT_EQ(room->popup(), first) << "the same slot keeps its popup";
+
+    cGameObject* slot1 = room->skullSlots()[0];
+    EXPECT_TRUE(slot1->animations().isPlaying(NameId("new")));
+    point(100, 300);  // slot 1: found
+    input();
+    ASSERT_NE(room->popup(), nullptr);
+    EXPECT_NE(room->popup(), first) << "another slot, a new popup";
+    EXPECT_FALSE(slot1->animations().isPlaying(NameId("new"))) << "pointed at, it is new no more";
+    EXPECT_TRUE(room->popup()->findByMarker(std::string("icons"))->findChild(std::string("skull_1"))->isVisible());
+    EXPECT_FALSE(room->popup()->findByMarker(std::string("find"))->isVisible());
+
+    point(900, 100);  // off every slot
+    input();
+    EXPECT_EQ(room->popup(), nullptr);
+    EXPECT_EQ(room->hoveredSlot(), nullptr);
+    cTransform::setScenePickRay(savedRay);
+}
