@@ -2,8 +2,8 @@
 # Achievements and collectibles as a player meets them: "-script collectibles_demo" opens the yard
 # and finds four skulls and, with the first, earns "skull_finder". Its popup comes up; a click on it
 # opens the achievements screen with that entry earned and the count; Back leaves it. A skull popup's
-# "Skulls room" button opens the room: found skulls in their slots, missing ones dark, the count, and
-# a hover popup on a slot; Back returns to the yard.
+# "Skulls room" button opens the room: found skulls in their slots, missing ones dark, the count, a
+# hover popup on a slot and a found skull's page; Back returns to the yard.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -62,6 +62,7 @@ locked_icon_at="262 254"
 back_at="824 678"
 slot_1_at="152 208"
 slot_3_at="332 208"
+page_back_at="512 554"
 
 play_achievements() {
     local how=$1 folder=$2
@@ -111,6 +112,18 @@ play_achievements() {
     sleep 1
     shot "hover_$how"
     check "$how: pointing at a slot opens the skull's popup" near "hover_$how" 400 240 30 40 36
+    # A found skull's click opens its page; the page's Back returns to the room.
+    # shellcheck disable=SC2086
+    click_design $slot_1_at
+    sleep 1
+    shot "page_$how"
+    check "$how: a found skull's click opens its page" bright "page_$how" 700 300
+    # shellcheck disable=SC2086
+    click_design $page_back_at
+    sleep 1
+    shot "room_again_$how"
+    # shellcheck disable=SC2086
+    check "$how: the page's Back returns to the room" near "room_again_$how" $slot_3_at 51 43 38
     # shellcheck disable=SC2086
     click_design $back_at
     sleep 1.2
