@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Achievements and collectibles as a player meets them: "-script collectibles_demo" opens the yard
 # and finds four skulls and, with the first, earns "skull_finder". Its popup comes up; a click on it
-# opens the achievements screen with that entry earned and the count; Back leaves it. A skull popup's
+# opens the achievements screen with that entry earned and the count; its History shows the story
+# piece that the award unlocked, which blossoms once read; Back leaves both. A skull popup's
 # "Skulls room" button opens the room: found skulls in their slots, missing ones dark, the count, a
 # hover popup on a slot and a found skull's page; Back returns to the yard.
 set -u
@@ -63,6 +64,8 @@ back_at="824 678"
 slot_1_at="152 208"
 slot_3_at="332 208"
 page_back_at="512 554"
+history_at="200 678"
+flower_at="300 208"
 
 play_achievements() {
     local how=$1 folder=$2
@@ -88,6 +91,25 @@ play_achievements() {
     check "$how: the earned achievement shows its image" bright "screen_$how" $finder_icon_at
     # shellcheck disable=SC2086
     check "$how: a locked achievement shows its shadow" near "screen_$how" $locked_icon_at 76 76 84
+    # The history: the unlocked piece is a bud; its click opens the text and it blossoms.
+    # shellcheck disable=SC2086
+    click_design $history_at
+    sleep 1
+    shot "history_$how"
+    check "$how: History opens the bush over the screen" near "history_$how" 60 700 20 36 26
+    # shellcheck disable=SC2086
+    click_design $flower_at
+    sleep 1
+    shot "piece_$how"
+    check "$how: a flower's click opens its story piece" bright "piece_$how" 700 300
+    # shellcheck disable=SC2086
+    click_design $page_back_at
+    sleep 1
+    shot "blossom_$how"
+    check "$how: the piece read, its flower blossoms" near "blossom_$how" $flower_at 255 140 191
+    # shellcheck disable=SC2086
+    click_design $back_at
+    sleep 1
     # shellcheck disable=SC2086
     click_design $back_at
     sleep 1
