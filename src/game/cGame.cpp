@@ -48,6 +48,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
 #include "screens/cDifficultyWindow.h"
+#include "screens/cAchievementsWindow.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cComicsLoader.h"
 #include "screens/cComicsWindow.h"
@@ -57,6 +58,7 @@
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMessageBox.h"
 #include "screens/cToastWindow.h"
+#include "screens/cSkullsRoom.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -578,7 +580,9 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
-    // The in-game menu, achievements and skulls windows are closed here once they exist.
+    // The in-game menu is closed here once it exists.
+    if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
+    if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
     if (cMinigame* minigame = m_runningMinigame) {
         // Closing the minigame forgets its name in its location's state; it is written back so that
         // the minigame opens again when the player comes back.

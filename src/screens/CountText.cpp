@@ -45,10 +45,10 @@ std::string formatCountText(const std::string& pattern, int first, int second) {
         if (i >= pattern.size() || std::strchr("diu", pattern[i]) == nullptr || used == 2) {
             return plain(first, second);
         }
-        const std::string spec = pattern.substr(start, i - start + 1);
+        const std::string conversion = pattern.substr(start, i - start + 1);
         ++i;
         char buffer[128];
-        const int written = std::snprintf(buffer, sizeof(buffer), spec.c_str(), values[used++]);
+        const int written = std::snprintf(buffer, sizeof(buffer), conversion.c_str(), values[used++]);
         if (written < 0 || written >= static_cast<int>(sizeof(buffer))) return plain(first, second);
         out += buffer;
     }

@@ -23,11 +23,6 @@ std::map<std::string, std::string>& scope(const char* name) {
     return state->variables[NameId(name)];
 }
 
-void playInSubtree(cGameObject& object, const NameId& anim) {
-    object.animations().play(anim);
-    for (cGameObject* child : object.children()) playInSubtree(*child, anim);
-}
-
 cSceneWindow* createFlowerWindow(const NameId& scene) { return new cHistoryFlowerWindow(scene, nullptr); }
 
 }  // namespace
@@ -72,7 +67,7 @@ void cHistoryWindow::show() {
     static const NameId hide("hide");
     static const NameId bud("bud");
     static const NameId blossom("blossom");
-    playInSubtree(*this, hide);
+    animations().play(hide);
     for (const auto& [key, value] : m_history) {
         cGameObject* flower = findChild(key);
         if (!flower) continue;

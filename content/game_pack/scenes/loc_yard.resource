@@ -21,5 +21,14 @@
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
     <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  870 230 50"/>
+    <!-- Hidden skulls and a bonus item (the golden one): the scripts record them. -->
+    <geometry name="skull_19" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  900 470 45"/>
+    <geometry name="skull_20" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  160 150 45"/>
+    <geometry name="skull_25" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  330 520 45"/>
+    <geometry name="bonus_coin" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.95 0.75 0.2 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  760 120 45"/>
   </resource>
 </scene>

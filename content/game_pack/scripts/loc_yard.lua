@@ -2,6 +2,8 @@
 function onLoadLocation(h)
     log("loc_yard: loaded\n")
     loc_enable(h, true, "well", "bird", "gate", "stones", "hatch")
+    loc_enable(h, true, "skull_19", "skull_20", "skull_25", "bonus_coin")
+    game_bonus_max(1)
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -29,6 +31,11 @@ function on_click(h, name)
         loc_game(h, "mgame_l12")
     elseif name == "hatch" then
         game_location_run("loc_ho_list")
+    elseif name == "bonus_coin" then
+        game_bonus_found()
+        loc_show(h, false, name)
+    elseif string.sub(name, 1, 6) == "skull_" then
+        found_skull(h, name)
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")
@@ -47,3 +54,10 @@ function on_steps_event_on_minigame_won(h)
     loc_show(h, false, "stones")
 end
 function on_steps_event_on_minigame_stop(h) log("loc_yard: steps on_minigame_stop\n") end
+
+-- A hidden skull: recorded, announced, and gone from the location.
+function found_skull(h, name)
+    game_add_skull(name)
+    achivement_apply_value("skulls", "found", name)
+    loc_show(h, false, name)
+end
