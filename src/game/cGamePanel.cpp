@@ -17,6 +17,7 @@
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
+#include "screens/cGuideWindow.h"
 
 cGamePanel* cGamePanel::s_panel = nullptr;
 
@@ -54,6 +55,8 @@ cSceneWindow* createPauseWindow(const NameId& name) {
     initFromSceneDescription(*window, name);
     return window;
 }
+
+cSceneWindow* createGuideWindow(const NameId& name) { return new cGuideWindow(name, nullptr); }
 
 // Pointer over the object's local bounding box.
 bool pointerOverBounds(cGameObject* object) {
@@ -135,6 +138,7 @@ cGamePanel::cGamePanel(const NameId& name, cGameObject* parent) : cSceneWindow(n
     }
     cGameObject* sceneRoot = &cGameScene::instance()->root();
     m_guideHolder.setup(NameId("screen_guide"), sceneRoot, false);
+    m_guideHolder.setCreator(&createGuideWindow);
     m_pauseHolder.setup(NameId("window_pause"), sceneRoot, false);
     m_pauseHolder.setCreator(&createPauseWindow);
     m_tooltipDeleted = cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onTooltipDeleted));
