@@ -38,6 +38,7 @@
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "scene/cMoviePlayer.h"
+#include "screens/cDiaryButton.h"
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
@@ -162,6 +163,7 @@ cGame::cGame() {
     cGameScene* scene = cGameScene::instance();
     cGameObject* root = &scene->root();
     scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
+    cDiaryButton::registerType(*scene);
     // No minigame is part of the game yet: both creator maps start empty.
     m_fader = new cFader(NameId("loading_screen"), root);
     cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
