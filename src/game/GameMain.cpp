@@ -29,6 +29,7 @@
 #include "scene/cGameScene.h"
 #include "scene/cMovieRenderNode.h"
 #include "scene/cSceneInspector.h"
+#include "screens/cMessageBox.h"
 #include "sound/SoundServices.h"
 
 namespace {
@@ -83,6 +84,7 @@ void installLayerServices() {
     installGraphicsServices();
     installSoundServices();
     installSceneServices();
+    cMessageBox::installServices();
 }
 
 bool startGraphicsDevice(cConfig& config, DeviceStart start) {

@@ -10,6 +10,7 @@
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
+#include "app/cTextManager.h"
 #include "app/cWin32Input.h"
 #include "core/cSharedPtr.h"
 #include "core/FileSystem.h"
@@ -610,14 +611,25 @@ void cGame::fireGameEvent(const std::string& event) {
 void cGame::showPendingMessageBox() {
     cGameState* state = cGameState::current();
     if (!state) return;
-    // The message boxes themselves are not part of the game yet: the request stays pending (and
-    // saved) and is logged once per request.
-    const std::string request = state->pendingMessageBox.title + "|" + state->pendingMessageBox.message;
-    if (request == m_loggedMessageBox) return;
-    m_loggedMessageBox = request;
-    VLOG(kLogNotice, "Game: message box '%s' / '%s' (%s) waits for the message boxes\n",
-         state->pendingMessageBox.title.c_str(), state->pendingMessageBox.message.c_str(),
-         state->pendingMessageBox.yesNo ? "yes/no" : "ok");
+    const PendingMessageBox request = state->pendingMessageBox;
+    const cTextManager* texts = cTextManager::instance();
+    const std::u16string& title = texts->getText(NamePath(request.title));
+    const std::u16string& message = texts->getText(NamePath(request.message));
+    const cSharedPtr<cDelegateBase> onYes(makeDelegate(this, &cGame::onMessageBoxYes));
+    if (request.yesNo) {
+        cMessageBox::showYesNo(title, message, onYes, cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onMessageBoxNo)));
+        return;
+    }
+    if (!cMessageBox::okBox()) {
+        // The request stays pending (and saved); it is logged once, not every frame it waits.
+        const std::string key = request.title + "|" + request.message;
+        if (key == m_loggedMessageBox) return;
+        m_loggedMessageBox = key;
+        VLOG(kLogError, "Game: message box '%s' / '%s' waits: the game has no OK box\n", request.title.c_str(),
+             request.message.c_str());
+        return;
+    }
+    cMessageBox::showOk(title, message, onYes);
 }
 
 void cGame::onMessageBoxYes(cGameObject* /*sender*/) {
