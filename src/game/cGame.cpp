@@ -39,10 +39,11 @@
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "scene/cMoviePlayer.h"
-#include "screens/cDiaryButton.h"
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
+#include "screens/cDiaryButton.h"
+#include "screens/cDiaryWindow.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
 #include "sound/cSnd.h"
@@ -112,6 +113,7 @@ namespace {
 
 // The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
 cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
+cSceneWindow* createDiaryWindow(const NameId& name) { return new cDiaryWindow(name, nullptr); }
 
 const NameId& movieMarker() {
     static const NameId id("movie");
@@ -177,6 +179,7 @@ cGame::cGame() {
     m_holders[kGamePanel].setup(NameId("games_panel"), root, false);
     m_holders[kGamePanel].setCreator(&createGamePanel);
     m_holders[kDiary].setup(NameId("diary"), root, false);
+    m_holders[kDiary].setCreator(&createDiaryWindow);
     m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
     m_holders[kNote].setup(NameId("note"), root, false);
     m_holders[kMainMenu].setup(NameId("main_menu"), root, true);

@@ -18,6 +18,7 @@
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
 #include "screens/cGuideWindow.h"
+#include "screens/cMapWindow.h"
 
 cGamePanel* cGamePanel::s_panel = nullptr;
 
@@ -437,9 +438,8 @@ void cGamePanel::setMapEnabled(bool enabled) {
 void cGamePanel::openMap() {
     const cGame* game = cGame::instance();
     const cGameLocation* location = game ? game->currentLocation() : nullptr;
-    if (!location || !location->isEnabled()) return;
-    // The travel map window comes with the screens.
-    VLOG(kLogPlain, "Game panel: the travel map is not part of the game yet\n");
+    if (!location || !location->isEnabled() || cMapWindow::openWindow()) return;
+    (new cMapWindow(cMapWindow::windowName(), this, nullptr))->show();
 }
 
 void cGamePanel::selectCursorName(const std::string& name) {
