@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Math.h"
+#include "core/cLog.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
@@ -145,6 +146,7 @@ void cDiaryWindow::show() {
 
     if (m_spreads.empty()) {
         // Nothing to present: the empty book with both arrows hidden and the stored spread kept.
+        VLOG(kLogPlain, "Diary: opened with no page to show\n");
         updateArrows(0);
         setNumber(m_pageLeftNumber, false, 0);
         setNumber(m_pageRightNumber, false, 0);
@@ -155,6 +157,7 @@ void cDiaryWindow::show() {
     if (size_t(current) >= m_spreads.size()) current = int(m_spreads.size()) - 1;
     storeSpread(current);
     updateArrows(current);
+    VLOG(kLogPlain, "Diary: opened at spread %i of %i\n", current + 1, int(m_spreads.size()));
     const DiarySpread& shown = m_spreads[size_t(current)];
     for (cGameObject* object : {shown.leftPage, shown.leftBackground, shown.rightBackground, shown.rightPage})
         rewind(object, hideName());
@@ -164,6 +167,7 @@ void cDiaryWindow::show() {
 
 void cDiaryWindow::close() {
     cHelpPhaseWindow::close();
+    VLOG(kLogPlain, "Diary: closed\n");
     announce("on_diary_close");
 }
 
@@ -178,6 +182,7 @@ void cDiaryWindow::showSpread(int index) {
     const DiarySpread& next = m_spreads[size_t(index)];
     storeSpread(index);
     updateArrows(index);
+    VLOG(kLogPlain, "Diary: turned to spread %i\n", index + 1);
     play(old.leftPage, hideName());
     play(old.rightPage, hideName());
     play(next.leftPage, showName());

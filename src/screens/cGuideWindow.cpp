@@ -155,6 +155,7 @@ void cGuideWindow::showPage(int index) {
         state->guideChapter = index;
         state->guideAtChapterList = false;
     }
+    VLOG(kLogPlain, "Guide: page %i of %i\n", index + 1, int(m_pages.size()));
     const GuidePage& page = m_pages[size_t(index)];
     const GuideChapter* chapter =
         page.chapterIndex >= 0 && size_t(page.chapterIndex) < m_chapters.size() ? &m_chapters[size_t(page.chapterIndex)] : nullptr;
@@ -170,7 +171,7 @@ void cGuideWindow::showPage(int index) {
     for (int j = 1; j <= shown; ++j) {
         cResourceHandle<cTextureResource>& texture = m_pictureTextures[j - 1];
         texture.acquire(NameId(page.pictureNames[size_t(j - 1)].c_str()));
-        if (!texture) VLOG(kLogError, "Guide: no picture '%s'\n", page.pictureNames[size_t(j - 1)].c_str());
+        if (!texture) VLOG(kLogError, "Guide: the picture '%s' is not in the content\n", page.pictureNames[size_t(j - 1)].c_str());
         showTexture(pictureSlot(shown, j), texture.get());
     }
 }
@@ -180,6 +181,7 @@ void cGuideWindow::showChapterList(cGameObject* /*sender*/) {
     if (m_chapterPanel) m_chapterPanel->setVisible(false);
     if (m_toList) m_toList->setVisible(false);
     if (cGameState* state = cGameState::current()) state->guideAtChapterList = true;
+    VLOG(kLogPlain, "Guide: the chapter list\n");
 }
 
 void cGuideWindow::onChapterButton(cGameObject* sender) {
@@ -205,6 +207,7 @@ bool cGuideWindow::handleInput() {
         animations().setReversed(zoomName(), true);
         animations().setProgress(zoomName(), 1.0f);
         m_zoomed = false;
+        VLOG(kLogPlain, "Guide: zoomed out\n");
     }
     const cGameState* game = cGameState::current();
     if (pressed && !animations().isPlaying(zoomName()) && game && game->guideChapter >= 0 &&
@@ -220,6 +223,7 @@ bool cGuideWindow::handleInput() {
             animations().play(zoomName());
             animations().setReversed(zoomName(), false);
             m_zoomed = true;
+            VLOG(kLogPlain, "Guide: picture %i zoomed\n", j);
             break;
         }
     }

@@ -134,6 +134,7 @@ cMapWindow::cMapWindow(const NameId& /*name*/, cGameObject* parent, cDiaryWindow
         m_marks.push_back(mark);
     }
 
+    VLOG(kLogPlain, "Map: %i place(s) to press, %i to reveal\n", int(m_enabledButtons.size()), int(m_revealQueue.size()));
     m_mapScript.acquireByName("map");
     if (!m_mapScript) VLOG(kLogError, "Map: there is no script 'map'; no place can be travelled to\n");
     cGameScene::instance()->queueAttach(this, parent, cSharedPtr<cDelegateBase>());
