@@ -2,11 +2,15 @@
 // page turns and the layouts; the page and the list mode remembered across openings and a save.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/cDataResource.h"
+#include "app/cWin32Input.h"
+#include "platform/PlatformInput.h"
 #include "core/cByteReader.h"
 #include "core/cByteWriter.h"
 #include "game/cGameState.h"
@@ -14,6 +18,7 @@
 #include "scene/cTextComponent.h"
 #include "screens/cGuideWindow.h"
 #include "support/BytesAccessor.h"
+#include "support/InputEventKit.h"
 #include "support/WindowTestKit.h"
 
 using namespace windowtest;
@@ -51,7 +56,7 @@ const char* kLayout = R"(<s>
     <object name="list_button" marker="to_list"/>
     <object name="ok_button" marker="ok"/>
   </object>
-  <object name="pic_anim"/>
+  <window_test_anim name="pic_anim"><animation name="zoom" speed="0.3"/></window_test_anim>
 </s>)";
 
 std::vector<u8> bytesOf(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
@@ -69,7 +74,12 @@ protected:
         m_scenes.add("guide_test", kLayout);
         m_state.onLoaded();
     }
-    void TearDown() override { clearScene(); }
+    void TearDown() override {
+        clearScene();
+        platform::resetInput();
+        cWin32Input::instance()->update(0.0f);
+        cWin32Input::instance()->update(0.0f);
+    }
 
     void useGuide(const std::string& xml) {
         m_guide = std::make_unique<cXmlResource>(NameId("guide"), new cBytesAccessor(bytesOf(xml)));
@@ -238,6 +248,50 @@ TEST_F(GuideTest, AnEmptyOrMissingGuideClosesAtOnce) {
         EXPECT_TRUE(window->deleteAfterHide);
         delete window;
     }
+}
+
+TEST_F(GuideTest, AClickOnAPictureZoomsItAndTheNextClickZoomsOut) {
+    useGuide(kGuide);
+    cGuideWindow* window = open();
+    window->update(0.0f);
+    ASSERT_EQ(window->state(), cSceneWindow::kShown);
+    window->showPage(0);
+    cGameObject* picture = window->pictureSlot(1, 1);
+    picture->transform().collision().setLocalBox(cBox({-50.0f, -50.0f, -1.0f}, {50.0f, 50.0f, 1.0f}));
+    window->refresh(true, true);
+    auto* zoom = dynamic_cast<cAnimatedObject*>(window->findChild(std::string("pic_anim")));
+    ASSERT_NE(zoom, nullptr);
+    // One input frame with the pointer at x and the left button pressed or not; the handler's result.
+    auto input = [window](float x, bool press) {
+        inputtest::sendButton(SDL_BUTTON_LEFT, press);
+        cWin32Input::instance()->update(0.01f);
+        cRay& ray = cGameScene::instance()->pickRay();
+        ray = {{x, 0.0f, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+        cTransform::setScenePickRay(&ray);
+        const bool consumed = window->handleInput();
+        inputtest::sendButton(SDL_BUTTON_LEFT, false);
+        cWin32Input::instance()->update(0.0f);
+        return consumed;
+    };
+
+    EXPECT_FALSE(input(400.0f, true)) << "a press beside the picture zooms nothing";
+    EXPECT_FALSE(window->isZoomed());
+    EXPECT_FALSE(input(0.0f, true));
+    EXPECT_TRUE(window->isZoomed());
+    EXPECT_EQ(zoom->controller.plays["zoom"], 1);
+    // While zoomed, frames without a press are held back from the buttons.
+    EXPECT_TRUE(input(0.0f, false));
+    EXPECT_TRUE(window->isZoomed());
+    // The next press zooms out; "zoom" plays (backwards), so the same press does not zoom in again.
+    EXPECT_FALSE(input(0.0f, true));
+    EXPECT_FALSE(window->isZoomed());
+    EXPECT_EQ(zoom->controller.plays["zoom"], 2);
+    // A page without pictures has nothing to zoom.
+    for (int i = 0; i < 40; ++i) window->update(0.01f);
+    window->showPage(3);
+    window->refresh(true, true);
+    EXPECT_FALSE(input(0.0f, true));
+    EXPECT_FALSE(window->isZoomed());
 }
 
 }  // namespace
