@@ -76,6 +76,10 @@ cDiaryWindow::cDiaryWindow(const NameId& name, cGameObject* parent) : cHelpPhase
     deleteAfterHide = true;
 }
 
+cDiaryWindow::~cDiaryWindow() {
+    if (cMapWindow* map = cMapWindow::openWindow()) map->forgetOwner(this);
+}
+
 int cDiaryWindow::storedSpread() const {
     const cGameState* state = cGameState::current();
     return state ? int(state->diaryPageIndex) : 0;

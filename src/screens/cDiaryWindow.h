@@ -17,6 +17,9 @@ public:
 
     // Loads the scene description of its name and binds the arrows, the back and the map buttons.
     cDiaryWindow(const NameId& name, cGameObject* parent);
+    // A map it opened may outlive it by a moment (it is deleted with the diary's children): the map
+    // forgets its owner first.
+    ~cDiaryWindow() override;
 
     // Shows the window and rebuilds the spreads from the game state at the stored spread;
     // fires "on_diary_open".

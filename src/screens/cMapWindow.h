@@ -34,6 +34,12 @@ public:
     // Fires "on_map_close".
     void close() override;
 
+    // The owner diary is going away: nothing is called on it any more.
+    void forgetOwner(const cDiaryWindow* owner) {
+        if (m_owner == owner) m_owner = nullptr;
+    }
+    cDiaryWindow* owner() const { return m_owner; }
+
     void onClose(cGameObject* sender);
     void onHint(cGameObject* sender);
 

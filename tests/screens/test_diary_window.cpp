@@ -186,4 +186,16 @@ TEST_F(DiaryTest, MapButtonFollowsTheStateAndBackWaitsForTheMap) {
     EXPECT_EQ(diary->state(), cSceneWindow::kHiding);
 }
 
+TEST_F(DiaryTest, ADiaryDeletedWithItsMapLeavesTheMapNothingToCall) {
+    m_state->diaryPages = {"p1"};
+    m_state->mapButtonVisible = true;
+    cDiaryWindow* diary = open();
+    auto* map = new cMapWindow(cMapWindow::windowName(), diary, diary);
+    cGameScene::instance()->update(0.0f);
+    ASSERT_EQ(map->parent(), diary);
+    // The map goes with the diary's children, after the diary's own part has gone.
+    delete diary;
+    EXPECT_EQ(cMapWindow::openWindow(), nullptr);
+}
+
 }  // namespace
