@@ -74,6 +74,7 @@ TEST_F(DiaryButtonTest, TheTooltipOpensOncePerHover) {
     EXPECT_EQ(plays("normal"), 1);
 
     // Once the tooltip is gone and the pointer has left, the next hover opens a new one.
+    cGameScene::instance()->update(0.0f);  // it joins the camera, where it was queued
     delete tooltip;
     ASSERT_EQ(cTextFrame::current(), nullptr);
     frame(true);
