@@ -11,6 +11,7 @@
 #include "game/cGame.h"
 #include "game/cGameState.h"
 #include "game/cGamePanel.h"
+#include "screens/cMapWindow.h"
 
 using namespace bindings;
 
@@ -119,7 +120,7 @@ void diaryMapOpen(cScriptCall*) {
 }
 
 void diaryMapClose(cScriptCall*) {
-    // The travel map window is not part of the game yet: there is none to close.
+    if (cMapWindow* map = cMapWindow::openWindow()) map->close();
 }
 
 void diaryShow(cScriptCall*) {

@@ -54,6 +54,8 @@
 #include "screens/cComicsWindow.h"
 #include "screens/cDialogManager.h"
 #include "minigames/cMinigame.h"
+#include "screens/cDiaryButton.h"
+#include "screens/cDiaryWindow.h"
 #include "screens/cLogoManager.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMessageBox.h"
@@ -127,6 +129,7 @@ namespace {
 // The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
 cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
 cSceneWindow* createDifficultyWindow(const NameId& name) { return new cDifficultyWindow(name, nullptr); }
+cSceneWindow* createDiaryWindow(const NameId& name) { return new cDiaryWindow(name, nullptr); }
 
 const NameId& movieMarker() {
     static const NameId id("movie");
@@ -183,6 +186,7 @@ cGame::cGame() {
     registerHintActorType(*scene);
     cGamePanel::installSearchServices();
     scene->registerCreator(cAimController::factoryKey(), &createObject<cAimController>);
+    cDiaryButton::registerType(*scene);
     registerMinigames();
     m_fader = new cFader(NameId("loading_screen"), root);
     cProfileManager::instance()->init(texts::kCompanyId, texts::kApplicationId, &cGameState::create, nullptr,
@@ -196,6 +200,7 @@ cGame::cGame() {
     m_holders[kGamePanel].setup(NameId("games_panel"), root, false);
     m_holders[kGamePanel].setCreator(&createGamePanel);
     m_holders[kDiary].setup(NameId("diary"), root, false);
+    m_holders[kDiary].setCreator(&createDiaryWindow);
     m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
     m_holders[kDifficulty].setCreator(&createDifficultyWindow);
     m_holders[kNote].setup(NameId("note"), root, false);

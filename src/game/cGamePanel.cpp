@@ -20,6 +20,8 @@
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
+#include "screens/cGuideWindow.h"
+#include "screens/cMapWindow.h"
 
 cGamePanel* cGamePanel::s_panel = nullptr;
 
@@ -57,6 +59,8 @@ cSceneWindow* createPauseWindow(const NameId& name) {
     initFromSceneDescription(*window, name);
     return window;
 }
+
+cSceneWindow* createGuideWindow(const NameId& name) { return new cGuideWindow(name, nullptr); }
 
 // Pointer over the object's local bounding box.
 bool pointerOverBounds(cGameObject* object) {
@@ -144,6 +148,7 @@ cGamePanel::cGamePanel(const NameId& name, cGameObject* parent) : cSceneWindow(n
     }
     cGameObject* sceneRoot = &cGameScene::instance()->root();
     m_guideHolder.setup(NameId("screen_guide"), sceneRoot, false);
+    m_guideHolder.setCreator(&createGuideWindow);
     m_pauseHolder.setup(NameId("window_pause"), sceneRoot, false);
     m_pauseHolder.setCreator(&createPauseWindow);
     m_tooltipDeleted = cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onTooltipDeleted));
@@ -454,9 +459,8 @@ void cGamePanel::setMapEnabled(bool enabled) {
 void cGamePanel::openMap() {
     const cGame* game = cGame::instance();
     const cGameLocation* location = game ? game->currentLocation() : nullptr;
-    if (!location || !location->isEnabled()) return;
-    // The travel map window comes with the screens.
-    VLOG(kLogPlain, "Game panel: the travel map is not part of the game yet\n");
+    if (!location || !location->isEnabled() || cMapWindow::openWindow()) return;
+    (new cMapWindow(cMapWindow::windowName(), this, nullptr))->show();
 }
 
 void cGamePanel::selectCursorName(const std::string& name) {

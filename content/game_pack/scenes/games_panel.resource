@@ -62,9 +62,16 @@
       <text name="label" model="panel.label_area" font_id="16" alignment="cc" text_color="1 1 1 1"
             text_id="panel\labels\menu" local="1 0 0  0 1 0  0 0 1  0 0 -10"/>
     </button>
-    <button name="diary" marker="note" model="panel.button" local="1 0 0  0 1 0  0 0 1  950 30 0">
+    <diary_button name="diary" marker="note" model="panel.button" motion="diary.note_look"
+                  local="1 0 0  0 1 0  0 0 1  950 30 0">
       <text name="label" model="panel.label_area" font_id="16" alignment="cc" text_color="1 1 1 1"
             text_id="panel\labels\diary" local="1 0 0  0 1 0  0 0 1  0 0 -10"/>
-    </button>
+    </diary_button>
+    <object name="guide_root" marker="guide_root">
+      <button name="guide" marker="guide" model="panel.button" local="1 0 0  0 1 0  0 0 1  64 745 0">
+        <text name="label" model="panel.label_area" font_id="16" alignment="cc" text_color="1 1 1 1"
+              text_id="guide\labels\guide" local="1 0 0  0 1 0  0 0 1  0 0 -10"/>
+      </button>
+    </object>
   </resource>
 </scene>

@@ -11,6 +11,15 @@ function onLoadLocation(h)
     loc_timer_add(h, "flicker", "on_flicker", 4000, true)
     loc_timer_loop(h, "flicker", true)
     loc_timer_enable(h, "flicker", true)
+    -- The diary's first spread and the travel map with both sample places.
+    diary_add_page("page_hall")
+    diary_add_page("page_key")
+    diary_set_back(0, "paper_warm", "paper_warm_r")
+    diary_map_visible(true)
+    diary_map_enabled(true)
+    diary_set_map_back("map_valley")
+    diary_add_map("loc_hall")
+    diary_add_map("loc_yard")
 end
 
 function onRunLocation(h)

@@ -9,6 +9,10 @@ function onLoadLocation(h)
     loc_timer_add(h, "hop", "on_hop", 3000, true)
     loc_set_delay(h, 1.5)
     loc_set_callback(h, "on_timeout", "on_settled")
+    -- The diary's second spread.
+    diary_add_page("page_yard")
+    diary_add_page("page_bird")
+    diary_set_back(1, "paper_cool", "paper_cool_r")
 end
 
 function onRunLocation(h) log("loc_yard: running\n") end

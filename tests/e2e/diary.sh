@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The book screens as a player meets them: "-location loc_hall", through the door to the yard (the
+# two locations' scripts have put four diary pages and both places on the travel map); the panel's
+# diary button opens the diary at its first spread, the arrow turns to the second, the diary's map
+# button opens the travel map, and pressing the hall there travels back to the hall and closes the
+# map and the diary. The panel's guide button opens the guide at its chapter list, the first
+# chapter shows its page with a picture, a click zooms the picture and the next click zooms it out.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+make_work
+
+if [ ! -d "$content/game_pack" ]; then
+    echo "skip: no assembled content in $content"
+    exit 0
+fi
+
+# logged TEXT WHAT: waits (up to 20 s) for the game's log to hold TEXT.
+logged() {
+    if wait_text "$folder/log.txt" "$1" 20; then ok "$2"; else fail "$2"; fi
+}
+
+# shot NAME: a screenshot of the display as $work/NAME.png.
+shot() {
+    import -window root "$work/$1.png" 2>/dev/null
+}
+
+# colour_at NAME X Y: the colour (r,g,b in 0..255) of the design point (X, Y), origin top left, in
+# screenshot NAME, mapped through the window's place on the display as click_design maps it.
+colour_at() {
+    local geometry width height left top
+    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null)
+    read -r width height <<<"$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")"
+    read -r left top <<<"$(xwininfo -id "$window_id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')"
+    local point
+    point=$(awk -v w="$width" -v h="$height" -v x="$2" -v y="$3" -v l="$left" -v t="$top" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d,%d", l + (w - 1024 * s) / 2 + x * s, t + (h - 768 * s) / 2 + y * s }')
+    convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)],%[fx:int(255*p{$point}.g)],%[fx:int(255*p{$point}.b)]" info: 2>/dev/null
+}
+
+# near COLOUR R G B: COLOUR ("r,g,b") is within 24 of (R, G, B) in every channel.
+near() {
+    local r g b
+    IFS=, read -r r g b <<<"$1"
+    [ -n "$b" ] && [ $((r > $2 ? r - $2 : $2 - r)) -le 24 ] && [ $((g > $3 ? g - $3 : $3 - g)) -le 24 ] &&
+        [ $((b > $4 ? b - $4 : $4 - b)) -le 24 ]
+}
+
+# Design points (1024 x 768, origin top left).
+door_at="940 478"
+diary_button_at="950 738"
+next_at="904 620"
+map_button_at="512 620"
+hall_place_at="300 398"
+guide_button_at="64 23"
+first_chapter_at="512 228"
+picture_at="512 318"
+close_at="890 23"
+left_page_at="282 338"
+valley_at="512 600"
+
+folder="$work/game"
+cp -r "$content" "$folder"
+windowed_config
+start_game "$folder" -location loc_hall
+if [ -z "$window_id" ]; then
+    window_missing "diary" "$folder/log.txt"
+    finish
+    exit
+fi
+logged "loc_hall: running" "the game starts in the hall"
+sleep 0.5
+# shellcheck disable=SC2086
+click_design $door_at
+logged "loc_yard: running" "the door leads to the yard"
+sleep 1
+
+# shellcheck disable=SC2086
+click_design $diary_button_at
+logged "Diary: opened at spread 1 of 2" "the panel's diary button opens the diary at its first spread"
+sleep 0.8
+shot diary_first
+colour=$(colour_at diary_first $left_page_at)
+check "the first spread shows the warm paper ($colour)" near "$colour" 245 229 193
+
+# shellcheck disable=SC2086
+click_design $next_at
+logged "Diary: turned to spread 2" "the arrow turns to the second spread"
+sleep 0.8
+shot diary_second
+colour=$(colour_at diary_second $left_page_at)
+check "the second spread shows the cool paper ($colour)" near "$colour" 219 229 239
+
+# shellcheck disable=SC2086
+click_design $map_button_at
+logged "Map: 2 place(s) to press" "the diary's map button opens the travel map with both places"
+sleep 1
+shot map
+colour=$(colour_at map $valley_at)
+check "the map shows the valley ($colour)" near "$colour" 153 173 112
+# The first press gives the place the focus, the next one asks the map script.
+# shellcheck disable=SC2086
+click_design $hall_place_at
+sleep 0.4
+# shellcheck disable=SC2086
+click_design $hall_place_at
+logged "map: travel to loc_hall" "pressing the hall asks the map script, which travels"
+logged "Diary: closed" "the diary closes after the map"
+logged "loc_hall: running" "the player is back in the hall"
+sleep 1.5
+
+# shellcheck disable=SC2086
+click_design $guide_button_at
+logged "Guide: the chapter list" "the panel's guide button opens the guide at its chapter list"
+sleep 0.5
+shot guide_list
+# shellcheck disable=SC2086
+click_design $first_chapter_at
+logged "Guide: page 1 of 3" "the first chapter opens its first page"
+sleep 0.5
+shot guide_page
+# shellcheck disable=SC2086
+click_design $picture_at
+logged "Guide: picture 1 zoomed" "a click on the picture zooms it"
+sleep 0.8
+shot guide_zoom
+colour=$(colour_at guide_zoom 512 320)
+check "the zoomed picture shows the hall ($colour)" near "$colour" 90 60 40
+# shellcheck disable=SC2086
+click_design $picture_at
+logged "Guide: zoomed out" "the next click zooms the picture out"
+sleep 0.6
+# shellcheck disable=SC2086
+click_design $close_at
+sleep 0.6
+
+end_game_cleanly "diary" "$folder"
+finish
