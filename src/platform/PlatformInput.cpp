@@ -94,6 +94,11 @@ struct Collected {
     uint8_t keys[256] = {};
     std::string keyTexts[256];
     int lastKeyDown = 0;  // PC code of the newest key press, the owner of the text that follows it
+    // Per key, as for the mouse buttons below: a key tapped between two reads (fast typing, a low
+    // frame rate) is read once as down, with its text, then as up.
+    bool keyPressUnread[256] = {};
+    bool keyReleaseDeferred[256] = {};
+    bool keyTextStale[256] = {};  // released at the last read: its text goes at the next one
     std::string unboundText;
     MouseState mouse;
     // Per button: pressed since the last read, and released before that read saw the press. A click
@@ -137,11 +142,19 @@ void onInputEvent(const SDL_Event& event) {
             state.keys[code] = 0x80;
             // A repeat keeps the text of the press; a new press types anew.
             if (!event.key.repeat) state.keyTexts[code].clear();
+            state.keyPressUnread[code] = true;
+            state.keyReleaseDeferred[code] = false;
+            state.keyTextStale[code] = false;
             break;
         }
         case SDL_KEYUP: {
             const uint8_t code = pcKeyCode(event.key.keysym.scancode);
             if (code == 0) break;
+            if (state.keyPressUnread[code]) {
+                // Released before any read saw the press: it stays down, with its text, for one read.
+                state.keyReleaseDeferred[code] = true;
+                break;
+            }
             state.keys[code] = 0;
             state.keyTexts[code].clear();
             if (state.lastKeyDown == code) state.lastKeyDown = 0;
@@ -198,6 +211,7 @@ void resetInput() {
     for (int i = 0; i < 256; ++i) {
         state.keys[i] = 0;
         state.keyTexts[i].clear();
+        state.keyPressUnread[i] = state.keyReleaseDeferred[i] = state.keyTextStale[i] = false;
     }
     state.lastKeyDown = 0;
     state.unboundText.clear();
@@ -209,7 +223,19 @@ void resetInput() {
 bool readKeyboard(uint8_t keys[256]) {
     Collected& state = collected();
     std::lock_guard<std::mutex> guard(state.lock);
-    for (int i = 0; i < 256; ++i) keys[i] = state.keys[i];
+    for (int i = 0; i < 256; ++i) {
+        // A tap's text was read with the last update's keys; it ends now.
+        if (state.keyTextStale[i] && !state.keys[i]) state.keyTexts[i].clear();
+        state.keyTextStale[i] = false;
+        keys[i] = state.keys[i];
+        if (state.keyReleaseDeferred[i]) {
+            state.keys[i] = 0;
+            state.keyTextStale[i] = true;
+            if (state.lastKeyDown == i) state.lastKeyDown = 0;
+        }
+        state.keyPressUnread[i] = false;
+        state.keyReleaseDeferred[i] = false;
+    }
     return true;
 }
 

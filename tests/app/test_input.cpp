@@ -107,15 +107,37 @@ TEST_F(InputTest, KeyHeldOverUpdatesIsPressedOnceAndReleasedOnce) {
     }
 }
 
-TEST_F(InputTest, APressAndReleaseBetweenTwoUpdatesIsNotSeen) {
+// A key tapped between two updates (fast typing, a slow frame) is read once as a press, with the
+// text it typed, and then as a release; nothing of it is lost.
+TEST_F(InputTest, AKeyTappedBetweenTwoUpdatesIsSeenOnceWithItsTextThenReleased) {
     cWin32Input& in = input();
     in.update(0.016f);
     sendKey(SDL_SCANCODE_ESCAPE, true);
     sendKey(SDL_SCANCODE_ESCAPE, false);
     in.update(0.016f);
+    EXPECT_TRUE(in.isPressed(kKeyEscape));
+    in.update(0.016f);
     EXPECT_FALSE(in.isDown(kKeyEscape));
-    EXPECT_FALSE(in.isPressed(kKeyEscape));
+    EXPECT_TRUE(in.isReleased(kKeyEscape));
+    in.update(0.016f);
     EXPECT_FALSE(in.isReleased(kKeyEscape));
+
+    // "ab" typed faster than the frames: each letter once, in its own update.
+    std::u16string out;
+    sendKey(SDL_SCANCODE_A, true);
+    sendText("a");
+    sendKey(SDL_SCANCODE_A, false);
+    in.update(0.016f);
+    EXPECT_TRUE(in.getTypedText(out));
+    sendKey(SDL_SCANCODE_B, true);
+    sendText("b");
+    sendKey(SDL_SCANCODE_B, false);
+    in.update(0.016f);
+    EXPECT_TRUE(in.getTypedText(out));
+    in.update(0.016f);
+    std::u16string after;
+    EXPECT_FALSE(in.getTypedText(after));
+    EXPECT_EQ(out, u"ab");
 }
 
 // A click whose press and release arrive between two updates (a touchpad tap) is read once as a
