@@ -747,6 +747,9 @@ bool cGame::start(const std::vector<std::string>& words) {
     } else if (choice.option == "-load") {
         m_gameInProgress = true;
     } else if (choice.option == "-movie") {
+        // Like the other test entries it plays on the throw-away profile: what the movie reports
+        // (the movie achievements) never reaches the player's saved game.
+        prepareProfile();
         playMovie(choice.value);
     } else {
         startLogoSequence();
