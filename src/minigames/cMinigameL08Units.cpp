@@ -113,6 +113,14 @@ void cMinigameL08Units::readBoard() {
             m_broken = true;
             continue;
         }
+        // One unit to a place and one place to a unit: a second unit on the place would be left under
+        // no place at all, and a unit named twice would stand on two places at once.
+        if (start->second.unit || std::find(m_units.begin(), m_units.end(), unit) != m_units.end()) {
+            VLOG(kLogError, "%s: %s puts '%s' on '%s', which is taken or not its only place\n",
+                 name().toString().c_str(), key.c_str(), items[1].c_str(), items[2].c_str());
+            m_broken = true;
+            continue;
+        }
         m_units.push_back(unit);
         start->second.unit = unit;
         auto homeEntry = m_places.find(home);

@@ -35,8 +35,9 @@ public:
     // Moves the unit along the first link of its place that leads to an empty place.
     void onUnitClicked(cGameObject* unit);
 
-    // Whether the board's data was unusable (a unit or link off the collected places, or no unit at
-    // all); such a minigame takes no clicks and can only be skipped.
+    // Whether the board's data was unusable (a unit or link off the collected places, two units on one
+    // place, a unit named twice, or no unit at all); such a minigame takes no clicks and can only be
+    // skipped.
     bool isBroken() const { return m_broken; }
     u32 moveState() const { return m_state; }
     const std::map<cGameObject*, UnitPlace>& places() const { return m_places; }

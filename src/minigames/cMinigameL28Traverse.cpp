@@ -112,6 +112,14 @@ void cMinigameL28Traverse::readBoard() {
         cGameObject* startPlace = childNamed(items[1]);
         cGameObject* home = childNamed(items[2]);
         if (!unit || !startPlace || !home) continue;
+        // One unit to a place and one place to a unit, or a move would empty a place that another
+        // unit still stands on.
+        if (m_places[startPlace].unit || m_unitPlaces.count(unit)) {
+            VLOG(kLogError, "%s: %s puts '%s' on '%s', which is taken or not its only place\n",
+                 name().toString().c_str(), key.c_str(), items[0].c_str(), items[1].c_str());
+            m_broken = true;
+            continue;
+        }
         m_unitPlaces[unit] = startPlace;
         m_places[startPlace].unit = unit;
         m_places[home].homeUnit = unit;

@@ -46,6 +46,16 @@ link_2 = p_r, p_c
 unit_1 = u1, p_u, p_r
 [no_units]
 link_1 = p_c, p_r
+[shared_start]
+link_1 = p_c, p_r
+link_2 = p_r, p_c
+unit_1 = u1, p_c, p_r
+unit_2 = u2, p_c, p_c
+[twice]
+link_1 = p_c, p_r
+link_2 = p_r, p_c
+unit_1 = u1, p_c, p_r
+unit_2 = u1, p_r, p_c
 )";
 
 class TraverseTest : public MinigameFixture {
@@ -54,7 +64,7 @@ protected:
         MinigameFixture::SetUp();
         write("game_pack/minigames.ini", kBoards);
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"cross", "same", "dangling", "start_off", "no_units"}) {
+        for (const char* key : {"cross", "same", "dangling", "start_off", "no_units", "shared_start", "twice"}) {
             m_scenes.add(key, kScene);
             m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
                 return new cMinigameL28Traverse(name, parent);
@@ -232,8 +242,8 @@ TEST_F(TraverseTest, ALinkBetweenTwoPlacesOnOneSpotIsDecidedAtOnce) {
     close(traverse);
 }
 
-TEST_F(TraverseTest, ABoardLeadingAUnitToAPlaceWithoutPositionIsLoggedAndCanOnlyBeSkipped) {
-    for (const char* key : {"dangling", "start_off", "no_units"}) {
+TEST_F(TraverseTest, ABoardWhoseUnitsCannotStandOnTheirOwnPlacesIsLoggedAndCanOnlyBeSkipped) {
+    for (const char* key : {"dangling", "start_off", "no_units", "shared_start", "twice"}) {
         SCOPED_TRACE(key);
         LogCapture log;
         cMinigameL28Traverse* traverse = open(key);

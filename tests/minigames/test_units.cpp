@@ -53,6 +53,18 @@ link_1 = place_1, shelf, m12
 unit_1 = place_2, a, place_1
 [no_units]
 link_1 = place_1, place_2, m12
+[shared_start]
+link_1 = place_1, place_2, m12
+unit_1 = place_1, a, place_3
+unit_2 = place_2, b, place_3
+[twice]
+link_1 = place_1, place_2, m12
+unit_1 = place_1, a, place_3
+unit_2 = place_2, a, place_1
+[fork]
+link_1 = place_1, place_3, m13
+link_2 = place_1, place_2, m12
+unit_1 = place_2, a, place_1
 )";
 
 class UnitsTest : public MinigameFixture {
@@ -61,7 +73,8 @@ protected:
         MinigameFixture::SetUp();
         write("game_pack/minigames.ini", kBoards);
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"cycle", "spare_empty", "spare_taken", "home", "unit_off", "link_off", "no_units"}) {
+        for (const char* key : {"cycle", "spare_empty", "spare_taken", "home", "unit_off", "link_off", "no_units", "shared_start", "twice",
+                                "fork"}) {
             m_scenes.add(key, unitsScene());
             m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
                 return new cMinigameL08Units(name, parent);
@@ -166,6 +179,15 @@ TEST_F(UnitsTest, AUnitOnNobodysHomeKeepsTheBoardUnsolved) {
     }
 }
 
+TEST_F(UnitsTest, OfTwoFreeLinkedPlacesTheFirstLinkEntryIsTaken) {
+    cMinigameL08Units* units = open("fork");
+    ASSERT_NE(units, nullptr);
+    clickPlace(1);
+    EXPECT_EQ(where(units, "a"), "place_3");
+    EXPECT_FALSE(units->isCompleted());
+    close(units);
+}
+
 TEST_F(UnitsTest, LeavingHomeTurnsTheLightOffAtOnceAndABoardStartingSolvedWaitsForAMove) {
     cMinigameL08Units* units = open("home");
     ASSERT_NE(units, nullptr);
@@ -193,8 +215,8 @@ TEST_F(UnitsTest, LeavingHomeTurnsTheLightOffAtOnceAndABoardStartingSolvedWaitsF
     close(units);
 }
 
-TEST_F(UnitsTest, AUnitOrLinkOffThePlacesIsLoggedAndTheBoardCanOnlyBeSkipped) {
-    for (const char* key : {"unit_off", "link_off", "no_units"}) {
+TEST_F(UnitsTest, AUnitOrLinkOffItsOwnPlaceIsLoggedAndTheBoardCanOnlyBeSkipped) {
+    for (const char* key : {"unit_off", "link_off", "no_units", "shared_start", "twice"}) {
         SCOPED_TRACE(key);
         LogCapture log;
         cMinigameL08Units* units = open(key);
