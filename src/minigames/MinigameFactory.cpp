@@ -1,7 +1,9 @@
 // The minigame factory: the table of minigame creators by factory key, filled once while the game
 // object is built.
 #include "game/cGame.h"
+#include "minigames/cMinigameL08Units.h"
 #include "minigames/cMinigameL12Steps.h"
+#include "minigames/cMinigameL28Traverse.h"
 
 namespace {
 
@@ -16,9 +18,21 @@ const NameId& keySteps() {
     return kKey;
 }
 
+const NameId& keyUnits() {
+    static const NameId kKey("mgame_l08");
+    return kKey;
+}
+
+const NameId& keyTraverse() {
+    static const NameId kKey("mgame_l28");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
     CreatorMap& creators = minigameCreators();
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
+    creators[keyUnits()] = &createMinigameOf<cMinigameL08Units>;
+    creators[keyTraverse()] = &createMinigameOf<cMinigameL28Traverse>;
 }

@@ -219,6 +219,40 @@ Sound makeSpeech(double basePitch = 125, int syllables = 5, int firstVowel = 0) 
     return s;
 }
 
+// A board minigame's sounds: a short wooden slide for a move, and three rising bell notes for the win.
+Sound makeSlide() {
+    Sound s;
+    s.rate = 22050;
+    Noise noise;
+    const int total = s.rate * 18 / 100;
+    double low = 0;
+    for (int i = 0; i < total; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const double env = std::sin(kPi * static_cast<double>(i) / total);
+        low += (noise.next() - low) * 0.08;
+        s.samples.push_back(static_cast<float>((low * 2.5 + 0.2 * std::sin(2 * kPi * (220 - 200 * t) * t)) * env * 0.6));
+    }
+    return s;
+}
+
+Sound makeChime() {
+    Sound s;
+    s.rate = 22050;
+    const double notes[3] = {523.25, 659.25, 783.99};
+    const int step = s.rate * 18 / 100, total = step * 2 + s.rate * 7 / 10;
+    for (int i = 0; i < total; ++i) {
+        double value = 0;
+        for (int n = 0; n < 3; ++n) {
+            const int start = step * n;
+            if (i < start) continue;
+            const double t = static_cast<double>(i - start) / s.rate;
+            value += std::exp(-t * 5.0) * (std::sin(2 * kPi * notes[n] * t) + 0.3 * std::sin(4 * kPi * notes[n] * t));
+        }
+        s.samples.push_back(static_cast<float>(value * 0.3));
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +269,8 @@ int main(int argc, char** argv) {
     ok = writeOgg(folder + "/voice_hero_2.ogg", makeSpeech(110, 3, 2), 0.1f) && ok;
     ok = writeOgg(folder + "/voice_keeper_1.ogg", makeSpeech(190, 3, 1), 0.1f) && ok;
     ok = writeOgg(folder + "/voice_keeper_2.ogg", makeSpeech(190, 3, 3), 0.1f) && ok;
+    ok = writeWav(folder + "/l08_mg_move.wav", makeSlide()) && ok;
+    ok = writeOgg(folder + "/l08_mg_win.ogg", makeChime(), 0.1f) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;

@@ -1,5 +1,6 @@
 <!-- The second sample location, "loc_yard": a well (the wrong place for the key), a bird that hops on
-     a timer, the standing stones that open the steps minigame, and the gate back to the hall. -->
+     a timer, the standing stones that open the steps minigame, the two tables that open the units and
+     the traverse boards, and the gate back to the hall. -->
 <scene>
   <resource name="loc_yard" type="resource_scene">
     <geometry name="background" model="locations.room" color="0.3 0.45 0.25 1"
@@ -17,6 +18,10 @@
               color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
     <geometry name="stones" model="locations.lamp" collision="locations.lamp_hit" color="0.75 0.6 0.3 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  760 430 50"/>
+    <geometry name="board_units" model="boards.yard_table" collision="boards.yard_table_hit" color="0.6 0.3 0.25 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 520 50"/>
+    <geometry name="board_traverse" model="boards.yard_table" collision="boards.yard_table_hit" color="0.3 0.4 0.65 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  850 520 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
     <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"

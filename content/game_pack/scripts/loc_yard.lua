@@ -4,6 +4,7 @@ function onLoadLocation(h)
     loc_enable(h, true, "well", "bird", "gate", "stones", "hatch")
     loc_enable(h, true, "skull_19", "skull_20", "skull_25", "bonus_coin")
     game_bonus_max(1)
+    loc_enable(h, true, "board_units", "board_traverse")
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -40,6 +41,10 @@ function on_click(h, name)
         loc_show(h, false, name)
     elseif string.sub(name, 1, 6) == "skull_" then
         found_skull(h, name)
+    elseif name == "board_units" then
+        loc_game(h, "mgame_l08")
+    elseif name == "board_traverse" then
+        loc_game(h, "mgame_l28")
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")
