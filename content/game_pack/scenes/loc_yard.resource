@@ -17,7 +17,7 @@
     <geometry name="bird" model="locations.bird" collision="locations.bird_hit" motion="locations.bird_hop"
               color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
     <geometry name="stones" model="locations.lamp" collision="locations.lamp_hit" color="0.75 0.6 0.3 1"
-              cursor="cursor" local="1 0 0  0 1 0  0 0 1  760 430 50"/>
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  540 380 50"/>
     <geometry name="board_units" model="boards.yard_table" collision="boards.yard_table_hit" color="0.6 0.3 0.25 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 520 50"/>
     <geometry name="board_traverse" model="boards.yard_table" collision="boards.yard_table_hit" color="0.3 0.4 0.65 1"
@@ -28,12 +28,12 @@
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  870 230 50"/>
     <!-- Hidden skulls and a bonus item (the golden one): the scripts record them. -->
     <geometry name="skull_19" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
-              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  900 470 45"/>
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  970 400 45"/>
     <geometry name="skull_20" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
               cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  160 150 45"/>
     <geometry name="skull_25" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
               cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  330 520 45"/>
     <geometry name="bonus_coin" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.95 0.75 0.2 1"
-              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  760 120 45"/>
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  420 150 45"/>
   </resource>
 </scene>
