@@ -10,7 +10,7 @@
           text="The hall" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
     <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text="Take the key and use it on the chest. The picture opens a close-up; the door leads out."
-          local="1 0 0  0 1 0  0 0 1  512 40 10"/>
+          local="1 0 0  0 1 0  0 0 1  512 684 10"/>
     <geometry name="key" model="locations.key" collision="locations.key_hit" motion="locations.key_bob"
               color="1 0.85 0.2 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  200 160 50">
       <animation name="bob" loop="true"/>

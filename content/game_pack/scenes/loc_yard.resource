@@ -11,7 +11,7 @@
           text="The yard" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
     <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text="The bird hops every few seconds. The gate on the left leads back to the hall."
-          local="1 0 0  0 1 0  0 0 1  512 40 10"/>
+          local="1 0 0  0 1 0  0 0 1  512 684 10"/>
     <geometry name="well" model="locations.well" collision="locations.well_hit" color="0.5 0.5 0.55 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  600 230 50"/>
     <geometry name="bird" model="locations.bird" collision="locations.bird_hit" motion="locations.bird_hop"
