@@ -1,7 +1,11 @@
 // The minigame factory: the table of minigame creators by factory key, filled once while the game
 // object is built.
 #include "game/cGame.h"
+#include "minigames/cMinigameL01Shuffle.h"
+#include "minigames/cMinigameL05Hook.h"
 #include "minigames/cMinigameL12Steps.h"
+#include "minigames/cMinigameL22Objective.h"
+#include "minigames/cMinigameL23Bridge.h"
 
 namespace {
 
@@ -15,10 +19,30 @@ const NameId& keySteps() {
     static const NameId kKey("mgame_l12");
     return kKey;
 }
+const NameId& keyShuffle() {
+    static const NameId kKey("mgame_l01");
+    return kKey;
+}
+const NameId& keyBridge() {
+    static const NameId kKey("mgame_l23");
+    return kKey;
+}
+const NameId& keyHook() {
+    static const NameId kKey("mgame_l05");
+    return kKey;
+}
+const NameId& keyObjective() {
+    static const NameId kKey("mgame_l22");
+    return kKey;
+}
 
 }  // namespace
 
 void cGame::registerMinigames() {
     CreatorMap& creators = minigameCreators();
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
+    creators[keyShuffle()] = &createMinigameOf<cMinigameL01Shuffle>;
+    creators[keyBridge()] = &createMinigameOf<cMinigameL23Bridge>;
+    creators[keyHook()] = &createMinigameOf<cMinigameL05Hook>;
+    creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
 }
