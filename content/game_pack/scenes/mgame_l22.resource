@@ -28,15 +28,20 @@
     <geometry name="want_5" model="minigames_two.swatch" color="0.7 0.35 0.8 1" local="1 0 0  0 1 0  0 0 1  430 180 80"/>
     <geometry name="place_5" model="minigames_two.tile" motion="minigames_two.swap_place" color="1 1 1 0" objective="5"
               local="1 0 0  0 1 0  0 0 1  512 180 70"/>
-    <geometry name="1" model="minigames_two.tile" collision="minigames_two.tile_hit" color="0.85 0.25 0.25 1" cursor="cursor"
+    <geometry name="1" model="minigames_two.tile" collision="minigames_two.tile_hit" motion="minigames_two.tile_light_1"
+              color="0.85 0.25 0.25 1" cursor="cursor"
               local="1 0 0  0 1 0  0 0 1  512 380 50"/>
-    <geometry name="2" model="minigames_two.tile" collision="minigames_two.tile_hit" color="0.95 0.8 0.2 1" cursor="cursor"
+    <geometry name="2" model="minigames_two.tile" collision="minigames_two.tile_hit" motion="minigames_two.tile_light_2"
+              color="0.95 0.8 0.2 1" cursor="cursor"
               local="1 0 0  0 1 0  0 0 1  512 580 50"/>
-    <geometry name="3" model="minigames_two.tile" collision="minigames_two.tile_hit" color="0.25 0.7 0.3 1" cursor="cursor"
+    <geometry name="3" model="minigames_two.tile" collision="minigames_two.tile_hit" motion="minigames_two.tile_light_3"
+              color="0.25 0.7 0.3 1" cursor="cursor"
               local="1 0 0  0 1 0  0 0 1  512 180 50"/>
-    <geometry name="4" model="minigames_two.tile" collision="minigames_two.tile_hit" color="0.25 0.45 0.9 1" cursor="cursor"
+    <geometry name="4" model="minigames_two.tile" collision="minigames_two.tile_hit" motion="minigames_two.tile_light_4"
+              color="0.25 0.45 0.9 1" cursor="cursor"
               local="1 0 0  0 1 0  0 0 1  512 480 50"/>
-    <geometry name="5" model="minigames_two.tile" collision="minigames_two.tile_hit" color="0.7 0.35 0.8 1" cursor="cursor"
+    <geometry name="5" model="minigames_two.tile" collision="minigames_two.tile_hit" motion="minigames_two.tile_light_5"
+              color="0.7 0.35 0.8 1" cursor="cursor"
               local="1 0 0  0 1 0  0 0 1  512 280 50"/>
     <button name="info" marker="b_info" model="minigames.info_button" collision="minigames.info_hit"
             color="0.3 0.3 0.5 1" sort="5" local="1 0 0  0 1 0  0 0 1  950 735 20"/>
