@@ -41,7 +41,7 @@ cMinigameL23Bridge::cMinigameL23Bridge(const NameId& name, cGameObject* parent) 
     setChildEventHandler(NameId("hint"), NameId("on_click"),
                          cSharedPtr<cDelegateBase>(makeDelegate(this, &cMinigameL23Bridge::showHint)));
     collectNumbered(m_startingPlaces, "place_", 1);
-    bool complete = m_light != nullptr && m_startingPlaces.size() >= kColours;
+    bool whole = m_light != nullptr && m_startingPlaces.size() >= kColours;
     for (const char* colour : kColourNames) {
         cGameObject* piece = findChild(std::string(colour));
         cGameObject* target = findChild(std::string(colour) + "_place");
@@ -50,12 +50,12 @@ cMinigameL23Bridge::cMinigameL23Bridge(const NameId& name, cGameObject* parent) 
         if (piece && target) {
             m_goal[piece] = target;
         } else {
-            complete = false;
+            whole = false;
         }
     }
     // Every colour needs its piece and target, and the starting places are indexed up to place_8:
     // anything less cannot be played (start reports it).
-    if (complete) m_gameState = kIdle;
+    if (whole) m_gameState = kIdle;
 }
 
 cMinigameL23Bridge::~cMinigameL23Bridge() = default;

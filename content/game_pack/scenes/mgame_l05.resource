@@ -1,6 +1,8 @@
 <!-- The hook minigame "mgame_l05": a carriage on a rail ("hook_cont", inside "hook_workarea") with
      a hook under it. Holding "Left" or "Right" moves it, "Drop" lowers the hook; touching the chest
-     (the carriage's "destination") solves it, the crate and the barrel send the hook back up. -->
+     (the carriage's "destination") solves it, the crate and the barrel send the hook back up.
+     Every button's release also reaches "Left" and "Right", whose "on_mouse_up" makes the carriage
+     ready again: "Drop" stands before "Right", so that its click ends the input pass first. -->
 <scene>
   <resource name="mgame_l05" type="resource_scene">
     <geometry name="background" model="minigames.board" color="0.12 0.15 0.12 1" local="1 0 0  0 1 0  0 0 1  512 384 100"/>
