@@ -49,9 +49,12 @@ cMinigameL22Objective::cMinigameL22Objective(const NameId& name, cGameObject* pa
     size_t empty = 0;
     for (const Slot& slot : m_slots)
         if (!slot.current) ++empty;
-    if (m_slots.empty() || empty > 0) {
-        VLOG(kLogError, "Minigame %s: %zu places, %zu of them without an object\n", name.toString().c_str(),
-             m_slots.size(), empty);
+    if (m_slots.empty()) {
+        VLOG(kLogError, "Minigame %s: the scene has no \"place_1\"\n", name.toString().c_str());
+        m_broken = true;
+    } else if (empty > 0) {
+        VLOG(kLogError, "Minigame %s: %zu of %zu places without an object\n", name.toString().c_str(), empty,
+             m_slots.size());
         m_broken = true;
     }
     m_slots.clear();

@@ -85,11 +85,15 @@ TEST_F(ObjectiveTest, ObjectsBelongToThePlaceWithinTenUnitsAfterTruncation) {
     struct Case {
         const char* key;
         bool broken;
+        const char* message;
     };
     const Case cases[] = {
-        {"mgame_l22", false},         {"mgame_l22_near", false},  // (10.9, -10) truncates to (10, -10)
-        {"mgame_l22_far_x", true},    {"mgame_l22_far_y", true},  // 11 away: the first place stays empty
-        {"mgame_l22_three", true},    {"mgame_l22_none", true},
+        {"mgame_l22", false, ""},
+        {"mgame_l22_near", false, ""},  // (10.9, -10) truncates to (10, -10)
+        {"mgame_l22_far_x", true, "1 of 4 places without an object"},  // 11 away: the first place stays empty
+        {"mgame_l22_far_y", true, "1 of 4 places without an object"},
+        {"mgame_l22_three", true, "1 of 4 places without an object"},
+        {"mgame_l22_none", true, "has no \"place_1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -97,7 +101,10 @@ TEST_F(ObjectiveTest, ObjectsBelongToThePlaceWithinTenUnitsAfterTruncation) {
         cMinigameL22Objective* objective = openObjective(c.key);
         ASSERT_NE(objective, nullptr);
         EXPECT_EQ(objective->isBroken(), c.broken);
-        EXPECT_EQ(log.contains("without an object"), c.broken);
+        if (c.broken) {
+            EXPECT_TRUE(log.contains(c.message));
+        }
+        EXPECT_EQ(log.contains(std::string("Minigame ") + c.key + ":"), c.broken);
         if (c.broken) {
             clickPlace(3);
             clickPlace(4);
