@@ -7,6 +7,10 @@
         <phrase name="mgame_l12" text="Stufen"/>
         <phrase name="mgame_l08" text="Steine und Wege"/>
         <phrase name="mgame_l28" text="Querfeldein"/>
+        <phrase name="mgame_l01" text="Stapel"/>
+        <phrase name="mgame_l23" text="Bruecke"/>
+        <phrase name="mgame_l05" text="Haken"/>
+        <phrase name="mgame_l22" text="Tausch"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Stufen"/>
@@ -38,6 +42,39 @@
         <phrase name="help_button" text="Hilfe"/>
         <phrase name="won" text="Geloest!"/>
       </section>
+      <section name="shuffle">
+        <phrase name="title" text="Stapel"/>
+        <phrase name="rule" text="Die Schluessel liegen unter dem Stapel. Schiebe die Dinge beiseite."/>
+        <phrase name="help_1" text="Druecke auf ein Ding und ziehe es: das oberste kommt zuerst."/>
+        <phrase name="help_2" text="Was du loslaesst, liegt wieder oben auf dem Stapel."/>
+        <phrase name="won" text="Schluessel gefunden!"/>
+      <section name="bridge">
+        <phrase name="title" text="Bruecke"/>
+        <phrase name="rule" text="Ziehe jedes Stueck auf das Ziel seiner Farbe."/>
+        <phrase name="targets" text="Ziele"/>
+        <phrase name="places" text="Startplaetze"/>
+        <phrase name="hint" text="Tipp"/>
+        <phrase name="help_1" text="Ein Stueck von unten geht nur auf ein freies Ziel, sonst gleitet es zurueck."/>
+        <phrase name="help_2" text="Ein Stueck von einem Ziel auf ein besetztes tauscht mit dem Stueck dort."/>
+        <phrase name="won" text="Die Bruecke steht!"/>
+      <section name="hook">
+        <phrase name="title" text="Haken"/>
+        <phrase name="rule" text="Fahre den Wagen ueber die Truhe und lass den Haken hinab."/>
+        <phrase name="left" text="Links"/>
+        <phrase name="right" text="Rechts"/>
+        <phrase name="drop" text="Senken"/>
+        <phrase name="crate" text="Kiste"/>
+        <phrase name="barrel" text="Fass"/>
+        <phrase name="chest" text="Truhe"/>
+        <phrase name="help_1" text="Halte Links oder Rechts, um den Wagen zu fahren; Senken laesst den Haken hinab."/>
+        <phrase name="help_2" text="Von allem ausser der Truhe kommt der Haken wieder hoch."/>
+        <phrase name="won" text="Erwischt!"/>
+      <section name="swap">
+        <phrase name="title" text="Tausch"/>
+        <phrase name="rule" text="Bringe jede Platte neben den Streifen ihrer Farbe."/>
+        <phrase name="help_1" text="Klicke eine Platte, dann die direkt darueber oder darunter: beide tauschen."/>
+        <phrase name="help_2" text="Jeder andere Klick auf eine Platte laesst die erste los."/>
+        <phrase name="won" text="Alles in Ordnung!"/>
     </chapter>
   </resource>
 </texts>

@@ -7,6 +7,10 @@
         <phrase name="mgame_l12" text="Steps"/>
         <phrase name="mgame_l08" text="Units and links"/>
         <phrase name="mgame_l28" text="Traverse"/>
+        <phrase name="mgame_l01" text="Shuffle"/>
+        <phrase name="mgame_l23" text="Bridge"/>
+        <phrase name="mgame_l05" text="Hook"/>
+        <phrase name="mgame_l22" text="Swap"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Steps"/>
@@ -38,6 +42,39 @@
         <phrase name="help_button" text="Help"/>
         <phrase name="won" text="Solved!"/>
       </section>
+      <section name="shuffle">
+        <phrase name="title" text="Shuffle"/>
+        <phrase name="rule" text="The keys are somewhere under this pile. Drag things aside to find them."/>
+        <phrase name="help_1" text="Press on a thing and drag it: the one on top comes up first."/>
+        <phrase name="help_2" text="A thing you let go lies on top of the pile again."/>
+        <phrase name="won" text="Found the keys!"/>
+      <section name="bridge">
+        <phrase name="title" text="Bridge"/>
+        <phrase name="rule" text="Drag every piece onto the target of its own colour."/>
+        <phrase name="targets" text="Targets"/>
+        <phrase name="places" text="Starting places"/>
+        <phrase name="hint" text="Hint"/>
+        <phrase name="help_1" text="A piece from below only goes onto a free target; else it slides back."/>
+        <phrase name="help_2" text="A piece moved from one target onto another swaps places with the piece there."/>
+        <phrase name="won" text="The bridge stands!"/>
+      <section name="hook">
+        <phrase name="title" text="Hook"/>
+        <phrase name="rule" text="Move the carriage over the chest and drop the hook onto it."/>
+        <phrase name="left" text="Left"/>
+        <phrase name="right" text="Right"/>
+        <phrase name="drop" text="Drop"/>
+        <phrase name="crate" text="Crate"/>
+        <phrase name="barrel" text="Barrel"/>
+        <phrase name="chest" text="Chest"/>
+        <phrase name="help_1" text="Hold Left or Right to move the carriage; Drop lowers the hook."/>
+        <phrase name="help_2" text="The hook comes back up from anything but the chest."/>
+        <phrase name="won" text="Hooked!"/>
+      <section name="swap">
+        <phrase name="title" text="Swap"/>
+        <phrase name="rule" text="Bring every tile next to the stripe of its own colour."/>
+        <phrase name="help_1" text="Click a tile, then the tile just above or below it: the two change places."/>
+        <phrase name="help_2" text="Any other click on a tile lets go of the first one."/>
+        <phrase name="won" text="All in order!"/>
     </chapter>
   </resource>
 </texts>

@@ -2,8 +2,12 @@
 // object is built.
 #include "game/cGame.h"
 #include "minigames/cMinigameL08Units.h"
+#include "minigames/cMinigameL01Shuffle.h"
+#include "minigames/cMinigameL05Hook.h"
 #include "minigames/cMinigameL12Steps.h"
 #include "minigames/cMinigameL28Traverse.h"
+#include "minigames/cMinigameL22Objective.h"
+#include "minigames/cMinigameL23Bridge.h"
 
 namespace {
 
@@ -15,6 +19,22 @@ cGameObject* createMinigameOf(const NameId& name, cGameObject* parent) {
 // Each key interned once.
 const NameId& keySteps() {
     static const NameId kKey("mgame_l12");
+    return kKey;
+}
+const NameId& keyShuffle() {
+    static const NameId kKey("mgame_l01");
+    return kKey;
+}
+const NameId& keyBridge() {
+    static const NameId kKey("mgame_l23");
+    return kKey;
+}
+const NameId& keyHook() {
+    static const NameId kKey("mgame_l05");
+    return kKey;
+}
+const NameId& keyObjective() {
+    static const NameId kKey("mgame_l22");
     return kKey;
 }
 
@@ -35,4 +55,8 @@ void cGame::registerMinigames() {
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
     creators[keyUnits()] = &createMinigameOf<cMinigameL08Units>;
     creators[keyTraverse()] = &createMinigameOf<cMinigameL28Traverse>;
+    creators[keyShuffle()] = &createMinigameOf<cMinigameL01Shuffle>;
+    creators[keyBridge()] = &createMinigameOf<cMinigameL23Bridge>;
+    creators[keyHook()] = &createMinigameOf<cMinigameL05Hook>;
+    creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
 }

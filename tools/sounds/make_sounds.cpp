@@ -253,6 +253,41 @@ Sound makeChime() {
     return s;
 }
 
+// Keys found: three bright metallic pings a little apart, each with two inharmonic partials.
+Sound makeKeys() {
+    Sound s;
+    s.rate = 22050;
+    const int frames = s.rate * 500 / 1000;
+    const double starts[3] = {0.0, 0.09, 0.2};
+    const double pitches[3] = {2400.0, 3100.0, 2750.0};
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        double value = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double u = t - starts[k];
+            if (u < 0) continue;
+            value += (std::sin(2 * kPi * pitches[k] * u) + 0.5 * std::sin(2 * kPi * pitches[k] * 2.76 * u)) *
+                     std::exp(-u * 14);
+        }
+        s.samples.push_back(static_cast<float>(0.22 * value));
+    }
+    return s;
+}
+
+// A four-second machine hum for looping: a low drone with a slow throb, whole cycles throughout.
+Sound makeHum() {
+    Sound s;
+    s.rate = 22050;
+    const int frames = s.rate * 4;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const double throb = 0.75 + 0.25 * std::sin(2 * kPi * 1.0 * t);
+        const double drone = std::sin(2 * kPi * 55 * t) + 0.4 * std::sin(2 * kPi * 110 * t) + 0.15 * std::sin(2 * kPi * 165 * t);
+        s.samples.push_back(static_cast<float>(0.2 * drone * throb));
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +306,9 @@ int main(int argc, char** argv) {
     ok = writeOgg(folder + "/voice_keeper_2.ogg", makeSpeech(190, 3, 3), 0.1f) && ok;
     ok = writeWav(folder + "/l08_mg_move.wav", makeSlide()) && ok;
     ok = writeOgg(folder + "/l08_mg_win.ogg", makeChime(), 0.1f) && ok;
+    // The minigames' own: the shuffle's keys found, the hook's ambient loop.
+    ok = writeWav(folder + "/l01_keys.wav", makeKeys()) && ok;
+    ok = writeOgg(folder + "/mg05_ambient.ogg", makeHum(), 0.0f) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;

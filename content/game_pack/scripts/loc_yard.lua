@@ -5,6 +5,7 @@ function onLoadLocation(h)
     loc_enable(h, true, "skull_19", "skull_20", "skull_25", "bonus_coin")
     game_bonus_max(1)
     loc_enable(h, true, "board_units", "board_traverse")
+    loc_enable(h, true, "mg_shuffle", "mg_bridge", "mg_hook", "mg_swap")
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -23,6 +24,9 @@ function on_settled(h) log("loc_yard: settled\n") end
 function on_hop(h, timer)
     if loc_is_animation(h, "hop") == 0 then loc_play_anim(h, "hop") end
 end
+
+-- The marker stones of four more minigames and the minigame each opens.
+yard_minigames = {mg_shuffle = "mgame_l01", mg_bridge = "mgame_l23", mg_hook = "mgame_l05", mg_swap = "mgame_l22"}
 
 function on_click(h, name)
     log("loc_yard: clicked " .. name .. "\n")
@@ -45,6 +49,8 @@ function on_click(h, name)
         loc_game(h, "mgame_l08")
     elseif name == "board_traverse" then
         loc_game(h, "mgame_l28")
+    elseif yard_minigames[name] then
+        loc_game(h, yard_minigames[name])
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")

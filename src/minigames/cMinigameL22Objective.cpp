@@ -1,0 +1,204 @@
+// The objective swap minigame: slots built from the places at start, the selection with its lights,
+// the swap with a neighbour riding on the places' move animations, and the check of the wanted objects.
+#include "minigames/cMinigameL22Objective.h"
+
+#include <string>
+#include <utility>
+
+#include "app/cWin32Input.h"
+#include "core/cLog.h"
+
+namespace {
+
+// Half the size of a place's pick box.
+constexpr i32 kPickReach = 10;
+
+struct AnimationNames {
+    NameId moveUp{"move_up"}, moveDown{"move_down"}, greenOn{"green_on"}, greenOff{"green_off"},
+        yellowOn{"yellow_on"}, yellowOff{"yellow_off"};
+};
+const AnimationNames& names() {
+    static const AnimationNames kNames;
+    return kNames;
+}
+
+cVec3 translation(const cGameObject* object) { return object->transform().world().row3(); }
+
+void setTranslation(cGameObject* object, const cVec3& at) {
+    cMatrix world = object->transform().world();
+    world.m[3][0] = at.x;
+    world.m[3][1] = at.y;
+    world.m[3][2] = at.z;
+    object->transform().setWorldMatrix(world);
+}
+
+// The text of a property, empty when the object has none.
+std::string textProperty(cGameObject* object, const char* key) {
+    std::string text;
+    const cPropertySet& properties = object->properties();
+    if (properties.entries().count(NameId(key))) properties.find(NameId(key))->getString(text);
+    return text;
+}
+
+}  // namespace
+
+cMinigameL22Objective::cMinigameL22Objective(const NameId& name, cGameObject* parent) : cMinigame(name, parent) {
+    // A selection lights the neighbours' objects, so every place must hold one from the start.
+    refresh(true, true);
+    buildSlots();
+    size_t empty = 0;
+    for (const Slot& slot : m_slots)
+        if (!slot.current) ++empty;
+    if (m_slots.empty()) {
+        VLOG(kLogError, "Minigame %s: the scene has no \"place_1\"\n", name.toString().c_str());
+        m_broken = true;
+    } else if (empty > 0) {
+        VLOG(kLogError, "Minigame %s: %zu of %zu places without an object\n", name.toString().c_str(), empty,
+             m_slots.size());
+        m_broken = true;
+    }
+    m_slots.clear();
+}
+
+cMinigameL22Objective::~cMinigameL22Objective() = default;
+
+int cMinigameL22Objective::selectedIndex() const {
+    return m_selected ? static_cast<int>(m_selected - m_slots.data()) : -1;
+}
+
+void cMinigameL22Objective::buildSlots() {
+    std::vector<cGameObject*> places;
+    collectNumbered(places, "place_", 1);
+    m_slots.assign(places.size(), Slot());
+    for (size_t index = 0; index < places.size(); ++index) {
+        Slot& slot = m_slots[index];
+        slot.place = places[index];
+        slot.rest = translation(slot.place);
+        const i32 x = static_cast<i32>(slot.rest.x);
+        const i32 y = static_cast<i32>(slot.rest.y);
+        slot.pickLeft = x - kPickReach;
+        slot.pickTop = y - kPickReach;
+        slot.pickRight = x + kPickReach;
+        slot.pickBottom = y + kPickReach;
+        slot.up = index > 0 ? &m_slots[index - 1] : nullptr;
+        slot.down = index + 1 < places.size() ? &m_slots[index + 1] : nullptr;
+        const std::string wanted = textProperty(slot.place, "objective");
+        if (!wanted.empty()) slot.wanted = findChild(wanted);
+    }
+    std::vector<cGameObject*> objects;
+    collectNumbered(objects, std::string(), 1);
+    for (cGameObject* object : objects) {
+        const cVec3 at = translation(object);
+        const i32 x = static_cast<i32>(at.x);
+        const i32 y = static_cast<i32>(at.y);
+        for (Slot& slot : m_slots) {
+            if (x >= slot.pickLeft && x <= slot.pickRight && y >= slot.pickTop && y <= slot.pickBottom) {
+                slot.current = object;
+                break;
+            }
+        }
+    }
+}
+
+void cMinigameL22Objective::start() {
+    cMinigame::start();
+    m_selected = nullptr;
+    m_target = nullptr;
+    if (m_broken) return;
+    m_gameState = kStarting;
+    refresh(true, true);
+    buildSlots();
+}
+
+void cMinigameL22Objective::placeObjectsAtRest() {
+    for (Slot& slot : m_slots)
+        if (slot.current) setTranslation(slot.current, slot.rest);
+}
+
+cMinigameL22Objective::Slot* cMinigameL22Objective::slotUnderPointer() {
+    for (Slot& slot : m_slots)
+        if (slot.current && slot.current->hitTestPointer()) return &slot;
+    return nullptr;
+}
+
+void cMinigameL22Objective::playOnNeighbours(const Slot& slot, const NameId& anim) {
+    if (slot.up && slot.up->current) slot.up->current->animations().play(anim);
+    if (slot.down && slot.down->current) slot.down->current->animations().play(anim);
+}
+
+bool cMinigameL22Objective::handleInput() {
+    if (!isCompleted() && state() == kShown && !m_broken && cWin32Input::instance()->isPressed(kMousePrimary)) {
+        if (m_gameState == kWaiting) {
+            m_selected = slotUnderPointer();
+            if (m_selected) {
+                m_gameState = kSelected;
+                playOnNeighbours(*m_selected, names().yellowOn);
+                m_selected->current->animations().play(names().greenOn);
+            }
+        } else if (m_gameState == kSelected) {
+            m_target = slotUnderPointer();
+            if (m_target) {
+                m_selected->current->animations().play(names().greenOff);
+                playOnNeighbours(*m_selected, names().yellowOff);
+                if (m_target == m_selected->up) {
+                    m_gameState = kSwapping;
+                    m_selected->moveAnimation = names().moveUp;
+                    m_target->moveAnimation = names().moveDown;
+                } else if (m_target == m_selected->down) {
+                    m_gameState = kSwapping;
+                    m_selected->moveAnimation = names().moveDown;
+                    m_target->moveAnimation = names().moveUp;
+                } else {
+                    m_gameState = kWaiting;
+                }
+                if (m_gameState == kSwapping) {
+                    m_selected->place->animations().play(m_selected->moveAnimation);
+                    m_target->place->animations().play(m_target->moveAnimation);
+                }
+            }
+        }
+    }
+    return cMinigame::handleInput();
+}
+
+bool cMinigameL22Objective::shownStep(float dt) {
+    if (!isCompleted() && !m_broken) {
+        switch (m_gameState) {
+            case kStarting:
+                m_gameState = kWaiting;
+                placeObjectsAtRest();
+                break;
+            case kSwapping:
+                if (!m_selected->place->animations().isPlaying(m_selected->moveAnimation) &&
+                    !m_target->place->animations().isPlaying(m_target->moveAnimation)) {
+                    m_gameState = kChecking;
+                    std::swap(m_selected->current, m_target->current);
+                    placeObjectsAtRest();
+                } else {
+                    // Each object rides on its moving place.
+                    setTranslation(m_selected->current, translation(m_selected->place));
+                    setTranslation(m_target->current, translation(m_target->place));
+                }
+                break;
+            case kChecking: {
+                bool solved = true;
+                for (const Slot& slot : m_slots) {
+                    if (slot.current != slot.wanted) {
+                        solved = false;
+                        break;
+                    }
+                }
+                if (solved) {
+                    m_gameState = kBuilt;
+                    complete();
+                } else {
+                    m_gameState = kWaiting;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return cMinigame::shownStep(dt);
+}

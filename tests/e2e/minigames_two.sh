@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The shuffle, bridge, hook and swap minigames in the real game, from the content folders and from
+# the packs: each opened with "-minigame KEY" and solved by the player's clicks and drags at the
+# positions its objects report through the test client; and each opened from its marker stone in the
+# yard.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+make_work
+windowed_config
+
+# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
+field() {
+    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
+}
+
+# design_of OUT OBJECT: the object's position as a design point "X Y" (origin at the top left).
+design_of() {
+    local x y
+    read -r x y _ <<<"$(tr ',' ' ' <<<"$(field "$1" "$2" global_pos)")"
+    [ -n "${y:-}" ] || return 1
+    echo "${x%.*} $((768 - ${y%.*}))"
+}
+
+# window_point X Y: the window pixel of the design point (X, Y); the picture is scaled to fit the
+# window and centred.
+window_point() {
+    local width height
+    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    [ -n "$width" ] || return 1
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
+}
+
+# press_at X Y / move_to X Y / release: the left button held over design points, as a player drags.
+press_at() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window_id" $(window_point "$1" "$2") 2>/dev/null
+    sleep 0.15
+    xdotool mousedown 1 2>/dev/null
+    sleep 0.15
+}
+move_to() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window_id" $(window_point "$1" "$2") 2>/dev/null
+    sleep 0.15
+}
+release() {
+    xdotool mouseup 1 2>/dev/null
+    sleep 0.15
+}
+# drag_design X1 Y1 X2 Y2: press at the first point, move half-way and on to the second, release.
+drag_design() {
+    press_at "$1" "$2"
+    move_to $((($1 + $3) / 2)) $((($2 + $4) / 2))
+    move_to "$3" "$4"
+    release
+}
+
+# open_minigame HOW FOLDER KEY OBJECTS...: starts the game on the minigame with the probe describing
+# the objects (names under KEY) into $out; false when no window appeared.
+open_minigame() {
+    local how=$1 folder=$2 key=$3 object
+    shift 3
+    local args=(--wait-for "$key.$1")
+    for object in "$@"; do args+=(--describe "$key.$object"); done
+    out="$work/probe_${how}_$key.txt"
+    log="$folder/log.txt"
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    rm -f "$VELMOR_TEST_SOCKET"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 "${args[@]}" >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -minigame "$key"
+    unset VELMOR_TEST_SOCKET
+    if [ -z "$window_id" ]; then
+        window_missing "$how $key" "$log" "$probe_pid"
+        return 1
+    fi
+    wait_exit "$probe_pid"
+    wait_text "$log" "Minigame: $key started" 20 || fail "$how: $key did not start"
+    sleep 1.2  # the fade in
+    return 0
+}
+
+# close_minigame HOW KEY WHAT: the minigame must have been won; the game then ends with code 0.
+close_minigame() {
+    if wait_text "$log" "Minigame: $2 won" 20; then
+        ok "$1: $3"
+    else
+        fail "$1: $3"
+        grep "Minigame" "$log"
+    fi
+    import -window "$window_id" "$work/${2}_$1.png" 2>/dev/null
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$1: $2 ends with code 0" test "$exit_code" = 0
+    check "$1: $2 reported nothing missing" bash -c "! grep -i 'Failed to init minigame\|the scene has no\|without an object' '$log'"
+}
+
+# The shuffle: the thing on top over the keys is dragged aside, again and again, until the pick is
+# the keys themselves.
+solve_shuffle() {
+    local keys kx ky count side
+    keys=$(design_of "$out" mgame_l01.keys) || return 1
+    read -r kx ky <<<"$keys"
+    for count in $(seq 0 25); do
+        grep -qF "Minigame: mgame_l01 completed" "$log" && return 0
+        side=$((count % 2 == 0 ? 170 : 850))
+        drag_design "$kx" "$ky" "$side" $((220 + (count / 2) * 30))
+        sleep 0.1
+    done
+    wait_text "$log" "Minigame: mgame_l01 completed" 3
+}
+
+# The bridge: every piece onto the target place of its colour, one glide after the other.
+solve_bridge() {
+    local colour from to
+    for colour in red yellow white blue green brown orange gray; do
+        from=$(design_of "$out" "mgame_l23.$colour") || return 1
+        to=$(design_of "$out" "mgame_l23.${colour}_place") || return 1
+        # shellcheck disable=SC2086
+        drag_design $from $to
+        sleep 0.6
+    done
+}
+
+# The hook: "Right" held for the time the carriage needs to stand over the chest, then "Drop".
+solve_hook() {
+    local carriage chest right drop force cx chx seconds
+    carriage=$(design_of "$out" mgame_l05.hook_cont) || return 1
+    chest=$(design_of "$out" mgame_l05.objective_3) || return 1
+    right=$(design_of "$out" mgame_l05.right_button) || return 1
+    drop=$(design_of "$out" mgame_l05.down_button) || return 1
+    force=160  # the carriage's "force" in the scene
+    cx=${carriage%% *}
+    chx=${chest%% *}
+    seconds=$(awk -v a="$cx" -v b="$chx" -v f="$force" 'BEGIN { printf "%.2f", (b - a) / f }')
+    # shellcheck disable=SC2086
+    press_at $right
+    sleep "$seconds"
+    release
+    sleep 0.3
+    # shellcheck disable=SC2086
+    click_design $drop
+}
+
+# The swap: the tiles stand on the five places top to bottom as 2, 4, 1, 5, 3; four swaps of
+# neighbouring places (2-3, 1-2, 4-5, 3-4) sort them.
+solve_swap() {
+    local tile ys=() x=0 y pair a b
+    for tile in 1 2 3 4 5; do
+        read -r x y <<<"$(design_of "$out" "mgame_l22.$tile")" || return 1
+        ys+=("$y")
+    done
+    mapfile -t ys < <(printf '%s\n' "${ys[@]}" | sort -n)
+    for pair in 2:3 1:2 4:5 3:4; do
+        a=${pair%:*}
+        b=${pair#*:}
+        click_design "$x" "${ys[$((a - 1))]}"
+        sleep 0.3
+        click_design "$x" "${ys[$((b - 1))]}"
+        sleep 0.9
+    done
+}
+
+play_minigames() {
+    local how=$1 folder=$2
+    if open_minigame "$how" "$folder" mgame_l01 candle keys; then
+        solve_shuffle || fail "$how: the shuffle's keys were not found by the test client"
+        close_minigame "$how" mgame_l01 "dragging things off the pile finds the keys and wins the shuffle"
+    fi
+    if open_minigame "$how" "$folder" mgame_l23 gray red yellow white blue green brown orange gray \
+        red_place yellow_place white_place blue_place green_place brown_place orange_place gray_place; then
+        solve_bridge || fail "$how: the bridge's pieces were not found by the test client"
+        close_minigame "$how" mgame_l23 "eight drags onto the targets win the bridge"
+    fi
+    if open_minigame "$how" "$folder" mgame_l05 down_button hook_cont objective_3 right_button down_button; then
+        solve_hook || fail "$how: the hook's carriage or buttons were not found by the test client"
+        close_minigame "$how" mgame_l05 "the carriage moved over the chest and the dropped hook win the hook"
+    fi
+    if open_minigame "$how" "$folder" mgame_l22 5 1 2 3 4 5; then
+        solve_swap || fail "$how: the swap's tiles were not found by the test client"
+        close_minigame "$how" mgame_l22 "four swaps of neighbours win the swap"
+    fi
+
+    # From the yard: each marker stone opens its minigame with loc_game.
+    [ "$how" = folders ] || return
+    local stone key
+    for stone in mg_shuffle:mgame_l01 mg_bridge:mgame_l23 mg_hook:mgame_l05 mg_swap:mgame_l22; do
+        key=${stone#*:}
+        stone=${stone%:*}
+        out="$work/probe_yard_$stone.txt"
+        export VELMOR_TEST_SOCKET="$work/probe.sock"
+        rm -f "$VELMOR_TEST_SOCKET"
+        "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for "loc_yard.$stone" \
+            --describe "loc_yard.$stone" >"$out" 2>&1 &
+        local probe_pid=$!
+        wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+        rm -rf "$XDG_DATA_HOME/zorvi-games/Velmor_survey/"*.slot
+        start_game "$folder" -location loc_yard
+        unset VELMOR_TEST_SOCKET
+        if [ -z "$window_id" ]; then
+            window_missing "$how yard" "$folder/log.txt" "$probe_pid"
+            continue
+        fi
+        wait_exit "$probe_pid"
+        wait_text "$folder/log.txt" "loc_yard: running" 30 || fail "$how: the yard did not open"
+        sleep 1
+        # shellcheck disable=SC2046
+        click_design $(design_of "$out" "loc_yard.$stone")
+        check "$how: the yard's $stone opens $key" wait_text "$folder/log.txt" "Minigame: $key started" 20
+        kill -TERM "$game_pid" 2>/dev/null
+        wait_exit "$game_pid"
+    done
+}
+
+play_from_folders_and_packs play_minigames
