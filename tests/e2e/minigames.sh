@@ -115,7 +115,7 @@ play_minigames() {
     start_game "$folder" -location loc_yard
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open a second time"
     sleep 1
-    click_design 540 388
+    click_design 250 518
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the stones did not open the minigame again"
     sleep 1
     kill -TERM "$game_pid" 2>/dev/null

@@ -17,7 +17,7 @@
     <geometry name="bird" model="locations.bird" collision="locations.bird_hit" motion="locations.bird_hop"
               color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
     <geometry name="stones" model="locations.lamp" collision="locations.lamp_hit" color="0.75 0.6 0.3 1"
-              cursor="cursor" local="1 0 0  0 1 0  0 0 1  540 380 50"/>
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  250 250 50"/>
     <geometry name="board_units" model="boards.yard_table" collision="boards.yard_table_hit" color="0.6 0.3 0.25 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 520 50"/>
     <geometry name="board_traverse" model="boards.yard_table" collision="boards.yard_table_hit" color="0.3 0.4 0.65 1"
