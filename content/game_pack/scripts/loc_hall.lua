@@ -3,6 +3,7 @@
 function onLoadLocation(h)
     log("loc_hall: loaded\n")
     loc_enable(h, true, "key", "chest", "lamp", "picture", "door")
+    loc_enable(h, true, "maze")
     loc_set_state(h, "on_click", "on_inventory", "", "on_exit")
     loc_set_callback(h, "on_mouse_up", "on_mouse_up")
     loc_set_var(h, "chest", "locked")
@@ -47,6 +48,8 @@ function on_click(h, name)
         loc_sub_loc(h, "loc_hall_closeup")
     elseif name == "door" then
         game_location_run("loc_yard")
+    elseif name == "maze" then
+        loc_game(h, "mgame_l08_2")
     elseif name == "chest" and loc_get_var(h, "chest") == "open" then
         loc_replay_snd(h, "button", false)
     end
