@@ -39,13 +39,14 @@ reaches() {
     return 1
 }
 
-# press KEY: the key held for a moment in the focused game window (keys are read once a frame). The
-# hero takes directions from the frame after the one in which it arrived: the press waits for that.
+# press KEY: the key held for a moment in the focused game window: keys are read once a frame, and a
+# press released before the next frame would be missed on a slow machine. The hero takes directions
+# from the frame after the one in which it arrived: the press waits for that.
 press() {
     xdotool windowfocus "$window_id" 2>/dev/null
     sleep 0.3
     xdotool keydown "$1"
-    sleep 0.2
+    sleep 0.5
     xdotool keyup "$1"
 }
 
