@@ -56,7 +56,7 @@ walk() {
     reaches "$1" "Maze: the hero stands at point_$3" "$4"
 }
 
-# solve LOG: from the start, up through the bend (point 4) to point 7, right to 8 and to the exit at
+# solve_from_start LOG: from the start, up through the bend (point 4) to point 7, right to 8 and to the exit at
 # 9, and right out of it to 10; the maze completes, is won and stops.
 solve_from_start() {
     local log=$1 seventh
