@@ -4,6 +4,7 @@
   <resource name="minigame_texts" type="texts">
     <chapter name="minigame">
       <section name="minigame">
+        <phrase name="mgame_l08_2" text="Labyrinth"/>
         <phrase name="mgame_l12" text="Stufen"/>
         <phrase name="mgame_l08" text="Steine und Wege"/>
         <phrase name="mgame_l28" text="Querfeldein"/>
@@ -75,6 +76,18 @@
         <phrase name="help_1" text="Klicke eine Platte, dann die direkt darueber oder darunter: beide tauschen."/>
         <phrase name="help_2" text="Jeder andere Klick auf eine Platte laesst die erste los."/>
         <phrase name="won" text="Alles in Ordnung!"/>
+      <section name="maze">
+        <phrase name="title" text="Labyrinth"/>
+        <phrase name="rule" text="Fuehre den Helden vom Start zum Ausgang. Mauer, Feuer und Platten sind toedlich."/>
+        <phrase name="legend" text="Pfeiltasten oder die Pfeile um den Helden waehlen einen Gang."/>
+        <phrase name="start" text="Start"/>
+        <phrase name="exit" text="Ausgang"/>
+        <phrase name="help_1" text="Der Held geht einen Gang bis zum Ende; eine Biegung nimmt er von selbst."/>
+        <phrase name="help_2" text="Feuer brennt und Platten schlagen ab und zu zu; die Mauer steht immer."/>
+        <phrase name="help_3" text="Klicke irgendwo, um diese Hilfe zu schliessen."/>
+        <phrase name="help_button" text="Hilfe"/>
+        <phrase name="won" text="Geloest!"/>
+      </section>
     </chapter>
   </resource>
 </texts>

@@ -4,6 +4,7 @@
   <resource name="minigame_texts" type="texts">
     <chapter name="minigame">
       <section name="minigame">
+        <phrase name="mgame_l08_2" text="Maze"/>
         <phrase name="mgame_l12" text="Steps"/>
         <phrase name="mgame_l08" text="Units and links"/>
         <phrase name="mgame_l28" text="Traverse"/>
@@ -75,6 +76,18 @@
         <phrase name="help_1" text="Click a tile, then the tile just above or below it: the two change places."/>
         <phrase name="help_2" text="Any other click on a tile lets go of the first one."/>
         <phrase name="won" text="All in order!"/>
+      <section name="maze">
+        <phrase name="title" text="Maze"/>
+        <phrase name="rule" text="Lead the hero from the start to the exit. Walls, fire and plates are deadly."/>
+        <phrase name="legend" text="Arrow keys or the arrows around the hero choose a corridor."/>
+        <phrase name="start" text="Start"/>
+        <phrase name="exit" text="Exit"/>
+        <phrase name="help_1" text="The hero walks a corridor to its end; a bend takes it on by itself."/>
+        <phrase name="help_2" text="Fire burns and plates strike now and then; the wall is always there."/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+        <phrase name="won" text="Solved!"/>
+      </section>
     </chapter>
   </resource>
 </texts>

@@ -4,6 +4,7 @@
 #include "minigames/cMinigameL08Units.h"
 #include "minigames/cMinigameL01Shuffle.h"
 #include "minigames/cMinigameL05Hook.h"
+#include "minigames/cMinigameL08Maze.h"
 #include "minigames/cMinigameL12Steps.h"
 #include "minigames/cMinigameL28Traverse.h"
 #include "minigames/cMinigameL22Objective.h"
@@ -48,6 +49,11 @@ const NameId& keyTraverse() {
     return kKey;
 }
 
+const NameId& keyMaze() {
+    static const NameId kKey("mgame_l08_2");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
@@ -59,4 +65,5 @@ void cGame::registerMinigames() {
     creators[keyBridge()] = &createMinigameOf<cMinigameL23Bridge>;
     creators[keyHook()] = &createMinigameOf<cMinigameL05Hook>;
     creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
+    creators[keyMaze()] = &createMinigameOf<cMinigameL08Maze>;
 }

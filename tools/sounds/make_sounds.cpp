@@ -1,7 +1,9 @@
-// make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line
-// and the sample dialog's voices as Ogg Vorbis) from synthesized tones and noise into the given folder.
+// make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line,
+// the sample dialog's voices and the maze's effects as Ogg Vorbis) from synthesized tones and noise
+// into the given folder.
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -288,6 +290,25 @@ Sound makeHum() {
     return s;
 }
 
+// A tone gliding from f0 to f1 Hz over the given seconds, mixed with noise, faded in over 5 ms and
+// out with the decay rate (0: held to the end, then a 5 ms fade): the maze's effects.
+Sound makeSweep(double seconds, double f0, double f1, double noiseAmount, double decay) {
+    Sound s;
+    s.rate = 22050;
+    Noise noise;
+    const int frames = static_cast<int>(s.rate * seconds);
+    double phase = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        phase += (f0 + (f1 - f0) * t / seconds) / s.rate;
+        const double edge = std::min(1.0, std::min(t, seconds - t) / 0.005);
+        const double env = edge * (decay > 0 ? std::exp(-t * decay) : 1.0);
+        const double value = std::sin(2 * kPi * phase) * (1.0 - noiseAmount) + noise.next() * noiseAmount;
+        s.samples.push_back(static_cast<float>(0.5 * value * env));
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,6 +330,14 @@ int main(int argc, char** argv) {
     // The minigames' own: the shuffle's keys found, the hook's ambient loop.
     ok = writeWav(folder + "/l01_keys.wav", makeKeys()) && ok;
     ok = writeOgg(folder + "/mg05_ambient.ogg", makeHum(), 0.0f) && ok;
+    // The maze minigame: a low drone, the hero's steps, the traps' strikes, death, spawn and win.
+    ok = writeOgg(folder + "/mg08_maze_ambient.ogg", makeSweep(2.0, 82.5, 82.5, 0.1, 0), 0.0f) && ok;
+    ok = writeOgg(folder + "/player_two_steps.ogg", makeSweep(0.5, 140, 90, 0.6, 12), 0.0f) && ok;
+    ok = writeOgg(folder + "/obstacle_walls.ogg", makeSweep(0.4, 70, 40, 0.5, 8), 0.0f) && ok;
+    ok = writeOgg(folder + "/obstacle_firethrow.ogg", makeSweep(1.0, 300, 300, 0.9, 0), 0.0f) && ok;
+    ok = writeOgg(folder + "/player_death.ogg", makeSweep(0.6, 600, 150, 0.1, 3), 0.0f) && ok;
+    ok = writeOgg(folder + "/player_spawn.ogg", makeSweep(0.4, 400, 900, 0.0, 4), 0.0f) && ok;
+    ok = writeOgg(folder + "/mg08_maze_win.ogg", makeSweep(0.8, 520, 1040, 0.0, 2), 0.0f) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;

@@ -1,5 +1,6 @@
 <!-- The first sample location, "loc_hall": a key to take, a locked chest it opens, a lamp that
-     glows, a picture that opens the close-up "loc_hall_closeup", and a door to "loc_yard". -->
+     glows, a picture that opens the close-up "loc_hall_closeup", a board that opens the maze minigame
+     and a door to "loc_yard". -->
 <scene>
   <resource name="loc_hall" type="resource_scene">
     <geometry name="background" model="locations.room" color="0.36 0.26 0.2 1"
@@ -26,6 +27,10 @@
               color="0.9 0.9 0.7 1" cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  800 330 50"/>
     <geometry name="picture" model="locations.picture" collision="locations.picture_hit"
               color="0.3 0.5 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  400 480 50"/>
+    <geometry name="maze" model="locations.picture" collision="locations.picture_hit" color="0.25 0.45 0.3 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  680 560 50"/>
+    <text name="maze_label" model="locations.label_area" font_id="16" alignment="cc" text_color="1 1 0.8 1"
+          text="Maze" sort="1" local="1 0 0  0 1 0  0 0 1  680 560 40"/>
     <geometry name="door" model="locations.door" collision="locations.door_hit" color="0.2 0.12 0.06 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  940 290 50"/>
     <!-- Hidden skulls: the scripts record them with game_add_skull. -->

@@ -4,6 +4,7 @@ function onLoadLocation(h)
     log("loc_hall: loaded\n")
     loc_enable(h, true, "key", "chest", "lamp", "picture", "door")
     loc_enable(h, true, "skull_1", "skull_2", "skull_18")
+    loc_enable(h, true, "maze")
     loc_set_state(h, "on_click", "on_inventory", "", "on_exit")
     loc_set_callback(h, "on_mouse_up", "on_mouse_up")
     loc_set_var(h, "chest", "locked")
@@ -59,6 +60,8 @@ function on_click(h, name)
         game_location_run("loc_yard")
     elseif string.sub(name, 1, 6) == "skull_" then
         found_skull(h, name)
+    elseif name == "maze" then
+        loc_game(h, "mgame_l08_2")
     elseif name == "chest" and loc_get_var(h, "chest") == "open" then
         loc_replay_snd(h, "button", false)
     end
