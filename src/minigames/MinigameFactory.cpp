@@ -1,7 +1,9 @@
 // The minigame factory: the table of minigame creators by factory key, filled once while the game
 // object is built.
 #include "game/cGame.h"
+#include "minigames/cMinigameL03Boat.h"
 #include "minigames/cMinigameL12Steps.h"
+#include "scene/cGameScene.h"
 
 namespace {
 
@@ -16,9 +18,16 @@ const NameId& keySteps() {
     return kKey;
 }
 
+const NameId& keyBoat() {
+    static const NameId kKey("mgame_l03");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
     CreatorMap& creators = minigameCreators();
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
+    creators[keyBoat()] = &createMinigameOf<cMinigameL03Boat>;
+    registerBoatObjectTypes(*cGameScene::instance());
 }
