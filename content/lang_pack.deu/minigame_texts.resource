@@ -5,6 +5,7 @@
     <chapter name="minigame">
       <section name="minigame">
         <phrase name="mgame_l12" text="Stufen"/>
+        <phrase name="mgame_l03" text="Boot"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Stufen"/>
@@ -15,6 +16,17 @@
         <phrase name="help_3" text="Ein Klick irgendwo schliesst die Hilfe."/>
         <phrase name="help_button" text="Hilfe"/>
         <phrase name="won" text="Geloest!"/>
+      </section>
+      <section name="boat">
+        <phrase name="title" text="Boot"/>
+        <phrase name="rule" text="Linke Taste halten, um zum Zeiger zu steuern; erreiche die Boje."/>
+        <phrase name="restart" text="Neustart"/>
+        <phrase name="goal" text="Ziel"/>
+        <phrase name="help_1" text="Das Boot folgt dem Zeiger, solange die linke Taste gedrückt ist, je weiter, desto schneller."/>
+        <phrase name="help_2" text="Felsen, Riffe, Haie, Strudel und der Krake versenken es: die Stufe beginnt von vorn."/>
+        <phrase name="help_3" text="Ein Klick irgendwo schließt diese Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+        <phrase name="won" text="Sicher an Land!"/>
       </section>
     </chapter>
   </resource>

@@ -90,11 +90,14 @@ bool cMinigameL03Boat::setGameState(i32 s) {
     switch (s) {
         case kCrashed:
             m_respawnTimer = kRespawnDelay;
+            VLOG(kLogPlain, "Boat: wrecked in stage %u\n", m_levelIndex + 1);
             break;
         case kRespawn:
             if (m_currentLevel) m_currentLevel->restartPlay();
             break;
         case kLevelWon:
+            VLOG(kLogPlain, "Boat: stage %u reached its checkpoint\n", m_levelIndex + 1);
+            [[fallthrough]];
         case kFinished:
             if (m_boat) m_boat->setMode(cBoatControl::kStopping);
             break;
