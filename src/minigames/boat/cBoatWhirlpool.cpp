@@ -57,7 +57,8 @@ void cBoatWhirlpool::update(float dt) {
     }
     const float step = std::min(m_pullSpeed * dt, distance);
     m_pullSpeed += m_acceleration * dt;
-    const cVec3 toCentre((centre.x - boat.x) / distance, (centre.y - boat.y) / distance, 0.0f);
+    cVec3 toCentre;
+    vec3Normalized(toCentre, cVec3(centre.x - boat.x, centre.y - boat.y, 0.0f));
     m_captured->translate(toCentre * step);
 }
 
