@@ -246,6 +246,19 @@ TEST_F(BoatTest, ACrashWaitsForItsAnimationAndTheLevelRestartsOneAndAHalfSeconds
     EXPECT_FALSE(minigame->isCompleted());
 }
 
+TEST_F(BoatTest, OfTwoHazardsUnderTheBoatOnlyTheFirstInChildOrderStrikes) {
+    ASSERT_NO_FATAL_FAILURE(openAndSettle());
+    // The octopus (after the rock among the children) moved onto the rock, the boat onto both.
+    auto* octopus = dynamic_cast<cBoatOctopus*>(first->findChild(std::string("octopus")));
+    ASSERT_NE(octopus, nullptr);
+    boatPlaceAt(*octopus, {500, 700, 0});
+    boat->setPosition({500, 700, 0});
+    replay.frame();
+    EXPECT_EQ(boat->getMode(), cBoatControl::kCrashing);
+    EXPECT_TRUE(boat->animations().isPlaying(NameId("fire")));
+    EXPECT_FALSE(boat->animations().isPlaying(NameId("octopus")));
+}
+
 TEST_F(BoatTest, TheRestartButtonActsOnlyWhilePlayingOrWrecked) {
     ASSERT_NO_FATAL_FAILURE(openAndSettle());
     cGameObject* restart = first->restartButton();
