@@ -12,6 +12,7 @@
         <phrase name="mgame_l23" text="Bruecke"/>
         <phrase name="mgame_l05" text="Haken"/>
         <phrase name="mgame_l22" text="Tausch"/>
+        <phrase name="mgame_l03" text="Boot"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Stufen"/>
@@ -87,6 +88,17 @@
         <phrase name="help_3" text="Klicke irgendwo, um diese Hilfe zu schliessen."/>
         <phrase name="help_button" text="Hilfe"/>
         <phrase name="won" text="Geloest!"/>
+      </section>
+      <section name="boat">
+        <phrase name="title" text="Boot"/>
+        <phrase name="rule" text="Linke Taste halten, um zum Zeiger zu steuern; erreiche die Boje."/>
+        <phrase name="restart" text="Neustart"/>
+        <phrase name="goal" text="Ziel"/>
+        <phrase name="help_1" text="Das Boot folgt dem Zeiger, solange die linke Taste gedrückt ist, je weiter, desto schneller."/>
+        <phrase name="help_2" text="Felsen, Riffe, Haie, Strudel und der Krake versenken es: die Stufe beginnt von vorn."/>
+        <phrase name="help_3" text="Ein Klick irgendwo schließt diese Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+        <phrase name="won" text="Sicher an Land!"/>
       </section>
     </chapter>
   </resource>

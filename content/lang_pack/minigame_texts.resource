@@ -12,6 +12,7 @@
         <phrase name="mgame_l23" text="Bridge"/>
         <phrase name="mgame_l05" text="Hook"/>
         <phrase name="mgame_l22" text="Swap"/>
+        <phrase name="mgame_l03" text="Boat"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Steps"/>
@@ -87,6 +88,17 @@
         <phrase name="help_3" text="Click anywhere to close this help."/>
         <phrase name="help_button" text="Help"/>
         <phrase name="won" text="Solved!"/>
+      </section>
+      <section name="boat">
+        <phrase name="title" text="Boat"/>
+        <phrase name="rule" text="Hold the left button to steer towards the pointer; reach the buoy."/>
+        <phrase name="restart" text="Restart"/>
+        <phrase name="goal" text="Goal"/>
+        <phrase name="help_1" text="The boat follows the pointer while the left button is held, faster the farther it is."/>
+        <phrase name="help_2" text="Rocks, reefs, sharks, whirlpools and the octopus sink it: the level starts again."/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+        <phrase name="won" text="Safe ashore!"/>
       </section>
     </chapter>
   </resource>

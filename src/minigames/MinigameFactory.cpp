@@ -5,10 +5,12 @@
 #include "minigames/cMinigameL01Shuffle.h"
 #include "minigames/cMinigameL05Hook.h"
 #include "minigames/cMinigameL08Maze.h"
+#include "minigames/cMinigameL03Boat.h"
 #include "minigames/cMinigameL12Steps.h"
 #include "minigames/cMinigameL28Traverse.h"
 #include "minigames/cMinigameL22Objective.h"
 #include "minigames/cMinigameL23Bridge.h"
+#include "scene/cGameScene.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ const NameId& keyMaze() {
     return kKey;
 }
 
+const NameId& keyBoat() {
+    static const NameId kKey("mgame_l03");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
@@ -66,4 +73,6 @@ void cGame::registerMinigames() {
     creators[keyHook()] = &createMinigameOf<cMinigameL05Hook>;
     creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
     creators[keyMaze()] = &createMinigameOf<cMinigameL08Maze>;
+    creators[keyBoat()] = &createMinigameOf<cMinigameL03Boat>;
+    registerBoatObjectTypes(*cGameScene::instance());
 }

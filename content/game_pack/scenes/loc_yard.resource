@@ -1,6 +1,7 @@
 <!-- The second sample location, "loc_yard": a well (the wrong place for the key), a bird that hops on
-     a timer, the standing stones that open the steps minigame, the two tables that open the units and
-     the traverse boards, and the gate back to the hall. -->
+     a timer, the minigames' way in (the standing stones, the two board tables, the four labelled stones
+     and the jetty of the boat), hidden skulls and a bonus coin, the hatch down to the search rooms, and
+     the gate back to the hall. -->
 <scene>
   <resource name="loc_yard" type="resource_scene">
     <geometry name="background" model="locations.room" color="0.3 0.45 0.25 1"
@@ -26,6 +27,9 @@
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
     <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  870 230 50"/>
+    <!-- The jetty opens the boat minigame. -->
+    <geometry name="jetty" model="locations.latch" collision="locations.latch_hit" color="0.2 0.45 0.75 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  180 520 50"/>
     <!-- Hidden skulls and a bonus item (the golden one): the scripts record them. -->
     <geometry name="skull_19" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
               cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  970 400 45"/>

@@ -3,6 +3,7 @@ function onLoadLocation(h)
     log("loc_yard: loaded\n")
     loc_enable(h, true, "well", "bird", "gate", "stones", "hatch")
     loc_enable(h, true, "skull_19", "skull_20", "skull_25", "bonus_coin")
+    loc_enable(h, true, "jetty")
     game_bonus_max(1)
     loc_enable(h, true, "board_units", "board_traverse")
     loc_enable(h, true, "mg_shuffle", "mg_bridge", "mg_hook", "mg_swap")
@@ -38,6 +39,8 @@ function on_click(h, name)
             game_set_event(event, "loc_yard.on_steps_event_" .. event)
         end
         loc_game(h, "mgame_l12")
+    elseif name == "jetty" then
+        loc_game(h, "mgame_l03")
     elseif name == "hatch" then
         game_location_run("loc_ho_list")
     elseif name == "bonus_coin" then

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The boat minigame in the real game, from the content folders and from the packs: "-minigame
+# mgame_l03" opens it; the boat, steered by holding the left button at points read through the test
+# client, runs onto the first stage's rock and is wrecked once, comes back at the start, goes round
+# the rock to the buoy, and crosses the second stage to its buoy, which wins the minigame. From the
+# yard, the jetty opens it with loc_game.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+make_work
+windowed_config
+profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+
+# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
+field() {
+    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
+}
+
+# scene_point OUT OBJECT DX DY: the object's world position (y up) from the probe's output, moved by
+# DX, DY, as "x y" in design units with y down.
+scene_point() {
+    local pos x y
+    pos=$(field "$1" "$2" global_pos)
+    read -r x y _ <<<"$(tr ',' ' ' <<<"$pos")"
+    [ -n "${y:-}" ] || return 1
+    echo "$((${x%.*} + ${3:-0})) $((768 - ${y%.*} - ${4:-0}))"
+}
+
+# window_point X Y: the window point of the design point (X, Y), as click_design computes it.
+window_point() {
+    local geometry width height
+    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    read -r width height <<<"$geometry"
+    [ -n "$width" ] || return 1
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
+}
+
+# steer OUT OBJECT DX DY: moves the pointer (the button held or not) to the object's place, moved.
+steer() {
+    local design point
+    design=$(scene_point "$@") || return 1
+    # shellcheck disable=SC2086
+    point=$(window_point $design) || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window_id" $point 2>/dev/null
+}
+hold() { xdotool mousedown 1 2>/dev/null; }
+let_go() { xdotool mouseup 1 2>/dev/null; }
+
+play_boat() {
+    local how=$1 folder=$2
+    local log="$folder/log.txt" out="$work/probe_$how.txt"
+    rm -rf "$profiles"
+
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for mgame_l03.boat \
+        --describe mgame_l03.level_1.spawn --describe mgame_l03.level_1.rock --describe mgame_l03.level_1.buoy \
+        --describe mgame_l03.level_2.buoy >"$out" 2>&1 &
+    local probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -minigame mgame_l03
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log" "$probe_pid"
+        return
+    fi
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+    check "$how: the test client sees the rock and both buoys" grep -q "^object mgame_l03.level_2.buoy" "$out"
+    wait_text "$log" "Minigame: mgame_l03 started" 20 || fail "$how: the minigame did not start"
+    sleep 2
+    import -window "$window_id" "$work/boat_$how.png" 2>/dev/null
+
+    # Straight at the rock: wrecked once, and back at the start after the crash and the pause.
+    steer "$out" mgame_l03.level_1.rock && hold
+    if wait_text "$log" "Boat: wrecked in stage 1" 20; then
+        ok "$how: the boat steered onto the rock is wrecked"
+    else
+        fail "$how: the boat never hit the rock"
+        grep "Boat\|Minigame" "$log"
+    fi
+    let_go
+    sleep 3.5
+    check "$how: one wreck only" test "$(grep -c 'Boat: wrecked' "$log")" = 1
+
+    # Round the rock: up and right of the start, right above the rock, then down to the buoy.
+    steer "$out" mgame_l03.level_1.spawn 170 150 && hold
+    sleep 2.5
+    steer "$out" mgame_l03.level_1.rock 180 110
+    sleep 2.5
+    steer "$out" mgame_l03.level_1.buoy 40 0
+    if wait_text "$log" "Boat: stage 1 reached its checkpoint" 20; then
+        ok "$how: the boat steered round the rock reaches the first buoy"
+    else
+        fail "$how: the first buoy was not reached"
+        grep "Boat\|Minigame" "$log"
+    fi
+    let_go
+
+    # The second stage: straight across to its buoy, which wins.
+    sleep 3
+    steer "$out" mgame_l03.level_2.buoy 40 0 && hold
+    if wait_text "$log" "Boat: stage 2 reached its checkpoint" 30 && wait_text "$log" "Minigame: mgame_l03 won" 20; then
+        ok "$how: the second buoy wins the minigame"
+    else
+        fail "$how: the second stage was not won"
+        grep "Boat\|Minigame" "$log"
+    fi
+    let_go
+    check "$how: the won minigame stops" wait_text "$log" "Minigame: mgame_l03 stopped" 10
+    check "$how: nothing of the minigame was reported missing or broken" bash -c \
+        "! grep -i 'names no resource\|Game scene is broken\|no spawn point\|Not found creator' '$log'"
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: the game ends with code 0" test "$exit_code" = 0
+
+    # From the yard: the jetty opens the boat minigame with loc_game.
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.jetty --describe loc_yard.jetty \
+        >"$out" 2>&1 &
+    probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -location loc_yard
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log" "$probe_pid"
+        return
+    fi
+    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+    sleep 1
+    local jetty
+    jetty=$(scene_point "$out" loc_yard.jetty)
+    # shellcheck disable=SC2086
+    [ -n "$jetty" ] && click_design $jetty
+    check "$how: the jetty opens the boat minigame" wait_text "$log" "Minigame: mgame_l03 started" 20
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+}
+
+play_from_folders_and_packs play_boat
