@@ -107,13 +107,7 @@ protected:
         m_ispy = m_panel->ispySearch();
         ASSERT_NE(m_ispy, nullptr);
         ASSERT_NE(m_ispy->wrongWindow(), nullptr);
-        m_attic = new cGameLocation(NameId("loc_attic"), nullptr);
-        cGameScene::instance()->queueAttach(m_attic, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
-        m_attic->run();
-        for (cGameObject* child : m_attic->children())
-            child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
-        m_attic->refresh(true, true);
-        m_attic->update(0.0f);
+        enterAttic();
         cIspyController::services() = cIspyController::Services();
         cIspyController::services().applyValue = [this](const std::string& kind, const std::string& key,
                                                         const std::string& value) {
@@ -123,6 +117,16 @@ protected:
     void TearDown() override {
         cIspyController::services() = cIspyController::Services();
         GameFolderFixture::TearDown();
+    }
+    // The attic built and run as the loader and the game do, settled in its shown state.
+    void enterAttic() {
+        m_attic = new cGameLocation(NameId("loc_attic"), nullptr);
+        cGameScene::instance()->queueAttach(m_attic, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        m_attic->run();
+        for (cGameObject* child : m_attic->children())
+            child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+        m_attic->refresh(true, true);
+        m_attic->update(0.0f);
     }
 
     // A record for the attic; the next update builds the search from it.
@@ -299,8 +303,13 @@ TEST_F(HiddenObjectTest, AGameStateResetDropsTheRecordAndTheSearchNeverWritesInt
     record("", {"mug_a", "coin"});
     step(1.0f);
     ASSERT_NE(m_ispy->record(), nullptr);
+    // A reset comes with no location open (a new game, a restart, another profile): the attic goes
+    // first and a fresh one is entered after.
+    cGameScene::instance()->update(0.0f);  // attached, so that it leaves the tree as it goes
+    delete m_attic;
     state->reset();
     m_ispy->reset();
+    enterAttic();
     step(1.0f);
     step(1.0f);
     EXPECT_EQ(m_ispy->record(), nullptr);
