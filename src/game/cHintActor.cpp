@@ -1,6 +1,7 @@
 // cHintActor: the hint button's charge, states, modes, pointer states and presses, and its factory
 // registration.
 #include "game/cHintActor.h"
+#include "screens/cAchivementsManager.h"
 
 #include <algorithm>
 
@@ -229,7 +230,7 @@ void cHintActor::press() {
         game->fireGameEvent("on_skip_mg");
         return;
     }
-    VLOG(kLogPlain, "Hint: pressed (the no_help achievement hears of it once achievements exist)\n");
+    cAchivementsManager::instance()->applyValue("no_help", "hint_pressed", std::string());
     if (cGamePanel* panel = cGamePanel::instance()) panel->runHint();
     if (game) game->fireGameEvent("on_minigame_won");
 }
