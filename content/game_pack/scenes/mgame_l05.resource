@@ -5,28 +5,28 @@
      ready again: "Drop" stands before "Right", so that its click ends the input pass first. -->
 <scene>
   <resource name="mgame_l05" type="resource_scene">
-    <geometry name="background" model="minigames.board" color="0.12 0.15 0.12 1" local="1 0 0  0 1 0  0 0 1  512 384 100"/>
+    <geometry name="background" model="minigames.board" color="0.12 0.15 0.12 1" local="1 0 0  0 1 0  0 0 1  512 384 100" sort="1"/>
     <text name="title" model="minigames.title_area" font_id="24" alignment="cc" text_color="1 1 0.8 1"
-          text_id="minigame\hook\title" local="1 0 0  0 1 0  0 0 1  512 735 10"/>
+          text_id="minigame\hook\title" local="1 0 0  0 1 0  0 0 1  512 735 10" sort="1"/>
     <text name="rule" model="minigames.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
-          text_id="minigame\hook\rule" local="1 0 0  0 1 0  0 0 1  512 695 10"/>
-    <geometry name="hook_workarea" model="minigames_two.work_area" visible="false" local="1 0 0  0 1 0  0 0 1  512 560 60"/>
-    <geometry name="rail" model="minigames_two.rail" color="0.5 0.5 0.55 1" local="1 0 0  0 1 0  0 0 1  512 560 70"/>
+          text_id="minigame\hook\rule" local="1 0 0  0 1 0  0 0 1  512 695 10" sort="1"/>
+    <geometry name="hook_workarea" model="minigames_two.work_area" visible="false" local="1 0 0  0 1 0  0 0 1  512 560 60" sort="1"/>
+    <geometry name="rail" model="minigames_two.rail" color="0.5 0.5 0.55 1" local="1 0 0  0 1 0  0 0 1  512 560 70" sort="1"/>
     <geometry name="hook_cont" model="minigames_two.carriage" color="0.75 0.6 0.3 1" force="160" destination="objective_3"
-              local="1 0 0  0 1 0  0 0 1  200 560 50">
+              local="1 0 0  0 1 0  0 0 1  200 560 50" sort="1">
       <geometry name="rod" marker="hook" model="minigames_two.hook" collision="minigames_two.hook_hit" motion="minigames_two.hook_drop"
-                color="0.85 0.85 0.9 1" local="1 0 0  0 1 0  0 0 1  0 -40 -1"/>
+                color="0.85 0.85 0.9 1" local="1 0 0  0 1 0  0 0 1  0 -40 -1" sort="1"/>
     </geometry>
     <geometry name="objective_1" model="minigames_two.target" collision="minigames_two.target_hit" motion="minigames_two.wobble" color="0.55 0.4 0.25 1"
-              dmg_effect="wobble" rod_effect_snd="button" local="1 0 0  0 1 0  0 0 1  250 200 50"/>
+              dmg_effect="wobble" rod_effect_snd="button" local="1 0 0  0 1 0  0 0 1  250 200 50" sort="1"/>
     <text name="objective_1_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text_id="minigame\hook\crate" sort="6" local="1 0 0  0 1 0  0 0 1  250 200 10"/>
     <geometry name="objective_2" model="minigames_two.target" collision="minigames_two.target_hit" motion="minigames_two.wobble" color="0.35 0.45 0.6 1"
-              dmg_effect="wobble" local="1 0 0  0 1 0  0 0 1  512 200 50"/>
+              dmg_effect="wobble" local="1 0 0  0 1 0  0 0 1  512 200 50" sort="1"/>
     <text name="objective_2_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text_id="minigame\hook\barrel" sort="6" local="1 0 0  0 1 0  0 0 1  512 200 10"/>
     <geometry name="objective_3" model="minigames_two.target" collision="minigames_two.target_hit" color="0.8 0.65 0.15 1"
-              local="1 0 0  0 1 0  0 0 1  780 200 50"/>
+              local="1 0 0  0 1 0  0 0 1  780 200 50" sort="1"/>
     <text name="objective_3_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="0.2 0.1 0 1"
           text_id="minigame\hook\chest" sort="6" local="1 0 0  0 1 0  0 0 1  780 200 10"/>
     <button name="left_button" marker="left" model="minigames_two.small_button" collision="minigames_two.button_hit"
