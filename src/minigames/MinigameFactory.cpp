@@ -1,6 +1,7 @@
 // The minigame factory: the table of minigame creators by factory key, filled once while the game
 // object is built.
 #include "game/cGame.h"
+#include "minigames/cMinigameL04Island.h"
 #include "minigames/cMinigameL12Steps.h"
 
 namespace {
@@ -16,9 +17,15 @@ const NameId& keySteps() {
     return kKey;
 }
 
+const NameId& keyIsland() {
+    static const NameId kKey("mgame_l04");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
     CreatorMap& creators = minigameCreators();
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
+    creators[keyIsland()] = &createMinigameOf<cMinigameL04Island>;
 }
