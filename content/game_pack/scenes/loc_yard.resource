@@ -17,6 +17,9 @@
               color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
     <geometry name="stones" model="locations.lamp" collision="locations.lamp_hit" color="0.75 0.6 0.3 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  760 430 50"/>
+    <!-- The sea chart on the wall opens the island minigame. -->
+    <geometry name="sea_chart" model="locations.picture" collision="locations.picture_hit" color="0.2 0.4 0.75 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  540 600 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
     <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"
