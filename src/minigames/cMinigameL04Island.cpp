@@ -398,6 +398,8 @@ void cMinigameL04Island::defeat() {
         ship->animations().play(names().die);
         m_dying.push_back(ship);
     }
+    // Ships that sink here go quiet as any sinking ship does.
+    if (!m_sailing.empty()) fadeSound(m_shipMove);
     for (const Shot& shot : m_shots) m_dying.push_back(shot.ship);
     m_shots.clear();
     m_sailing.clear();

@@ -6,7 +6,10 @@
 
 #include "minigames/MinigameReplay.h"
 #include "minigames/cMinigameL04Island.h"
+#include "sound/cSnd.h"
+#include "support/SceneTestKit.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestKit.h"
 
 using minigametest::MinigameFixture;
 
@@ -89,6 +92,11 @@ spawn_1 = 2, se
 spawn_3 = 1, nw
 [mgame_l04_silent]
 attack_time = 0.5
+[mgame_l04_late]
+attack_time = 0.5
+spawn_1 = 0.5, ne
+spawn_2 = 0.5, sw
+spawn_3 = 1.6, ne
 )";
 
 class IslandTest : public MinigameFixture {
@@ -98,14 +106,14 @@ protected:
         write("game_pack/minigames.ini", kTuning);
         cGameScene::instance()->registerCreator(NameId("island_test_hull"), &createObject<cTestHull>);
         cGameScene::instance()->registerCreator(NameId("island_test_tower"), &createObject<cTestTower>);
-        for (const char* key : {"mgame_l04", "mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none"})
+        for (const char* key : {"mgame_l04", "mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late"})
             m_scenes.add(key, islandScene());
         m_scenes.add("mg04island_ship_ne", shipScene(800, 600));
         m_scenes.add("mg04island_ship_sw", shipScene(200, 150));
         m_scenes.add("mg04island_ship_se", shipScene(800, 150));
         m_scenes.add("mg04island_ship_nw", shipScene(200, 600));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none"}) {
+        for (const char* key : {"mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late"}) {
             m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
                 return new cMinigameL04Island(name, parent);
             };
@@ -336,4 +344,29 @@ TEST_F(IslandTest, WithoutItsTuningSectionOrShipsTheIslandIsLoggedAndCanOnlyBeSk
         ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
         EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
     }
+}
+
+TEST_F(IslandTest, ShipsSinkingAtADefeatTakeTheirEngineSoundAlong) {
+    // The engines' loop, known under its default name; the third ship sets out after the last shot.
+    const std::string wav = soundtest::toneWav(22050, 0.2);
+    cSoundResource engine(NameId("warship_move"), new scenetest::cMemoryAccessor(std::vector<u8>(wav.begin(), wav.end())));
+    cSndChannel& channel = cSnd::instance()->soundChannel();
+    auto engines = [&](bool fading) {
+        int count = 0;
+        for (cSndInstance* instance : channel.instances()) {
+            const bool isFading = instance->state() == cSndInstance::kFadingOut || instance->state() == cSndInstance::kStopped;
+            if (instance->sound() == &engine && isFading == fading) ++count;
+        }
+        return count;
+    };
+    cMinigameL04Island* island = open("mgame_l04_late");
+    ASSERT_NE(island, nullptr);
+    ASSERT_TRUE(replay.until([&] { return island->shots().size() == 1 && island->intactHearts().empty(); }, 300));
+    ASSERT_TRUE(replay.until([&] { return island->queue().empty(); }, 120));
+    ASSERT_EQ(engines(false), 1) << "the last ship's engine runs";
+    ASSERT_TRUE(replay.until([&] { return island->gameState() == cMinigameL04Island::kDefeated; }, 120));
+    EXPECT_EQ(engines(false), 0);
+    EXPECT_GE(engines(true), 1);
+    island->stop();
+    channel.destroyAll();
 }
