@@ -92,6 +92,8 @@ spawn_1 = 2, se
 spawn_3 = 1, nw
 [mgame_l04_silent]
 attack_time = 0.5
+[mgame_l04_bare]
+spawn_1 = 1, ne
 [mgame_l04_late]
 attack_time = 0.5
 spawn_1 = 0.5, ne
@@ -108,12 +110,14 @@ protected:
         cGameScene::instance()->registerCreator(NameId("island_test_tower"), &createObject<cTestTower>);
         for (const char* key : {"mgame_l04", "mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late"})
             m_scenes.add(key, islandScene());
+        m_scenes.add("mgame_l04_bare", "<s><object name=\"frame\"/></s>");
         m_scenes.add("mg04island_ship_ne", shipScene(800, 600));
         m_scenes.add("mg04island_ship_sw", shipScene(200, 150));
         m_scenes.add("mg04island_ship_se", shipScene(800, 150));
         m_scenes.add("mg04island_ship_nw", shipScene(200, 600));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late"}) {
+        for (const char* key :
+             {"mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late", "mgame_l04_bare"}) {
             m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
                 return new cMinigameL04Island(name, parent);
             };
@@ -328,8 +332,9 @@ TEST_F(IslandTest, TheLastHeartBrokenSinksTheFleetAndRestartsTheWaveWithEveryHea
     island->stop();
 }
 
-TEST_F(IslandTest, WithoutItsTuningSectionOrShipsTheIslandIsLoggedAndCanOnlyBeSkipped) {
-    for (const char* key : {"mgame_l04_none", "mgame_l04_silent"}) {
+TEST_F(IslandTest, WithoutItsTuningSectionShipsOrTowersTheIslandIsLoggedAndCanOnlyBeSkipped) {
+    // No section; a section without ships; a scene without towers and hearts.
+    for (const char* key : {"mgame_l04_none", "mgame_l04_silent", "mgame_l04_bare"}) {
         SCOPED_TRACE(key);
         resetEvents();
         LogCapture log;
