@@ -5,6 +5,7 @@
     <chapter name="minigame">
       <section name="minigame">
         <phrase name="mgame_l08_2" text="Labyrinth"/>
+        <phrase name="mgame_l04" text="Insel"/>
         <phrase name="mgame_l12" text="Stufen"/>
         <phrase name="mgame_l08" text="Steine und Wege"/>
         <phrase name="mgame_l28" text="Querfeldein"/>
@@ -99,6 +100,17 @@
         <phrase name="help_3" text="Ein Klick irgendwo schließt diese Hilfe."/>
         <phrase name="help_button" text="Hilfe"/>
         <phrase name="won" text="Sicher an Land!"/>
+      </section>
+      <section name="island">
+        <phrase name="title" text="Die Insel"/>
+        <phrase name="rule" text="Schalte den Turm ein, dessen Punkt das naechste Kriegsschiff kreuzt."/>
+        <phrase name="count" text="Schiffe noch:"/>
+        <phrase name="help_1" text="Ein Klick schaltet einen Turm ein; nur einer ist zugleich an."/>
+        <phrase name="help_2" text="Ein Schiff ueber dem hellen Punkt sinkt; eines, das landet, bricht ein Herz."/>
+        <phrase name="help_3" text="Ein Klick irgendwo schliesst die Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+        <phrase name="won" text="Die Insel haelt!"/>
+        <phrase name="lost" text="Die Insel ist gefallen. Noch einmal!"/>
       </section>
     </chapter>
   </resource>

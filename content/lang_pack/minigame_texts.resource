@@ -5,6 +5,7 @@
     <chapter name="minigame">
       <section name="minigame">
         <phrase name="mgame_l08_2" text="Maze"/>
+        <phrase name="mgame_l04" text="Island"/>
         <phrase name="mgame_l12" text="Steps"/>
         <phrase name="mgame_l08" text="Units and links"/>
         <phrase name="mgame_l28" text="Traverse"/>
@@ -99,6 +100,17 @@
         <phrase name="help_3" text="Click anywhere to close this help."/>
         <phrase name="help_button" text="Help"/>
         <phrase name="won" text="Safe ashore!"/>
+      </section>
+      <section name="island">
+        <phrase name="title" text="The island"/>
+        <phrase name="rule" text="Switch on the tower whose spot the next warship will cross."/>
+        <phrase name="count" text="Ships to come:"/>
+        <phrase name="help_1" text="Click a tower to switch it on; only one tower is on at a time."/>
+        <phrase name="help_2" text="A ship that sails over the lit spot sinks; one that lands breaks a heart."/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+        <phrase name="won" text="The island holds!"/>
+        <phrase name="lost" text="The island fell. Again!"/>
       </section>
     </chapter>
   </resource>

@@ -6,6 +6,7 @@
 #include "minigames/cMinigameL05Hook.h"
 #include "minigames/cMinigameL08Maze.h"
 #include "minigames/cMinigameL03Boat.h"
+#include "minigames/cMinigameL04Island.h"
 #include "minigames/cMinigameL12Steps.h"
 #include "minigames/cMinigameL28Traverse.h"
 #include "minigames/cMinigameL22Objective.h"
@@ -61,6 +62,11 @@ const NameId& keyBoat() {
     return kKey;
 }
 
+const NameId& keyIsland() {
+    static const NameId kKey("mgame_l04");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
@@ -75,4 +81,5 @@ void cGame::registerMinigames() {
     creators[keyMaze()] = &createMinigameOf<cMinigameL08Maze>;
     creators[keyBoat()] = &createMinigameOf<cMinigameL03Boat>;
     registerBoatObjectTypes(*cGameScene::instance());
+    creators[keyIsland()] = &createMinigameOf<cMinigameL04Island>;
 }

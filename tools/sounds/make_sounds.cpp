@@ -1,6 +1,6 @@
 // make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line,
-// the sample dialog's voices and the maze's effects as Ogg Vorbis) from synthesized tones and noise
-// into the given folder.
+// the sample dialog's voices, the minigames' effects) from synthesized tones and noise into the given
+// folder.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,60 @@ Sound makeSweep(double seconds, double f0, double f1, double noiseAmount, double
     return s;
 }
 
+
+// The island minigame's sounds. A tone of frequency f gliding to g over the length, with a decay.
+Sound makeGlide(double seconds, double f, double g, double decay, double noiseLevel) {
+    Sound s;
+    Noise noise;
+    const int frames = static_cast<int>(s.rate * seconds);
+    double phase = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        phase += (f + (g - f) * t / seconds) / s.rate;
+        const double env = std::exp(-t * decay) * std::min(1.0, t * 200) * std::min(1.0, (seconds - t) * 50);
+        s.samples.push_back(static_cast<float>(env * (0.4 * std::sin(2 * kPi * phase) + noiseLevel * noise.next())));
+    }
+    return s;
+}
+
+// Notes one after another (frequencies, each `step` seconds, ringing out).
+Sound makeNotes(std::initializer_list<double> notes, double step) {
+    Sound s;
+    const int perNote = static_cast<int>(s.rate * step);
+    const int frames = perNote * static_cast<int>(notes.size() + 1);
+    s.samples.assign(static_cast<size_t>(frames), 0.0f);
+    int start = 0;
+    for (double f : notes) {
+        for (int i = 0; start + i < frames; ++i) {
+            const double t = static_cast<double>(i) / s.rate;
+            const double v = 0.3 * std::exp(-t * 3) * std::min(1.0, t * 300) *
+                             (std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t));
+            s.samples[static_cast<size_t>(start + i)] += static_cast<float>(v);
+        }
+        start += perNote;
+    }
+    for (int i = 0; i < 200; ++i) s.samples[s.samples.size() - 1 - static_cast<size_t>(i)] *= static_cast<float>(i) / 200.0f;
+    return s;
+}
+
+// A seamless loop: tones of whole cycles per loop and a swell of whole periods, with some noise
+// shaped by the same swell (the sea, an engine, a humming tower).
+Sound makeLoop(double seconds, std::initializer_list<double> tones, double swells, double noiseLevel) {
+    Sound s;
+    Noise noise;
+    const int frames = static_cast<int>(s.rate * seconds);
+    double smooth = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const double swell = 0.6 + 0.4 * std::sin(2 * kPi * swells * t / seconds);
+        double v = 0;
+        for (double f : tones) v += std::sin(2 * kPi * std::round(f * seconds) / seconds * t);
+        smooth += (noise.next() - smooth) * 0.08;
+        s.samples.push_back(static_cast<float>(swell * (0.15 * v + noiseLevel * smooth)));
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +393,15 @@ int main(int argc, char** argv) {
     ok = writeOgg(folder + "/player_death.ogg", makeSweep(0.6, 600, 150, 0.1, 3), 0.0f) && ok;
     ok = writeOgg(folder + "/player_spawn.ogg", makeSweep(0.4, 400, 900, 0.0, 4), 0.0f) && ok;
     ok = writeOgg(folder + "/mg08_maze_win.ogg", makeSweep(0.8, 520, 1040, 0.0, 2), 0.0f) && ok;
+    // The island minigame: its ambience, ships, towers, hearts, defeat and win.
+    ok = writeOgg(folder + "/mg04_towers_ambient.ogg", makeLoop(4.0, {}, 2, 1.6), 0.0f) && ok;
+    ok = writeOgg(folder + "/warship_move.ogg", makeLoop(2.0, {55, 82.5}, 4, 0.4), 0.0f) && ok;
+    ok = writeOgg(folder + "/tower_work.ogg", makeLoop(1.0, {440, 660}, 2, 0.0), 0.0f) && ok;
+    ok = writeWav(folder + "/tower_charge.wav", makeGlide(0.5, 300, 1200, 2, 0.0)) && ok;
+    ok = writeWav(folder + "/warship_death.wav", makeGlide(0.8, 220, 60, 4, 0.5)) && ok;
+    ok = writeWav(folder + "/heart_broken.wav", makeNotes({660, 440}, 0.15)) && ok;
+    ok = writeWav(folder + "/mg04_towers_defeat.wav", makeNotes({392, 330, 262, 196}, 0.25)) && ok;
+    ok = writeWav(folder + "/mg04_towers_win.wav", makeNotes({523, 659, 784, 1047}, 0.18)) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;

@@ -23,6 +23,9 @@
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 520 50"/>
     <geometry name="board_traverse" model="boards.yard_table" collision="boards.yard_table_hit" color="0.3 0.4 0.65 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  850 520 50"/>
+    <!-- The sea chart on the wall opens the island minigame. -->
+    <geometry name="sea_chart" model="locations.picture" collision="locations.picture_hit" color="0.2 0.4 0.75 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 400 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
     <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"

@@ -4,6 +4,7 @@ function onLoadLocation(h)
     loc_enable(h, true, "well", "bird", "gate", "stones", "hatch")
     loc_enable(h, true, "skull_19", "skull_20", "skull_25", "bonus_coin")
     loc_enable(h, true, "jetty")
+    loc_enable(h, true, "sea_chart")
     game_bonus_max(1)
     loc_enable(h, true, "board_units", "board_traverse")
     loc_enable(h, true, "mg_shuffle", "mg_bridge", "mg_hook", "mg_swap")
@@ -41,6 +42,11 @@ function on_click(h, name)
         loc_game(h, "mgame_l12")
     elseif name == "jetty" then
         loc_game(h, "mgame_l03")
+    elseif name == "sea_chart" then
+        for _, event in ipairs({"on_minigame_start", "on_minigame_won", "on_minigame_stop"}) do
+            game_set_event(event, "loc_yard.on_island_event_" .. event)
+        end
+        loc_game(h, "mgame_l04")
     elseif name == "hatch" then
         game_location_run("loc_ho_list")
     elseif name == "bonus_coin" then
@@ -79,3 +85,8 @@ function found_skull(h, name)
     achivement_apply_value("skulls", "found", name)
     loc_show(h, false, name)
 end
+
+-- The island minigame's events.
+function on_island_event_on_minigame_start(h) log("loc_yard: island on_minigame_start\n") end
+function on_island_event_on_minigame_won(h) log("loc_yard: island on_minigame_won\n") end
+function on_island_event_on_minigame_stop(h) log("loc_yard: island on_minigame_stop\n") end
