@@ -72,14 +72,14 @@ const NameId& keyIsland() {
 void cGame::registerMinigames() {
     CreatorMap& creators = minigameCreators();
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
-    creators[keyUnits()] = &createMinigameOf<cMinigameL08Units>;
-    creators[keyTraverse()] = &createMinigameOf<cMinigameL28Traverse>;
     creators[keyShuffle()] = &createMinigameOf<cMinigameL01Shuffle>;
     creators[keyBridge()] = &createMinigameOf<cMinigameL23Bridge>;
-    creators[keyHook()] = &createMinigameOf<cMinigameL05Hook>;
-    creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
-    creators[keyMaze()] = &createMinigameOf<cMinigameL08Maze>;
     creators[keyBoat()] = &createMinigameOf<cMinigameL03Boat>;
-    registerBoatObjectTypes(*cGameScene::instance());
     creators[keyIsland()] = &createMinigameOf<cMinigameL04Island>;
+    creators[keyHook()] = &createMinigameOf<cMinigameL05Hook>;
+    creators[keyUnits()] = &createMinigameOf<cMinigameL08Units>;
+    creators[keyMaze()] = &createMinigameOf<cMinigameL08Maze>;
+    creators[keyTraverse()] = &createMinigameOf<cMinigameL28Traverse>;
+    creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
+    registerBoatObjectTypes(*cGameScene::instance());
 }
