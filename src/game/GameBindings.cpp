@@ -23,6 +23,7 @@
 #include "game/cTextFrame.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
+#include "screens/cEventReporter.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -214,8 +215,10 @@ void gameAddDialog(cScriptCall* call) {
     s->dialogQueue.emplace_back(location->name().toString(), text(call, 1));
 }
 
-void gameReport(cScriptCall*) {
-    // The tutorial's event reporter is not part of the game yet: without it nothing is reported.
+void gameReport(cScriptCall* call) {
+    // Without a registered sink nothing is looked up or reported.
+    if (!cEventReporter::activeSink) return;
+    cEventReporter::activeSink->report(text(call, 1), text(call, 2));
 }
 
 // ---- Inventory, found items and collectibles ----

@@ -31,6 +31,7 @@
 #include "game/cAimController.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
+#include "game/cMainMenuLoader.h"
 #include "game/cProfileManager.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cTextureResource.h"
@@ -43,6 +44,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
 #include "screens/cLogoManager.h"
+#include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
@@ -106,8 +108,8 @@ namespace {
 // The game's own scene-object types (flying items, effect holders, hint actors, the aim controller)
 // are not part of the game yet; a description naming them builds nothing (logged by the factory).
 
-// The loader-built windows: the location loader builds locations; the main menu and the comics
-// window have no class yet, so their holders log that when opened.
+// The loader-built windows: the location loader builds locations, the main menu loader the main
+// menu; the comics window has no class yet, so its holder logs that when opened.
 
 // The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
 cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
@@ -178,6 +180,9 @@ cGame::cGame() {
     m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
     m_holders[kNote].setup(NameId("note"), root, false);
     m_holders[kMainMenu].setup(NameId("main_menu"), root, true);
+    // The main menu: built on a loader thread; the cheat settings come from the data configuration.
+    m_holders[kMainMenu].setLoader(&cMainMenuLoader::startFor);
+    cMainMenu::readCheatSettings();
     registerScriptBindings();
     m_moviePlayer = new cSceneWindow(NameId("movie_player"), root);
     if (sceneDescriptionExists(NameId("movie_player"))) {

@@ -17,6 +17,7 @@
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
+#include "screens/cGameMenuWindow.h"
 
 cGamePanel* cGamePanel::s_panel = nullptr;
 
@@ -259,7 +260,7 @@ void cGamePanel::collectRenderables(renderList& list, RenderContext*& context) {
 bool cGamePanel::isBlockedByWindow() const {
     const cSceneWindow* pause = m_pauseHolder.window();
     if (pause && pause->isVisible()) return true;
-    // The in-game menu comes with the screens.
+    if (cGameMenuWindow::openMenu()) return true;
     const cSceneWindow* box = messageBoxRecords().boxOnScreen;
     if (box && box->isVisible() && isShowingOrShown(box)) return true;
     return m_guideHolder.window() != nullptr;
@@ -553,8 +554,8 @@ void cGamePanel::onActivation(bool active) {
 
 void cGamePanel::openGameMenu() {
     if (m_guideHolder.window()) return;
-    // The dialog manager and the in-game menu window come with the screens.
-    VLOG(kLogPlain, "Game panel: the in-game menu is not part of the game yet\n");
+    // Stopping a running dialog waits for the dialog manager.
+    cGameMenuWindow::open();
 }
 
 // ---- Button handlers ----
