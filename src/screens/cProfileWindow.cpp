@@ -55,6 +55,7 @@ cProfileWindow::cProfileWindow(const NameId& name, cGameObject* parent) : cModal
         VLOG(kLogError, "Profile window: the scene '%s' has no object marked 'profile'; no profile is listed\n",
              name.toString().c_str());
     }
+    m_ids.resize(m_entries.size());
     const NameId& click = cButtonBase::onClickName();
     for (cGameObject* entry : m_entries)
         entry->setEventHandler(click, screenHandler(this, &cProfileWindow::onSelectEntry));
@@ -82,6 +83,7 @@ void cProfileWindow::refreshList() {
         const std::string text = toUtf8(name);
         setPropertyText(*entry, "text", text);
         setPropertyText(*entry, "id", text);
+        m_ids[entry - m_entries.begin()] = text;
         if (current && current->name() == name) setPropertyBool(*entry, "menu_select", true);
         (*entry)->setEnabled(true);
         ++entry;
@@ -94,9 +96,15 @@ void cProfileWindow::refreshList() {
 
 void cProfileWindow::onSelectEntry(cGameObject* sender) {
     cProfileManager* profiles = cProfileManager::instance();
-    profiles->selectProfile(utf8ToWide(propertyText(sender, "id")));
+    profiles->selectProfile(utf8ToWide(entryId(sender)));
     fireEvent(selectEvent());
     if (const cProfileData* current = profiles->current(); current && current->loadFailed()) showCorruptedMessage();
+}
+
+std::string cProfileWindow::entryId(const cGameObject* entry) const {
+    for (size_t index = 0; index < m_entries.size(); ++index)
+        if (m_entries[index] == entry) return m_ids[index];
+    return std::string();
 }
 
 void cProfileWindow::startCreate(cGameObject* /*sender*/) {

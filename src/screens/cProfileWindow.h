@@ -2,6 +2,7 @@
 // first one and the default one), rename, delete, and the report of a damaged profile.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "scene/cSceneWindow.h"
@@ -39,6 +40,8 @@ public:
     void onCorruptedSeen(cGameObject* sender);
 
     const std::vector<cGameObject*>& entries() const { return m_entries; }
+    // The profile name (UTF-8) the entry stands for; empty for an entry never filled.
+    std::string entryId(const cGameObject* entry) const;
 
     static const NameId& createNewEvent();  // "on_create_new"
     static const NameId& selectEvent();     // "on_select"
@@ -48,6 +51,8 @@ public:
 
 private:
     std::vector<cGameObject*> m_entries;
+    // The profile name each entry stands for (also written to the entry's "id" when it has one).
+    std::vector<std::string> m_ids;
     // The profile whose damage notice is on screen; it is removed once the notice is answered.
     std::u16string m_corruptedName;
 };

@@ -8,23 +8,23 @@
     <text name="title" model="mainmenu.title" font_id="24" alignment="cc" text_color="1 1 0.6 1" sort="200"
           text_id="main_menu\labels\profiles_title" local="1 0 0  0 1 0  0 0 1  512 650 -120"/>
     <object name="list" marker="profile">
-      <button_menu name="entry_0" marker="user_text_0" model="mainmenu.entry" font_id="24" alignment="cc"
+      <button_menu name="user_text_0" marker="user_text_0" model="mainmenu.entry" font_id="24" alignment="cc"
                    text="" sort="200" local="1 0 0  0 1 0  0 0 1  512 570 -130">
         <geometry name="selection" model="mainmenu.entry_select" color="1 1 1 0.5" sort="200" local="1 0 0  0 1 0  0 0 1  0 0 20"/>
       </button_menu>
-      <button_menu name="entry_1" marker="user_text_1" model="mainmenu.entry" font_id="24" alignment="cc"
+      <button_menu name="user_text_1" marker="user_text_1" model="mainmenu.entry" font_id="24" alignment="cc"
                    text="" sort="200" local="1 0 0  0 1 0  0 0 1  512 514 -130">
         <geometry name="selection" model="mainmenu.entry_select" color="1 1 1 0.5" sort="200" local="1 0 0  0 1 0  0 0 1  0 0 20"/>
       </button_menu>
-      <button_menu name="entry_2" marker="user_text_2" model="mainmenu.entry" font_id="24" alignment="cc"
+      <button_menu name="user_text_2" marker="user_text_2" model="mainmenu.entry" font_id="24" alignment="cc"
                    text="" sort="200" local="1 0 0  0 1 0  0 0 1  512 458 -130">
         <geometry name="selection" model="mainmenu.entry_select" color="1 1 1 0.5" sort="200" local="1 0 0  0 1 0  0 0 1  0 0 20"/>
       </button_menu>
-      <button_menu name="entry_3" marker="user_text_3" model="mainmenu.entry" font_id="24" alignment="cc"
+      <button_menu name="user_text_3" marker="user_text_3" model="mainmenu.entry" font_id="24" alignment="cc"
                    text="" sort="200" local="1 0 0  0 1 0  0 0 1  512 402 -130">
         <geometry name="selection" model="mainmenu.entry_select" color="1 1 1 0.5" sort="200" local="1 0 0  0 1 0  0 0 1  0 0 20"/>
       </button_menu>
-      <button_menu name="entry_4" marker="user_text_4" model="mainmenu.entry" font_id="24" alignment="cc"
+      <button_menu name="user_text_4" marker="user_text_4" model="mainmenu.entry" font_id="24" alignment="cc"
                    text="" sort="200" local="1 0 0  0 1 0  0 0 1  512 346 -130">
         <geometry name="selection" model="mainmenu.entry_select" color="1 1 1 0.5" sort="200" local="1 0 0  0 1 0  0 0 1  0 0 20"/>
       </button_menu>
