@@ -156,7 +156,9 @@ void cProfileWindow::applyDelete(cGameObject* /*sender*/) {
     cProfileManager* profiles = cProfileManager::instance();
     const cProfileData* current = profiles->current();
     if (!current) return;
-    profiles->deleteProfile(current->name());
+    // A copy: the profile object, and its name with it, goes during the removal.
+    const std::u16string name = current->name();
+    profiles->deleteProfile(name);
     profiles->writeIndex();
     refreshList();
     if (!profiles->current()) startCreate();
@@ -174,8 +176,9 @@ void cProfileWindow::applyRename(cGameObject* /*sender*/) {
     const cProfileData* current = profiles->current();
     if (!current) return;
     const std::u16string name = messageBoxEnteredText();
-    if (name == current->name()) return;
-    if (!profiles->renameProfile(current->name(), name)) {
+    const std::u16string oldName = current->name();
+    if (name == oldName) return;
+    if (!profiles->renameProfile(oldName, name)) {
         cMessageBox().showOk(screenText("already_exists_title"), screenText("already_exists_message"), noAnswer());
         return;
     }
@@ -197,8 +200,9 @@ void cProfileWindow::onCorruptedSeen(cGameObject* /*sender*/) {
     profiles->clearDamaged();
     const cProfileData* current = profiles->current();
     if (m_corruptedName.empty() || !current || current->name() != m_corruptedName) return;
+    const std::u16string name = current->name();
     m_corruptedName.clear();
-    profiles->deleteProfile(current->name());
+    profiles->deleteProfile(name);
     profiles->writeIndex();
     if (isVisible()) refreshList();
 }
