@@ -84,8 +84,9 @@ protected:
     }
     void TearDown() override {
         cSnd::instance()->soundChannel().destroyAll();
-        delete sample;
+        // The buttons hold the click sound "button", which is the sample: they go first.
         clearScene();
+        delete sample;
         setVolumes({1.0f, 1.0f, 1.0f});
         cCursor::instance()->setSystemCursor(false);
         cGameScene::setLowQuality(false);
