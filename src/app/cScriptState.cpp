@@ -70,9 +70,9 @@ int scriptToInteger(lua_State* L, int index) {
     return static_cast<int>(std::nearbyint(value));
 }
 
-void cScriptIntArg::push(cScriptState& state) const { state.pushInt(m_value); }
-void cScriptStringArg::push(cScriptState& state) const { state.pushString(m_value); }
-void cScriptBoolArg::push(cScriptState& state) const { state.pushBool(m_value); }
+void cScriptIntArgument::push(cScriptState& state) const { state.pushInt(m_value); }
+void cScriptStringArgument::push(cScriptState& state) const { state.pushString(m_value); }
+void cScriptBoolArgument::push(cScriptState& state) const { state.pushBool(m_value); }
 
 cScriptState::cScriptState(const NameId& name, cMemoryStream& source) : m_name(name) {
     m_lua = luaL_newstate();
@@ -175,13 +175,13 @@ bool cScriptState::hasFunction(const std::string& name) {
     return found;
 }
 
-void cScriptState::queueIntArg(const int& value) { m_args.push_back(std::make_unique<cScriptIntArg>(value)); }
+void cScriptState::queueIntArg(const int& value) { m_args.push_back(std::make_unique<cScriptIntArgument>(value)); }
 
 void cScriptState::queueStringArg(const std::string& value) {
-    m_args.push_back(std::make_unique<cScriptStringArg>(value));
+    m_args.push_back(std::make_unique<cScriptStringArgument>(value));
 }
 
-void cScriptState::queueBoolArg(const bool& value) { m_args.push_back(std::make_unique<cScriptBoolArg>(value)); }
+void cScriptState::queueBoolArg(const bool& value) { m_args.push_back(std::make_unique<cScriptBoolArgument>(value)); }
 
 void cScriptState::pushBool(bool value) {
     if (lua_checkstack(m_active, 1)) lua_pushinteger(m_active, value ? 1 : 0);

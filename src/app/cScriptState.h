@@ -21,35 +21,39 @@ class cScriptServer;
 // of an integer from a script goes through here.
 int scriptToInteger(lua_State* L, int index);
 
-// An argument waiting for the next cScriptState::call.
-class cScriptArg {
+// An argument waiting for the next cScriptState::call, which pushes the queued arguments first to
+// last, so that the first queued is the function's first parameter, and then destroys them.
+class cScriptArgument {
 public:
-    virtual ~cScriptArg() = default;
+    virtual ~cScriptArgument() = default;
     // Pushes the value onto the state's stack.
     virtual void push(cScriptState& state) const = 0;
 };
 
-class cScriptIntArg : public cScriptArg {
+// Reaches the script as a number.
+class cScriptIntArgument : public cScriptArgument {
 public:
-    explicit cScriptIntArg(i32 value) : m_value(value) {}
+    explicit cScriptIntArgument(i32 value) : m_value(value) {}
     void push(cScriptState& state) const override;
 
 private:
     i32 m_value;
 };
 
-class cScriptStringArg : public cScriptArg {
+// Reaches the script as a string (an empty one too, never nil).
+class cScriptStringArgument : public cScriptArgument {
 public:
-    explicit cScriptStringArg(const std::string& value) : m_value(value) {}
+    explicit cScriptStringArgument(const std::string& value) : m_value(value) {}
     void push(cScriptState& state) const override;
 
 private:
     std::string m_value;
 };
 
-class cScriptBoolArg : public cScriptArg {
+// Reaches the script as the number 1 or 0, not as a Lua boolean.
+class cScriptBoolArgument : public cScriptArgument {
 public:
-    explicit cScriptBoolArg(bool value) : m_value(value) {}
+    explicit cScriptBoolArgument(bool value) : m_value(value) {}
     void push(cScriptState& state) const override;
 
 private:
@@ -126,6 +130,6 @@ private:
     NameId m_name;
     lua_State* m_lua = nullptr;
     std::deque<cScriptBinding> m_bindings;
-    std::vector<std::unique_ptr<cScriptArg>> m_args;  // keeps its capacity between calls
+    std::vector<std::unique_ptr<cScriptArgument>> m_args;  // keeps its capacity between calls
     lua_State* m_active = nullptr;
 };
