@@ -21,6 +21,7 @@ constexpr i32 kOptionsSort = 111;
 }  // namespace
 
 cGameMenuWindow* cGameMenuWindow::open() {
+    VLOG(kLogPlain, "In-game menu: the game pauses\n");
     auto* menu = new cGameMenuWindow(NameId("window_game_menu"), nullptr);
     menu->show();
     cGameScene* scene = cGameScene::instance();
@@ -53,6 +54,7 @@ cGameMenuWindow::~cGameMenuWindow() {
         if (game) game->returnToMainMenu();
     }
     if (s_open == this) s_open = nullptr;
+    VLOG(kLogPlain, "In-game menu: closed\n");
 }
 
 void cGameMenuWindow::show() {

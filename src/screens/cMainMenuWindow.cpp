@@ -4,6 +4,7 @@
 #include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
 #include "core/StringUtils.h"
+#include "core/cLog.h"
 #include "game/cProfileData.h"
 #include "game/cProfileManager.h"
 #include "scene/cButtonBase.h"
@@ -62,7 +63,10 @@ void cMainMenuWindow::onExitClicked(cGameObject* /*sender*/) {
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cMainMenuWindow::quit)), cSharedPtr<cDelegateBase>());
 }
 
-void cMainMenuWindow::quit(cGameObject* /*sender*/) { cWin32Data::instance()->requestQuit(); }
+void cMainMenuWindow::quit(cGameObject* /*sender*/) {
+    VLOG(kLogPlain, "Main menu: the player quits\n");
+    cWin32Data::instance()->requestQuit();
+}
 
 void cMainMenuWindow::onCheatTextChanged(cGameObject* sender) {
     const std::string text = propertyText(sender, "text");
@@ -104,8 +108,9 @@ void cMainMenuWindow::update(float dt) {
     current = cProfileManager::instance()->current();
     if (m_welcome && current && current->name() != m_shownProfileName) {
         m_shownProfileName = current->name();
-        setPropertyText(m_welcome, "text",
-                        toUtf8(screenText("profile1") + m_shownProfileName + screenText("profile2")));
+        const std::string greeting = toUtf8(screenText("profile1") + m_shownProfileName + screenText("profile2"));
+        setPropertyText(m_welcome, "text", greeting);
+        VLOG(kLogPlain, "Main menu: greeting '%s'\n", greeting.c_str());
     }
 }
 

@@ -123,6 +123,7 @@ void cProfileWindow::onCreateAccepted(cGameObject* /*sender*/) {
     const std::u16string name = messageBoxEnteredText();
     cProfileManager* profiles = cProfileManager::instance();
     if (profiles->createProfile(name)) {
+        VLOG(kLogPlain, "Profiles: '%s' created\n", toUtf8(cProfileManager::trimName(name)).c_str());
         fireEvent(createNewEvent());
         profiles->selectProfile(cProfileManager::trimName(name));
         refreshList();

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The main menu as a player meets it, from folders and from packs: the first run ends its logo
+# sequence in the menu, which asks for a name (typed), creates the profile and greets it; the
+# options change the music volume (config.xml holds it after the quit) and cancel puts it back; new
+# game reaches the first location; the panel's menu pauses the game and leads back to the main menu;
+# quit asks first (Escape keeps the game, Enter ends it).
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+make_work
+
+# logged LOG TEXT WHAT: waits (up to 30 s) for LOG to hold TEXT.
+logged() {
+    if wait_text "$1" "$2" 30; then ok "$3"; else fail "$3"; fi
+}
+
+# count_logged LOG TEXT: how many lines of LOG hold TEXT.
+count_logged() {
+    grep -cF -- "$2" "$1" 2>/dev/null || true
+}
+
+# to_menu LOG: clicks the splashes away (in a corner no menu button covers) until the main menu shows.
+to_menu() {
+    for _ in $(seq 1 30); do
+        grep -qF "Game: back to the main menu" "$1" && break
+        click_design 60 60
+        sleep 0.7
+    done
+    sleep 1.5
+}
+
+# music_volume: the music volume config.xml holds ("" when none).
+music_volume() {
+    sed -n 's/.*<music.volume value="\([^"]*\)".*/\1/p' "$config" 2>/dev/null
+}
+
+# quit_game HOW: the quit button, Enter on the question, and the game ends with code 0.
+quit_game() {
+    click_design 512 648
+    sleep 1
+    xdotool key --window "$window_id" Return
+    wait_exit "$game_pid"
+    check "$1: quitting through the menu ends the game with code 0" test "$exit_code" = 0
+}
+
+play() {
+    local how=$1 folder=$2 log=$2/log.txt
+    rm -rf "$XDG_DATA_HOME"
+    windowed_config
+
+    # 1. First run: the menu asks for a name, creates the profile and greets the player.
+    start_game "$folder"
+    if [ -z "$window_id" ]; then window_missing "$how: first run" "$log"; return; fi
+    to_menu "$log"
+    logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
+    check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
+    import -window root "$work/$how-name.png"
+    xdotool type --delay 80 "Wren"
+    xdotool key --window "$window_id" Return
+    logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
+    logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the menu greets the new player"
+    import -window root "$work/$how-menu.png"
+
+    # 2. Options: the music slider moves the music volume; ok keeps it until the quit writes it.
+    click_design 512 288
+    sleep 1
+    click_design 480 248
+    sleep 0.5
+    import -window root "$work/$how-options.png"
+    click_design 400 628
+    sleep 1
+    quit_game "$how: first run"
+    local changed
+    changed=$(music_volume)
+    check "$how: config.xml holds the music volume chosen in the options ($changed)" \
+        awk -v v="$changed" 'BEGIN { exit !(v != "" && v + 0 < 0.5) }'
+
+    # 3. Second run: cancel puts the volume back.
+    start_game "$folder"
+    if [ -z "$window_id" ]; then window_missing "$how: second run" "$log"; return; fi
+    to_menu "$log"
+    logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the second run greets the saved player"
+    click_design 512 288
+    sleep 1
+    click_design 740 248
+    sleep 0.5
+    click_design 624 628
+    sleep 1
+
+    # 4. New game: the first location, then the panel's menu pauses and leads back.
+    click_design 512 223
+    logged "$log" "main: first arrival in loc_hall" "$how: new game reaches the first location"
+    sleep 2
+    click_design 950 688
+    logged "$log" "In-game menu: the game pauses" "$how: the panel's menu button opens the in-game menu"
+    sleep 1
+    import -window root "$work/$how-paused.png"
+    local returns
+    returns=$(count_logged "$log" "Game: back to the main menu")
+    click_design 512 528
+    for _ in $(seq 1 50); do
+        [ "$(count_logged "$log" "Game: back to the main menu")" -gt "$returns" ] && break
+        sleep 0.2
+    done
+    check "$how: the in-game menu leads back to the main menu" \
+        test "$(count_logged "$log" "Game: back to the main menu")" -gt "$returns"
+    sleep 2
+
+    # 5. Quit asks first: Escape answers no and the game goes on.
+    click_design 512 648
+    sleep 1
+    import -window root "$work/$how-quit.png"
+    xdotool key --window "$window_id" Escape
+    sleep 1
+    check "$how: no to the quit question keeps the game" kill -0 "$game_pid"
+    quit_game "$how: second run"
+    check "$how: cancel left the music volume as it was ($(music_volume))" test "$(music_volume)" = "$changed"
+    check "$how: the player quit through the question" grep -qF "Main menu: the player quits" "$log"
+}
+
+play_from_folders_and_packs play
