@@ -44,6 +44,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
 #include "screens/cLogoManager.h"
+#include "screens/MessageBoxBindings.h"
 #include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
 #include "sound/cSnd.h"
@@ -240,6 +241,8 @@ void cGame::registerScriptBindings() {
     registerDiaryBindings(server);
     registerLocationBindings(server);
     registerAchievementBindings(server);
+    // The sample's name question (no binding of the game's own asks for text).
+    registerMessageBoxBindings(server);
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }
@@ -635,14 +638,15 @@ void cGame::showPendingMessageBox() {
     cMessageBox::showOk(title, message, onYes);
 }
 
+// The answered box is cleared before its event runs: a script that answers with the next box keeps it.
 void cGame::onMessageBoxYes(cGameObject* /*sender*/) {
-    fireGameEvent("on_mb_yes");
     if (cGameState* state = cGameState::current()) state->pendingMessageBox = PendingMessageBox();
+    fireGameEvent("on_mb_yes");
 }
 
 void cGame::onMessageBoxNo(cGameObject* /*sender*/) {
-    fireGameEvent("on_mb_no");
     if (cGameState* state = cGameState::current()) state->pendingMessageBox = PendingMessageBox();
+    fireGameEvent("on_mb_no");
 }
 
 cLocationState& cGame::ensureLocationState(const std::string& name) {

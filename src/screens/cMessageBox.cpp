@@ -70,6 +70,7 @@ void cMessageBox::showOk(const std::u16string& title, const std::u16string& mess
         g_okBox->setMessage(message);
         g_okBox->setEventHandler(cOkWindow::okEvent(), onOk);
         g_okBox->show();
+        VLOG(kLogPlain, "Message box: window_ok shown\n");
     }
     resetFrameClock();
 }
@@ -86,6 +87,7 @@ void cMessageBox::showYesNo(const std::u16string& title, const std::u16string& m
         g_yesNoBox->setEventHandler(cYesNoWindow::yesEvent(), onYes);
         g_yesNoBox->setEventHandler(cYesNoWindow::noEvent(), onNo);
         g_yesNoBox->show();
+        VLOG(kLogPlain, "Message box: window_yn shown\n");
     }
     resetFrameClock();
 }
@@ -102,6 +104,7 @@ void cMessageBox::showTextEntry(const std::u16string& title, const std::u16strin
         box->setEventHandler(cTextEntryWindow::acceptEvent(), onAccept);
         box->setEventHandler(cTextEntryWindow::closeEvent(), onClose);
         box->show();
+        VLOG(kLogPlain, "Message box: window_create shown\n");
     }
     resetFrameClock();
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game flow driven by scripts, from the content folders and from the packs: "-script flow_demo"
 # starts in the hall, whose one-shot arrival event fires once; two items reach the panel's strip;
-# the intro plays through game_movie and "on_movie_played" fires once; in the yard a message box is
-# asked for (logged while the game has no message boxes); a click on the gate leads back to the hall,
-# the intro plays again and the game returns to the main menu. After the quit the saved game keeps
-# the event that never fired and the waiting message box, and a start with "-load" goes on from there.
+# the intro plays through game_movie and "on_movie_played" fires once; in the yard the OK box the
+# script asks for shows and its button answers it; a click on the gate leads back to the hall, the intro
+# plays again and the game returns to the main menu. After the quit the saved game keeps the event
+# that never fired but not the answered box, and a start with "-load" goes on from there.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -22,6 +22,8 @@ logged() {
 times() { grep -cF -- "$2" "$1"; }
 
 gate_at="80 478"
+# The OK button of the message box.
+box_ok_at="512 478"
 
 play_flow() {
     local how=$1 folder=$2
@@ -39,7 +41,10 @@ play_flow() {
     logged "$log" "Movie: finished intro" "$how: the intro plays through game_movie to its end"
     logged "$log" "debug: movie played" "$how: on_movie_played fires after the movie"
     logged "$log" "debug: yard loaded, rope 1" "$how: the yard follows and the strip still holds the rope"
-    logged "$log" "waits for the message boxes" "$how: the message box request is logged while message boxes are missing"
+    logged "$log" "Message box: window_ok shown" "$how: the message box the script asks for shows"
+    sleep 1
+    # shellcheck disable=SC2086
+    click_design $box_ok_at
     sleep 1
     # shellcheck disable=SC2086
     click_design $gate_at
@@ -54,15 +59,15 @@ play_flow() {
     close_window
     check "$how: exit code 0" test "$exit_code" = 0
     check "$how: the saved game keeps the registered event" grep -qaF "debug.never_fired" "$slot"
-    check "$how: the saved game keeps the waiting message box" grep -qaF 'default\flow\message' "$slot"
+    check "$how: the saved game has no box left waiting" bash -c "! grep -qaF 'default\flow\message' '$slot'"
     if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/flow_$how.log" 2>/dev/null; fi
     continue_flow "$how" "$folder"
 }
 
 # continue_flow HOW FOLDER: a second start with "-load" goes on in the hall where the first run
 # stopped, with the saved items in the strip (their count from the log; the test client sees the
-# strip shown); no one-shot event fires on the way in, the unfired one stays registered and the
-# message box is still waiting, in the slot written at the quit too.
+# strip shown); no one-shot event fires on the way in and the unfired one stays registered, in the
+# slot written at the quit too.
 continue_flow() {
     local how="$1 -load" folder=$2
     local log="$folder/log.txt" out="$work/probe_$1.txt"
@@ -89,7 +94,6 @@ continue_flow() {
         cat "$out"
     fi
     wait_exit "$probe_pid"
-    logged "$log" "waits for the message boxes" "$how: the saved message box is asked for again"
     sleep 1
     check "$how: no one-shot event fired on the way in" test "$(times "$log" "Game: event")" = 0
     local slot_time
@@ -98,7 +102,6 @@ continue_flow() {
     check "$how: exit code 0" test "$exit_code" = 0
     check "$how: the slot is written again at the quit" test "$(stat -c %Y.%y "$slot")" != "$slot_time"
     check "$how: the slot still keeps the registered event" grep -qaF "debug.never_fired" "$slot"
-    check "$how: the slot still keeps the waiting message box" grep -qaF 'default\flow\message' "$slot"
     if [ "$failed" != 0 ]; then
         cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/flow_$1_load.log" 2>/dev/null
         cat "$out"

@@ -1,5 +1,6 @@
 // The message box a script asks for with game_message_box: shown through the shared boxes, its OK
-// reported as "on_mb_yes", its no as "on_mb_no", and answered no in a game without a yes/no box.
+// reported as "on_mb_yes", its no as "on_mb_no", answered no in a game without a yes/no box, and a
+// question asked from an answer kept.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include "app/cWin32Input.h"
 #include "core/cStream.h"
 #include "game/cGame.h"
+#include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
 #include "screens/cMessageBox.h"
@@ -40,7 +42,9 @@ protected:
         write("game_pack/scripts/events.lua", R"(
             function bump(name) game_set_var("events", name, game_get_var("events", name) .. "x") end
             function yes() bump("yes") end
-            function no() bump("no") end)");
+            function no() bump("no") end
+            function again() game_message_box("t", "second", true) end)");
+        write("game_pack/scripts/loc_room.lua", "function onLoadLocation(h) end\n");
         startGame();
     }
     void TearDown() override {
@@ -91,3 +95,14 @@ TEST_F(GameMessageBoxTest, WithoutTheYesNoBoxTheQuestionIsAnsweredNo) {
 }
 
 }  // namespace
+
+TEST_F(GameMessageBoxTest, AnAnswerThatAsksAgainKeepsTheNewQuestionPending) {
+    m_scenes.add("loc_room", R"(<s><object name="background"/></s>)");
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    run(R"(function probe() game_set_event("on_mb_no", "events.again") game_message_box("t", "first", true) end)");
+    ASSERT_EQ(state->pendingMessageBox.message, "first") << "with a location the request waits for the frame";
+    m_game->onMessageBoxNo();
+    EXPECT_EQ(state->pendingMessageBox.message, "second");
+    EXPECT_TRUE(state->pendingMessageBox.yesNo);
+}

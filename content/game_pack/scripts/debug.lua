@@ -54,3 +54,50 @@ end
 function never_fired()
     log("debug: this never runs\n")
 end
+
+-- The message boxes ("-script boxes_demo"): in the sample room a yes/no question is asked until the
+-- player says yes, an OK notice follows, then the name box asks for a name until one is given, and a
+-- last OK notice ends the tour. Each answer is logged.
+function boxes_demo()
+    game_set_event("on_location_loaded", "debug.boxes_ask")
+    game_location_run("sample_room")
+end
+
+function boxes_ask()
+    log("debug: boxes asks the question\n")
+    game_set_event("on_mb_yes", "debug.boxes_yes")
+    game_set_event("on_mb_no", "debug.boxes_no")
+    game_message_box("default\\boxes\\question_title", "default\\boxes\\question", true)
+end
+
+function boxes_no()
+    log("debug: boxes answered no\n")
+    boxes_ask()
+end
+
+function boxes_yes()
+    log("debug: boxes answered yes\n")
+    game_set_event("on_mb_yes", "debug.boxes_noticed")
+    game_message_box("default\\boxes\\notice_title", "default\\boxes\\notice", false)
+end
+
+function boxes_noticed()
+    log("debug: boxes notice read\n")
+    game_ask_text("default\\boxes\\name_title", "default\\boxes\\name_prompt", "debug.boxes_named")
+end
+
+function boxes_named(name)
+    if name == nil then
+        log("debug: boxes no name given\n")
+        game_ask_text("default\\boxes\\name_title", "default\\boxes\\name_prompt", "debug.boxes_named")
+        return
+    end
+    log("debug: boxes name '" .. name .. "'\n")
+    game_set_var("global", "visitor", name)
+    game_set_event("on_mb_yes", "debug.boxes_done")
+    game_message_box("default\\boxes\\done_title", "default\\boxes\\done", false)
+end
+
+function boxes_done()
+    log("debug: boxes done\n")
+end
