@@ -31,6 +31,47 @@ to_menu() {
     sleep 1.5
 }
 
+# window_point X Y: the window point of the design point (X, Y) (origin at the top left), as
+# click_design computes it.
+window_point() {
+    local width height
+    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
+}
+
+# drag_design X1 X2 Y: presses the button at (X1, Y), moves it to (X2, Y) in steps, and lets go.
+drag_design() {
+    local x
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window_id" $(window_point "$1" "$3") mousedown 1
+    sleep 0.2
+    for x in $(seq "$1" $((($2 - $1) / 4)) "$2"); do
+        # shellcheck disable=SC2046
+        xdotool mousemove --window "$window_id" $(window_point "$x" "$3")
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+
+# press KEY: the key on the game's window, focused first (a key sent to an unfocused window is lost).
+press() {
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool key "$1"
+}
+
+# type_name NAME: types NAME into the game's window and confirms it with Enter.
+type_name() {
+    xdotool windowfocus "$window_id" 2>/dev/null
+    sleep 0.3
+    xdotool type --delay 80 "$1"
+    sleep 0.2
+    press Return
+}
+
 # music_volume: the music volume config.xml holds ("" when none).
 music_volume() {
     sed -n 's/.*<music.volume value="\([^"]*\)".*/\1/p' "$config" 2>/dev/null
@@ -40,7 +81,7 @@ music_volume() {
 quit_game() {
     click_design 512 648
     sleep 1
-    xdotool key --window "$window_id" Return
+    press Return
     wait_exit "$game_pid"
     check "$1: quitting through the menu ends the game with code 0" test "$exit_code" = 0
 }
@@ -57,8 +98,7 @@ play() {
     logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
     import -window root "$work/$how-name.png"
-    xdotool type --delay 80 "Wren"
-    xdotool key --window "$window_id" Return
+    type_name Wren
     logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the menu greets the new player"
     import -window root "$work/$how-menu.png"
@@ -66,7 +106,7 @@ play() {
     # 2. Options: the music slider moves the music volume; ok keeps it until the quit writes it.
     click_design 512 288
     sleep 1
-    click_design 480 248
+    drag_design 740 470 248
     sleep 0.5
     import -window root "$work/$how-options.png"
     click_design 400 628
@@ -84,14 +124,14 @@ play() {
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the second run greets the saved player"
     click_design 512 288
     sleep 1
-    click_design 740 248
+    drag_design 470 740 248
     sleep 0.5
     click_design 624 628
     sleep 1
 
     # 4. New game: the first location, then the panel's menu pauses and leads back.
     click_design 512 223
-    logged "$log" "main: first arrival in loc_hall" "$how: new game reaches the first location"
+    logged "$log" "loc_hall: running" "$how: new game reaches the first location"
     sleep 2
     click_design 950 688
     logged "$log" "In-game menu: the game pauses" "$how: the panel's menu button opens the in-game menu"
@@ -112,7 +152,7 @@ play() {
     click_design 512 648
     sleep 1
     import -window root "$work/$how-quit.png"
-    xdotool key --window "$window_id" Escape
+    press Escape
     sleep 1
     check "$how: no to the quit question keeps the game" kill -0 "$game_pid"
     quit_game "$how: second run"
