@@ -56,20 +56,28 @@ drag_design() {
     xdotool mouseup 1
 }
 
-# press KEY: the key on the game's window, focused first (a key sent to an unfocused window is lost).
+# press KEY: the key on the game's window, focused first (a key sent to an unfocused window is lost),
+# held for a few frames: the game reads the keyboard's state once a frame.
 press() {
     xdotool windowfocus "$window_id" 2>/dev/null
     sleep 0.2
-    xdotool key "$1"
+    xdotool keydown "$1"
+    sleep 0.15
+    xdotool keyup "$1"
 }
 
-# type_name NAME: types NAME into the game's window and confirms it with Enter.
+# type_name NAME LOG: types NAME into the game's window and confirms it with Enter (again when LOG
+# does not tell of the new profile within five seconds: a key can be lost while the focus settles).
 type_name() {
     xdotool windowfocus "$window_id" 2>/dev/null
     sleep 0.3
     xdotool type --delay 80 "$1"
     sleep 0.2
-    press Return
+    for _ in 1 2 3; do
+        press Return
+        wait_text "$2" "Profiles: '$1' created" 5 && return 0
+    done
+    return 1
 }
 
 # music_volume: the music volume config.xml holds ("" when none).
@@ -77,11 +85,28 @@ music_volume() {
     sed -n 's/.*<music.volume value="\([^"]*\)".*/\1/p' "$config" 2>/dev/null
 }
 
-# quit_game HOW: the quit button, Enter on the question, and the game ends with code 0.
+# ask_quit LOG: the quit button, until the question has been shown once more in LOG (three tries).
+ask_quit() {
+    local before
+    before=$(count_logged "$1" "Message box: window_yn shown")
+    for _ in 1 2 3; do
+        click_design 512 648
+        for _ in $(seq 1 30); do
+            [ "$(count_logged "$1" "Message box: window_yn shown")" -gt "$before" ] && { sleep 0.5; return 0; }
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
+# quit_game HOW LOG: the quit question answered with Enter (again while LOG does not tell of the
+# quit: a key can be lost while the focus settles), and the game ends with code 0.
 quit_game() {
-    click_design 512 648
-    sleep 1
-    press Return
+    check "$1: quit asks first" ask_quit "$2"
+    for _ in 1 2 3; do
+        press Return
+        wait_text "$2" "Main menu: the player quits" 3 && break
+    done
     wait_exit "$game_pid"
     check "$1: quitting through the menu ends the game with code 0" test "$exit_code" = 0
 }
@@ -97,8 +122,9 @@ play() {
     to_menu "$log"
     logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
+    logged "$log" "Message box: window_create shown" "$how: the first run asks for a name"
     import -window root "$work/$how-name.png"
-    type_name Wren
+    type_name Wren "$log"
     logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the menu greets the new player"
     import -window root "$work/$how-menu.png"
@@ -111,7 +137,7 @@ play() {
     import -window root "$work/$how-options.png"
     click_design 400 628
     sleep 1
-    quit_game "$how: first run"
+    quit_game "$how: first run" "$log"
     local changed
     changed=$(music_volume)
     check "$how: config.xml holds the music volume chosen in the options ($changed)" \
@@ -149,13 +175,12 @@ play() {
     sleep 2
 
     # 5. Quit asks first: Escape answers no and the game goes on.
-    click_design 512 648
-    sleep 1
+    check "$how: quit asks first" ask_quit "$log"
     import -window root "$work/$how-quit.png"
     press Escape
     sleep 1
     check "$how: no to the quit question keeps the game" kill -0 "$game_pid"
-    quit_game "$how: second run"
+    quit_game "$how: second run" "$log"
     check "$how: cancel left the music volume as it was ($(music_volume))" test "$(music_volume)" = "$changed"
     check "$how: the player quit through the question" grep -qF "Main menu: the player quits" "$log"
 }
