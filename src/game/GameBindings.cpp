@@ -24,6 +24,7 @@
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "screens/cEventReporter.h"
+#include "screens/cToastWindow.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -463,8 +464,18 @@ void gameShowTooltip(cScriptCall* call) {
 }
 
 void gameToast(cScriptCall* call) {
-    // The toast window is not part of the game yet.
-    VLOG(kLogNotice, "game_toast: no toast window; '%s' not shown\n", text(call, 1).c_str());
+    const std::string style = count(call) >= 2 ? text(call, 2) : std::string("toast_common");
+    cToastWindow* toast = cToastWindow::enqueue(NameId(style.c_str()));
+    if (!toast) return;  // logged: the style has no scene
+    const NamePath id("default\\toast\\" + text(call, 1));
+    toast->properties().find("text_id")->setValue(&id);
+}
+
+// game_new_game (no arguments): the main menu's new game, for scripts that play the game through
+// without the menu (the sample's debug script): the difficulty question when none was chosen, then
+// play.
+void gameNewGame(cScriptCall* /*call*/) {
+    if (cGame* g = game()) g->startNewGame();
 }
 
 // The game's binding order, split where game_location_run goes.
@@ -520,6 +531,7 @@ const BindingEntry kAfterLocationRun[] = {
     {"game_is_freezed", "", gameIsFreezed},
     {"game_replace_cursor", "ss", gameReplaceCursor},
     {"game_report", "ss", gameReport},
+    {"game_new_game", "", gameNewGame},
 };
 
 }  // namespace

@@ -43,10 +43,12 @@
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
+#include "screens/cDifficultyWindow.h"
 #include "screens/cLogoManager.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
+#include "screens/cToastWindow.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -114,6 +116,7 @@ namespace {
 
 // The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
 cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
+cSceneWindow* createDifficultyWindow(const NameId& name) { return new cDifficultyWindow(name, nullptr); }
 
 const NameId& movieMarker() {
     static const NameId id("movie");
@@ -179,6 +182,7 @@ cGame::cGame() {
     m_holders[kGamePanel].setCreator(&createGamePanel);
     m_holders[kDiary].setup(NameId("diary"), root, false);
     m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
+    m_holders[kDifficulty].setCreator(&createDifficultyWindow);
     m_holders[kNote].setup(NameId("note"), root, false);
     m_holders[kMainMenu].setup(NameId("main_menu"), root, true);
     // The main menu: built on a loader thread; the cheat settings come from the data configuration.
@@ -214,6 +218,9 @@ cGame::cGame() {
 }
 
 cGame::~cGame() {
+    // The difficulty window goes with the holders; play must not begin from its destructor.
+    if (auto* difficulty = dynamic_cast<cDifficultyWindow*>(m_holders[kDifficulty].window()))
+        difficulty->setApplyCallback(cSharedPtr<cDelegateBase>());
     if (cGameLocation* location = m_currentLocation.exchange(nullptr))
         location->setFlags(cGameObject::kDeleteMe, true, false);
     m_gameInProgress = false;
@@ -387,14 +394,14 @@ void cGame::updateCheatKeys() {
     }
 }
 
-void cGame::updateGameLogic(float /*dt*/) {
+void cGame::updateGameLogic(float dt) {
     if (cSceneLoaderBase::isLoading() || !m_gameInProgress) return;
     const cSceneWindow* menu = m_holders[kMainMenu].window();
     if (menu && menu->isVisible()) return;
     cGameState* state = cGameState::current();
     if (!state) return;
     if (!state->comicsPages.empty() && !m_holders[kComics].window()) m_holders[kComics].open();
-    // The toast queue waits for the toast window.
+    cToastWindow::updateQueue(dt);
     if (!state->currentLocationName.empty() && !m_currentLocation) {
         // Items still flying to the strip land in it before the next location builds.
         if (cGamePanel* gamePanel = panel()) gamePanel->flushFlyingItems();
@@ -514,15 +521,14 @@ void cGame::startNewGame() {
         fresh["game_complete"] = complete;
         fresh["extra_game_complete"] = extraComplete;
     }
-    if (state->difficulty < 0) {
+    if (state->difficulty < 0 && sceneDescriptionExists(m_holders[kDifficulty].sceneName())) {
+        // Play begins once the player has confirmed a difficulty and the window has gone.
         m_holders[kDifficulty].open();
-        // The difficulty window would begin play when the player confirms; until it exists play
-        // begins at once at the default difficulty.
-        if (!m_holders[kDifficulty].window()) {
-            VLOG(kLogNotice, "Game: no difficulty window; the game begins at once\n");
-            beginGame();
-        }
+        if (auto* window = dynamic_cast<cDifficultyWindow*>(m_holders[kDifficulty].window()))
+            window->setApplyCallback(cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::beginGame)));
     } else {
+        // Without its scene the window would be an empty modal window that nothing closes.
+        if (state->difficulty < 0) VLOG(kLogError, "Game: no scene 'window_difficulty'; the game begins at once\n");
         beginGame();
     }
     if (state->currentLocationName.empty() || restart) {

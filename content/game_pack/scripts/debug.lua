@@ -101,3 +101,30 @@ end
 function boxes_done()
     log("debug: boxes done\n")
 end
+
+-- Toasts with references to "global" variables, shown one after another in this order: a name, a
+-- chain (lantern_total holds a reference itself), a value that holds its own reference, a gold toast
+-- that waits for its Close button, and names that stay as written; a style without a scene is
+-- refused.
+function toast_demo()
+    log("debug: toast demo\n")
+    game_set_var("global", "surveyor", "Ada")
+    game_set_var("global", "lanterns", "3")
+    game_set_var("global", "lantern_total", "[V:lantern_max]")
+    game_set_var("global", "lantern_max", "7")
+    game_set_var("global", "echo", "ha[V:echo]")
+    game_set_var("global", "find", "a silver compass")
+    game_toast("welcome")
+    game_toast("lanterns")
+    game_toast("echo")
+    game_toast("rare_find", "toast_gold")
+    game_toast("unknown")
+    game_toast("lost", "toast_no_such_style")
+end
+
+-- A new game as the main menu starts one: the difficulty question comes first on a profile that has
+-- none.
+function new_game_demo()
+    log("debug: new game\n")
+    game_new_game()
+end

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Notices in the real game, from the content folders and from the packs. "-script toast_demo" raises
+# five toasts over the hall: they show one at a time in call order with their "[V:name]" references
+# expanded (a chain, a value that holds its own reference, unknown names left as written), the gold
+# one waits for its Close button, and all of them leave; a style without a scene is refused.
+# "-script new_game_demo" starts a new game on a fresh profile: the difficulty window asks, a click
+# picks "medium", Start closes it, and the saved game keeps difficulty 1.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+make_work
+windowed_config
+profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+slot="$profiles/slot0.slot"
+
+# logged FILE TEXT WHAT: waits (up to 40 s) for FILE to hold TEXT.
+logged() {
+    if wait_text "$1" "$2" 40; then ok "$3"; else fail "$3"; fi
+}
+
+# pixel X Y: the window's pixel at the design point X Y (origin at the top left of the 1024 x 768
+# picture, scaled to fit the window and centred) as "R G B".
+pixel() {
+    local geometry width height point
+    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    read -r width height <<<"$geometry"
+    [ -n "$width" ] || return 1
+    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
+    import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ' | sed 's/^ //'
+}
+
+# near "R G B" R G B: each channel within 40.
+near() {
+    local r g b
+    read -r r g b <<<"$1"
+    [ -n "${b:-}" ] && [ $((r > $2 ? r - $2 : $2 - r)) -le 40 ] && [ $((g > $3 ? g - $3 : $3 - g)) -le 40 ] &&
+        [ $((b > $4 ? b - $4 : $4 - b)) -le 40 ]
+}
+
+not_near() { ! near "$@"; }
+
+# line_of FILE TEXT: the number of the first line of FILE that holds TEXT (0 when none).
+line_of() { grep -nF -- "$2" "$1" | head -1 | cut -d: -f1 | grep . || echo 0; }
+
+# The toast plate's probe point (left end of the strip along the top) and a point of the hall's wall.
+plate_at="220 50"
+wall_at="220 150"
+
+play_toasts() {
+    local how=$1 folder=$2
+    local log="$folder/log.txt"
+    rm -rf "$profiles"
+    windowed_config
+    start_game "$folder" -script toast_demo
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log"
+        return
+    fi
+    local welcome='Toast: toast_common shows "Welcome to the survey, Ada!"'
+    local lanterns='Toast: toast_common shows "Lanterns lit: 3 of 7"'
+    local echo_line='Toast: toast_common shows "The cave answers: hahahahahahahaha[V:echo]"'
+    local gold='Toast: toast_gold shows "Rare find: a silver compass!"'
+    local unknown='Toast: toast_common shows "Still unknown: [V:nobody_knows] and [V:unfinished"'
+    logged "$log" "$welcome" "$how: the first toast shows with the player's name put in"
+    sleep 1
+    local wall
+    # shellcheck disable=SC2086
+    wall=$(pixel $wall_at)
+    # shellcheck disable=SC2086
+    check "$how: the toast's plate shows along the top" near "$(pixel $plate_at)" 25 41 77
+    import -window "$window_id" "$work/toast_$how.png" 2>/dev/null
+    logged "$log" "$lanterns" "$how: the second toast follows; a value's own reference is expanded too"
+    logged "$log" "$echo_line" "$how: a value that holds its own reference ends"
+    logged "$log" "$gold" "$how: the gold toast follows"
+    sleep 1
+    # shellcheck disable=SC2086
+    check "$how: the gold plate shows" near "$(pixel $plate_at)" 242 199 77
+    sleep 4
+    check "$how: the gold toast waits for its Close button" test "$(line_of "$log" "$unknown")" = 0
+    click_design 792 68
+    logged "$log" "$unknown" "$how: after Close the last toast shows with unknown names left as written"
+    local a b c d e
+    a=$(line_of "$log" "$welcome") b=$(line_of "$log" "$lanterns") c=$(line_of "$log" "$echo_line")
+    d=$(line_of "$log" "$gold") e=$(line_of "$log" "$unknown")
+    check "$how: the toasts showed in call order" test "$a" -lt "$b" -a "$b" -lt "$c" -a "$c" -lt "$d" -a "$d" -lt "$e"
+    check "$how: each toast showed once" test "$(grep -c "^Toast: .* shows" "$log")" = 5
+    check "$how: the style without a scene is refused" grep -qF "no scene description for the style 'toast_no_such_style'" "$log"
+    sleep 5
+    # shellcheck disable=SC2086
+    check "$how: the last toast has left" near "$(pixel $plate_at)" ${wall:-0 0 0}
+    close_window
+    check "$how: exit code 0" test "$exit_code" = 0
+    if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/toasts_$how.log" 2>/dev/null; fi
+}
+
+# slot_difficulty FILE: the saved "global" variable "difficulty" ("" when there is none).
+slot_difficulty() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+key = b"difficulty"
+at = data.find(struct.pack("<I", len(key)) + key)
+if at >= 0:
+    at += 4 + len(key)
+    (n,) = struct.unpack_from("<I", data, at)
+    print(data[at + 4:at + 4 + n].decode())
+PY
+}
+
+play_difficulty() {
+    local how=$1 folder=$2
+    local log="$folder/log.txt"
+    rm -rf "$profiles"
+    windowed_config
+    start_game "$folder" -script new_game_demo
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log"
+        return
+    fi
+    logged "$log" "debug: new game" "$how: the new game starts"
+    sleep 1.5
+    import -window "$window_id" "$work/difficulty_$how.png" 2>/dev/null
+    check "$how: the difficulty window shows its card" near "$(pixel 300 520)" 41 51 82
+    check "$how: nothing is chosen before the click" test "$(line_of "$log" "Difficulty:")" = 0
+    click_design 322 358
+    sleep 0.5
+    click_design 512 503
+    logged "$log" "Difficulty: 1 chosen" "$how: a click on medium and Start choose difficulty 1"
+    sleep 1
+    local after
+    after=$(pixel 300 520)
+    check "$how: the card is gone from the picture ($after)" not_near "$after" 41 51 82
+    close_window
+    check "$how: exit code 0" test "$exit_code" = 0
+    check "$how: the saved game keeps difficulty 1" test "$(slot_difficulty "$slot")" = 1
+    if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/difficulty_$how.log" 2>/dev/null; fi
+}
+
+play_both() {
+    play_toasts "$@"
+    play_difficulty "$@"
+}
+
+play_from_folders_and_packs play_both
