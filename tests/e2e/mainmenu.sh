@@ -2,8 +2,8 @@
 # The main menu as a player meets it, from folders and from packs: the first run ends its logo
 # sequence in the menu, which asks for a name (typed), creates the profile and greets it; the
 # options change the music volume (config.xml holds it after the quit) and cancel puts it back; new
-# game reaches the first location; the panel's menu pauses the game and leads back to the main menu;
-# quit asks first (Escape keeps the game, Enter ends it).
+# game asks for the difficulty and reaches the first location; the panel's menu pauses the game and
+# leads back to the main menu; quit asks first (Escape keeps the game, Enter ends it).
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -155,8 +155,14 @@ play() {
     click_design 624 628
     sleep 1
 
-    # 4. New game: the first location, then the panel's menu pauses and leads back.
+    # 4. New game: the difficulty question (medium, Start), the first location, then the panel's
+    # menu pauses the game and leads back.
     click_design 512 223
+    sleep 1.5
+    click_design 322 358
+    sleep 0.5
+    click_design 512 503
+    logged "$log" "Difficulty: 1 chosen" "$how: new game asks for the difficulty first"
     logged "$log" "loc_hall: running" "$how: new game reaches the first location"
     sleep 2
     click_design 950 688
