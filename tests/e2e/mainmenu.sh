@@ -59,21 +59,24 @@ drag_design() {
 # press KEY: the key on the game's window, focused first (a key sent to an unfocused window is lost),
 # held for a few frames: the game reads the keyboard's state once a frame.
 press() {
-    xdotool windowfocus "$window_id" 2>/dev/null
+    timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
     sleep 0.2
     xdotool keydown "$1"
     sleep 0.15
     xdotool keyup "$1"
 }
 
-# type_name NAME LOG: types NAME into the game's window and confirms it with Enter (again when LOG
-# does not tell of the new profile within five seconds: a key can be lost while the focus settles).
+# type_name NAME LOG: types NAME into the name box and confirms it with Enter, until LOG tells of the
+# new profile (three tries; each first empties the field): on a loaded machine a key can be lost
+# while the focus settles.
 type_name() {
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.3
-    xdotool type --delay 80 "$1"
-    sleep 0.2
-    for _ in 1 2 3; do
+    local try
+    for try in 1 2 3; do
+        timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
+        sleep 0.3
+        [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
+        xdotool type --delay 120 "$1"
+        sleep 0.3
         press Return
         wait_text "$2" "Profiles: '$1' created" 5 && return 0
     done
@@ -124,7 +127,7 @@ play() {
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
     logged "$log" "Message box: window_create shown" "$how: the first run asks for a name"
     import -window root "$work/$how-name.png"
-    type_name Wren "$log"
+    check "$how: the typed name is taken" type_name Wren "$log"
     logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the menu greets the new player"
     import -window root "$work/$how-menu.png"
