@@ -1,6 +1,5 @@
-// The achivement_ script functions against the current game state: the earned list, the popup
-// queue and the progress notices. The achievements manager that runs the achievements script and
-// shows the popups takes these queues over when it exists.
+// The achivement_ script functions: they hand awards and values to the achievements manager and
+// keep the popup queue and the progress notices of the current game state.
 #include "game/AchievementBindings.h"
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 
 #include "app/cTextManager.h"
 #include "core/StringUtils.h"
-#include "core/cLog.h"
 #include "game/BindingArgs.h"
 #include "game/cGameState.h"
+#include "screens/cAchivementsManager.h"
 
 using namespace bindings;
 
@@ -29,15 +28,15 @@ void achievementAdd(cScriptCall* call) {
     const std::string id = text(call, 1);
     const auto waiting = findProgress(*s, id);
     if (waiting != s->achievementProgress.end()) s->achievementProgress.erase(waiting);
-    if (s->addAchievement(id)) VLOG(kLogPlain, "Achievement earned: %s\n", id.c_str());
+    cAchivementsManager::instance()->addAchievement(id);
 }
 
 void achievementExists(cScriptCall* call) {
-    // Earned is earned, whether or not its popup has been shown yet.
+    // Only while its popup waits: once shown, the answer is 0.
     const cGameState* s = state();
     const std::string id = text(call, 1);
-    pushFlag(call, s && std::find(s->earnedAchievements.begin(), s->earnedAchievements.end(), id) !=
-                            s->earnedAchievements.end());
+    pushFlag(call, s && std::find(s->achievementPopups.begin(), s->achievementPopups.end(), id) !=
+                            s->achievementPopups.end());
 }
 
 std::u16string localized(const std::string& id) {
@@ -57,13 +56,11 @@ void achievementProgress(cScriptCall* call) {
     }
     const std::u16string notice = localized(text(call, 2)) + utf8ToWide(text(call, 3)) + localized(text(call, 4));
     s->achievementProgress.push_back(AchievementProgress{id, notice, value});
-    // Showing the next popup waits for the achievements manager.
+    cAchivementsManager::instance()->showNextPopup(nullptr);
 }
 
 void achievementApplyValue(cScriptCall* call) {
-    // The achievements script runs in the achievements manager, which is not part of the game yet.
-    VLOG(kLogPlain, "Achievement value: %s %s %s\n", text(call, 1).c_str(), text(call, 2).c_str(),
-         text(call, 3).c_str());
+    cAchivementsManager::instance()->applyValue(text(call, 1), text(call, 2), text(call, 3));
 }
 
 const BindingEntry kAchievementBindings[] = {

@@ -25,6 +25,8 @@
 #include "scene/cGameScene.h"
 #include "screens/cEventReporter.h"
 #include "screens/cToastWindow.h"
+#include "screens/cAchivementsManager.h"
+#include "screens/cBonusItemsPopup.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -279,8 +281,8 @@ void gameAddSkull(cScriptCall* call) {
     const bool all = std::all_of(std::begin(kSpecial), std::end(kSpecial), [s](const char* skull) {
         return std::find(s->foundSkulls.begin(), s->foundSkulls.end(), skull) != s->foundSkulls.end();
     });
-    if (all) s->addAchievement("gambler");
-    // The collectibles popup is not part of the game yet.
+    if (all) cAchivementsManager::instance()->addAchievement("gambler");
+    announceSkull(name);
 }
 
 void gameBonusMax(cScriptCall* call) {
@@ -288,8 +290,10 @@ void gameBonusMax(cScriptCall* call) {
 }
 
 void gameBonusFound(cScriptCall*) {
-    // The collectibles popup is not part of the game yet.
-    if (cGameState* s = state()) ++s->bonusFound;
+    cGameState* s = state();
+    if (!s) return;
+    ++s->bonusFound;
+    announceBonusItem();
 }
 
 // ---- Hidden-object set-up ----

@@ -43,11 +43,14 @@
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
+#include "screens/cAchievementsWindow.h"
+#include "screens/cAchivementsManager.h"
 #include "screens/cDifficultyWindow.h"
 #include "screens/cLogoManager.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
+#include "screens/cSkullsRoom.h"
 #include "screens/cToastWindow.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
@@ -467,7 +470,7 @@ void cGame::playMovie(const std::string& name) {
     cSnd::instance()->musicChannel().stopAll();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     cCursor::instance()->setVisible(false);
-    // Switching the achievement popups off waits for the achievements manager.
+    cAchivementsManager::instance()->setPopupsEnabled(false);
     if (cGameObject* movie = m_moviePlayer->findByMarker(movieMarker())) {
         movie->properties().find("video")->setString(name);
     }
@@ -489,9 +492,9 @@ void cGame::watchMovie() {
     const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
     const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
     cGameState* state = cGameState::current();
-    // The report to the achievements ("all_movies", the ending, the movie's name) waits for the
-    // achievements manager; the log carries it meanwhile.
     VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
+    cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
+    cAchivementsManager::instance()->setPopupsEnabled(true);
     if (state) state->pendingMovie.clear();
     m_moviePlayer->animations().stopAll();
     m_moviePlayer->close();
@@ -550,8 +553,9 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
-    // The in-game menu, achievements and skulls windows, and a running minigame, are closed here
-    // once they exist.
+    // The in-game menu and a running minigame are closed here once they exist.
+    if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
+    if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
     cGamePanel* gamePanel = panel();
     if (gamePanel) {
         gamePanel->restoreAllFades();

@@ -29,6 +29,7 @@
 #include "platform/PlatformGraphics.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/cAchivementsManager.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -803,6 +804,8 @@ bool cGameLocation::handleInput() {
     cGame* game = cGame::instance();
     if (game && game->isDiaryOrNoteShown()) return true;
     if (blockedByPanelWindow()) return true;
+    // The achievement popup over the location gets the click.
+    if (cAchivementsManager::isAlive() && cAchivementsManager::existing()->isPointerOverPopup()) return false;
     m_noInputSinceUpdate = false;
     if (m_leaving) {
         m_hovered = nullptr;

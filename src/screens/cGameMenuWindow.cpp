@@ -11,6 +11,8 @@
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "screens/ScreenUtilities.h"
+#include "screens/cAchievementsWindow.h"
+#include "screens/cSkullsRoom.h"
 #include "screens/cOptionsWindow.h"
 
 cGameMenuWindow* cGameMenuWindow::s_open = nullptr;
@@ -94,10 +96,16 @@ void cGameMenuWindow::onOptions(cGameObject* /*sender*/) {
 
 void cGameMenuWindow::onSkulls(cGameObject* /*sender*/) {
     close();
-    VLOG(kLogNotice, "In-game menu: the skulls room is not there yet\n");
+    auto* room = new cSkullsRoom(NameId("skulls_room"), nullptr);
+    room->show();
+    cGameScene* scene = cGameScene::instance();
+    scene->queueAttach(room, scene->camera(), cSharedPtr<cDelegateBase>());
 }
 
 void cGameMenuWindow::onAchievements(cGameObject* /*sender*/) {
     close();
-    VLOG(kLogNotice, "In-game menu: the achievements screen is not there yet\n");
+    auto* screen = new cAchievementsWindow(NameId("achivments"), nullptr);
+    screen->show();
+    cGameScene* scene = cGameScene::instance();
+    scene->queueAttach(screen, scene->camera(), cSharedPtr<cDelegateBase>());
 }

@@ -17,6 +17,8 @@
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "screens/ScreenUtilities.h"
+#include "screens/cAchievementsWindow.h"
+#include "screens/cAchivementsManager.h"
 #include "screens/cLogoManager.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
@@ -159,7 +161,13 @@ void cMainMenu::onExtras(cGameObject* /*sender*/) {
 
 void cMainMenu::onAchievements(cGameObject* /*sender*/) {
     if (!cGameState::current()) return;
-    logMissingScreen("achievements");
+    close();
+    cGameScene* scene = cGameScene::instance();
+    auto* screen = new cAchievementsWindow(NameId("achivements"), nullptr);
+    if (cGame* game = cGame::instance())
+        screen->setEventHandler(NameId("on_exit"), cSharedPtr<cDelegateBase>(makeDelegate(game, &cGame::returnToMainMenu)));
+    screen->show();
+    scene->queueAttach(screen, scene->camera(), cSharedPtr<cDelegateBase>());
 }
 
 void cMainMenu::onExtrasTransition(cGameObject* /*sender*/) { logMissingScreen("extras"); }
@@ -175,8 +183,8 @@ void cMainMenu::onCredits(cGameObject* /*sender*/) {
 }
 
 void cMainMenu::onCreditsWatched(cGameObject* sender) {
-    // The achievement "about_watched" is granted here once the achievements manager exists.
     VLOG(kLogPlain, "Main menu: the credits were watched to their end\n");
+    cAchivementsManager::instance()->addAchievement("about_watched");
     if (cGame* game = cGame::instance()) game->returnToMainMenu(sender);
 }
 

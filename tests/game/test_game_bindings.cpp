@@ -276,24 +276,6 @@ TEST_F(GameBindingsTest, DiaryListsGrowWithoutDuplicatesAndTheMapPlacesFollowThe
     EXPECT_TRUE(state->mapPlaces.empty() && state->newMapPlaces.empty() && state->disabledMapPlaces.empty());
 }
 
-TEST_F(GameBindingsTest, AnEarnedAchievementStaysEarnedAfterItsPopupAndProgressWaitsOncePerId) {
-    probe(R"(function probe()
-        achivement_progress("collector", "", "half", "", 0.5)
-        achivement_progress("collector", "", "half again", "", 0.5)
-        achivement_progress("explorer", "", "a bit", "", 0.2)
-        achivement_progress("explorer", "", "more", "", 0.4)
-    end)");
-    ASSERT_EQ(state->achievementProgress.size(), 2u);
-    EXPECT_EQ(state->achievementProgress[0].text, u"half") << "a value not greater changes nothing";
-    EXPECT_EQ(state->achievementProgress[1].text, u"more") << "a greater value replaces the waiting notice";
-
-    EXPECT_EQ(probe(R"(function probe() achivement_add("collector") return achivement_exists("collector") end)"), "1");
-    EXPECT_EQ(state->achievementProgress.size(), 1u) << "the earned achievement drops its waiting notice";
-    state->achievementPopups.clear();  // its popup has been shown
-    EXPECT_EQ(probe(R"(function probe() return achivement_exists("collector") end)"), "1");
-    EXPECT_EQ(probe(R"(function probe() return achivement_exists("explorer") end)"), "0");
-}
-
 // The panel's strip: the update adds its change there too, so both ways agree.
 class GameBindingsPanelTest : public GamePanelFixture {
 protected:

@@ -28,5 +28,12 @@
               color="0.3 0.5 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  400 480 50"/>
     <geometry name="door" model="locations.door" collision="locations.door_hit" color="0.2 0.12 0.06 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  940 290 50"/>
+    <!-- Hidden skulls: the scripts record them with game_add_skull. -->
+    <geometry name="skull_1" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  110 560 45"/>
+    <geometry name="skull_2" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  880 610 45"/>
+    <geometry name="skull_18" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  700 130 45"/>
   </resource>
 </scene>

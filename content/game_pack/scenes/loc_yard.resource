@@ -17,5 +17,14 @@
               color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
+    <!-- Hidden skulls and a bonus item (the golden one): the scripts record them. -->
+    <geometry name="skull_19" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  900 470 45"/>
+    <geometry name="skull_20" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  160 150 45"/>
+    <geometry name="skull_25" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  330 520 45"/>
+    <geometry name="bonus_coin" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.95 0.75 0.2 1"
+              cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  760 120 45"/>
   </resource>
 </scene>

@@ -128,3 +128,19 @@ function new_game_demo()
     log("debug: new game\n")
     game_new_game()
 end
+
+-- The collectibles at once: the yard with four skulls found (the popups show them one by one and
+-- their button opens the skulls room), and an earned achievement with its popup.
+function collectibles_demo()
+    log("debug: collectibles\n")
+    game_set_event("on_location_loaded", "debug.on_collectibles_yard")
+    game_location_run("loc_yard")
+end
+
+function on_collectibles_yard()
+    for _, name in ipairs({ "skull_1", "skull_2", "skull_19", "skull_25" }) do
+        game_add_skull(name)
+    end
+    achivement_apply_value("skulls", "found", "skull_1")
+    log("debug: collectibles ready\n")
+end

@@ -3,6 +3,7 @@
 function onLoadLocation(h)
     log("loc_hall: loaded\n")
     loc_enable(h, true, "key", "chest", "lamp", "picture", "door")
+    loc_enable(h, true, "skull_1", "skull_2", "skull_18")
     loc_set_state(h, "on_click", "on_inventory", "", "on_exit")
     loc_set_callback(h, "on_mouse_up", "on_mouse_up")
     loc_set_var(h, "chest", "locked")
@@ -47,6 +48,8 @@ function on_click(h, name)
         loc_sub_loc(h, "loc_hall_closeup")
     elseif name == "door" then
         game_location_run("loc_yard")
+    elseif string.sub(name, 1, 6) == "skull_" then
+        found_skull(h, name)
     elseif name == "chest" and loc_get_var(h, "chest") == "open" then
         loc_replay_snd(h, "button", false)
     end
@@ -74,4 +77,11 @@ end
 function on_chest_opened(h)
     loc_fade(h, false, "gold")
     log("loc_hall: the chest is open\n")
+end
+
+-- A hidden skull: recorded, announced, and gone from the location.
+function found_skull(h, name)
+    game_add_skull(name)
+    achivement_apply_value("skulls", "found", name)
+    loc_show(h, false, name)
 end

@@ -2,6 +2,8 @@
 function onLoadLocation(h)
     log("loc_yard: loaded\n")
     loc_enable(h, true, "well", "bird", "gate")
+    loc_enable(h, true, "skull_19", "skull_20", "skull_25", "bonus_coin")
+    game_bonus_max(1)
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -21,6 +23,11 @@ function on_click(h, name)
     log("loc_yard: clicked " .. name .. "\n")
     if name == "gate" then
         game_location_run("loc_hall")
+    elseif name == "bonus_coin" then
+        game_bonus_found()
+        loc_show(h, false, name)
+    elseif string.sub(name, 1, 6) == "skull_" then
+        found_skull(h, name)
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")
@@ -30,3 +37,10 @@ end
 function on_bird(h, anim) log("loc_yard: bird " .. anim .. "\n") end
 
 function on_inventory(h, name, item) return true end
+
+-- A hidden skull: recorded, announced, and gone from the location.
+function found_skull(h, name)
+    game_add_skull(name)
+    achivement_apply_value("skulls", "found", name)
+    loc_show(h, false, name)
+end

@@ -36,3 +36,8 @@ function on_form_click(form, control)
     log("form " .. form .. ": " .. control .. " clicked\n")
     return form .. "\\status\\" .. control
 end
+
+-- Every bonus item of the game has been found (the game tells once).
+function onCollectAll()
+    log("main: every bonus item found\n")
+end

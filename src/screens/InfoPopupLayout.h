@@ -1,0 +1,28 @@
+// The sizing shared by the collection screens' hover popups: the description measured 300 units
+// wide, its hit box widened by 20, both texts set by id, and the frame sized to cover them all.
+#pragma once
+
+#include <vector>
+
+#include "core/cNameRegistry.h"
+
+class cGameObject;
+
+struct InfoPopupParts {
+    cGameObject* frame = nullptr;
+    cGameObject* text = nullptr;
+    cGameObject* caption = nullptr;
+    // Objects whose world boxes the frame covers as well (the icon, a hint line).
+    std::vector<cGameObject*> extras;
+};
+
+// Lays the popup out for the description and caption ids with the text width as the right edge
+// of the measuring rectangle. Missing parts are skipped.
+void layoutInfoPopup(const InfoPopupParts& parts, const NamePath& descriptionId, const NamePath& captionId,
+                     int textWidth);
+
+// The popup's position for the pointer: x kept within [0, W - w], y within [h, H] (W, H the design
+// size, w, h the frame's size), each raised first and then lowered.
+void clampInfoPopupPosition(float& x, float& y, float frameWidth, float frameHeight);
+// The frame's size, or zero when the object is no frame.
+void infoPopupFrameSize(cGameObject* frame, float& width, float& height);
