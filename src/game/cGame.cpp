@@ -46,6 +46,7 @@
 #include "screens/cAchievementsWindow.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cDifficultyWindow.h"
+#include "screens/cGameMenuWindow.h"
 #include "screens/cLogoManager.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMainMenu.h"
@@ -553,7 +554,8 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
-    // The in-game menu and a running minigame are closed here once they exist.
+    // A running minigame is closed here once minigames exist.
+    if (cGameMenuWindow* menu = cGameMenuWindow::openMenu()) menu->close();
     if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
     if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
     cGamePanel* gamePanel = panel();

@@ -46,6 +46,8 @@ cGameMenuWindow::cGameMenuWindow(const NameId& name, cGameObject* parent) : cMod
 }
 
 cGameMenuWindow::~cGameMenuWindow() {
+    // The menu is no longer open while the way back runs (which closes an open in-game menu).
+    if (s_open == this) s_open = nullptr;
     if (m_leave) {
         cGame* game = cGame::instance();
         cGamePanel* panel = game ? game->panel() : nullptr;
@@ -55,7 +57,6 @@ cGameMenuWindow::~cGameMenuWindow() {
         }
         if (game) game->returnToMainMenu();
     }
-    if (s_open == this) s_open = nullptr;
     VLOG(kLogPlain, "In-game menu: closed\n");
 }
 

@@ -125,3 +125,15 @@ TEST_F(GameMenuTest, LeavingReturnsToTheMainMenuOnlyOnceTheMenuHasHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameMenuTest, GoingBackToTheMainMenuFromElsewhereClosesAnOpenMenu) {
+    cGameMenuWindow* menu = openMenu();
+    m_game->returnToMainMenu();
+    EXPECT_EQ(menu->state(), cSceneWindow::kHiding);
+    EXPECT_TRUE(runUntilGone());
+    EXPECT_FALSE(m_game->gameInProgress());
+}
+
+}  // namespace
