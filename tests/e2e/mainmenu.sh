@@ -75,7 +75,7 @@ type_name() {
         timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
         sleep 0.3
         [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
-        xdotool type --delay 120 "$1"
+        xdotool type --delay 300 "$1"
         sleep 0.3
         press Return
         wait_text "$2" "Profiles: '$1' created" 5 && return 0
@@ -126,6 +126,7 @@ play() {
     logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
     logged "$log" "Message box: window_create shown" "$how: the first run asks for a name"
+    sleep 1  # the box takes input once it has appeared
     import -window root "$work/$how-name.png"
     check "$how: the typed name is taken" type_name Wren "$log"
     logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
