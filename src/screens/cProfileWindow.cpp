@@ -90,6 +90,8 @@ void cProfileWindow::refreshList() {
     }
     for (; entry != m_entries.end(); ++entry) {
         setPropertyText(*entry, "text", std::string());
+        // An empty row keeps no mark of the profile it showed before.
+        setPropertyBool(*entry, "menu_select", false);
         (*entry)->setEnabled(false);
     }
 }

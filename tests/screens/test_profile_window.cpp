@@ -267,6 +267,7 @@ TEST_F(ProfileWindowTest, DeletingAsksFirstAndTheNeighbourInNameOrderBecomesCurr
     cMessageBox::yesNoBox()->answerYes();
     frame();
     EXPECT_EQ(current(), u"(none)");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"-", "-", "-", "-"})) << "no empty row keeps a mark";
     EXPECT_EQ(boxShown(), "name box") << "deleting the only profile asks for a new one at once";
 }
 
