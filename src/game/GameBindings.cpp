@@ -10,24 +10,25 @@
 #include <vector>
 
 #include "app/cScriptServer.h"
-#include "app/cWin32Data.h"
 #include "app/cScriptState.h"
+#include "app/cWin32Data.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
 #include "game/BindingArgs.h"
+#include "game/cFoundWindow.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
-#include "game/cFoundWindow.h"
 #include "game/cInventory.h"
 #include "game/cLocationState.h"
 #include "game/cTextFrame.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
-#include "screens/cToastWindow.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cBonusItemsPopup.h"
+#include "screens/cEventReporter.h"
+#include "screens/cToastWindow.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -222,8 +223,10 @@ void gameAddDialog(cScriptCall* call) {
     s->dialogQueue.emplace_back(location->name().toString(), text(call, 1));
 }
 
-void gameReport(cScriptCall*) {
-    // The tutorial's event reporter is not part of the game yet: without it nothing is reported.
+void gameReport(cScriptCall* call) {
+    // Without a registered sink nothing is looked up or reported.
+    if (!cEventReporter::activeSink) return;
+    cEventReporter::activeSink->report(text(call, 1), text(call, 2));
 }
 
 // ---- Inventory, found items and collectibles ----

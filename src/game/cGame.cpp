@@ -13,19 +13,14 @@
 #include "app/cTextManager.h"
 #include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
-#include "core/cSharedPtr.h"
 #include "core/FileSystem.h"
 #include "core/NameConstants.h"
 #include "core/Random.h"
 #include "core/ShellServices.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
+#include "core/cSharedPtr.h"
 #include "core/cStream.h"
-#include "game/cFader.h"
-#include "game/cGameLocation.h"
-#include "game/cGamePanel.h"
-#include "game/cIspyController.h"
-#include "game/cGameState.h"
 #include "game/AchievementBindings.h"
 #include "game/DiaryBindings.h"
 #include "game/GameBindings.h"
@@ -33,12 +28,19 @@
 #include "game/cAimController.h"
 #include "game/cEffFly.h"
 #include "game/cEffIspy.h"
+#include "game/cFader.h"
+#include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
+#include "game/cGameState.h"
 #include "game/cHintActor.h"
+#include "game/cIspyController.h"
 #include "game/cLocationLoader.h"
 #include "game/cLocationState.h"
+#include "game/cMainMenuLoader.h"
 #include "game/cProfileManager.h"
 #include "graphics/cDirectGraphics.h"
 #include "graphics/cTextureResource.h"
+#include "minigames/cMinigame.h"
 #include "scene/cButtonBase.h"
 #include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
@@ -47,20 +49,21 @@
 #include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
 #include "scene/cSlider.h"
-#include "screens/cDifficultyWindow.h"
+#include "screens/MessageBoxBindings.h"
 #include "screens/cAchievementsWindow.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cComicsLoader.h"
 #include "screens/cComicsWindow.h"
 #include "screens/cDialogManager.h"
-#include "minigames/cMinigame.h"
 #include "screens/cDiaryButton.h"
 #include "screens/cDiaryWindow.h"
+#include "screens/cDifficultyWindow.h"
+#include "screens/cGameMenuWindow.h"
 #include "screens/cLogoManager.h"
-#include "screens/MessageBoxBindings.h"
+#include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
-#include "screens/cToastWindow.h"
 #include "screens/cSkullsRoom.h"
+#include "screens/cToastWindow.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -123,8 +126,8 @@ namespace {
 // The game's own scene-object types (flying items, effect holders, hint actors, the aim controller)
 // are not part of the game yet; a description naming them builds nothing (logged by the factory).
 
-// The loader-built windows: the location loader builds locations and the comics loader the comics
-// window; the main menu has no class yet, so its holder logs that when opened.
+// The loader-built windows: the location loader builds locations, the comics loader the comics
+// window and the main menu loader the main menu.
 
 // The panel's holder builds the panel at once, under no parent; the holder attaches it to the root.
 cSceneWindow* createGamePanel(const NameId& name) { return new cGamePanel(name, nullptr); }
@@ -205,6 +208,9 @@ cGame::cGame() {
     m_holders[kDifficulty].setCreator(&createDifficultyWindow);
     m_holders[kNote].setup(NameId("note"), root, false);
     m_holders[kMainMenu].setup(NameId("main_menu"), root, true);
+    // The main menu: built on a loader thread; the cheat settings come from the data configuration.
+    m_holders[kMainMenu].setLoader(&cMainMenuLoader::startFor);
+    cMainMenu::readCheatSettings();
     registerScriptBindings();
     m_moviePlayer = new cSceneWindow(NameId("movie_player"), root);
     if (sceneDescriptionExists(NameId("movie_player"))) {
@@ -585,7 +591,7 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
-    // The in-game menu is closed here once it exists.
+    if (cGameMenuWindow* menu = cGameMenuWindow::openMenu()) menu->close();
     if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
     if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
     if (cMinigame* minigame = m_runningMinigame) {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <map>
 
+#include "app/cScriptState.h"
 #include "app/cTextManager.h"
 #include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
-#include "app/cScriptState.h"
 #include "core/cLog.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
@@ -20,6 +20,7 @@
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
+#include "screens/cGameMenuWindow.h"
 #include "screens/cGuideWindow.h"
 #include "screens/cMapWindow.h"
 
@@ -280,7 +281,7 @@ void cGamePanel::collectRenderables(renderList& list, RenderContext*& context) {
 bool cGamePanel::isBlockedByWindow() const {
     const cSceneWindow* pause = m_pauseHolder.window();
     if (pause && pause->isVisible()) return true;
-    // The in-game menu comes with the screens.
+    if (cGameMenuWindow::openMenu()) return true;
     const cSceneWindow* box = messageBoxRecords().boxOnScreen;
     if (box && box->isVisible() && isShowingOrShown(box)) return true;
     return m_guideHolder.window() != nullptr;
@@ -575,8 +576,8 @@ void cGamePanel::onActivation(bool active) {
 
 void cGamePanel::openGameMenu() {
     if (m_guideHolder.window()) return;
-    // The dialog manager and the in-game menu window come with the screens.
-    VLOG(kLogPlain, "Game panel: the in-game menu is not part of the game yet\n");
+    // Stopping a running dialog waits for the dialog manager.
+    cGameMenuWindow::open();
 }
 
 // ---- Button handlers ----

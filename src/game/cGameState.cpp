@@ -541,3 +541,13 @@ const std::string& cGameState::cursorFor(const std::string& name) const {
 void cGameState::selectCursor(const std::string& name) const {
     if (cCursor* cursor = cCursor::existing()) cursor->select(NameId(cursorFor(name)));
 }
+
+namespace {
+std::u16string& cheatProfileSetting() {
+    static std::u16string name = cGameState::kCheatProfileName;
+    return name;
+}
+}  // namespace
+
+const std::u16string& cGameState::cheatProfileName() { return cheatProfileSetting(); }
+void cGameState::setCheatProfileName(const std::u16string& name) { cheatProfileSetting() = name; }

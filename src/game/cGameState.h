@@ -105,8 +105,11 @@ struct GameStateMembers {
 // slot file; the slot file holds the body below.
 class cGameState : public cProfileData, public GameStateMembers {
 public:
-    // The profile name whose holder may use the cheat keys.
+    // The profile name whose holder may use the cheat keys, by default; the data configuration can
+    // change it or, with an empty name, switch the cheat profile off.
     static constexpr const char16_t* kCheatProfileName = u"Pinwold";
+    static const std::u16string& cheatProfileName();
+    static void setCheatProfileName(const std::u16string& name);
     static constexpr u32 kSaveBufferSize = 1048576;
 
     cGameState();
@@ -138,7 +141,7 @@ public:
     void write(cByteWriter& out) const;
     bool read(cByteReader& in);
 
-    bool isCheatProfile() const override { return name() == kCheatProfileName; }
+    bool isCheatProfile() const override { return !cheatProfileName().empty() && name() == cheatProfileName(); }
     u32 saveBufferSize() const override { return kSaveBufferSize; }
 
     // The location's saved state, created empty on first use.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's start with the player's profile: a first run's test entry makes the profile "Player",
 # which is on disk after the quit; a plain second run loads it and plays the logo sequence to its
-# end (the main menu is logged as missing); "-script" runs a function of the "debug" script; test
+# end in the main menu, which greets the player; "-script" runs a function of the "debug" script; test
 # entries on a player's profile (one naming a missing place included, which is only logged) never
 # change its slot; a movie's end and its skip are told apart; "-load" continues the saved game and SIGTERM
 # during play saves it and ends with code 0.
@@ -60,7 +60,7 @@ for _ in $(seq 1 20); do
     sleep 0.7
 done
 logged "Game: back to the main menu" "second run: the logo sequence ends in the return to the main menu"
-logged "'main_menu' is missing" "second run: the missing main menu is logged"
+logged "Main menu: greeting 'Welcome, Player!'" "second run: the main menu shows and greets the player"
 sleep 1.1
 close_window
 check "second run: Alt+F4 ends the game with code 0" test "$exit_code" = 0

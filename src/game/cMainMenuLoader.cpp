@@ -1,0 +1,25 @@
+// cMainMenuLoader: building the main menu on the worker thread and handing it to the main thread.
+#include "game/cMainMenuLoader.h"
+
+#include "game/cLocationLoader.h"
+#include "game/cWindowHolder.h"
+#include "scene/cGameScene.h"
+#include "screens/cMainMenu.h"
+
+cMainMenuLoader::cMainMenuLoader(const NameId& name, cGameObject* parent, const cSharedPtr<cDelegateBase>& completion,
+                                 bool showLoading)
+    : cSceneLoaderBase(showLoading), m_name(name), m_parent(parent), m_completion(completion) {
+    start();
+}
+
+bool cMainMenuLoader::step() {
+    auto* menu = new cMainMenu(m_name, nullptr);
+    cGameScene::instance()->queueAttach(menu, m_parent, cLoaderHandOver::make(m_completion));
+    return false;
+}
+
+void cMainMenuLoader::startFor(cWindowHolder& holder) {
+    new cMainMenuLoader(holder.sceneName(), holder.parent(),
+                        cSharedPtr<cDelegateBase>(makeDelegate(&holder, &cWindowHolder::onWindowCreated)),
+                        holder.loaderFlag());
+}

@@ -1,0 +1,47 @@
+// Small helpers the screens share: bare-key texts and property access by name.
+#include "screens/ScreenUtilities.h"
+
+#include "app/cTextManager.h"
+#include "core/cNameRegistry.h"
+#include "core/cPropertyAccessor.h"
+#include "core/cPropertySet.h"
+
+std::u16string screenText(const std::string& key) { return cTextManager::instance()->getText(NamePath(key)); }
+
+namespace {
+cPropertyAccessor* property(cGameObject* object, const char* name) {
+    if (!object) return nullptr;
+    const cSharedPtr<cPropertyAccessor>& found = object->properties().find(name);
+    return found ? found.get() : nullptr;
+}
+}  // namespace
+
+std::string propertyText(cGameObject* object, const char* name) {
+    std::string out;
+    if (cPropertyAccessor* p = property(object, name)) p->getString(out);
+    return out;
+}
+
+void setPropertyText(cGameObject* object, const char* name, const std::string& value) {
+    if (cPropertyAccessor* p = property(object, name)) p->setString(value);
+}
+
+i32 propertyInt(cGameObject* object, const char* name) {
+    i32 out = 0;
+    if (cPropertyAccessor* p = property(object, name)) p->getInt32(out);
+    return out;
+}
+
+void setPropertyInt(cGameObject* object, const char* name, i32 value) {
+    if (cPropertyAccessor* p = property(object, name)) p->setInt32(value);
+}
+
+bool propertyBool(cGameObject* object, const char* name) {
+    bool out = false;
+    if (cPropertyAccessor* p = property(object, name)) p->getBool(out);
+    return out;
+}
+
+void setPropertyBool(cGameObject* object, const char* name, bool value) {
+    if (cPropertyAccessor* p = property(object, name)) p->setBool(value);
+}

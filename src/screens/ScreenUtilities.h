@@ -1,0 +1,25 @@
+// Small helpers the screens share: bare-key texts, property access by name, and delegates bound to
+// a screen's own handlers.
+#pragma once
+
+#include <string>
+
+#include "core/cSharedPtr.h"
+#include "scene/cGameObject.h"
+
+// The text of a bare key (section and group "default"); empty when missing.
+std::u16string screenText(const std::string& key);
+
+// A property of object by name, read or written through its text, integer or boolean form; a
+// missing object or property reads as empty, 0 or false and ignores the write.
+std::string propertyText(cGameObject* object, const char* name);
+void setPropertyText(cGameObject* object, const char* name, const std::string& value);
+i32 propertyInt(cGameObject* object, const char* name);
+void setPropertyInt(cGameObject* object, const char* name, i32 value);
+bool propertyBool(cGameObject* object, const char* name);
+void setPropertyBool(cGameObject* object, const char* name, bool value);
+
+template <typename Owner>
+cSharedPtr<cDelegateBase> screenHandler(Owner* owner, void (Owner::*method)(cGameObject*)) {
+    return cSharedPtr<cDelegateBase>(makeDelegate(owner, method));
+}

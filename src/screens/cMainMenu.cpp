@@ -1,0 +1,196 @@
+// cMainMenu: the game's buttons, the menu's sounds, the completion toggle and the link request.
+#include "screens/cMainMenu.h"
+
+#include "app/cWin32Data.h"
+#include "app/cWin32Input.h"
+#include "app/cDataResource.h"
+#include "core/StringUtils.h"
+#include "core/Values.h"
+#include "core/cXmlDocument.h"
+#include "core/cLog.h"
+#include "game/cGame.h"
+#include "game/cGamePanel.h"
+#include "game/cGameState.h"
+#include "game/cProfileManager.h"
+#include "scene/cButtonBase.h"
+#include "scene/cCameraObject.h"
+#include "scene/cCursor.h"
+#include "scene/cGameScene.h"
+#include "screens/ScreenUtilities.h"
+#include "screens/cAchievementsWindow.h"
+#include "screens/cAchivementsManager.h"
+#include "screens/cLogoManager.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
+
+namespace {
+
+// Keyboard codes of the completion toggle.
+constexpr int kKeyF8 = 0x42;
+constexpr int kKeyU = 0x16;
+
+std::string& cheatCodeSetting() {
+    static std::string code = "quilmest";
+    return code;
+}
+
+std::map<std::string, std::string>* globalVariables() {
+    cGameState* state = cGameState::current();
+    return state ? &state->variables[NameId("global")] : nullptr;
+}
+
+void logMissingScreen(const char* what) {
+    VLOG(kLogNotice, "Main menu: the %s screen is not there yet\n", what);
+}
+
+// The credits outlive the menu that started them; their handlers are bound to this object.
+struct CreditsEnd {
+    void watched(cGameObject* sender) { cMainMenu::onCreditsWatched(sender); }
+    void skipped(cGameObject* sender) { cMainMenu::onCreditsSkipped(sender); }
+};
+CreditsEnd s_creditsEnd;
+
+}  // namespace
+
+const std::string& cMainMenu::configuredCheatCode() { return cheatCodeSetting(); }
+void cMainMenu::setConfiguredCheatCode(const std::string& code) { cheatCodeSetting() = code; }
+
+void cMainMenu::readCheatSettings() {
+    cResourceHandle<cXmlResource> config;
+    config.acquireByName("config");
+    const cXmlDocument* document = config ? config->document() : nullptr;
+    const cXmlNode* cheats = document ? document->root.findChild(NameId("cheats")) : nullptr;
+    if (cheats) {
+        if (const cXmlNode* code = cheats->findAttribute(NameId("code"))) setConfiguredCheatCode(code->value);
+        if (const cXmlNode* profile = cheats->findAttribute(NameId("profile")))
+            cGameState::setCheatProfileName(utf8ToWide(profile->value));
+        VLOG(kLogPlain, "Main menu: cheat code %s, cheat profile %s\n",
+             configuredCheatCode().empty() ? "off" : "on", cGameState::cheatProfileName().empty() ? "off" : "on");
+    }
+    config.release();
+}
+
+cMainMenu::cMainMenu(const NameId& name, cGameObject* parent) : cMainMenuWindow(name, parent) {
+    const NameId& click = cButtonBase::onClickName();
+    setChildEventHandler(NameId("start"), click, screenHandler(this, &cMainMenu::onStartGame));
+    setChildEventHandler(NameId("credits"), click, screenHandler(this, &cMainMenu::onCredits));
+    setChildEventHandler(NameId("extra"), click, screenHandler(this, &cMainMenu::onExtras));
+    setChildEventHandler(NameId("achivs"), click, screenHandler(this, &cMainMenu::onAchievements));
+    if (cGameObject* transition = findByMarker(std::string("ce"))) {
+        transition->setVisible(true);
+        transition->setEventHandler(click, screenHandler(this, &cMainMenu::onExtrasTransition));
+    }
+    setWindowSound("window");
+    setCheatCode(configuredCheatCode());
+    deleteAfterHide = true;
+    if (cGameObject* defaults = findByMarker(std::string("defaults"))) {
+        if (defaults->properties().find("ambient_cycle")) {
+            const std::string ambient = propertyText(defaults, "ambient_cycle");
+            m_ambient.acquire(NameId(ambient.c_str()));
+        }
+    }
+    // The link is opened by the shell on the main thread, when the menu shows.
+    if (std::map<std::string, std::string>* global = globalVariables()) {
+        const auto found = global->find("survey_link_open");
+        if (found != global->end() && found->second == "true") {
+            found->second = "false";
+            m_openLinkPending = true;
+        }
+    }
+}
+
+cMainMenu::~cMainMenu() { m_ambient.release(); }
+
+void cMainMenu::show() {
+    cSnd* snd = cSnd::instance();
+    snd->soundChannel().stopAll();
+    cCursor* cursor = cCursor::instance();
+    cursor->setLocked(false);
+    cursor->select(NameId("cursor"));
+    {
+        cResourceHandle<cSoundResource> music;
+        music.acquire(NameId("track00menu"));
+        if (music) snd->musicChannel().play(music.get(), true);
+    }
+    cMainMenuWindow::show();
+    if (m_openLinkPending) {
+        m_openLinkPending = false;
+        openSpecialUrl();
+    }
+    if (std::map<std::string, std::string>* global = globalVariables()) {
+        cGameState* state = cGameState::current();
+        if (parseBool((*global)["game_complete"]) && !state->extrasNoticeShown) {
+            // The one-time jump into the extras room waits for the extras screens.
+            logMissingScreen("extras");
+        }
+    }
+    if (cGame* game = cGame::instance()) {
+        if (cGamePanel* panel = game->panel(); panel && panel->isVisible()) panel->close();
+    }
+    if (m_ambient) snd->soundChannel().play(m_ambient.get(), true);
+}
+
+void cMainMenu::close() {
+    cSndChannel& effects = cSnd::instance()->soundChannel();
+    if (m_ambient && effects.isPlaying(m_ambient.get())) effects.fadeOut(m_ambient.get());
+    cSceneWindow::close();
+}
+
+void cMainMenu::update(float dt) {
+    cMainMenuWindow::update(dt);
+    std::map<std::string, std::string>* global = globalVariables();
+    const cWin32Input* input = cWin32Input::instance();
+    if (cProfileManager::instance()->cheat() && global && (input->isPressed(kKeyF8) || input->isPressed(kKeyU))) {
+        const bool on = (*global)["game_complete"] != "true";
+        (*global)["game_complete"] = on ? "true" : "false";
+        (*global)["extra_game_complete"] = on ? "true" : "false";
+        cWin32Data::instance()->setWindowTitle(on ? "Collector: on" : "Collector: off");
+    }
+}
+
+void cMainMenu::onStartGame(cGameObject* /*sender*/) {
+    if (!cGameState::current()) return;
+    close();
+    if (cGame* game = cGame::instance()) game->startNewGame();
+}
+
+void cMainMenu::onExtras(cGameObject* /*sender*/) {
+    if (!cGameState::current()) return;
+    logMissingScreen("extras");
+}
+
+void cMainMenu::onAchievements(cGameObject* /*sender*/) {
+    if (!cGameState::current()) return;
+    close();
+    cGameScene* scene = cGameScene::instance();
+    auto* screen = new cAchievementsWindow(NameId("achivements"), nullptr);
+    if (cGame* game = cGame::instance())
+        screen->setEventHandler(NameId("on_exit"), cSharedPtr<cDelegateBase>(makeDelegate(game, &cGame::returnToMainMenu)));
+    screen->show();
+    scene->queueAttach(screen, scene->camera(), cSharedPtr<cDelegateBase>());
+}
+
+void cMainMenu::onExtrasTransition(cGameObject* /*sender*/) { logMissingScreen("extras"); }
+
+void cMainMenu::onCredits(cGameObject* /*sender*/) {
+    close();
+    cGameScene* scene = cGameScene::instance();
+    auto* credits = new cLogoManager(NameId("logo_manager"), scene->camera());
+    credits->addSplash("credits");
+    credits->setEventHandler(cLogoManager::skipEvent(), screenHandler(&s_creditsEnd, &CreditsEnd::skipped));
+    credits->setEventHandler(cLogoManager::mainMenuEvent(), screenHandler(&s_creditsEnd, &CreditsEnd::watched));
+    credits->show();
+}
+
+void cMainMenu::onCreditsWatched(cGameObject* sender) {
+    VLOG(kLogPlain, "Main menu: the credits were watched to their end\n");
+    cAchivementsManager::instance()->addAchievement("about_watched");
+    if (cGame* game = cGame::instance()) game->returnToMainMenu(sender);
+}
+
+void cMainMenu::onCreditsSkipped(cGameObject* sender) {
+    if (!sender) return;
+    if (cGame* game = cGame::instance())
+        sender->setEventHandler(cLogoManager::mainMenuEvent(),
+                                cSharedPtr<cDelegateBase>(makeDelegate(game, &cGame::returnToMainMenu)));
+}

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The main menu as a player meets it, from folders and from packs: the first run ends its logo
+# sequence in the menu, which asks for a name (typed), creates the profile and greets it; the
+# options change the music volume (config.xml holds it after the quit) and cancel puts it back; new
+# game asks for the difficulty and reaches the first location; the panel's menu pauses the game and
+# leads back to the main menu; quit asks first (Escape keeps the game, Enter ends it).
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+run_under_xvfb "$@"
+
+make_work
+
+# logged LOG TEXT WHAT: waits (up to 30 s) for LOG to hold TEXT.
+logged() {
+    if wait_text "$1" "$2" 30; then ok "$3"; else fail "$3"; fi
+}
+
+# count_logged LOG TEXT: how many lines of LOG hold TEXT.
+count_logged() {
+    grep -cF -- "$2" "$1" 2>/dev/null || true
+}
+
+# to_menu LOG: clicks the splashes away (in a corner no menu button covers) until the main menu shows.
+to_menu() {
+    for _ in $(seq 1 30); do
+        grep -qF "Game: back to the main menu" "$1" && break
+        click_design 60 60
+        sleep 0.7
+    done
+    sleep 1.5
+}
+
+# window_point X Y: the window point of the design point (X, Y) (origin at the top left), as
+# click_design computes it.
+window_point() {
+    local width height
+    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
+}
+
+# drag_design X1 X2 Y: presses the button at (X1, Y), moves it to (X2, Y) in steps, and lets go.
+drag_design() {
+    local x
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window_id" $(window_point "$1" "$3") mousedown 1
+    sleep 0.2
+    for x in $(seq "$1" $((($2 - $1) / 4)) "$2"); do
+        # shellcheck disable=SC2046
+        xdotool mousemove --window "$window_id" $(window_point "$x" "$3")
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
+
+# press KEY: the key on the game's window, focused first (a key sent to an unfocused window is lost),
+# held for a few frames: the game reads the keyboard's state once a frame.
+press() {
+    timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool keydown "$1"
+    sleep 0.15
+    xdotool keyup "$1"
+}
+
+# type_name NAME LOG: types NAME into the name box and confirms it with Enter, until LOG tells of the
+# new profile (three tries; each first empties the field): on a loaded machine a key can be lost
+# while the focus settles.
+type_name() {
+    local try
+    for try in 1 2 3; do
+        timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
+        sleep 0.3
+        [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
+        xdotool type --delay 300 "$1"
+        sleep 0.3
+        press Return
+        wait_text "$2" "Profiles: '$1' created" 5 && return 0
+    done
+    return 1
+}
+
+# music_volume: the music volume config.xml holds ("" when none).
+music_volume() {
+    sed -n 's/.*<music.volume value="\([^"]*\)".*/\1/p' "$config" 2>/dev/null
+}
+
+# ask_quit LOG: the quit button, until the question has been shown once more in LOG (three tries).
+ask_quit() {
+    local before
+    before=$(count_logged "$1" "Message box: window_yn shown")
+    for _ in 1 2 3; do
+        click_design 512 648
+        for _ in $(seq 1 30); do
+            [ "$(count_logged "$1" "Message box: window_yn shown")" -gt "$before" ] && { sleep 0.5; return 0; }
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
+# quit_game HOW LOG: the quit question answered with Enter (again while LOG does not tell of the
+# quit: a key can be lost while the focus settles), and the game ends with code 0.
+quit_game() {
+    check "$1: quit asks first" ask_quit "$2"
+    for _ in 1 2 3; do
+        press Return
+        wait_text "$2" "Main menu: the player quits" 3 && break
+    done
+    wait_exit "$game_pid"
+    check "$1: quitting through the menu ends the game with code 0" test "$exit_code" = 0
+}
+
+play() {
+    local how=$1 folder=$2 log=$2/log.txt
+    rm -rf "$XDG_DATA_HOME"
+    windowed_config
+
+    # 1. First run: the menu asks for a name, creates the profile and greets the player.
+    start_game "$folder"
+    if [ -z "$window_id" ]; then window_missing "$how: first run" "$log"; return; fi
+    to_menu "$log"
+    logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
+    check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
+    logged "$log" "Message box: window_create shown" "$how: the first run asks for a name"
+    sleep 1  # the box takes input once it has appeared
+    import -window root "$work/$how-name.png"
+    check "$how: the typed name is taken" type_name Wren "$log"
+    logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
+    logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the menu greets the new player"
+    import -window root "$work/$how-menu.png"
+
+    # 2. Options: the music slider moves the music volume; ok keeps it until the quit writes it.
+    click_design 512 288
+    sleep 1
+    drag_design 740 470 248
+    sleep 0.5
+    import -window root "$work/$how-options.png"
+    click_design 400 628
+    sleep 1
+    quit_game "$how: first run" "$log"
+    local changed
+    changed=$(music_volume)
+    check "$how: config.xml holds the music volume chosen in the options ($changed)" \
+        awk -v v="$changed" 'BEGIN { exit !(v != "" && v + 0 < 0.5) }'
+
+    # 3. Second run: cancel puts the volume back.
+    start_game "$folder"
+    if [ -z "$window_id" ]; then window_missing "$how: second run" "$log"; return; fi
+    to_menu "$log"
+    logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the second run greets the saved player"
+    click_design 512 288
+    sleep 1
+    drag_design 470 740 248
+    sleep 0.5
+    click_design 624 628
+    sleep 1
+
+    # 4. New game: the difficulty question (medium, Start), the first location, then the panel's
+    # menu pauses the game and leads back.
+    click_design 512 223
+    sleep 1.5
+    click_design 322 358
+    sleep 0.5
+    click_design 512 503
+    logged "$log" "Difficulty: 1 chosen" "$how: new game asks for the difficulty first"
+    logged "$log" "loc_hall: running" "$how: new game reaches the first location"
+    sleep 2
+    click_design 950 688
+    logged "$log" "In-game menu: the game pauses" "$how: the panel's menu button opens the in-game menu"
+    sleep 1
+    import -window root "$work/$how-paused.png"
+    local returns
+    returns=$(count_logged "$log" "Game: back to the main menu")
+    click_design 512 528
+    for _ in $(seq 1 50); do
+        [ "$(count_logged "$log" "Game: back to the main menu")" -gt "$returns" ] && break
+        sleep 0.2
+    done
+    check "$how: the in-game menu leads back to the main menu" \
+        test "$(count_logged "$log" "Game: back to the main menu")" -gt "$returns"
+    sleep 2
+
+    # 5. Quit asks first: Escape answers no and the game goes on.
+    check "$how: quit asks first" ask_quit "$log"
+    import -window root "$work/$how-quit.png"
+    press Escape
+    sleep 1
+    check "$how: no to the quit question keeps the game" kill -0 "$game_pid"
+    quit_game "$how: second run" "$log"
+    check "$how: cancel left the music volume as it was ($(music_volume))" test "$(music_volume)" = "$changed"
+    check "$how: the player quit through the question" grep -qF "Main menu: the player quits" "$log"
+}
+
+play_from_folders_and_packs play
