@@ -10,16 +10,27 @@ using minigametest::MinigameFixture;
 
 namespace {
 
-std::string object(const char* name, float x, float y) {
-    return std::string("<object name=\"") + name + "\" local=\"1 0 0 0 1 0 0 0 1 " + std::to_string(x) + " " +
+// Scene objects with a box of half size N around their origin, as a model would give them.
+template <int N>
+class cBoxedObject : public cGameObject {
+public:
+    cBoxedObject(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
+        const float h = static_cast<float>(N);
+        transform().collision().setLocalBox(cBox({-h, -h, -1.0f}, {h, h, 1.0f}));
+    }
+};
+
+std::string object(const char* type, const char* name, float x, float y) {
+    return std::string("<") + type + " name=\"" + name + "\" local=\"1 0 0 0 1 0 0 0 1 " + std::to_string(x) + " " +
            std::to_string(y) + " 0\"/>";
 }
 
 // Along the x axis: the trigger at 0, elements at 20 and 30, the finish at 100; the walls are given
 // their mesh by the test.
 std::string trackScene(float triggerX) {
-    return "<s>" + object("trigger", triggerX, 0.0f) + object("element_1", 20.0f, 0.0f) +
-           object("element_2", 30.0f, 0.0f) + object("finish", 100.0f, 0.0f) + object("box", 0.0f, 0.0f) + "</s>";
+    return "<s>" + object("track_box_2", "trigger", triggerX, 0.0f) + object("track_box_2", "element_1", 20.0f, 0.0f) +
+           object("track_box_2", "element_2", 30.0f, 0.0f) + object("track_box_5", "finish", 100.0f, 0.0f) +
+           object("object", "box", 0.0f, 0.0f) + "</s>";
 }
 
 // A wall across the x axis at x = 10 (two triangles in the plane x = 10).
@@ -36,23 +47,14 @@ cCollisionMesh wallMesh() {
     return mesh;
 }
 
-void giveBoxes(cMinigameTrack* track) {
-    const cBox small({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 1.0f});
-    for (const char* name : {"trigger", "element_1", "element_2"})
-        track->findChild(std::string(name))->transform().collision().setLocalBox(small);
-    track->findChild(std::string("finish"))->transform().collision().setLocalBox(cBox({-5, -5, -1}, {5, 5, 1}));
-}
-
-cGameObject* createTrack(const NameId& name, cGameObject* parent) {
-    auto* track = new cMinigameTrack(name, parent);
-    giveBoxes(track);
-    return track;
-}
+cGameObject* createTrack(const NameId& name, cGameObject* parent) { return new cMinigameTrack(name, parent); }
 
 class TrackTest : public MinigameFixture {
 protected:
     void SetUp() override {
         MinigameFixture::SetUp();
+        cGameScene::instance()->registerCreator(NameId("track_box_2"), &createObject<cBoxedObject<2>>);
+        cGameScene::instance()->registerCreator(NameId("track_box_5"), &createObject<cBoxedObject<5>>);
         m_scenes.add("mgame_track", trackScene(0.0f));
         m_scenes.add("mgame_track_done", trackScene(100.0f));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
