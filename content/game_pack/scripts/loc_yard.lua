@@ -2,6 +2,7 @@
 function onLoadLocation(h)
     log("loc_yard: loaded\n")
     loc_enable(h, true, "well", "bird", "gate", "stones")
+    loc_enable(h, true, "statue")
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -27,6 +28,9 @@ function on_click(h, name)
             game_set_event(event, "loc_yard.on_steps_event_" .. event)
         end
         loc_game(h, "mgame_l12")
+    elseif name == "statue" then
+        -- The statue of hands opens the hands-and-heads minigame.
+        loc_game(h, "mgame_l29")
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")
