@@ -1,6 +1,6 @@
 <!-- The hands-and-heads minigame "mgame_l29": four arms, each holding a place turned its own way
      that names the piece of the arm's colour. The pieces start shuffled; a click on one piece and
-     then another swaps them, and a hand closes for good on its own piece. The help button opens an
+     then another swaps them, and a hand closes its fingers for good on its own piece. The help button opens an
      overlay; a press anywhere closes it. The board's sort keeps the location under it out of
      sight, and everything of the minigame sorts above the board. -->
 <scene>
@@ -10,25 +10,33 @@
           text_id="minigame\hands\title" sort="2" local="1 0 0  0 1 0  0 0 1  512 700 10"/>
     <text name="rule" model="minigames.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text_id="minigame\hands\rule" sort="2" local="1 0 0  0 1 0  0 0 1  512 650 10"/>
-    <geometry name="hand_1" model="minigame_hands.arm" motion="minigame_hands.hand_close" color="0.85 0.25 0.25 1" sort="2"
+    <geometry name="hand_1" model="minigame_hands.arm" color="0.85 0.25 0.25 1" sort="2"
               local="1 0 0  0 1 0  0 0 1  212 300 60">
       <geometry name="cup" model="minigame_hands.cup" color="0.5 0.12 0.12 1" sort="3" local="1 0 0  0 1 0  0 0 1  0 160 -5"/>
       <object name="place" objective="piece_red" local="1 0 0  0 1 0  0 0 1  0 160 -10"/>
+      <geometry name="fingers" model="minigame_hands.fingers" motion="minigame_hands.hand_close" color="0.85 0.25 0.25 1" sort="7"
+                local="1 0 0  0 1 0  0 0 1  0 70 -30"/>
     </geometry>
-    <geometry name="hand_2" model="minigame_hands.arm" motion="minigame_hands.hand_close" color="0.3 0.75 0.3 1" sort="2"
+    <geometry name="hand_2" model="minigame_hands.arm" color="0.3 0.75 0.3 1" sort="2"
               local="1 0 0  0 1 0  0 0 1  412 300 60">
       <geometry name="cup" model="minigame_hands.cup" color="0.12 0.4 0.12 1" sort="3" local="0.866 0.5 0  -0.5 0.866 0  0 0 1  0 160 -5"/>
       <object name="place" objective="piece_green" local="0.866 0.5 0  -0.5 0.866 0  0 0 1  0 160 -10"/>
+      <geometry name="fingers" model="minigame_hands.fingers" motion="minigame_hands.hand_close" color="0.3 0.75 0.3 1" sort="7"
+                local="1 0 0  0 1 0  0 0 1  0 70 -30"/>
     </geometry>
-    <geometry name="hand_3" model="minigame_hands.arm" motion="minigame_hands.hand_close" color="0.3 0.5 0.9 1" sort="2"
+    <geometry name="hand_3" model="minigame_hands.arm" color="0.3 0.5 0.9 1" sort="2"
               local="1 0 0  0 1 0  0 0 1  612 300 60">
       <geometry name="cup" model="minigame_hands.cup" color="0.12 0.22 0.5 1" sort="3" local="0.866 -0.5 0  0.5 0.866 0  0 0 1  0 160 -5"/>
       <object name="place" objective="piece_blue" local="0.866 -0.5 0  0.5 0.866 0  0 0 1  0 160 -10"/>
+      <geometry name="fingers" model="minigame_hands.fingers" motion="minigame_hands.hand_close" color="0.3 0.5 0.9 1" sort="7"
+                local="1 0 0  0 1 0  0 0 1  0 70 -30"/>
     </geometry>
-    <geometry name="hand_4" model="minigame_hands.arm" motion="minigame_hands.hand_close" color="0.9 0.75 0.25 1" sort="2"
+    <geometry name="hand_4" model="minigame_hands.arm" color="0.9 0.75 0.25 1" sort="2"
               local="1 0 0  0 1 0  0 0 1  812 300 60">
       <geometry name="cup" model="minigame_hands.cup" color="0.5 0.4 0.1 1" sort="3" local="0.5 0.866 0  -0.866 0.5 0  0 0 1  0 160 -5"/>
       <object name="place" objective="piece_gold" local="0.5 0.866 0  -0.866 0.5 0  0 0 1  0 160 -10"/>
+      <geometry name="fingers" model="minigame_hands.fingers" motion="minigame_hands.hand_close" color="0.9 0.75 0.25 1" sort="7"
+                local="1 0 0  0 1 0  0 0 1  0 70 -30"/>
     </geometry>
     <object name="piece_red" local="1 0 0  0 1 0  0 0 1  212 460 0">
       <geometry name="glow" model="minigame_hands.glow" motion="minigame_hands.light" color="1 1 0.7 1" sort="4"
