@@ -18,7 +18,7 @@
     <geometry name="stones" model="locations.lamp" collision="locations.lamp_hit" color="0.75 0.6 0.3 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  880 230 50"/>
     <geometry name="statue" model="locations.lamp" collision="locations.lamp_hit" color="0.6 0.35 0.7 1"
-              cursor="cursor" local="1 0 0  0 1 0  0 0 1  760 500 50"/>
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  480 470 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
   </resource>
