@@ -2,7 +2,8 @@
 # The hands-and-heads minigame in the real game, from the content folders and from the packs:
 # "-minigame mgame_l29" opens it over the panel, and clicks on the heads, at the places read through
 # the test client, swap the shuffled pieces onto their own hands until it is won; from the yard, the
-# statue opens it with loc_game and the same clicks solve it there.
+# statue opens it with loc_game and the same clicks solve it there; and there again, with the hint
+# button charged by the "debug" script, a press on the panel's hint button skips it.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -68,6 +69,32 @@ solve() {
     done
 }
 
+# press_design X Y: the pointer rests on the design point (X, Y), then the left button goes down and
+# up, as a player presses a button.
+press_design() {
+    local geometry width height point
+    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    read -r width height <<<"$geometry"
+    [ -n "$width" ] || return 1
+    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1024; if (h / 768 < s) s = h / 768
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window_id" $point 2>/dev/null
+    sleep 0.3
+    xdotool mousedown 1 2>/dev/null
+    sleep 0.2
+    xdotool mouseup 1 2>/dev/null
+}
+
+# click_statue OUT PREFIX: clicks the yard's statue at its position from the probe's output.
+click_statue() {
+    local statue
+    statue=$(x_y "$1" "$2.statue")
+    [ -n "$statue" ] || return 1
+    click_design "${statue% *}" $((768 - ${statue#* }))
+}
+
 play_hands() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_$how.txt"
@@ -117,11 +144,7 @@ play_hands() {
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
     wait_text "$out" "object loc_yard.statue" 20 || fail "$how: the test client never saw the statue"
     sleep 1
-    local statue
-    statue=$(x_y "$out" loc_yard.statue)
-    if [ -n "$statue" ]; then
-        click_design "${statue% *}" $((768 - ${statue#* }))
-    fi
+    click_statue "$out" loc_yard
     if wait_text "$log" "Minigame: mgame_l29 started" 20; then
         ok "$how: the statue opens the minigame with loc_game"
     else
@@ -143,6 +166,43 @@ play_hands() {
     check "$how: the game ends with code 0 again" test "$exit_code" = 0
     check "$how: nothing of the minigame was reported missing" bash -c \
         "! grep -i 'mgame.*missing\|no minigame\|Failed to init minigame\|has no place' '$log'"
+
+    # The hint's skip: the debug script charges the hint button when the minigame starts; a press
+    # on it (the panel's hint region, 70 55 in the panel's design) completes the minigame unsolved.
+    # A panel without its hint button has nothing to press.
+    if ! grep -q '<hint_actor' "$content/game_pack/scenes/games_panel.resource"; then
+        echo "skipped: $how: the panel has no hint button to skip the minigame with"
+        return
+    fi
+    rm -rf "$profiles"
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue \
+        >"$out" 2>&1 &
+    probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_game "$folder" -script hands_skip_demo
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log" "$probe_pid"
+        return
+    fi
+    wait_text "$log" "loc_yard: running" 30 || fail "$how: the skip demo did not open the yard"
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+    sleep 1
+    click_statue "$out" loc_yard
+    wait_text "$log" "debug: hint charged in the minigame" 20 || fail "$how: the minigame did not start charged"
+    sleep 1.5
+    press_design 70 713
+    if wait_text "$log" "Minigame: mgame_l29 won" 20; then
+        ok "$how: the charged hint button skips the minigame"
+    else
+        fail "$how: the hint button did not skip the minigame"
+        grep -E "Minigame|Hint" "$log"
+    fi
+    check "$how: the skipped minigame stops" wait_text "$log" "Minigame: mgame_l29 stopped" 10
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: the game ends with code 0 after the skip" test "$exit_code" = 0
 }
 
 play_from_folders_and_packs play_hands

@@ -160,3 +160,16 @@ end
 function on_comics_done()
     log("debug: comics ended\n")
 end
+
+-- The hint's skip in a minigame: the yard, where the statue opens the hands-and-heads minigame and
+-- the minigame's start charges the hint button at once, so that a press on it skips the minigame.
+function hands_skip_demo()
+    log("debug: hands skip demo starts\n")
+    game_set_event("on_minigame_start", "debug.on_hands_skip_started")
+    game_location_run("loc_yard")
+end
+
+function on_hands_skip_started()
+    game_set_hint(1)
+    log("debug: hint charged in the minigame\n")
+end
