@@ -115,7 +115,7 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
         bool inProgress;
     };
     for (const Entry& e : {Entry{{"-location", "room"}, true}, Entry{{"-script", "say_hello"}, true},
-                           Entry{{"-minigame", "mgame_l01"}, false}, Entry{{"-arcade", "pool"}, false}}) {
+                           Entry{{"-minigame", "mgame_l99"}, false}, Entry{{"-arcade", "pool"}, false}}) {
         SCOPED_TRACE(e.words[0]);
         scenetest::LogCapture log;
         {
@@ -134,7 +134,7 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
                 EXPECT_TRUE(log.contains("debug: said hello"));
             }
             if (e.words[0] == "-minigame") {
-                EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l01'"));
+                EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l99'"));
             }
             if (e.words[0] == "-arcade") {
                 EXPECT_TRUE(log.contains("Game: no arcade game 'pool'"));
