@@ -59,7 +59,8 @@ cMinigameL29Hands::cMinigameL29Hands(const NameId& name, cGameObject* parent) : 
     m_handlers[kClosingHands] = &cMinigameL29Hands::waitHands;
     m_handlers[kChecking] = &cMinigameL29Hands::checkSolved;
 
-    // Every hand needs a place naming a piece that has a head; the play reads them all unchecked.
+    // At least one hand, and every hand needs a place naming a piece that has a head; the play reads
+    // them all unchecked.
     std::vector<cGameObject*> hands;
     node().collectNumbered(hands, "hand_", 1);
     for (const cGameObject* hand : hands) {
@@ -72,6 +73,8 @@ cMinigameL29Hands::cMinigameL29Hands(const NameId& name, cGameObject* parent) : 
             m_broken = true;
         }
     }
+    if (hands.empty()) VLOG(kLogError, "Minigame %s: no hand_1\n", name.toString().c_str());
+    m_broken = m_broken || hands.empty();
     if (m_broken) VLOG(kLogError, "Failed to init minigame!\n");
 }
 

@@ -61,7 +61,8 @@ public:
     bool handleInput() override;
     bool shownStep(float dt) override;
 
-    // Whether a hand's place, objective or piece head is missing; such a scene can only be skipped.
+    // Whether the scene has no hands or a hand's place, objective or piece head is missing; such a
+    // scene can only be skipped.
     bool isBroken() const { return m_broken; }
     i32 gameState() const { return m_gameState; }
     const std::vector<Place>& places() const { return m_places; }

@@ -1,6 +1,6 @@
 // The hands-and-heads minigame ("mgame_l29") played with the input replay: the shuffle at start,
 // choosing and deselecting pieces, a swap's glide and turn, the hands that close on their own
-// pieces, the win, and a scene whose piece has no head.
+// pieces, the win, and scenes that lack a hand, a place, a piece or a head.
 #include <cmath>
 
 #include "core/Random.h"
@@ -51,8 +51,15 @@ protected:
         m_scenes.add("mgame_hands2", handsScene(2));
         m_scenes.add("mgame_hands4", handsScene(4));
         m_scenes.add("mgame_hands_headless", handsScene(3, false));
+        std::string lost = handsScene(2), placeless = handsScene(2);
+        lost.replace(lost.find("\"piece_2\""), 9, "\"piece_9\"");
+        placeless.replace(placeless.find("\"place\""), 7, "\"plate\"");
+        m_scenes.add("mgame_hands_lost", lost);
+        m_scenes.add("mgame_hands_placeless", placeless);
+        m_scenes.add("mgame_hands_none", "<s><object name=\"hand\"/></s>");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_hands2", "mgame_hands4", "mgame_hands_headless"})
+        for (const char* key : {"mgame_hands2", "mgame_hands4", "mgame_hands_headless", "mgame_hands_lost",
+                                "mgame_hands_placeless", "mgame_hands_none"})
             m_game->minigameCreators()[NameId(key)] = &createHands;
     }
     Hands* open(const char* key) {
@@ -197,17 +204,32 @@ TEST_F(HandsTest, SwapsOneByOneSolveEveryPlace) {
     EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
 }
 
-TEST_F(HandsTest, APieceWithoutAHeadIsLoggedAndTheMinigameCanOnlyBeSkipped) {
-    LogCapture log;
-    Hands* hands = open("mgame_hands_headless");
-    ASSERT_NE(hands, nullptr);
-    EXPECT_TRUE(log.contains("Failed to init minigame!"));
-    EXPECT_TRUE(hands->isBroken());
-    EXPECT_TRUE(hands->places().empty());
-    replay.click(600.0f, 150.0f);
-    replay.frames(30);
-    EXPECT_FALSE(hands->isCompleted());
-    hands->skip();
-    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
-    EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
+TEST_F(HandsTest, ScenesMissingAHandPlacePieceOrHeadAreLoggedAndCanOnlyBeSkipped) {
+    struct Case {
+        const char* key;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"mgame_hands_headless", "hand_3 has no place, piece or head"},
+        {"mgame_hands_lost", "hand_2 has no place, piece or head"},
+        {"mgame_hands_placeless", "hand_1 has no place, piece or head"},
+        {"mgame_hands_none", "no hand_1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        resetEvents();
+        LogCapture log;
+        Hands* hands = open(c.key);
+        ASSERT_NE(hands, nullptr);
+        EXPECT_TRUE(log.contains(c.why));
+        EXPECT_TRUE(log.contains("Failed to init minigame!"));
+        EXPECT_TRUE(hands->isBroken());
+        EXPECT_TRUE(hands->places().empty());
+        replay.click(400.0f, 150.0f);
+        replay.frames(30);
+        EXPECT_FALSE(hands->isCompleted());
+        hands->skip();
+        ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+        EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
+    }
 }
