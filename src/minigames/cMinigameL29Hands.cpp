@@ -219,6 +219,7 @@ void cMinigameL29Hands::turnHeads(float dt) {
     for (Place& record : m_places) {
         if (record.solved || record.current->piece != record.target) continue;
         record.solved = true;
+        VLOG(kLogPlain, "Minigame: %s: %s closes\n", name().toString().c_str(), record.hand->name().toString().c_str());
         record.hand->animations().play(names().handMove);
         m_justSolved.push_back(&record);
     }

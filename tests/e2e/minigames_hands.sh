@@ -37,11 +37,11 @@ probe_args() {
     for piece in "${pieces[@]}"; do echo "--describe $1.$piece.head"; done
 }
 
-# solve OUT PREFIX: finds which piece stands on which place, then for each place in turn that does
-# not hold its own piece clicks the piece on it and the place's own piece, and waits for the swap
-# (the glide, the turn and the closing hand).
+# solve OUT PREFIX LOG: finds which piece stands on which place, then for each place in turn that
+# does not hold its own piece clicks the piece on it and the place's own piece, and waits for the
+# swap (the glide, the turn and the closing hand, which the game logs).
 solve() {
-    local out=$1 prefix=$2 n m piece
+    local out=$1 prefix=$2 log=$3 n m piece
     local -a place_x place_y on
     for n in 0 1 2 3; do
         read -r place_x[n] place_y[n] <<<"$(x_y "$out" "$prefix.hand_$((n + 1)).place")" || return 1
@@ -63,7 +63,9 @@ solve() {
         click_design "${place_x[n]}" $((768 - place_y[n]))
         sleep 0.4
         click_design "${place_x[m]}" $((768 - place_y[m]))
-        sleep 2.5
+        # The place's own piece has come: its hand closes, and the next choice waits for it.
+        wait_text "$log" "Minigame: mgame_l29: hand_$((n + 1)) closes" 15 || return 1
+        sleep 1
         on[m]=${on[n]}
         on[n]=$n
     done
@@ -117,7 +119,7 @@ play_hands() {
     wait_text "$log" "Minigame: mgame_l29 started" 20 || fail "$how: the minigame did not start"
     sleep 1
     import -window "$window_id" "$work/hands_$how.png" 2>/dev/null
-    if solve "$out" mgame_l29 && wait_text "$log" "Minigame: mgame_l29 won" 20; then
+    if solve "$out" mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: swapping the heads onto their hands solves the minigame"
     else
         fail "$how: the clicks did not solve the minigame"
@@ -154,7 +156,7 @@ play_hands() {
     wait_exit "$probe_pid"
     unset VELMOR_TEST_SOCKET
     sleep 1
-    if solve "$out" loc_yard.mgame_l29 && wait_text "$log" "Minigame: mgame_l29 won" 20; then
+    if solve "$out" loc_yard.mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: the minigame opened in the yard is solved there"
     else
         fail "$how: the minigame in the yard was not solved"
