@@ -42,18 +42,18 @@ void cMinigamePairs::start() {
     animations().stop(names().turn);
     m_first = m_second = nullptr;
     if (m_currentSet < kSetCount)
-        for (cGameObject* tile : m_sets[m_currentSet]) tile->setEnabled(true);
+        for (cGameObject* tile : m_sets.at(m_currentSet)) tile->setEnabled(true);
 }
 
 cGameObject* cMinigamePairs::hitTile() {
     if (m_currentSet >= kSetCount) return nullptr;
-    for (cGameObject* tile : m_sets[m_currentSet])
+    for (cGameObject* tile : m_sets.at(m_currentSet))
         if (tile->isEnabled() && tile->hitTestPointer()) return tile;
     return nullptr;
 }
 
 bool cMinigamePairs::currentSetCleared() const {
-    for (const cGameObject* tile : m_sets[m_currentSet])
+    for (const cGameObject* tile : m_sets.at(m_currentSet))
         if (tile->isEnabled()) return false;
     return true;
 }

@@ -2,6 +2,7 @@
 // face up stay found when their "value" texts match and turn back otherwise.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "app/cResource.h"
@@ -20,7 +21,7 @@ public:
     bool handleInput() override;
     void update(float dt) override;
 
-    const std::vector<cGameObject*>& set(u32 index) const { return m_sets[index]; }
+    const std::vector<cGameObject*>& set(u32 index) const { return m_sets.at(index); }
     // The set being played: 0 or 1, and kSetCount once both are cleared.
     u32 currentSet() const { return m_currentSet; }
     cGameObject* first() const { return m_first; }
@@ -31,7 +32,7 @@ private:
     cGameObject* hitTile();
     bool currentSetCleared() const;
 
-    std::vector<cGameObject*> m_sets[kSetCount];
+    std::array<std::vector<cGameObject*>, kSetCount> m_sets;
     cGameObject* m_first = nullptr;
     cGameObject* m_second = nullptr;
     cResourceHandle<cSoundResource> m_knock;
