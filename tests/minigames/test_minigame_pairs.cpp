@@ -1,6 +1,6 @@
 // The pairs minigame, built through its own constructor and played with the input replay: turning
-// and judging pairs, the slots freed by turning a tile back, the second set after the first, and
-// clicks during the win delay.
+// and judging pairs, the slots freed by turning a tile back, the second set after the first, sets
+// without tiles, and clicks during the win delay.
 #include "minigames/MinigameReplay.h"
 #include "minigames/cMinigamePairs.h"
 #include "support/WindowTestKit.h"
@@ -44,8 +44,10 @@ protected:
     void SetUp() override {
         MinigameFixture::SetUp();
         m_scenes.add("mgame_pairs", pairsScene());
+        m_scenes.add("mgame_pairs_empty", "<s><object name=\"frame\"/></s>");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
         m_game->minigameCreators()[NameId("mgame_pairs")] = &createPairs;
+        m_game->minigameCreators()[NameId("mgame_pairs_empty")] = &createPairs;
         m_game->openMinigame(nullptr, "mgame_pairs");
         pairs = dynamic_cast<cMinigamePairs*>(cMinigame::current);
         ASSERT_NE(pairs, nullptr);
@@ -141,6 +143,25 @@ TEST_F(PairsTest, TheSecondSetFollowsTheFirstAndClicksInTheWinDelayAreHarmless) 
     for (int n = 1; n <= 4; ++n) click(0, n);
     click(1, 1);
     EXPECT_EQ(pairs->first(), nullptr);
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+    EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
+}
+
+TEST_F(PairsTest, SetsWithoutTilesCountAsClearedOneAfterTheOther) {
+    pairs->stop();
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 120));
+    resetEvents();
+    m_game->openMinigame(nullptr, "mgame_pairs_empty");
+    auto* empty = dynamic_cast<cMinigamePairs*>(cMinigame::current);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->currentSet(), 0u);
+    replay.frame();
+    EXPECT_EQ(empty->currentSet(), 1u);
+    EXPECT_FALSE(empty->isCompleted());
+    replay.frame();
+    EXPECT_EQ(empty->currentSet(), 2u);
+    EXPECT_TRUE(empty->isCompleted());
+    replay.click(100.0f, 100.0f);  // nothing left to click
     ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
     EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
 }
