@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cWin32Input.h"
+#include "core/cLog.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 
@@ -31,6 +32,9 @@ cMinigamePairs::cMinigamePairs(const NameId& name, cGameObject* parent) : cMinig
     node().collectNumbered(m_sets[1], "click_2_", 1);
     m_currentSet = 0;
     m_knock.acquire(NameId("knock_2"));
+    // One empty set is cleared at once, but a scene without any tile has nothing to play and must
+    // not count as solved.
+    if (isBroken()) VLOG(kLogError, "Failed to init minigame!\n");
 }
 
 cMinigamePairs::~cMinigamePairs() = default;
@@ -96,7 +100,7 @@ void cMinigamePairs::update(float dt) {
         }
         m_first = m_second = nullptr;
     }
-    if (!isCompleted() && m_currentSet < kSetCount && !animations().isPlaying(names().hide) && currentSetCleared()) {
+    if (!isCompleted() && !isBroken() && m_currentSet < kSetCount && !animations().isPlaying(names().hide) && currentSetCleared()) {
         ++m_currentSet;
         if (m_currentSet >= kSetCount) complete();
     }

@@ -1,8 +1,9 @@
 // The pairs minigame, built through its own constructor and played with the input replay: turning
 // and judging pairs, the slots freed by turning a tile back, the second set after the first, sets
-// without tiles, and clicks during the win delay.
+// without tiles, a scene without any, and clicks during the win delay.
 #include "minigames/MinigameReplay.h"
 #include "minigames/cMinigamePairs.h"
+#include "support/LogCapture.h"
 #include "support/WindowTestKit.h"
 
 using minigametest::MinigameFixture;
@@ -45,9 +46,11 @@ protected:
         MinigameFixture::SetUp();
         m_scenes.add("mgame_pairs", pairsScene());
         m_scenes.add("mgame_pairs_empty", "<s><object name=\"frame\"/></s>");
+        m_scenes.add("mgame_pairs_second", "<s>" + tile("click_2_1", 100, 300, "c") + tile("click_2_2", 200, 300, "c") + "</s>");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
         m_game->minigameCreators()[NameId("mgame_pairs")] = &createPairs;
         m_game->minigameCreators()[NameId("mgame_pairs_empty")] = &createPairs;
+        m_game->minigameCreators()[NameId("mgame_pairs_second")] = &createPairs;
         m_game->openMinigame(nullptr, "mgame_pairs");
         pairs = dynamic_cast<cMinigamePairs*>(cMinigame::current);
         ASSERT_NE(pairs, nullptr);
@@ -147,21 +150,30 @@ TEST_F(PairsTest, TheSecondSetFollowsTheFirstAndClicksInTheWinDelayAreHarmless) 
     EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
 }
 
-TEST_F(PairsTest, SetsWithoutTilesCountAsClearedOneAfterTheOther) {
+TEST_F(PairsTest, AnEmptySetIsClearedAtOnceAndASceneWithoutTilesCanOnlyBeSkipped) {
     pairs->stop();
     ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 120));
+
+    // Set 1 has no tiles: set 2 is current at the first update.
+    m_game->openMinigame(nullptr, "mgame_pairs_second");
+    auto* second = dynamic_cast<cMinigamePairs*>(cMinigame::current);
+    ASSERT_NE(second, nullptr);
+    replay.frame();
+    EXPECT_EQ(second->currentSet(), 1u);
+    EXPECT_FALSE(second->isCompleted());
+    second->stop();
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 120));
+
     resetEvents();
+    LogCapture log;
     m_game->openMinigame(nullptr, "mgame_pairs_empty");
     auto* empty = dynamic_cast<cMinigamePairs*>(cMinigame::current);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->currentSet(), 0u);
-    replay.frame();
-    EXPECT_EQ(empty->currentSet(), 1u);
+    EXPECT_TRUE(log.contains("Failed to init minigame!"));
+    EXPECT_TRUE(empty->isBroken());
+    replay.frames(60);
     EXPECT_FALSE(empty->isCompleted());
-    replay.frame();
-    EXPECT_EQ(empty->currentSet(), 2u);
-    EXPECT_TRUE(empty->isCompleted());
-    replay.click(100.0f, 100.0f);  // nothing left to click
+    empty->skip();
     ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
     EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
 }
