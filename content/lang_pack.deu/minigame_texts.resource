@@ -14,6 +14,7 @@
         <phrase name="mgame_l05" text="Haken"/>
         <phrase name="mgame_l22" text="Tausch"/>
         <phrase name="mgame_l03" text="Boot"/>
+        <phrase name="mgame_l29" text="Haende und Koepfe"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Stufen"/>
@@ -112,6 +113,12 @@
         <phrase name="won" text="Die Insel haelt!"/>
         <phrase name="lost" text="Die Insel ist gefallen. Noch einmal!"/>
       </section>
+      <section name="hands">
+        <phrase name="title" text="Haende und Koepfe"/>
+        <phrase name="rule" text="Gib jeder Hand den Kopf ihrer Farbe."/>
+        <phrase name="legend" text="Klicke einen Kopf und dann einen anderen: die beiden tauschen."/>
+        <phrase name="help_1" text="Eine Hand schliesst sich, sobald sie den Kopf ihrer Farbe haelt."/>
+        <phrase name="help_2" text="Ein zweiter Klick auf den gewaehlten Kopf legt ihn zurueck."/>
     </chapter>
   </resource>
 </texts>

@@ -14,6 +14,7 @@
         <phrase name="mgame_l05" text="Hook"/>
         <phrase name="mgame_l22" text="Swap"/>
         <phrase name="mgame_l03" text="Boat"/>
+        <phrase name="mgame_l29" text="Hands and heads"/>
       </section>
       <section name="steps">
         <phrase name="title" text="Steps"/>
@@ -112,6 +113,12 @@
         <phrase name="won" text="The island holds!"/>
         <phrase name="lost" text="The island fell. Again!"/>
       </section>
+      <section name="hands">
+        <phrase name="title" text="Hands and heads"/>
+        <phrase name="rule" text="Give every hand the head of its own colour."/>
+        <phrase name="legend" text="Click a head, then another: the two change places."/>
+        <phrase name="help_1" text="Each hand closes for good once it holds the head of its colour."/>
+        <phrase name="help_2" text="Click the chosen head again to put it back down."/>
     </chapter>
   </resource>
 </texts>

@@ -1,16 +1,19 @@
 // The minigame factory: the table of minigame creators by factory key, filled once while the game
 // object is built.
 #include "game/cGame.h"
-#include "minigames/cMinigameL08Units.h"
 #include "minigames/cMinigameL01Shuffle.h"
-#include "minigames/cMinigameL05Hook.h"
-#include "minigames/cMinigameL08Maze.h"
 #include "minigames/cMinigameL03Boat.h"
 #include "minigames/cMinigameL04Island.h"
+#include "minigames/cMinigameL05Hook.h"
+#include "minigames/cMinigameL08Maze.h"
+#include "minigames/cMinigameL08Units.h"
 #include "minigames/cMinigameL12Steps.h"
-#include "minigames/cMinigameL28Traverse.h"
 #include "minigames/cMinigameL22Objective.h"
 #include "minigames/cMinigameL23Bridge.h"
+#include "minigames/cMinigameL28Traverse.h"
+#include "minigames/cMinigameL29Hands.h"
+#include "minigames/cMinigamePairs.h"
+#include "minigames/cMinigameTrack.h"
 #include "scene/cGameScene.h"
 
 namespace {
@@ -67,10 +70,27 @@ const NameId& keyIsland() {
     return kKey;
 }
 
+// The pairs and track minigames are entered first under keys that the shuffle and the island
+// minigames take over further down, so nothing in the game opens them.
+const NameId& keyPairs() {
+    static const NameId kKey("mgame_l01");
+    return kKey;
+}
+const NameId& keyTrack() {
+    static const NameId kKey("mgame_l04");
+    return kKey;
+}
+const NameId& keyHands() {
+    static const NameId kKey("mgame_l29");
+    return kKey;
+}
+
 }  // namespace
 
 void cGame::registerMinigames() {
     CreatorMap& creators = minigameCreators();
+    creators[keyPairs()] = &createMinigameOf<cMinigamePairs>;
+    creators[keyTrack()] = &createMinigameOf<cMinigameTrack>;
     creators[keySteps()] = &createMinigameOf<cMinigameL12Steps>;
     creators[keyShuffle()] = &createMinigameOf<cMinigameL01Shuffle>;
     creators[keyBridge()] = &createMinigameOf<cMinigameL23Bridge>;
@@ -81,5 +101,6 @@ void cGame::registerMinigames() {
     creators[keyMaze()] = &createMinigameOf<cMinigameL08Maze>;
     creators[keyTraverse()] = &createMinigameOf<cMinigameL28Traverse>;
     creators[keyObjective()] = &createMinigameOf<cMinigameL22Objective>;
+    creators[keyHands()] = &createMinigameOf<cMinigameL29Hands>;
     registerBoatObjectTypes(*cGameScene::instance());
 }

@@ -26,6 +26,8 @@
     <!-- The sea chart on the wall opens the island minigame. -->
     <geometry name="sea_chart" model="locations.picture" collision="locations.picture_hit" color="0.2 0.4 0.75 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 400 50"/>
+    <geometry name="statue" model="locations.lamp" collision="locations.lamp_hit" color="0.6 0.35 0.7 1"
+              cursor="cursor" local="1 0 0  0 1 0  0 0 1  480 470 50"/>
     <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
     <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"

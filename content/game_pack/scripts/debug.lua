@@ -203,3 +203,16 @@ function on_collectibles_yard()
     achivement_apply_value("skulls", "found", "skull_1")
     log("debug: collectibles ready\n")
 end
+
+-- The hint's skip in a minigame: the yard, where the statue opens the hands-and-heads minigame and
+-- the minigame's start charges the hint button at once, so that a press on it skips the minigame.
+function hands_skip_demo()
+    log("debug: hands skip demo starts\n")
+    game_set_event("on_minigame_start", "debug.on_hands_skip_started")
+    game_location_run("loc_yard")
+end
+
+function on_hands_skip_started()
+    game_set_hint(1)
+    log("debug: hint charged in the minigame\n")
+end

@@ -8,6 +8,7 @@ function onLoadLocation(h)
     game_bonus_max(1)
     loc_enable(h, true, "board_units", "board_traverse")
     loc_enable(h, true, "mg_shuffle", "mg_bridge", "mg_hook", "mg_swap")
+    loc_enable(h, true, "statue")
     loc_set_callback(h, "on_click", "on_click")
     loc_set_callback(h, "on_inventory", "on_inventory")
     loc_timer_add(h, "hop", "on_hop", 3000, true)
@@ -60,6 +61,9 @@ function on_click(h, name)
         loc_game(h, "mgame_l28")
     elseif yard_minigames[name] then
         loc_game(h, yard_minigames[name])
+    elseif name == "statue" then
+        -- The statue of hands opens the hands-and-heads minigame.
+        loc_game(h, "mgame_l29")
     elseif name == "bird" then
         loc_stop_anim(h, "hop")
         loc_anim_sequence(h, "on_bird", "hop", "rest")
