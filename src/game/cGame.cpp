@@ -57,6 +57,7 @@
 #include "screens/cDiaryButton.h"
 #include "screens/cDiaryWindow.h"
 #include "screens/cLogoManager.h"
+#include "screens/ExtrasBindings.h"
 #include "screens/MessageBoxBindings.h"
 #include "screens/cMessageBox.h"
 #include "screens/cToastWindow.h"
@@ -270,6 +271,8 @@ void cGame::registerScriptBindings() {
     registerAchievementBindings(server);
     // The sample's name question (no binding of the game's own asks for text).
     registerMessageBoxBindings(server);
+    // The extras hub, for the sample's tour of the bonus rooms.
+    registerExtrasBindings(server);
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }

@@ -32,6 +32,15 @@ cExtrasMenu::cExtrasMenu(const NameId& scene, cGameObject* parent) : cModalWindo
     setChildEventHandler(NameId("exit"), click, handler(this, &cExtrasMenu::onExit));
 }
 
+cExtrasMenu* cExtrasMenu::open(const cSharedPtr<cDelegateBase>& onExit, bool intoExtraRoom) {
+    cGameScene* scene = cGameScene::instance();
+    auto* hub = new cExtrasMenu(NameId("menu_extra"), scene->camera());
+    hub->setEventHandler(exitEvent(), onExit);
+    hub->show();
+    if (intoExtraRoom) hub->openExtraRoom(hub);
+    return hub;
+}
+
 void cExtrasMenu::openRoom(cSceneWindow* room, bool playExtra) {
     room->setEventHandler(exitEvent(), handler(this, &cExtrasMenu::reopen));
     if (playExtra) room->setEventHandler(NameId("on_play_extra"), handler(this, &cExtrasMenu::onPlayExtra));

@@ -10,6 +10,11 @@ public:
     // opener binds "on_exit" and shows it.
     cExtrasMenu(const NameId& scene, cGameObject* parent);
 
+    // The hub from "menu_extra" under the scene's camera, shown, its "on_exit" handed to onExit
+    // (empty: nothing is called); with intoExtraRoom the extras room opens at once, as after the
+    // game has been completed.
+    static cExtrasMenu* open(const cSharedPtr<cDelegateBase>& onExit, bool intoExtraRoom);
+
     // Each builds a new room, hides the hub and shows the room; the room's "on_exit" shows the hub
     // again.
     void openExtraRoom(cGameObject* sender);
