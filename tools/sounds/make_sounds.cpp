@@ -1,7 +1,9 @@
-// make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line
-// and the sample dialog's voices as Ogg Vorbis) from synthesized tones and noise into the given folder.
+// make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line,
+// the sample dialog's voices and the soundtrack pieces as Ogg Vorbis) from synthesized tones and
+// noise into the given folder.
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -219,6 +221,34 @@ Sound makeSpeech(double basePitch = 125, int syllables = 5, int firstVowel = 0) 
     return s;
 }
 
+// A short soundtrack piece of about `seconds`: a melody of plucked tones over a soft drone, in the
+// scale and tempo of the variant, fading in and out at both ends.
+Sound makePiece(int variant, double seconds) {
+    Sound s;
+    s.rate = 22050;
+    const double roots[5] = {220.0, 196.0, 246.9, 174.6, 261.6};
+    const double beats[5] = {0.5, 0.4, 0.6, 0.45, 0.35};
+    const int steps[5][8] = {{0, 3, 7, 10, 7, 5, 3, 0},
+                             {0, 2, 3, 7, 8, 7, 3, 2},
+                             {0, 4, 7, 12, 11, 7, 4, 2},
+                             {0, 5, 3, 8, 7, 3, 5, 0},
+                             {0, 7, 5, 9, 12, 9, 7, 4}};
+    const double root = roots[variant % 5];
+    const double beat = beats[variant % 5];
+    const int frames = static_cast<int>(s.rate * seconds);
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const int note = static_cast<int>(t / beat);
+        const double within = std::fmod(t, beat);
+        const double pitch = root * std::pow(2.0, steps[variant % 5][note % 8] / 12.0);
+        const double pluck = std::sin(2 * kPi * pitch * t) * std::exp(-within * 6);
+        const double drone = std::sin(2 * kPi * root / 2 * t) + 0.5 * std::sin(2 * kPi * root * 0.75 * t);
+        const double edge = std::min(1.0, std::min(t, seconds - t) / 0.5);
+        s.samples.push_back(static_cast<float>((0.35 * pluck + 0.1 * drone) * edge));
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +265,11 @@ int main(int argc, char** argv) {
     ok = writeOgg(folder + "/voice_hero_2.ogg", makeSpeech(110, 3, 2), 0.1f) && ok;
     ok = writeOgg(folder + "/voice_keeper_1.ogg", makeSpeech(190, 3, 1), 0.1f) && ok;
     ok = writeOgg(folder + "/voice_keeper_2.ogg", makeSpeech(190, 3, 3), 0.1f) && ok;
+    // The soundtrack window's five pieces, twelve to sixteen seconds each.
+    const char* const pieces[5] = {"track00menu", "08_town_of_corpses", "02_station_between_two_worlds", "track_4",
+                                   "track_5"};
+    for (int i = 0; i < 5; ++i)
+        ok = writeOgg(folder + "/" + pieces[i] + ".ogg", makePiece(i, 12.0 + i), 0.0f) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;
