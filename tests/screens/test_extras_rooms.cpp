@@ -4,6 +4,8 @@
 
 #include "ExtrasFixture.h"
 #include "game/cGameState.h"
+#include "game/cTextFrame.h"
+#include "scene/cTransform.h"
 #include "screens/cAchievementsWindow.h"
 #include "screens/cExtraRoomWindow.h"
 #include "screens/cExtrasMenu.h"
@@ -137,6 +139,44 @@ TEST_F(ExtrasRoomsTest, TheFirstExtraRunResetsAllButTheCompletionAndTheDiary) {
     again->playExtraGame(nullptr);
     EXPECT_EQ(state->variables[NameId("global")]["kept"], "2");
     EXPECT_EQ(state->variables[NameId("log")]["extra"], "x");
+}
+
+TEST_F(ExtrasRoomsTest, PointingMovesTheHintFromButtonToButtonInOneFrame) {
+    // Two buttons 300 apart that the pointer can hit; "diy" is missing from the room.
+    m_scenes.add("hint_room", R"(<s><object name="wallpaper" marker="wallpaper" local="1 0 0  0 1 0  0 0 1  200 300 0"/>
+                                  <object name="sound" marker="sound" local="1 0 0  0 1 0  0 0 1  500 300 0"/></s>)");
+    m_scenes.add("text_frame", "<s><object name=\"frame\" marker=\"frame\"/></s>");
+    auto* room = open(new cExtraRoomWindow(NameId("hint_room"), nullptr));
+    ASSERT_EQ(room->hoverButtons().size(), 4u);
+    EXPECT_EQ(room->hoverButtons()[3], nullptr) << "a missing button leaves its entry empty";
+    for (cGameObject* button : room->hoverButtons())
+        if (button) button->transform().collision().setLocalBox(cBox(cVec3(-50, -50, -10), cVec3(50, 50, 10)));
+    run(0.5f);
+    cGameScene* scene = cGameScene::instance();
+    const cRay* savedRay = cTransform::scenePickRay();
+    cTransform::setScenePickRay(&scene->pickRay());
+    auto pointAt = [scene, room, this](float x) {
+        scene->pickRay() = cRay{{x, 300, -1799}, {0, 0, 1999}};
+        room->handleInput();
+        run(0.05f);
+    };
+
+    pointAt(200);
+    cTextFrame* frame = cTextFrame::current();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(room->hintTextId(), "hints\\premium_menu\\wallpaper");
+    EXPECT_EQ(frame->hoverTarget(), room->hoverButtons()[0]);
+    pointAt(200);
+    EXPECT_EQ(cTextFrame::current(), frame) << "the same hint again builds nothing";
+    pointAt(500);
+    EXPECT_EQ(cTextFrame::current(), frame) << "the open frame takes the next hint";
+    EXPECT_EQ(room->hintTextId(), "hints\\premium_menu\\sound");
+    EXPECT_EQ(frame->hoverTarget(), room->hoverButtons()[2]);
+
+    room->openWallpapers(nullptr);
+    EXPECT_EQ(room->hintTextId(), "");
+    EXPECT_EQ(frame->state(), cSceneWindow::kHiding) << "the hint closes before the window opens";
+    cTransform::setScenePickRay(savedRay);
 }
 
 }  // namespace
