@@ -314,14 +314,21 @@ std::string getDocumentsFolder() { return userFolder("XDG_DOCUMENTS_DIR"); }
 
 std::string getPicturesFolder() { return userFolder("XDG_PICTURES_DIR"); }
 
+std::string gameFolderIn(const std::string& userFolder) {
+    const std::string folder = userFolder + kGameFilesFolder + "/";
+    if (!platform::isFolder(folder) && !platform::makeFolder(folder))
+        VLOG(kLogNotice, "Can't create folder '%s'", printable(folder).c_str());
+    return folder;
+}
+
 std::string saveToDocuments(cStream& data, const std::string& name) {
-    const std::string folder = getDocumentsFolder();
+    const std::string folder = gameFolderIn(getDocumentsFolder());
     writeUserFile(folder, name, data);
     return folder;
 }
 
 std::string setWallpaper(const std::string& name, cStream& image) {
-    const std::string folder = getPicturesFolder();
+    const std::string folder = gameFolderIn(getPicturesFolder());
     const std::string fileName = name + ".bmp";
     if (!isSafeFileName(name)) {
         VLOG(kLogNotice, "Refused to write '%s': not a plain file name", printable(fileName).c_str());

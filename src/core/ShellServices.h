@@ -39,10 +39,18 @@ std::string getPicturesFolder();
 // neither.
 std::string parseUserDirs(const std::string& fileText, const std::string& key, const std::string& home);
 
-// Writes data whole into the documents folder under name; returns the folder (not the file's path).
+// The game's own folder inside the user's documents and pictures folders. The files the game hands
+// to the player go there, so a file of the same name that the player keeps beside it is never
+// replaced.
+constexpr const char* kGameFilesFolder = "Velmor";
+// userFolder + kGameFilesFolder + "/", created when missing (a failure is logged).
+std::string gameFolderIn(const std::string& userFolder);
+
+// Writes data whole into the game's folder in the documents folder under name; returns that folder
+// (not the file's path).
 std::string saveToDocuments(cStream& data, const std::string& name);
-// Writes image as name + ".bmp" into the pictures folder, makes it the desktop background (stretched)
-// where the desktop offers a standard command for it, and returns the folder.
+// Writes image as name + ".bmp" into the game's folder in the pictures folder, makes it the desktop
+// background (stretched) where the desktop offers a standard command for it, and returns that folder.
 std::string setWallpaper(const std::string& name, cStream& image);
 // Writes name + ".scr" and name + "_data.dat" into the pictures folder and returns the folder. This
 // system has no screensaver installer; the files are only written.

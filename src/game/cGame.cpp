@@ -61,6 +61,7 @@
 #include "screens/cGameMenuWindow.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMainMenu.h"
+#include "screens/ExtrasBindings.h"
 #include "screens/cMessageBox.h"
 #include "screens/cSkullsRoom.h"
 #include "screens/cToastWindow.h"
@@ -276,6 +277,8 @@ void cGame::registerScriptBindings() {
     registerAchievementBindings(server);
     // The sample's name question (no binding of the game's own asks for text).
     registerMessageBoxBindings(server);
+    // The extras hub, for the sample's tour of the bonus rooms.
+    registerExtrasBindings(server);
 }
 
 void cGame::bindOpenSpecialUrl(cScriptCall* /*call*/) { openSpecialUrl(); }

@@ -96,3 +96,13 @@ void registerMaskedTextureType(cResourceManager& manager) {
     manager.registerCreator(maskedTextureTypeKey(), &createResource<cMaskedTextureResource>);
     manager.registerExtension("ctex", maskedTextureTypeKey());
 }
+
+bool cTextureResource::readByName(const NameId& name, cMemoryStream& out) {
+    if (!resourceManagerAlive()) return false;
+    cTextureResource* resource = find(name);
+    if (!resource || !resource->m_accessor) return false;
+    out.setSize(0);
+    out.seek(0, cStream::kBegin);
+    resource->m_accessor->readAll(out);
+    return out.size() > 0;
+}

@@ -24,6 +24,11 @@ public:
     // stay valid); nothing while unloaded.
     virtual void reload();
 
+    // Replaces out's contents with the stored file bytes of the live texture resource of that name,
+    // taking no reference and loading nothing. False when the resource manager has ended, no such
+    // texture is registered or its file is empty.
+    static bool readByName(const NameId& name, cMemoryStream& out);
+
 protected:
     cTextureResource(const NameId& name, cDataAccessor* accessor);
     // Makes a texture from the file's bytes: never null for plain images.

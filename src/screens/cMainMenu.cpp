@@ -1,5 +1,6 @@
 // cMainMenu: the game's buttons, the menu's sounds, the completion toggle and the link request.
 #include "screens/cMainMenu.h"
+#include "screens/cExtrasMenu.h"
 
 #include "app/cWin32Data.h"
 #include "app/cWin32Input.h"
@@ -37,10 +38,6 @@ std::string& cheatCodeSetting() {
 std::map<std::string, std::string>* globalVariables() {
     cGameState* state = cGameState::current();
     return state ? &state->variables[NameId("global")] : nullptr;
-}
-
-void logMissingScreen(const char* what) {
-    VLOG(kLogNotice, "Main menu: the %s screen is not there yet\n", what);
 }
 
 // The credits outlive the menu that started them; their handlers are bound to this object.
@@ -120,8 +117,12 @@ void cMainMenu::show() {
     if (std::map<std::string, std::string>* global = globalVariables()) {
         cGameState* state = cGameState::current();
         if (parseBool((*global)["game_complete"]) && !state->extrasNoticeShown) {
-            // The one-time jump into the extras room waits for the extras screens.
-            logMissingScreen("extras");
+            // Once after the game is completed the player lands in the extras room.
+            state->extrasNoticeShown = true;
+            close();
+            openExtras(true);
+            cWin32Data::instance()->resetFrameClock();
+            return;
         }
     }
     if (cGame* game = cGame::instance()) {
@@ -156,7 +157,15 @@ void cMainMenu::onStartGame(cGameObject* /*sender*/) {
 
 void cMainMenu::onExtras(cGameObject* /*sender*/) {
     if (!cGameState::current()) return;
-    logMissingScreen("extras");
+    close();
+    openExtras(false);
+}
+
+void cMainMenu::openExtras(bool intoExtraRoom) {
+    cGame* game = cGame::instance();
+    cExtrasMenu::open(game ? cSharedPtr<cDelegateBase>(makeDelegate(game, &cGame::returnToMainMenu))
+                           : cSharedPtr<cDelegateBase>(),
+                      intoExtraRoom);
 }
 
 void cMainMenu::onAchievements(cGameObject* /*sender*/) {
@@ -170,7 +179,12 @@ void cMainMenu::onAchievements(cGameObject* /*sender*/) {
     scene->queueAttach(screen, scene->camera(), cSharedPtr<cDelegateBase>());
 }
 
-void cMainMenu::onExtrasTransition(cGameObject* /*sender*/) { logMissingScreen("extras"); }
+void cMainMenu::onExtrasTransition(cGameObject* /*sender*/) {
+    if (!cGameState::current()) return;
+    close();
+    openExtras(false);
+    cWin32Data::instance()->resetFrameClock();
+}
 
 void cMainMenu::onCredits(cGameObject* /*sender*/) {
     close();

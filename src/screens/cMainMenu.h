@@ -40,6 +40,9 @@ public:
     static void readCheatSettings();
 
 private:
+    // The extras hub, its "on_exit" back to the main menu; with intoExtraRoom the player lands in
+    // the extras room at once.
+    static void openExtras(bool intoExtraRoom);
     cResourceHandle<cSoundResource> m_ambient;
     // Set on the loader thread, opened by the first show on the main thread.
     bool m_openLinkPending = false;

@@ -237,8 +237,11 @@ TEST_F(ShellTest, SaveToDocumentsWritesTheWholeFileAndReturnsTheFolder) {
     writeUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
     cMemoryStream first = streamOf("a long first version");
     first.seek(5, cStream::kBegin);  // the whole stream is written, wherever its position
+    // The player's own file of the same name beside the game's folder is never touched.
+    std::ofstream(m_home / "Docs" / "printable.txt") << "mine";
     const std::string folder = saveToDocuments(first, "printable.txt");
-    EXPECT_EQ(folder, (m_home / "Docs").string() + "/");
+    EXPECT_EQ(folder, (m_home / "Docs" / kGameFilesFolder).string() + "/");
+    EXPECT_EQ(readText(m_home / "Docs" / "printable.txt"), "mine");
     EXPECT_EQ(readText(folder + "printable.txt"), "a long first version");
 
     cMemoryStream second = streamOf("short");
@@ -258,12 +261,14 @@ TEST_F(ShellTest, WallpaperIsSavedAndSetOnGnome) {
     fs::create_directories(m_home / "Pictures");
     writeUserDirs("XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
     m_env.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    std::ofstream(m_home / "Pictures" / "sea view.bmp") << "mine";
     cMemoryStream big = streamOf("BM-a-large-picture");
     const std::string folder = setWallpaper("sea view", big);
-    EXPECT_EQ(folder, (m_home / "Pictures").string() + "/");
+    EXPECT_EQ(folder, (m_home / "Pictures" / kGameFilesFolder).string() + "/");
+    EXPECT_EQ(readText(m_home / "Pictures" / "sea view.bmp"), "mine");
     EXPECT_EQ(readText(folder + "sea view.bmp"), "BM-a-large-picture");
 
-    const std::string uri = "'file://" + (m_home / "Pictures").string() + "/sea%20view.bmp'";
+    const std::string uri = "'file://" + (m_home / "Pictures").string() + "/" + kGameFilesFolder + "/sea%20view.bmp'";
     const std::string schema = "org.gnome.desktop.background";
     ASSERT_EQ(g_launches.size(), 3u);
     EXPECT_EQ(g_launches[0].argv, (std::vector<std::string>{"gsettings", "set", schema, "picture-uri", uri}));
@@ -281,8 +286,8 @@ TEST_F(ShellTest, WallpaperElsewhereIsOnlySaved) {
     m_env.set("XDG_CURRENT_DESKTOP", "KDE");
     cMemoryStream image = streamOf("BM");
     const std::string folder = setWallpaper("forest", image);
-    EXPECT_EQ(folder, m_home.string() + "/");
-    EXPECT_EQ(readText(m_home / "forest.bmp"), "BM");
+    EXPECT_EQ(folder, (m_home / kGameFilesFolder).string() + "/");
+    EXPECT_EQ(readText(m_home / kGameFilesFolder / "forest.bmp"), "BM");
     EXPECT_TRUE(g_launches.empty());
     EXPECT_NE(allLog().find("no standard command"), std::string::npos) << allLog();
 }

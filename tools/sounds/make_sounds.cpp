@@ -1,6 +1,6 @@
 // make_sounds: writes the sample game's sounds (a button click as WAV, a music loop, a speech line,
-// the sample dialog's voices, the minigames' effects) from synthesized tones and noise into the given
-// folder.
+// the sample dialog's voices, the minigames' effects and the soundtrack pieces) from synthesized
+// tones and noise into the given folder.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -364,6 +364,34 @@ Sound makeLoop(double seconds, std::initializer_list<double> tones, double swell
     return s;
 }
 
+// A short soundtrack piece of about `seconds`: a melody of plucked tones over a soft drone, in the
+// scale and tempo of the variant, fading in and out at both ends.
+Sound makePiece(int variant, double seconds) {
+    Sound s;
+    s.rate = 22050;
+    const double roots[5] = {220.0, 196.0, 246.9, 174.6, 261.6};
+    const double beats[5] = {0.5, 0.4, 0.6, 0.45, 0.35};
+    const int steps[5][8] = {{0, 3, 7, 10, 7, 5, 3, 0},
+                             {0, 2, 3, 7, 8, 7, 3, 2},
+                             {0, 4, 7, 12, 11, 7, 4, 2},
+                             {0, 5, 3, 8, 7, 3, 5, 0},
+                             {0, 7, 5, 9, 12, 9, 7, 4}};
+    const double root = roots[variant % 5];
+    const double beat = beats[variant % 5];
+    const int frames = static_cast<int>(s.rate * seconds);
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const int note = static_cast<int>(t / beat);
+        const double within = std::fmod(t, beat);
+        const double pitch = root * std::pow(2.0, steps[variant % 5][note % 8] / 12.0);
+        const double pluck = std::sin(2 * kPi * pitch * t) * std::exp(-within * 6);
+        const double drone = std::sin(2 * kPi * root / 2 * t) + 0.5 * std::sin(2 * kPi * root * 0.75 * t);
+        const double edge = std::min(1.0, std::min(t, seconds - t) / 0.5);
+        s.samples.push_back(static_cast<float>((0.35 * pluck + 0.1 * drone) * edge));
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,6 +430,11 @@ int main(int argc, char** argv) {
     ok = writeWav(folder + "/heart_broken.wav", makeNotes({660, 440}, 0.15)) && ok;
     ok = writeWav(folder + "/mg04_towers_defeat.wav", makeNotes({392, 330, 262, 196}, 0.25)) && ok;
     ok = writeWav(folder + "/mg04_towers_win.wav", makeNotes({523, 659, 784, 1047}, 0.18)) && ok;
+    // The soundtrack window's five pieces, twelve to sixteen seconds each.
+    const char* const pieces[5] = {"track00menu", "08_town_of_corpses", "02_station_between_two_worlds", "track_4",
+                                   "track_5"};
+    for (int i = 0; i < 5; ++i)
+        ok = writeOgg(folder + "/" + pieces[i] + ".ogg", makePiece(i, 12.0 + i), 0.0f) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_sounds: writing into %s failed\n", folder.c_str());
         return 1;

@@ -216,3 +216,28 @@ function on_hands_skip_started()
     game_set_hint(1)
     log("debug: hint charged in the minigame\n")
 end
+
+-- The extras rooms as the main menu opens them, with no location open: extras_demo opens the hub
+-- (skulls, achievements, the bonus room with its wallpapers, soundtrack and papercraft);
+-- extras_complete_demo marks the game completed and opens the bonus room at once, as the main menu
+-- does after the last scene, so that its extra game can start.
+function extras_demo()
+    game_set_event("on_location_loaded", "debug.on_extras_loaded")
+end
+
+function on_extras_loaded()
+    game_to_main_menu()
+    log("debug: extras\n")
+    game_open_extras()
+end
+
+function extras_complete_demo()
+    game_set_event("on_location_loaded", "debug.on_extras_complete_loaded")
+end
+
+function on_extras_complete_loaded()
+    game_to_main_menu()
+    game_set_var("global", "game_complete", "true")
+    log("debug: extras after completion\n")
+    game_open_extras("extras")
+end

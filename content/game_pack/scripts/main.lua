@@ -12,6 +12,12 @@ function on_start_game()
     return started
 end
 
+-- The extra game: the bonus room starts it once the game is complete; a fresh extra run begins here,
+-- before on_start_game.
+function onExtraGame()
+    log("main: the extra game begins\n")
+end
+
 function on_first_arrival()
     log("main: first arrival in " .. game_get_location() .. "\n")
 end
