@@ -118,7 +118,9 @@ void cMouseDevice::update(float dt) {
     m_timer += dt;
     if (m_timer > kDoubleClickTime && m_clicks >= 1) m_clicks = 0;
     if (now[0] != before[0] && now[0] != 0) {
-        ++m_clicks;
+        // Two clicks that both fell into this frame count as two.
+        const int presses = read ? mouse.presses[m_firstButton == 0 ? 0 : 1] : 1;
+        m_clicks += presses > 1 ? presses : 1;
         m_timer = 0.0f;
     }
     if (m_clicks >= 2) {

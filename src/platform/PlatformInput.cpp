@@ -176,6 +176,7 @@ void onInputEvent(const SDL_Event& event) {
             if (slot >= 0) {
                 if (event.type == SDL_MOUSEBUTTONDOWN) {
                     state.mouse.buttons[slot] = 0x80;
+                    if (state.mouse.presses[slot] < 255) ++state.mouse.presses[slot];
                     state.pressUnread[slot] = true;
                     state.releaseDeferred[slot] = false;
                 } else if (state.pressUnread[slot]) {
@@ -259,6 +260,7 @@ bool readMouse(MouseState& out) {
     std::lock_guard<std::mutex> guard(state.lock);
     out = state.mouse;
     state.mouse.wheel = 0;
+    for (uint8_t& presses : state.mouse.presses) presses = 0;
     for (int slot = 0; slot < 4; ++slot) {
         if (state.releaseDeferred[slot]) state.mouse.buttons[slot] = 0;
         state.pressUnread[slot] = false;

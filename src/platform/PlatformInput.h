@@ -41,6 +41,8 @@ struct MouseState {
     int y = 0;
     // Wheel notches (positive away from the user) since the previous read.
     int wheel = 0;
+    // Presses of each button since the previous read: two quick clicks in one slow frame are two.
+    uint8_t presses[4] = {0, 0, 0, 0};
 };
 // Fills out and clears the wheel count; false when the mouse cannot be read.
 bool readMouse(MouseState& out);

@@ -272,6 +272,18 @@ TEST_F(InputTest, DoubleClickNeedsTwoPrimaryPressesWithinAQuarterSecondOfFrameTi
             EXPECT_EQ(in.isDown(kMouseDoubleClick), c.doubleClick[i]) << "update " << i;
         }
     }
+
+    // Both clicks of a double click inside one slow frame: still a double click, and only once.
+    platform::resetInput();
+    cWin32Input in;
+    in.init();
+    in.update(0.016f);
+    for (const bool down : {true, false, true, false}) sendButton(SDL_BUTTON_LEFT, down);
+    in.update(0.2f);
+    EXPECT_TRUE(in.isDown(kMouseDoubleClick));
+    in.update(0.016f);
+    EXPECT_FALSE(in.isDown(kMouseDoubleClick));
+    EXPECT_TRUE(in.isReleased(kMousePrimary));
 }
 
 TEST_F(InputTest, MouseButtonsPositionMotionAndWheel) {
