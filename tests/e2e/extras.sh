@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The extras rooms as a player meets them: "-script extras_demo" opens the hub over the game; each of
-# its rooms opens and its Back brings the hub again. In the bonus room the wallpapers scroll and
+# The extras rooms as a player meets them: "-script extras_demo" goes back to the main menu, whose
+# Extras button opens the hub; each of its rooms opens and its Back brings the hub again. After
+# completion the main menu takes the player into the bonus room once. In the bonus room the wallpapers scroll and
 # "Install" puts the picture, as a BMP file, into the game's folder of the player's Pictures (the
 # desktop command is skipped here); a papercraft model lands in the game's folder of Documents and is
 # handed to the desktop's opener (a fake xdg-open first in PATH that records its argument); a
@@ -76,6 +77,7 @@ room_soundtrack_at="694 268"
 room_papercraft_at="330 408"
 room_extra_game_at="694 408"
 room_back_at="512 618"
+menu_extras_at="512 483"
 wall_right_at="914 348"
 wall_install_at="512 658"
 wall_back_at="870 708"
@@ -97,8 +99,14 @@ play_extras() {
         window_missing "$how" "$log"
         return
     fi
-    logged "$log" "debug: extras" "$how: the extras hub opens"
+    logged "$log" "debug: extras" "$how: the game goes back to the main menu"
+    logged "$log" "Main menu: greeting" "$how: the main menu shows"
     sleep 1
+    click_design $menu_extras_at
+    sleep 1.5
+    # The pointer leaves the bonus room's button, which it would light up in the reference shot.
+    xdotool mousemove --window "$window_id" 5 5 2>/dev/null
+    sleep 0.5
     shot "hub_$how"
     check "$how: the hub fills the window" [ "$(colours "hub_$how")" -ge 3 ]
 
@@ -199,8 +207,8 @@ play_extras() {
         window_missing "$how" "$log"
         return
     fi
-    logged "$log" "debug: extras after completion" "$how: the bonus room opens after completion"
-    sleep 1
+    logged "$log" "debug: extras after completion" "$how: the game goes back to the main menu"
+    sleep 3
     click_design $room_extra_game_at
     logged "$log" "main: the extra game begins" "$how: the extra game begins"
     logged "$log" "main: a game starts" "$how: the extra run starts the game"

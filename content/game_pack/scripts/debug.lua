@@ -217,10 +217,10 @@ function on_hands_skip_started()
     log("debug: hint charged in the minigame\n")
 end
 
--- The extras rooms as the main menu opens them, with no location open: extras_demo opens the hub
--- (skulls, achievements, the bonus room with its wallpapers, soundtrack and papercraft);
--- extras_complete_demo marks the game completed and opens the bonus room at once, as the main menu
--- does after the last scene, so that its extra game can start.
+-- The extras rooms through the main menu, with no location open: extras_demo goes back to the main
+-- menu, whose Extras button opens the hub (skulls, achievements, the bonus room with its wallpapers,
+-- soundtrack and papercraft); extras_complete_demo marks the game completed first, so the main menu
+-- takes the player straight into the bonus room once, where the extra game can start.
 function extras_demo()
     game_set_event("on_location_loaded", "debug.on_extras_loaded")
 end
@@ -228,7 +228,6 @@ end
 function on_extras_loaded()
     game_to_main_menu()
     log("debug: extras\n")
-    game_open_extras()
 end
 
 function extras_complete_demo()
@@ -236,8 +235,7 @@ function extras_complete_demo()
 end
 
 function on_extras_complete_loaded()
-    game_to_main_menu()
     game_set_var("global", "game_complete", "true")
+    game_to_main_menu()
     log("debug: extras after completion\n")
-    game_open_extras("extras")
 end
