@@ -52,6 +52,9 @@
         <phrase name="help_1" text="Druecke auf ein Ding und ziehe es: das oberste kommt zuerst."/>
         <phrase name="help_2" text="Was du loslaesst, liegt wieder oben auf dem Stapel."/>
         <phrase name="won" text="Schluessel gefunden!"/>
+        <phrase name="help_3" text="Ein Klick irgendwo schliesst die Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+      </section>
       <section name="bridge">
         <phrase name="title" text="Bruecke"/>
         <phrase name="rule" text="Ziehe jedes Stueck auf das Ziel seiner Farbe."/>
@@ -61,6 +64,9 @@
         <phrase name="help_1" text="Ein Stueck von unten geht nur auf ein freies Ziel, sonst gleitet es zurueck."/>
         <phrase name="help_2" text="Ein Stueck von einem Ziel auf ein besetztes tauscht mit dem Stueck dort."/>
         <phrase name="won" text="Die Bruecke steht!"/>
+        <phrase name="help_3" text="Ein Klick irgendwo schliesst die Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+      </section>
       <section name="hook">
         <phrase name="title" text="Haken"/>
         <phrase name="rule" text="Fahre den Wagen ueber die Truhe und lass den Haken hinab."/>
@@ -73,12 +79,18 @@
         <phrase name="help_1" text="Halte Links oder Rechts, um den Wagen zu fahren; Senken laesst den Haken hinab."/>
         <phrase name="help_2" text="Von allem ausser der Truhe kommt der Haken wieder hoch."/>
         <phrase name="won" text="Erwischt!"/>
+        <phrase name="help_3" text="Ein Klick irgendwo schliesst die Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+      </section>
       <section name="swap">
         <phrase name="title" text="Tausch"/>
         <phrase name="rule" text="Bringe jede Platte neben den Streifen ihrer Farbe."/>
         <phrase name="help_1" text="Klicke eine Platte, dann die direkt darueber oder darunter: beide tauschen."/>
         <phrase name="help_2" text="Jeder andere Klick auf eine Platte laesst die erste los."/>
         <phrase name="won" text="Alles in Ordnung!"/>
+        <phrase name="help_3" text="Ein Klick irgendwo schliesst die Hilfe."/>
+        <phrase name="help_button" text="Hilfe"/>
+      </section>
       <section name="maze">
         <phrase name="title" text="Labyrinth"/>
         <phrase name="rule" text="Fuehre den Helden vom Start zum Ausgang. Mauer, Feuer und Platten sind toedlich."/>
@@ -119,6 +131,10 @@
         <phrase name="legend" text="Klicke einen Kopf und dann einen anderen: die beiden tauschen."/>
         <phrase name="help_1" text="Eine Hand schliesst sich, sobald sie den Kopf ihrer Farbe haelt."/>
         <phrase name="help_2" text="Ein zweiter Klick auf den gewaehlten Kopf legt ihn zurueck."/>
+        <phrase name="help_3" text="Klicke irgendwo, um diese Hilfe zu schliessen."/>
+        <phrase name="help_button" text="Hilfe"/>
+        <phrase name="won" text="Geloest!"/>
+      </section>
     </chapter>
   </resource>
 </texts>

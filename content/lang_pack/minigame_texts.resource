@@ -52,6 +52,9 @@
         <phrase name="help_1" text="Press on a thing and drag it: the one on top comes up first."/>
         <phrase name="help_2" text="A thing you let go lies on top of the pile again."/>
         <phrase name="won" text="Found the keys!"/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+      </section>
       <section name="bridge">
         <phrase name="title" text="Bridge"/>
         <phrase name="rule" text="Drag every piece onto the target of its own colour."/>
@@ -61,6 +64,9 @@
         <phrase name="help_1" text="A piece from below only goes onto a free target; else it slides back."/>
         <phrase name="help_2" text="A piece moved from one target onto another swaps places with the piece there."/>
         <phrase name="won" text="The bridge stands!"/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+      </section>
       <section name="hook">
         <phrase name="title" text="Hook"/>
         <phrase name="rule" text="Move the carriage over the chest and drop the hook onto it."/>
@@ -73,12 +79,18 @@
         <phrase name="help_1" text="Hold Left or Right to move the carriage; Drop lowers the hook."/>
         <phrase name="help_2" text="The hook comes back up from anything but the chest."/>
         <phrase name="won" text="Hooked!"/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+      </section>
       <section name="swap">
         <phrase name="title" text="Swap"/>
         <phrase name="rule" text="Bring every tile next to the stripe of its own colour."/>
         <phrase name="help_1" text="Click a tile, then the tile just above or below it: the two change places."/>
         <phrase name="help_2" text="Any other click on a tile lets go of the first one."/>
         <phrase name="won" text="All in order!"/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+      </section>
       <section name="maze">
         <phrase name="title" text="Maze"/>
         <phrase name="rule" text="Lead the hero from the start to the exit. Walls, fire and plates are deadly."/>
@@ -119,6 +131,10 @@
         <phrase name="legend" text="Click a head, then another: the two change places."/>
         <phrase name="help_1" text="Each hand closes for good once it holds the head of its colour."/>
         <phrase name="help_2" text="Click the chosen head again to put it back down."/>
+        <phrase name="help_3" text="Click anywhere to close this help."/>
+        <phrase name="help_button" text="Help"/>
+        <phrase name="won" text="Solved!"/>
+      </section>
     </chapter>
   </resource>
 </texts>
