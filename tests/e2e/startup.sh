@@ -121,7 +121,7 @@ play_first_screen() {
     xdotool mousemove --window "$window_id" 980 40
     sleep 1
     compare_screen "$how" first_screen.png
-    check "$how: log names no missing resource" bash -c "! grep -qiE 'missing|unable|not found|cannot' '$folder/log.txt'"
+    check "$how: log names no missing resource and no broken XML" bash -c "! grep -qiE 'missing|unable|not found|cannot|Xml::' '$folder/log.txt'"
     # A click ends the first splash; the second one follows.
     xdotool mousemove --window "$window_id" 512 384 click 1
     if wait_text "$out" "object camera.logo_manager.intro_1" 30; then
