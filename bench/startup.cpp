@@ -183,19 +183,35 @@ bool reallyVisible(const std::string& reply) {
 enum class Until { kFirstFrame, kMainMenu };
 
 // The player's clicks on the splashes: every 30 ms at the window's top left, where no button of
-// the main menu lies, from the moment the window is viewable. Returns the clicker's process id.
+// the main menu lies, from the moment the window is viewable (looked for every 5 ms; xdotool's own
+// wait for a window looks only twice a second). Returns the process id of the clicker, which leads
+// its own process group.
 pid_t startClicking() {
     const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("xdotool", "xdotool", "search", "--sync", "--onlyvisible", "--class", "Velmor_survey", "mousemove",
-               "--window", "%1", "60", "60", "click", "--repeat", "1000", "--delay", "30", "1",
-               static_cast<char*>(nullptr));
-        _exit(127);
+    if (pid != 0) {
+        if (pid > 0) setpgid(pid, pid);  // both sides set it, so that it holds whichever runs first
+        return pid;
     }
-    return pid;
+    setpgid(0, 0);
+    // The clicker outlives the group's SIGTERM to reap its xdotool, then ends.
+    signal(SIGTERM, SIG_IGN);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        const pid_t xdotool = fork();
+        if (xdotool == 0) {
+            signal(SIGTERM, SIG_DFL);
+            execlp("xdotool", "xdotool", "search", "--onlyvisible", "--class", "Velmor_survey", "mousemove", "--window",
+                   "%1", "60", "60", "click", "--repeat", "1000", "--delay", "30", "1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(xdotool, &status, 0);
+        if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) break;  // stopped, or no xdotool
+        usleep(5000);
+    }
+    _exit(0);
 }
 
 // The game's scene tree asked for once a frame until the main menu is in it and really visible;
@@ -267,7 +283,7 @@ double timeGame(const std::string& game, const std::string& folder, const std::s
     }
     int status = 0;
     if (clicker > 0) {
-        kill(clicker, SIGTERM);
+        kill(-clicker, SIGTERM);
         waitpid(clicker, &status, 0);
     }
     close(server);
