@@ -32,11 +32,9 @@ run_args="$*"
 (
     peak=0
     while [ -r "/proc/$game_pid/status" ]; do
-        # Until the exec has happened the process is still this script.
-        if [ "$(cat "/proc/$game_pid/comm" 2>/dev/null)" != bash ]; then
-            value=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$game_pid/status" 2>/dev/null)
-            [ -n "$value" ] && peak=$value
-        fi
+        # The exec starts a new mark: a reading of this script's own is replaced by the game's.
+        value=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$game_pid/status" 2>/dev/null)
+        [ -n "$value" ] && peak=$value
         sleep 0.05
     done
     echo "$peak $PWD $run_args" >>"$VELMOR_PEAK_LOG"
