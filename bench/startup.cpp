@@ -1,9 +1,11 @@
-// Start-up to the first presented frame: the real game on the sample content, with the player's
+// Start-up to the first presented frame and to the main menu: the real game on the sample content, with the player's
 // profile "Player" on disk (made by a first run's test entry, loaded by every measured run), from
 // its folders and from the packs "velmor -pack" writes, beside a bare SDL2 + OpenGL program that opens the same
 // 1024 x 768 window and presents one cleared frame. Each run is a fresh process; the game's first
 // presented frame is seen through the test-automation channel (the game answers its first request
-// right after presenting a frame). Run under a display: xvfb-run -a build/bench/bench_startup [runs]
+// right after presenting a frame); for the main menu the splashes are clicked away (xdotool) as a
+// player in a hurry would, and the channel is asked once a frame until the menu is really visible.
+// Run under a display: xvfb-run -a build/bench/bench_startup [runs]
 #include <GL/gl.h>
 #include <SDL.h>
 #include <fcntl.h>
@@ -109,11 +111,138 @@ double cpuMilliseconds(pid_t pid) {
     return ns / 1e6;
 }
 
-// Milliseconds from spawning the game in folder to its answer to a scene-tree request, which it
-// sends after presenting its first frame (negative on failure), and the processor time its threads
-// had used by then in cpuMs.
+// Reads one framed reply {u32 id, u32 length, payload}; false when none came in time.
+bool readReply(int fd, uint32_t& id, std::string& payload) {
+    uint32_t header[2] = {0, 0};
+    if (!readAll(fd, header, sizeof(header), 30000) || header[1] > (1u << 24)) return false;
+    id = header[0];
+    payload.resize(header[1]);
+    return payload.empty() || readAll(fd, payload.data(), payload.size(), 30000);
+}
+
+bool sendRequest(int fd, uint32_t id, const std::string& payload = {}) {
+    std::string message(8, '\0');
+    const uint32_t header[2] = {id, static_cast<uint32_t>(payload.size())};
+    std::memcpy(message.data(), header, sizeof(header));
+    message += payload;
+    return write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+}
+
+std::string framedString(const std::string& text) {
+    std::string out(4, '\0');
+    const uint32_t size = static_cast<uint32_t>(text.size());
+    std::memcpy(out.data(), &size, 4);
+    return out + text;
+}
+
+// A bounded walk over a scene-tree reply: u32 1, then nodes of {string id, u32 child count,
+// children}. Finds the path (ids joined by ".", the root left out) of the first object whose id
+// starts with prefix.
+class cTreeWalk {
+public:
+    explicit cTreeWalk(const std::string& bytes) : m_bytes(bytes) {}
+    bool find(const std::string& prefix, std::string& path) {
+        uint32_t version = 0;
+        return u32(version) && node(prefix, "", true, path);
+    }
+
+private:
+    bool u32(uint32_t& value) {
+        if (m_bytes.size() - m_at < 4) return false;
+        std::memcpy(&value, m_bytes.data() + m_at, 4);
+        m_at += 4;
+        return true;
+    }
+    bool node(const std::string& prefix, const std::string& above, bool root, std::string& path) {
+        uint32_t size = 0, children = 0;
+        if (!u32(size) || m_bytes.size() - m_at < size) return false;
+        const std::string id = m_bytes.substr(m_at, size);
+        m_at += size;
+        const std::string here = root ? std::string() : above.empty() ? id : above + "." + id;
+        if (!root && id.compare(0, prefix.size(), prefix) == 0) {
+            path = here;
+            return true;
+        }
+        if (!u32(children)) return false;
+        for (uint32_t i = 0; i < children; ++i)
+            if (node(prefix, here, false, path)) return true;
+        return false;
+    }
+    const std::string& m_bytes;
+    size_t m_at = 0;
+};
+
+// Whether an object reply's key/value pairs say "real_visible" "true".
+bool reallyVisible(const std::string& reply) {
+    const std::string key = framedString("real_visible") + framedString("true");
+    return reply.find(key) != std::string::npos;
+}
+
+// Where a game run ends: its first presented frame, or the main menu shown after the splashes,
+// which a player clicks away as soon as each one appears.
+enum class Until { kFirstFrame, kMainMenu };
+
+// The player's clicks on the splashes: every 30 ms at the window's top left, where no button of
+// the main menu lies, from the moment the window is viewable (looked for every 5 ms; xdotool's own
+// wait for a window looks only twice a second). Returns the process id of the clicker, which leads
+// its own process group.
+pid_t startClicking() {
+    const pid_t pid = fork();
+    if (pid != 0) {
+        if (pid > 0) setpgid(pid, pid);  // both sides set it, so that it holds whichever runs first
+        return pid;
+    }
+    setpgid(0, 0);
+    // The clicker outlives the group's SIGTERM to reap its xdotool, then ends.
+    signal(SIGTERM, SIG_IGN);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        const pid_t xdotool = fork();
+        if (xdotool == 0) {
+            signal(SIGTERM, SIG_DFL);
+            execlp("xdotool", "xdotool", "search", "--onlyvisible", "--class", "Velmor_survey", "mousemove", "--window",
+                   "%1", "60", "60", "click", "--repeat", "1000", "--delay", "30", "1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(xdotool, &status, 0);
+        if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) break;  // stopped, or no xdotool
+        usleep(5000);
+    }
+    _exit(0);
+}
+
+// The game's scene tree asked for once a frame until the main menu is in it and really visible;
+// true when it was seen.
+bool waitForMainMenu(int channel) {
+    std::string menuPath, payload;
+    uint32_t id = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        if (menuPath.empty()) {
+            if (!sendRequest(channel, 0xB05) || !readReply(channel, id, payload) || id != 0x105) return false;
+            cTreeWalk(payload).find("main_menu#", menuPath);
+        } else {
+            if (!sendRequest(channel, 0xB06, framedString(menuPath))) return false;
+            // No reply comes when the object has gone; the tree is asked for again then.
+            pollfd p{channel, POLLIN, 0};
+            if (poll(&p, 1, 2000) != 1) {
+                menuPath.clear();
+                continue;
+            }
+            if (!readReply(channel, id, payload)) return false;
+            if (id == 0x107 && reallyVisible(payload)) return true;
+        }
+    }
+    return false;
+}
+
+// Milliseconds from spawning the game in folder to its first presented frame (it answers a
+// scene-tree request right after presenting a frame) or to its main menu (negative on failure),
+// and the processor time its threads had used by then in cpuMs.
 double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome, double& cpuMs,
-                const std::vector<std::string>& args = {}) {
+                const std::vector<std::string>& args = {}, Until until = Until::kFirstFrame) {
     const std::string socketPath = dataHome + "/bench.sock";
     unlink(socketPath.c_str());
     const int server = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -138,22 +267,27 @@ double timeGame(const std::string& game, const std::string& folder, const std::s
         execv(game.c_str(), argv.data());
         _exit(127);
     }
+    const pid_t clicker = until == Until::kMainMenu ? startClicking() : -1;
     double ms = -1.0;
     pollfd p{server, POLLIN, 0};
     if (poll(&p, 1, 30000) == 1) {
         const int channel = accept(server, nullptr, nullptr);
-        const uint32_t request[2] = {0xB05, 0};
-        uint32_t header[2] = {0, 0};
-        if (channel >= 0 && write(channel, request, sizeof(request)) == sizeof(request) &&
-            readAll(channel, header, sizeof(header), 30000) && header[0] == 0x105) {
+        std::string payload;
+        uint32_t id = 0;
+        if (channel >= 0 && sendRequest(channel, 0xB05) && readReply(channel, id, payload) && id == 0x105 &&
+            (until == Until::kFirstFrame || waitForMainMenu(channel))) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             cpuMs = cpuMilliseconds(pid);
         }
         if (channel >= 0) close(channel);
     }
+    int status = 0;
+    if (clicker > 0) {
+        kill(-clicker, SIGTERM);
+        waitpid(clicker, &status, 0);
+    }
     close(server);
     kill(pid, SIGTERM);
-    int status = 0;
     waitpid(pid, &status, 0);
     unlink(socketPath.c_str());
     return ms;
@@ -216,7 +350,7 @@ int main(int argc, char** argv) {
     }
     fs::copy(content / "splash", packs / "splash", fs::copy_options::recursive);
 
-    Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks;
+    Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks, menuFolders, menuPacks, menuCpuFolders, menuCpuPacks;
     double fCpu = 0.0, pCpu = 0.0;
     // The player's profile: a first run's test entry makes "Player" and its quit saves it; every
     // measured run then loads the index and that slot.
@@ -239,10 +373,19 @@ int main(int argc, char** argv) {
         double f = foldersFirst ? timeGame(game, folders.string(), dataHome.string(), fCpu) : 0.0;
         const double p = timeGame(game, packs.string(), dataHome.string(), pCpu);
         if (!foldersFirst) f = timeGame(game, folders.string(), dataHome.string(), fCpu);
-        if (b < 0 || f < 0 || p < 0) {
-            std::fprintf(stderr, "run %d failed (bare %.1f, folders %.1f, packs %.1f)\n", i, b, f, p);
+        // The whole start-up to the main menu, the splashes clicked away as they come.
+        double mfCpu = 0.0, mpCpu = 0.0;
+        const double mf = timeGame(game, folders.string(), dataHome.string(), mfCpu, {}, Until::kMainMenu);
+        const double mp = timeGame(game, packs.string(), dataHome.string(), mpCpu, {}, Until::kMainMenu);
+        if (b < 0 || f < 0 || p < 0 || mf < 0 || mp < 0) {
+            std::fprintf(stderr, "run %d failed (bare %.1f, folders %.1f, packs %.1f, menu %.1f, %.1f)\n", i, b, f, p,
+                         mf, mp);
             continue;
         }
+        menuFolders.runs.push_back(mf);
+        menuPacks.runs.push_back(mp);
+        menuCpuFolders.runs.push_back(mfCpu);
+        menuCpuPacks.runs.push_back(mpCpu);
         bare.runs.push_back(b);
         fromFolders.runs.push_back(f);
         fromPacks.runs.push_back(p);
@@ -263,10 +406,19 @@ int main(int argc, char** argv) {
         difference.runs.push_back(fromPacks.runs[i] - fromFolders.runs[i]);
     std::printf("  packs against folders: %.2fx (medians), median difference per run %+.1f ms\n",
                 fromPacks.median() / fromFolders.median(), difference.median());
+    std::printf("start-up to the main menu shown, the splashes clicked away every 30 ms (median, best), milliseconds\n");
+    std::printf("  bare SDL2 + OpenGL window   %8.1f  %8.1f\n", bare.median(), bare.best());
+    std::printf("  game from content folders   %8.1f  %8.1f   ratio %.2f\n", menuFolders.median(), menuFolders.best(),
+                menuFolders.median() / bare.median());
+    std::printf("  game from packs             %8.1f  %8.1f   ratio %.2f\n", menuPacks.median(), menuPacks.best(),
+                menuPacks.median() / bare.median());
     // Processor time up to the first frame depends far less on what else the machine runs.
     std::printf("processor time of the game to its first presented frame (median, best), milliseconds\n");
     std::printf("  from content folders        %8.1f  %8.1f\n", cpuFolders.median(), cpuFolders.best());
     std::printf("  from packs                  %8.1f  %8.1f   packs against folders %.2fx\n", cpuPacks.median(),
                 cpuPacks.best(), cpuPacks.median() / cpuFolders.median());
+    std::printf("processor time of the game to its main menu (median, best), milliseconds\n");
+    std::printf("  from content folders        %8.1f  %8.1f\n", menuCpuFolders.median(), menuCpuFolders.best());
+    std::printf("  from packs                  %8.1f  %8.1f\n", menuCpuPacks.median(), menuCpuPacks.best());
     return 0;
 }
