@@ -374,4 +374,6 @@ TEST_F(IslandTest, ShipsSinkingAtADefeatTakeTheirEngineSoundAlong) {
     EXPECT_GE(engines(true), 1);
     island->stop();
     channel.destroyAll();
+    // The island holds the engine sound: it goes before the sound this test made.
+    delete island;
 }
