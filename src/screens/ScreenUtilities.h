@@ -1,5 +1,5 @@
-// Small helpers the screens share: bare-key texts, property access by name, and delegates bound to
-// a screen's own handlers.
+// Small helpers the screens share: bare-key texts, property access by name, delegates bound to a
+// screen's own handlers, and the location and panel that a full screen hides.
 #pragma once
 
 #include <string>
@@ -18,6 +18,13 @@ i32 propertyInt(cGameObject* object, const char* name);
 void setPropertyInt(cGameObject* object, const char* name, i32 value);
 bool propertyBool(cGameObject* object, const char* name);
 void setPropertyBool(cGameObject* object, const char* name, bool value);
+
+// A full screen covers the game: the current location is hidden, and the game panel closed when it
+// shows (closePanel is true then). On leaving, the location shows again, and the panel when the
+// screen closed it and the game state still has it shown.
+void hideLocation();
+bool closePanel();
+void showLocationAndPanel(bool panelWasClosed);
 
 template <typename Owner>
 cSharedPtr<cDelegateBase> screenHandler(Owner* owner, void (Owner::*method)(cGameObject*)) {
