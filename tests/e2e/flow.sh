@@ -11,15 +11,9 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 make_work
 windowed_config
+# The log waits allow 40 s.
+log_wait=40
 slot="$XDG_DATA_HOME/zorvi-games/Velmor_survey/slot0.slot"
-
-# logged FILE TEXT WHAT: waits (up to 40 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 40; then ok "$3"; else fail "$3"; fi
-}
-
-# times FILE TEXT: how many lines of FILE hold TEXT.
-times() { grep -cF -- "$2" "$1"; }
 
 gate_at="80 478"
 # The OK button of the message box.
@@ -52,9 +46,9 @@ play_flow() {
     logged "$log" "debug: last movie played" "$how: the intro plays again"
     logged "$log" "debug: main menu" "$how: the main menu event fires"
     logged "$log" "Game: back to the main menu" "$how: the game returns to the main menu"
-    check "$how: on_movie_played fired once for the first movie" test "$(times "$log" "calls debug.on_movie_played")" = 1
-    check "$how: the hall's arrival event fired once over two hall visits" test "$(times "$log" "debug: hall loaded")" = 1
-    check "$how: the unfired event never ran" test "$(times "$log" "this never runs")" = 0
+    check "$how: on_movie_played fired once for the first movie" test "$(count_text "$log" "calls debug.on_movie_played")" = 1
+    check "$how: the hall's arrival event fired once over two hall visits" test "$(count_text "$log" "debug: hall loaded")" = 1
+    check "$how: the unfired event never ran" test "$(count_text "$log" "this never runs")" = 0
 
     close_window
     check "$how: exit code 0" test "$exit_code" = 0
@@ -95,7 +89,7 @@ continue_flow() {
     fi
     wait_exit "$probe_pid"
     sleep 1
-    check "$how: no one-shot event fired on the way in" test "$(times "$log" "Game: event")" = 0
+    check "$how: no one-shot event fired on the way in" test "$(count_text "$log" "Game: event")" = 0
     local slot_time
     slot_time=$(stat -c %Y.%y "$slot")
     close_window

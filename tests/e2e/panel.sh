@@ -10,8 +10,7 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-mkdir -p "$(dirname "$config")"
-printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+windowed_config
 profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 slot="$profiles/slot0.slot"
 
@@ -48,23 +47,6 @@ open(sys.argv[1], "wb").write(out)
 PY
 }
 
-# pixel_near X Y R G B: the window's pixel at the design point X Y (origin at the top left of the
-# 1024 x 768 picture, which is scaled to fit the window and centred) is within 40 of R G B in every
-# channel.
-pixel_near() {
-    local geometry width height point rgb
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    rgb=$(import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
-    read -r r g b <<<"$rgb"
-    [ -n "${b:-}" ] && [ $((r > $3 ? r - $3 : $3 - r)) -le 40 ] && [ $((g > $4 ? g - $4 : $4 - g)) -le 40 ] &&
-        [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
-}
-
 # play_panel HOW FOLDER
 play_panel() {
     local how=$1 folder=$2
@@ -72,16 +54,12 @@ play_panel() {
     # A first run makes the profile "Player" and its slot; the slot is then replaced.
     start_game "$folder" -location sample_room
     wait_text "$folder/log.txt" "sample_room: running" 60 || fail "$how: the first run did not reach the location"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
+    stop_game
     write_slot "$slot"
 
     local out="$work/probe_$how.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
-        --tree --describe games_panel >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 40 --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
+        --tree --describe games_panel
 
     start_game "$folder" -load
     if [ -z "$window_id" ]; then
@@ -103,14 +81,13 @@ play_panel() {
         fail "$how: the test client never saw the panel"
         cat "$out"
     fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    probe_done
 
     # The places: key (orange), lamp (yellow) and coin (teal) in the first, third and fourth place.
     sleep 1
     xdotool mousemove --window "$window_id" 512 300 2>/dev/null
     sleep 0.7
-    import -window "$window_id" "$work/panel_$how.png" 2>/dev/null
+    shot "panel_$how"
     check "$how: the key shows in the first place" pixel_near 240 703 240 160 40
     check "$how: the lamp shows in the third place" pixel_near 420 703 250 200 60
     check "$how: the coin shows in the fourth place" pixel_near 510 703 40 160 150
@@ -123,7 +100,7 @@ play_panel() {
     if wait_text "$folder/log.txt" "Game panel: the game lost the focus; pause window" 20; then
         ok "$how: losing the focus opens the pause window"
         sleep 0.5
-        import -window "$window_id" "$work/pause_$how.png" 2>/dev/null
+        shot "pause_$how"
     else
         fail "$how: losing the focus opened no pause window"
     fi
@@ -137,9 +114,7 @@ play_panel() {
     sleep 0.5
     check "$how: the pause window is gone from the picture" pixel_near 240 703 240 160 40
 
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
     check "$how: the saved game still holds the item the strip could not show" grep -qa "spare_lens" "$slot"
     check "$how: no part of the panel was reported missing" bash -c \
         "! grep -qi 'missing\|unknown\|no scene description\|not registered' '$folder/log.txt'"
