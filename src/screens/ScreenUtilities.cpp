@@ -11,6 +11,16 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 
+const NameId& onClickEvent() {
+    static const NameId id("on_click");
+    return id;
+}
+
+const NameId& onDeleteEvent() {
+    static const NameId id("on_delete");
+    return id;
+}
+
 std::u16string screenText(const std::string& key) { return cTextManager::instance()->getText(NamePath(key)); }
 
 namespace {

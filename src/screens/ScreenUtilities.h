@@ -7,6 +7,10 @@
 #include "core/cSharedPtr.h"
 #include "scene/cGameObject.h"
 
+// The events the screens bind most: a button's click and an object's deletion.
+const NameId& onClickEvent();
+const NameId& onDeleteEvent();
+
 // The text of a bare key (section and group "default"); empty when missing.
 std::u16string screenText(const std::string& key);
 

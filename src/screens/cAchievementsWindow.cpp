@@ -15,14 +15,6 @@ namespace {
 
 cAchievementsWindow* g_openScreen = nullptr;
 
-const NameId& onClickEvent() {
-    static const NameId id("on_click");
-    return id;
-}
-const NameId& onDeleteEvent() {
-    static const NameId id("on_delete");
-    return id;
-}
 
 cSceneWindow* createHistoryWindow(const NameId& scene) { return new cHistoryWindow(scene, nullptr); }
 

@@ -18,14 +18,6 @@ namespace {
 
 cSkullsRoom* g_openRoom = nullptr;
 
-const NameId& onClickEvent() {
-    static const NameId id("on_click");
-    return id;
-}
-const NameId& onDeleteEvent() {
-    static const NameId id("on_delete");
-    return id;
-}
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
