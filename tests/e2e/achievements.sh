@@ -37,10 +37,7 @@ play_achievements() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script collectibles_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "achivements: skull_finder earned, 1 in all" "$how: the first skull earns an achievement"
     sleep 0.8
     shot "popup_$how"

@@ -11,7 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 # Screenshots are kept where VELMOR_SHOTS names a folder.
 shots=${VELMOR_SHOTS:-$work}
 
@@ -66,10 +65,7 @@ play_board() {
     done
     start_probe "$how" "$out" --timeout 60 --wait-for "$key.$last" "${describe[@]}"
     start_game "$folder" -minigame "$key"
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     probe_done
     check "$how $key: the test client sees the places" grep -q "^object $key.$last" "$out"
     wait_text "$log" "Minigame: $key started" 20 || fail "$how $key: the minigame did not start"
@@ -103,13 +99,8 @@ play_yard() {
         --wait-for loc_yard.mgame_l28.place_d --describe loc_yard.mgame_l28.place_a \
         --describe loc_yard.mgame_l28.place_b --describe loc_yard.mgame_l28.place_c \
         --describe loc_yard.mgame_l28.place_d
-    start_game "$folder" -location loc_yard
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     unset VELMOR_TEST_SOCKET
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
     wait_text "$out" "object loc_yard.board_traverse" 20 || fail "$how: the test client never saw the tables"
     sleep 1
     import -window "$window_id" "$shots/yard_$how.png" 2>/dev/null

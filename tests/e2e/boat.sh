@@ -11,7 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
 # steer OUT OBJECT DX DY: moves the pointer (the button held or not) to the object's place, moved.
 steer() {
@@ -32,10 +31,7 @@ play_boat() {
         --describe mgame_l03.level_1.spawn --describe mgame_l03.level_1.rock --describe mgame_l03.level_1.buoy \
         --describe mgame_l03.level_2.buoy
     start_game "$folder" -minigame mgame_l03
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     probe_done
     check "$how: the test client sees the rock and both buoys" grep -q "^object mgame_l03.level_2.buoy" "$out"
     wait_text "$log" "Minigame: mgame_l03 started" 20 || fail "$how: the minigame did not start"
@@ -85,12 +81,7 @@ play_boat() {
 
     # From the yard: the jetty opens the boat minigame with loc_game.
     start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.jetty --describe loc_yard.jetty
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     probe_done
     sleep 1
     click_object "$out" loc_yard.jetty

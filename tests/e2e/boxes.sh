@@ -14,8 +14,6 @@ make_work
 windowed_config
 # The log waits allow 30 s.
 log_wait=30
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
 
 # Button centres (design points, origin at the top left).
 no_at="624 478"
@@ -46,10 +44,7 @@ play_boxes() {
     rm -rf "$profiles"
     windowed_config
     start_game "$folder" -script boxes_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: boxes asks the question" "$how: the script asks its question in the sample room"
     sleep 1
     check "$how: the yes/no box is drawn over the room (its Yes button)" pixel_near 330 478 60 90 160

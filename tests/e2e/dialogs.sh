@@ -29,10 +29,7 @@ play_dialog() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script dialog_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how dialog" "$log"
-        return
-    fi
+    game_started "$how dialog" "$log" || return
     logged "$log" "[DLGMGR] : dialog loc_hall.greeting begins" "$how: the greeting begins in the hall"
     logged "$log" 'dialog_window_hero says "Good evening!' "$how: the first line shows without a click"
     sleep 1.5
@@ -59,10 +56,7 @@ play_comics() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script comics_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how comics" "$log"
-        return
-    fi
+    game_started "$how comics" "$log" || return
     logged "$log" "debug: comics without pages ended" "$how: a comics without pages ends at once"
     logged "$log" "Comics: page comics_page_1" "$how: the first page opens"
     sleep 1.5

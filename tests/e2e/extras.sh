@@ -71,10 +71,7 @@ play_extras() {
     local log="$folder/log.txt"
     rm -rf "$games_pictures" "$games_documents" "$work/opened.txt"
     start_game "$folder" -script extras_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: extras" "$how: the game goes back to the main menu"
     logged "$log" "Main menu: greeting" "$how: the main menu shows"
     sleep 1
@@ -179,10 +176,7 @@ play_extras() {
 
     # After completion the bonus room opens at once and its extra game starts a fresh run.
     start_game "$folder" -script extras_complete_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: extras after completion" "$how: the game goes back to the main menu"
     sleep 3
     click_design $room_extra_game_at

@@ -13,7 +13,6 @@ make_work
 windowed_config
 # The log waits allow 40 s.
 log_wait=40
-slot="$XDG_DATA_HOME/zorvi-games/Velmor_survey/slot0.slot"
 
 gate_at="80 478"
 # The OK button of the message box.
@@ -26,10 +25,7 @@ play_flow() {
     # already there it would play on a throw-away one).
     rm -f "$slot" "$(dirname "$slot")/profile_desc.info"
     start_game "$folder" -script flow_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: hall loaded" "$how: the hall's arrival event fires"
     logged "$log" "debug: strip holds rope 1 lamp 1" "$how: the items added by the script are in the strip"
     logged "$log" "Movie: finished intro" "$how: the intro plays through game_movie to its end"
@@ -73,10 +69,7 @@ continue_flow() {
     wait_text "$out" listening 10 || fail "$how: probe did not start listening"
     start_game "$folder" -load
     unset VELMOR_TEST_SOCKET
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     logged "$log" "loc_hall: running" "$how: the game goes on in the hall"
     logged "$log" "Game panel: shown with 2 item(s) in the strip, 2 stored" "$how: the strip shows the two saved items"
     # The scene inspector tells no place's item apart: the names come from the log and the slot.

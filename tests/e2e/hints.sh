@@ -25,7 +25,7 @@ play_collect() {
     local out="$work/probe_collect_$how.txt"
     start_probe "$how" "$out" --timeout 90 --wait-for loc_ho_list.key_a --describe loc_ho_list
     start_game "$folder" -script collect_demo
-    [ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; return; }
+    game_started "$how" "$log" "$probe_pid" || return
     wait_text "$log" "loc_ho_list: running" 60 || fail "$how: the list room did not open"
     wait_text "$out" "object loc_ho_list" 30 || fail "$how: the test client did not describe the list room"
     probe_done
@@ -60,13 +60,13 @@ play_collect() {
 
 play_hints() {
     local how=$1 folder=$2 log="$2/log.txt"
-    rm -rf "$XDG_DATA_HOME/zorvi-games/Velmor_survey/"*.slot "$XDG_DATA_HOME/zorvi-games/Velmor_survey/profile_desc.info"
+    rm -rf "$profiles/"*.slot "$profiles/profile_desc.info"
 
     local out="$work/probe_$how.txt"
     start_probe "$how" "$out" --timeout 90 --wait-for hint --describe hint --describe loc_hall.key
 
     start_game "$folder" -script hints_demo
-    [ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; return; }
+    game_started "$how" "$log" "$probe_pid" || return
     if wait_text "$log" "Found items: the window shows 2 item(s)" 60; then
         ok "$how: the script's game_items_found opens the found-items window"
     else

@@ -11,7 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
 # defend OUT PREFIX SEEN: tower 1 on at once (a click while the minigame still fades in is lost, so
 # it is given twice), tower 2 when the probe has reported a south-west ship SEEN times.
@@ -33,10 +32,7 @@ play_island() {
         --describe mgame_l04.tower_1 --describe mgame_l04.tower_2 --wait-for mgame_l04.heart_3 \
         --wait-for mgame_l04.mg04island_ship_sw
     start_game "$folder" -minigame mgame_l04
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     wait_text "$out" "found mgame_l04.heart_3" 30 || fail "$how: the test client never saw the island"
     wait_text "$log" "Minigame: mgame_l04 started" 20 || fail "$how: the minigame did not start"
     sleep 1
@@ -60,12 +56,7 @@ play_island() {
         --describe $at.tower_1 --describe $at.tower_2 --wait-for $at.heart_3 --wait-for $at.mg04island_ship_sw \
         --wait-gone $at.mg04island_ship_sw --wait-gone $at.mg04island_ship_ne --wait-for $at.mg04island_ship_ne \
         --wait-for $at.mg04island_ship_sw
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     wait_text "$out" "found loc_yard.background" 20 || fail "$how: the test client never saw the sea chart"
     sleep 1
     click_object "$out" loc_yard.sea_chart

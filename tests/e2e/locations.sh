@@ -28,10 +28,7 @@ play_locations() {
         --describe loc_hall.chest
 
     start_game "$folder" -location loc_hall
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     logged "$log" "loc_hall: running, chest locked" "$how: -location starts in the hall, set up on its first visit"
     sleep 0.5
     import -window root "$work/hall_$how.png" 2>/dev/null

@@ -102,7 +102,7 @@ play() {
 
     # 1. First run: the menu asks for a name, creates the profile and greets the player.
     start_game "$folder"
-    if [ -z "$window_id" ]; then window_missing "$how: first run" "$log"; return; fi
+    game_started "$how: first run" "$log" || return
     to_menu "$log"
     logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
@@ -130,7 +130,7 @@ play() {
 
     # 3. Second run: cancel puts the volume back.
     start_game "$folder"
-    if [ -z "$window_id" ]; then window_missing "$how: second run" "$log"; return; fi
+    game_started "$how: second run" "$log" || return
     to_menu "$log"
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the second run greets the saved player"
     click_design 512 288

@@ -11,7 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
 # press KEY: the key held for a moment in the focused game window: keys are read once a frame, and a
 # press released before the next frame would be missed on a slow machine. The hero takes directions
@@ -48,10 +47,7 @@ play_maze() {
     start_probe "$how" "$out" --timeout 60 --wait-for mgame_l08_2.ring.arrow_up \
         --describe mgame_l08_2.ring.arrow_up
     start_game "$folder" -minigame mgame_l08_2
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     probe_done
     check "$how: the test client sees the up arrow" grep -q "^object mgame_l08_2.ring.arrow_up" "$out"
     wait_text "$log" "Minigame: mgame_l08_2 started" 20 || fail "$how: the maze did not start"
@@ -90,12 +86,7 @@ play_maze() {
 
     # From the hall: the maze board opens it through loc_game.
     start_probe "$how" "$out" --timeout 90 --wait-for loc_hall.maze --describe loc_hall.maze
-    start_game "$folder" -location loc_hall
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_hall: running" 30 || fail "$how: the hall did not open"
+    start_in_location "$how" "$folder" loc_hall "the hall" "$probe_pid" || return
     probe_done
     sleep 1
     click_object "$out" loc_hall.maze

@@ -11,7 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
 # solve OUT: the six clicks that bring every pillar to height 2, each at the height its pillar has
 # reached by then (a step is 60 units up, animated for 0.3 s); the positions read are the start's.
@@ -35,10 +34,7 @@ play_minigames() {
         --describe mgame_l12.1 --describe mgame_l12.2 --describe mgame_l12.3 --describe mgame_l12.4 \
         --describe mgame_l12.5
     start_game "$folder" -minigame mgame_l12
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     probe_done
     check "$how: the test client sees the five pillars" grep -q "^object mgame_l12.5" "$out"
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the minigame did not start"
@@ -57,12 +53,7 @@ play_minigames() {
     start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.stones --describe loc_yard.stones \
         --wait-for loc_yard.mgame_l12.5 --describe loc_yard.mgame_l12.1 --describe loc_yard.mgame_l12.2 \
         --describe loc_yard.mgame_l12.3 --describe loc_yard.mgame_l12.4 --describe loc_yard.mgame_l12.5
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     wait_text "$out" "object loc_yard.stones" 20 || fail "$how: the test client never saw the stones"
     sleep 1
     click_object "$out" loc_yard.stones

@@ -11,7 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
 # The pieces in the order of the hands that they belong on.
 pieces=(piece_red piece_green piece_blue piece_gold)
@@ -68,10 +67,7 @@ play_hands() {
     # shellcheck disable=SC2046
     start_probe "$how" "$out" --timeout 60 $(probe_args mgame_l29)
     start_game "$folder" -minigame mgame_l29
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     probe_done
     check "$how: the test client sees the four places and heads" grep -q "^object mgame_l29.piece_gold.head" "$out"
     wait_text "$log" "Minigame: mgame_l29 started" 20 || fail "$how: the minigame did not start"
@@ -91,12 +87,7 @@ play_hands() {
     # shellcheck disable=SC2046
     start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue \
         $(probe_args loc_yard.mgame_l29)
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     wait_text "$out" "object loc_yard.statue" 20 || fail "$how: the test client never saw the statue"
     sleep 1
     click_object "$out" loc_yard.statue
@@ -129,10 +120,7 @@ play_hands() {
     rm -rf "$profiles"
     start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue
     start_game "$folder" -script hands_skip_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the skip demo did not open the yard"
     probe_done
     sleep 1

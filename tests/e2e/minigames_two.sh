@@ -46,10 +46,7 @@ open_minigame() {
     start_probe "$how" "$out" --timeout 60 "${args[@]}"
     start_game "$folder" -minigame "$key"
     unset VELMOR_TEST_SOCKET
-    if [ -z "$window_id" ]; then
-        window_missing "$how $key" "$log" "$probe_pid"
-        return 1
-    fi
+    game_started "$how $key" "$log" "$probe_pid" || return 1
     wait_exit "$probe_pid"
     wait_text "$log" "Minigame: $key started" 20 || fail "$how: $key did not start"
     sleep 1.2  # the fade in
@@ -164,13 +161,10 @@ play_minigames() {
         out="$work/probe_yard_$stone.txt"
         start_probe "$how" "$out" --timeout 60 --wait-for "loc_yard.$stone" \
             --describe "loc_yard.$stone"
-        rm -rf "$XDG_DATA_HOME/zorvi-games/Velmor_survey/"*.slot
+        rm -rf "$profiles/"*.slot
         start_game "$folder" -location loc_yard
         unset VELMOR_TEST_SOCKET
-        if [ -z "$window_id" ]; then
-            window_missing "$how yard" "$folder/log.txt" "$probe_pid"
-            continue
-        fi
+        game_started "$how yard" "$folder/log.txt" "$probe_pid" || continue
         wait_exit "$probe_pid"
         wait_text "$folder/log.txt" "loc_yard: running" 30 || fail "$how: the yard did not open"
         sleep 1

@@ -11,63 +11,20 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
-
-# write_slot FILE: a saved game in "sample_room" with nine stored items and a needed total of 3 coins.
-write_slot() {
-    python3 - "$1" <<'PY'
-import struct, sys
-out = bytearray()
-u32 = lambda v: out.extend(struct.pack("<I", v))
-i32 = lambda v: out.extend(struct.pack("<i", v))
-f32 = lambda v: out.extend(struct.pack("<f", v))
-b8 = lambda v: out.append(1 if v else 0)
-def s(text):
-    data = text.encode()
-    u32(len(data)); out.extend(data)
-items = [("key", 1), ("rope", 1), ("lamp", 1), ("coin", 2), ("gem", 1), ("map_piece", 1),
-         ("feather", 1), ("candle", 1), ("spare_lens", 1)]
-u32(0); u32(0); u32(0); b8(False); u32(0); u32(0); u32(0)   # locations, dialogs, searches, flag, comics, events, roots
-u32(len(items))
-for name, count in items:
-    s(name); i32(count)
-u32(0); u32(0)                                               # variables, spare pairs
-s("sample_room"); f32(0.0); f32(0.0)                         # current location, hint clocks
-u32(0)                                                       # hints
-b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
-u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
-u32(1); s("coin"); i32(3)                                    # needed totals
-u32(0); i32(1); u32(0); b8(False); b8(False); i32(0)         # specials, difficulty, handlers, extras, guide
-s(""); s(""); b8(False)                                      # pending message box
-for _ in range(4): u32(0)                                    # achievements, popups, messages
-u32(0); u32(0); u32(0); u32(0)                               # arcade, skulls, new skulls, progress
-u32(0); u32(0); u32(0); b8(True); b8(True); s("region_1"); u32(0); b8(False)
-open(sys.argv[1], "wb").write(out)
-PY
-}
 
 # play_panel HOW FOLDER
 play_panel() {
     local how=$1 folder=$2
-    rm -rf "$profiles"
     # A first run makes the profile "Player" and its slot; the slot is then replaced.
-    start_game "$folder" -location sample_room
-    wait_text "$folder/log.txt" "sample_room: running" 60 || fail "$how: the first run did not reach the location"
-    stop_game
-    write_slot "$slot"
+    make_profile "$how" "$folder"
+    write_slot "$slot" sample_room false key:1,rope:1,lamp:1,coin:2,gem:1,map_piece:1,feather:1,candle:1,spare_lens:1 coin:3
 
     local out="$work/probe_$how.txt"
     start_probe "$how" "$out" --timeout 40 --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
         --tree --describe games_panel
 
     start_game "$folder" -load
-    if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        tail -20 "$work/stdout.txt" "$folder/log.txt" 2>/dev/null
-        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
-        return
-    fi
+    game_started "$how" "$folder/log.txt" "$probe_pid" || return
     if wait_text "$folder/log.txt" "Game panel: shown with 8 item(s) in the strip, 9 stored" 60; then
         ok "$how: the panel shows eight items in the strip and keeps the ninth stored"
     else

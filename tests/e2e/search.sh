@@ -11,37 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
-
-# write_slot FILE: a saved game in "loc_ho_list" on difficulty 1 with nothing stored.
-write_slot() {
-    python3 - "$1" <<'PY'
-import struct, sys
-out = bytearray()
-u32 = lambda v: out.extend(struct.pack("<I", v))
-i32 = lambda v: out.extend(struct.pack("<i", v))
-f32 = lambda v: out.extend(struct.pack("<f", v))
-b8 = lambda v: out.append(1 if v else 0)
-def s(text):
-    data = text.encode()
-    u32(len(data)); out.extend(data)
-u32(0); u32(0); u32(0); b8(True); u32(0); u32(0); u32(0)    # locations, dialogs, searches, flag, comics, events, roots
-u32(0)                                                       # inventory
-u32(0); u32(0)                                               # variables, spare pairs
-s("loc_ho_list"); f32(0.0); f32(0.0)                         # current location, hint clocks
-u32(0)                                                       # hints
-b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
-u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
-u32(0)                                                       # needed totals
-u32(0); i32(1); u32(0); b8(False); b8(False); i32(0)         # specials, difficulty, handlers, extras, guide
-s(""); s(""); b8(False)                                      # pending message box
-for _ in range(4): u32(0)                                    # achievements, popups, messages
-u32(0); u32(0); u32(0); u32(0)                               # arcade, skulls, new skulls, progress
-u32(0); u32(0); u32(0); b8(True); b8(True); s("region_1"); u32(0); b8(False)
-open(sys.argv[1], "wb").write(out)
-PY
-}
 
 # find_in OUT LOCATION NAME...: clicks each named object where the test client saw it, and waits for
 # the location's script to log the find.
@@ -78,12 +47,9 @@ play_search() {
     how=$1
     local folder=$2
     log="$folder/log.txt"
-    rm -rf "$profiles"
     # A first run makes the profile "Player" and its slot; the slot is then replaced.
-    start_game "$folder" -location sample_room
-    wait_text "$log" "sample_room: running" 60 || fail "$how: the first run did not reach the location"
-    stop_game
-    write_slot "$slot"
+    make_profile "$how" "$folder"
+    write_slot "$slot" loc_ho_list true
 
     local out="$work/probe_$how.txt"
     start_probe "$how" "$out" --timeout 240 \
@@ -95,10 +61,7 @@ play_search() {
         --wait-for loc_ho_select16.thing_1 --describe loc_ho_select16
 
     start_game "$folder" -load
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     enter "$out" loc_ho_list
     import -window root "$work/list_$how.png" 2>/dev/null
 

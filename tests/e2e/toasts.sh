@@ -13,8 +13,6 @@ make_work
 windowed_config
 # The log waits allow 40 s.
 log_wait=40
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
 
 not_near() { ! rgb_near "$@"; }
 
@@ -31,10 +29,7 @@ play_toasts() {
     rm -rf "$profiles"
     windowed_config
     start_game "$folder" -script toast_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     local welcome='Toast: toast_common shows "Welcome to the survey, Ada!"'
     local lanterns='Toast: toast_common shows "Lanterns lit: 3 of 7"'
     local echo_line='Toast: toast_common shows "The cave answers: hahahahahahahaha[V:echo]"'
@@ -92,10 +87,7 @@ play_difficulty() {
     rm -rf "$profiles"
     windowed_config
     start_game "$folder" -script new_game_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: new game" "$how: the new game starts"
     sleep 1.5
     shot "difficulty_$how"

@@ -22,13 +22,65 @@ run_under_xvfb() {
 }
 
 # make_work: makes the scratch folder $work (removed when the script ends), puts the player's data
-# under $work/data with no sound device, and sets config to the player's config.xml there.
+# under $work/data with no sound device, and sets profiles to the folder of the player's profiles
+# there, config to its config.xml and slot to the first profile's saved game.
 make_work() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
-    config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+    profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+    config="$profiles/config.xml"
+    slot="$profiles/slot0.slot"
+}
+
+# write_slot FILE LOCATION CHANGED [ITEMS [NEEDED]]: a saved game in LOCATION on difficulty 1, its
+# hidden-objects changed flag CHANGED (true or false), the stored inventory ITEMS and the needed totals
+# NEEDED (each "name:count,...", none when not given), and nothing else stored.
+write_slot() {
+    python3 - "$@" <<'PY'
+import struct, sys
+path, location, changed = sys.argv[1:4]
+def pairs(text):
+    return [(name, int(count)) for name, count in (item.split(":") for item in text.split(",") if item)]
+items = pairs(sys.argv[4] if len(sys.argv) > 4 else "")
+needed = pairs(sys.argv[5] if len(sys.argv) > 5 else "")
+out = bytearray()
+u32 = lambda v: out.extend(struct.pack("<I", v))
+i32 = lambda v: out.extend(struct.pack("<i", v))
+f32 = lambda v: out.extend(struct.pack("<f", v))
+b8 = lambda v: out.append(1 if v else 0)
+def s(text):
+    data = text.encode()
+    u32(len(data)); out.extend(data)
+u32(0); u32(0); u32(0); b8(changed == "true"); u32(0); u32(0); u32(0)  # locations, dialogs, searches, flag, comics, events, roots
+u32(len(items))                                              # inventory
+for name, count in items:
+    s(name); i32(count)
+u32(0); u32(0)                                               # variables, spare pairs
+s(location); f32(0.0); f32(0.0)                              # current location, hint clocks
+u32(0)                                                       # hints
+b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
+u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
+u32(len(needed))                                             # needed totals
+for name, count in needed:
+    s(name); i32(count)
+u32(0); i32(1); u32(0); b8(False); b8(False); i32(0)         # specials, difficulty, handlers, extras, guide
+s(""); s(""); b8(False)                                      # pending message box
+for _ in range(4): u32(0)                                    # achievements, popups, messages
+u32(0); u32(0); u32(0); u32(0)                               # arcade, skulls, new skulls, progress
+u32(0); u32(0); u32(0); b8(True); b8(True); s("region_1"); u32(0); b8(False)
+open(path, "wb").write(out)
+PY
+}
+
+# make_profile HOW FOLDER: no profile left, a first run of the game in FOLDER in "sample_room" makes the
+# profile "Player" and its slot, and ends.
+make_profile() {
+    rm -rf "$profiles"
+    start_game "$2" -location sample_room
+    wait_text "$2/log.txt" "sample_room: running" 60 || fail "$1: the first run did not reach the location"
+    stop_game
 }
 
 # windowed_config: the player's config.xml asks for a 1024 x 768 window.
@@ -218,6 +270,25 @@ window_missing() {
     fail "$how: no window appeared"
     cat "${game_output:-$work/stdout.txt}" "$log" 2>/dev/null | tail -20
     kill -KILL "$game_pid" "$@" 2>/dev/null
+}
+
+# game_started HOW LOG [PID...]: true when the start of $game_pid showed its window; else, as
+# window_missing, a failure, the tails of the output and of LOG, and the game and PIDs killed.
+game_started() {
+    [ -n "$window_id" ] && return 0
+    window_missing "$@"
+    return 1
+}
+
+# start_in_location HOW FOLDER LOCATION PLACE [PID...]: starts the game in FOLDER at LOCATION and waits
+# up to 30 s for the location to run (else fails "HOW: PLACE did not open"); false when no window
+# appeared (see game_started, which kills the PIDs then).
+start_in_location() {
+    local how=$1 folder=$2 location=$3 place=$4
+    shift 4
+    start_game "$folder" -location "$location"
+    game_started "$how" "$folder/log.txt" "$@" || return 1
+    wait_text "$folder/log.txt" "$location: running" 30 || fail "$how: $place did not open"
 }
 
 # Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running" (then kills it).
