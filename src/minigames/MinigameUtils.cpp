@@ -1,4 +1,4 @@
-// Small helpers the minigames share: world translations and property texts.
+// Small helpers the minigames share: world translations.
 #include "minigames/MinigameUtils.h"
 
 #include "scene/cGameObject.h"
@@ -11,11 +11,4 @@ void setWorldTranslation(cGameObject& object, const cVec3& position) {
     world[3][1] = position.y;
     world[3][2] = position.z;
     object.transform().setWorldMatrix(world);
-}
-
-std::string textProperty(const cGameObject& object, const char* key) {
-    std::string text;
-    const cPropertySet& properties = object.properties();
-    if (properties.entries().count(NameId(key))) properties.find(NameId(key))->getString(text);
-    return text;
 }

@@ -6,7 +6,7 @@
 
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
-#include "minigames/MinigameUtils.h"
+#include "screens/ScreenUtilities.h"
 #include "sound/cSnd.h"
 
 namespace {
@@ -36,7 +36,7 @@ cMinigameL05Hook::cMinigameL05Hook(const NameId& name, cGameObject* parent) : cM
     if (m_carriage) {
         if (m_carriage->properties().entries().count(NameId("force")))
             m_carriage->properties().find(NameId("force"))->getFloat(m_speed);
-        const std::string destination = textProperty(*m_carriage, "destination");
+        const std::string destination = propertyText(m_carriage, "destination");
         if (!destination.empty()) m_destination = findChild(destination);
     }
     m_ambient.acquireByName("mg05_ambient");
@@ -123,11 +123,11 @@ void cMinigameL05Hook::checkTouches() {
             m_carriage->animations().setReversed(downAnimation(), true);
             m_gameState = kRising;
         }
-        const std::string rodEffect = textProperty(*objective, "rod_effect");
+        const std::string rodEffect = propertyText(objective, "rod_effect");
         if (!rodEffect.empty()) m_carriage->animations().play(NameId(rodEffect));
-        const std::string damageEffect = textProperty(*objective, "dmg_effect");
+        const std::string damageEffect = propertyText(objective, "dmg_effect");
         if (!damageEffect.empty()) objective->animations().play(NameId(damageEffect));
-        const std::string sound = textProperty(*objective, "rod_effect_snd");
+        const std::string sound = propertyText(objective, "rod_effect_snd");
         if (!sound.empty()) {
             cResourceHandle<cSoundResource> effect;
             effect.acquireByName(sound.c_str());

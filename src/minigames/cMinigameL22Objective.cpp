@@ -8,6 +8,7 @@
 #include "app/cWin32Input.h"
 #include "core/cLog.h"
 #include "minigames/MinigameUtils.h"
+#include "screens/ScreenUtilities.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void cMinigameL22Objective::buildSlots() {
         slot.pickBottom = y + kPickReach;
         slot.up = index > 0 ? &m_slots[index - 1] : nullptr;
         slot.down = index + 1 < places.size() ? &m_slots[index + 1] : nullptr;
-        const std::string wanted = textProperty(*slot.place, "objective");
+        const std::string wanted = propertyText(slot.place, "objective");
         if (!wanted.empty()) slot.wanted = findChild(wanted);
     }
     std::vector<cGameObject*> objects;

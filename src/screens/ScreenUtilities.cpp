@@ -24,14 +24,14 @@ const NameId& onDeleteEvent() {
 std::u16string screenText(const std::string& key) { return cTextManager::instance()->getText(NamePath(key)); }
 
 namespace {
-cPropertyAccessor* property(cGameObject* object, const char* name) {
+cPropertyAccessor* property(const cGameObject* object, const char* name) {
     if (!object) return nullptr;
     const cSharedPtr<cPropertyAccessor>& found = object->properties().find(name);
     return found ? found.get() : nullptr;
 }
 }  // namespace
 
-std::string propertyText(cGameObject* object, const char* name) {
+std::string propertyText(const cGameObject* object, const char* name) {
     std::string out;
     if (cPropertyAccessor* p = property(object, name)) p->getString(out);
     return out;

@@ -16,7 +16,7 @@ std::u16string screenText(const std::string& key);
 
 // A property of object by name, read or written through its text, integer or boolean form; a
 // missing object or property reads as empty, 0 or false and ignores the write.
-std::string propertyText(cGameObject* object, const char* name);
+std::string propertyText(const cGameObject* object, const char* name);
 void setPropertyText(cGameObject* object, const char* name, const std::string& value);
 i32 propertyInt(cGameObject* object, const char* name);
 void setPropertyInt(cGameObject* object, const char* name, i32 value);
