@@ -65,6 +65,17 @@ void clampInfoPopupPosition(float& x, float& y, float frameWidth, float frameHei
     if (y > float(kDesignHeight)) y = float(kDesignHeight);
 }
 
+void layoutInfoPopup(const InfoPopupParts& parts, const char* section, const char* group, const std::string& key,
+                     int textWidth) {
+    NamePath description;
+    description.section = NameId(section);
+    description.group = NameId(group);
+    description.key = NameId(key);
+    NamePath caption = description;
+    caption.group = NameId("caption");
+    layoutInfoPopup(parts, description, caption, textWidth);
+}
+
 cMatrix infoPopupPlacement(cGameObject* frame, float position[3]) {
     float width = 0.0f;
     float height = 0.0f;

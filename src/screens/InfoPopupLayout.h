@@ -22,6 +22,9 @@ struct InfoPopupParts {
 // of the measuring rectangle. Missing parts are skipped.
 void layoutInfoPopup(const InfoPopupParts& parts, const NamePath& descriptionId, const NamePath& captionId,
                      int textWidth);
+// The same for the texts section\group\key (the description) and section\caption\key.
+void layoutInfoPopup(const InfoPopupParts& parts, const char* section, const char* group, const std::string& key,
+                     int textWidth);
 
 // The popup's position for the pointer: x kept within [0, W - w], y within [h, H] (W, H the design
 // size, w, h the frame's size), each raised first and then lowered.

@@ -36,18 +36,8 @@ cAchievementInfoPopup::cAchievementInfoPopup(const NameId& scene, const std::str
         m_frame->properties().find("offset_y")->getFloat(m_offsetY);
     }
     m_textWidth = 300;
-    NamePath description;
-    description.section = NameId("achivements");
-    description.group = NameId(m_locked ? "shadow" : "image");
-    description.key = NameId(achievement);
-    NamePath caption = description;
-    caption.group = NameId("caption");
-    InfoPopupParts parts;
-    parts.frame = m_frame;
-    parts.text = m_text;
-    parts.caption = m_caption;
-    parts.extras.push_back(m_icon);
-    layoutInfoPopup(parts, description, caption, m_textWidth);
+    layoutInfoPopup({m_frame, m_text, m_caption, {m_icon}}, "achivements", m_locked ? "shadow" : "image", achievement,
+                    m_textWidth);
     setSort(100, true);
     m_lifetime = 5.0f;
     deleteAfterHide = true;

@@ -71,19 +71,8 @@ cSkullInfoPopup::cSkullInfoPopup(const NameId& scene, const std::string& skull, 
 }
 
 void cSkullInfoPopup::setSkull(const std::string& skull) {
-    NamePath description;
-    description.section = NameId("skulls");
-    description.group = NameId("content");
-    description.key = NameId(skull);
-    NamePath caption = description;
-    caption.group = NameId("caption");
-    InfoPopupParts parts;
-    parts.frame = m_frame;
-    parts.text = m_text;
-    parts.caption = m_caption;
-    parts.extras.push_back(m_icon);
-    parts.extras.push_back(findChild(std::string("press")));
-    layoutInfoPopup(parts, description, caption, m_maxTextWidth);
+    layoutInfoPopup({m_frame, m_text, m_caption, {m_icon, findChild(std::string("press"))}}, "skulls", "content", skull,
+                    m_maxTextWidth);
 }
 
 void cSkullInfoPopup::preInput() {
