@@ -40,15 +40,6 @@ cGameObject* findMarked(const cGameObject* root, const std::string& marker) {
     return root ? root->findByMarker(marker) : nullptr;
 }
 
-std::string propertyText(const cGameObject* object, const char* name) {
-    const auto& entries = object->properties().entries();
-    const auto found = entries.find(NameId(name));
-    if (found == entries.end() || !found->second) return {};
-    std::string text;
-    found->second->getString(text);
-    return text;
-}
-
 bool boxesOverlap(cGameObject* a, cGameObject* b) {
     a->transform().collision().updateWorldBounds();
     b->transform().collision().updateWorldBounds();

@@ -20,8 +20,6 @@ void setFont(cGameObject* line, int fontId);
 void playToEnd(cGameObject* object, const char* anim);
 // The first object in root's subtree, depth first, whose marker is marker.
 cGameObject* findMarked(const cGameObject* root, const std::string& marker);
-// The text of a string property, empty when the object has none.
-std::string propertyText(const cGameObject* object, const char* name);
 // The world bounding boxes of a and b overlap in x and y (touching counts).
 bool boxesOverlap(cGameObject* a, cGameObject* b);
 

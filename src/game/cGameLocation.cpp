@@ -32,6 +32,7 @@
 #include "platform/PlatformGraphics.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/ScreenUtilities.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
 #include "sound/cSnd.h"
@@ -49,15 +50,6 @@ u32 g_wrongDialogCount = 0;
 bool hasTooltip(const std::string& key) {
     const std::string id = std::string("default\\tooltips\\") + key;
     return !cTextManager::instance()->getText(NamePath(id.c_str())).empty();
-}
-
-std::string propertyText(const cGameObject* object, const char* name) {
-    const auto& entries = object->properties().entries();
-    const auto found = entries.find(NameId(name));
-    if (found == entries.end() || !found->second) return {};
-    std::string text;
-    found->second->getString(text);
-    return text;
 }
 
 bool hasProperty(const cGameObject* object, const char* name) {

@@ -5,6 +5,7 @@
 #include "game/IspyFieldUtils.h"
 #include "game/cIspyController.h"
 #include "scene/cGameObject.h"
+#include "screens/ScreenUtilities.h"
 
 using namespace ispyfield;
 

@@ -90,13 +90,17 @@ void cIspyStrategy::standardFinish() {
     }
     if (location && location->savedState() && !location->savedState()->onIspyEnd.empty())
         location->callScript(location->savedState()->onIspyEnd);
+    hideArea(key, had ? &copy : nullptr);
+}
+
+void cIspyStrategy::hideArea(const std::string& key, const cIspyState* finished) {
     cGamePanel* panel = m_controller->panel();
     if (panel) panel->animations().play(NameId("hide_ispy_panel"));
     m_controller->setPanelShown(false);
     if (cGameObject* inv = panel ? panel->invPanel() : nullptr) inv->setEnabled(true);
-    if (had) {
+    if (finished) {
         char elapsed[64];
-        std::snprintf(elapsed, sizeof elapsed, "%f", static_cast<double>(copy.elapsed));
+        std::snprintf(elapsed, sizeof elapsed, "%f", static_cast<double>(finished->elapsed));
         cIspyController::reportValue("ispy", key, elapsed);
     }
 }

@@ -41,6 +41,9 @@ protected:
     void collectEffect(cGameObject* source, cGameObject* destination);
     // Erases the record, runs "on_ispy_end", hides the area and reports the time.
     void standardFinish();
+    // Hides the hidden-object area of the panel, gives the inventory its clicks back and, for a
+    // finished record, reports its time under key.
+    void hideArea(const std::string& key, const cIspyState* finished);
     bool isFound(const cGameObject* item) const;
     void removeItem(cGameObject* item);
 

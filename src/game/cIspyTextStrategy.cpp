@@ -2,7 +2,6 @@
 // and finishes with the chance of a follow-up search in the same location.
 #include "game/cIspyTextStrategy.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "app/cTextManager.h"
@@ -141,12 +140,5 @@ void cIspyTextStrategy::finish() {
         }
         return;
     }
-    if (panel) panel->animations().play(NameId("hide_ispy_panel"));
-    m_controller->setPanelShown(false);
-    if (cGameObject* inv = panel ? panel->invPanel() : nullptr) inv->setEnabled(true);
-    if (had) {
-        char elapsed[64];
-        std::snprintf(elapsed, sizeof elapsed, "%f", static_cast<double>(copy.elapsed));
-        cIspyController::reportValue("ispy", key, elapsed);
-    }
+    hideArea(key, had ? &copy : nullptr);
 }

@@ -3,6 +3,9 @@
 #include "minigames/MinigameSettings.h"
 
 #include <cstdlib>
+#include <utility>
+
+#include "core/StringUtils.h"
 
 bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, float fallback) {
     const cSettingsValues::Entry* entry = node ? node->values.find(key) : nullptr;
@@ -22,6 +25,27 @@ bool getSettingText(const cSettingsNode* node, const NameId& key, std::string& o
 
 cSettingsValues::Entry& settingValue(cSettingsValues& values, const std::string& key) {
     return values.getOrAdd(NameId(key));
+}
+
+std::vector<NumberedSetting> numberedSettingItems(cSettingsValues& values, const std::string& prefix) {
+    std::vector<NumberedSetting> found;
+    const size_t limit = values.count();
+    for (size_t n = 1; n <= limit; ++n) {
+        NumberedSetting setting{prefix + std::to_string(n), {}};
+        if (!values.contains(NameId(setting.key))) break;
+        const std::string& text = settingValue(values, setting.key).text;
+        size_t begin = 0;
+        for (;;) {
+            const size_t comma = text.find(',', begin);
+            std::string item = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+            trim(item);
+            setting.items.push_back(item);
+            if (comma == std::string::npos) break;
+            begin = comma + 1;
+        }
+        found.push_back(std::move(setting));
+    }
+    return found;
 }
 
 cMinigameSettings::cMinigameSettings(const NameId& minigameName) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/cDataResource.h"
 #include "app/cResource.h"
@@ -15,6 +16,15 @@ bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, f
 bool getSettingText(const cSettingsNode* node, const NameId& key, std::string& out, const std::string& fallback);
 // The key's entry, added with an empty text when missing (test with contains first when that matters).
 cSettingsValues::Entry& settingValue(cSettingsValues& values, const std::string& key);
+
+// A numbered key (prefix1, prefix2, ...) and the items of its text: split at every comma, each
+// trimmed of the bytes 0 to 32.
+struct NumberedSetting {
+    std::string key;
+    std::vector<std::string> items;
+};
+// The numbered keys from prefix1 up to the first one missing (no more than the values hold), in order.
+std::vector<NumberedSetting> numberedSettingItems(cSettingsValues& values, const std::string& prefix);
 
 // A minigame's section, read afresh from the "minigames" resource for one construction: holds the
 // resource reference and the tree until it ends. A missing resource, a text that does not load or a

@@ -6,6 +6,7 @@
 
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
+#include "screens/ScreenUtilities.h"
 #include "sound/cSnd.h"
 
 namespace {
@@ -26,14 +27,6 @@ bool boxesOverlap2d(const cBox& a, const cBox& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 
-// The text of a property, empty when the object has none.
-std::string textProperty(cGameObject* object, const char* key) {
-    std::string text;
-    const cPropertySet& properties = object->properties();
-    if (properties.entries().count(NameId(key))) properties.find(NameId(key))->getString(text);
-    return text;
-}
-
 }  // namespace
 
 cMinigameL05Hook::cMinigameL05Hook(const NameId& name, cGameObject* parent) : cMinigame(name, parent) {
@@ -43,7 +36,7 @@ cMinigameL05Hook::cMinigameL05Hook(const NameId& name, cGameObject* parent) : cM
     if (m_carriage) {
         if (m_carriage->properties().entries().count(NameId("force")))
             m_carriage->properties().find(NameId("force"))->getFloat(m_speed);
-        const std::string destination = textProperty(m_carriage, "destination");
+        const std::string destination = propertyText(m_carriage, "destination");
         if (!destination.empty()) m_destination = findChild(destination);
     }
     m_ambient.acquireByName("mg05_ambient");
@@ -130,11 +123,11 @@ void cMinigameL05Hook::checkTouches() {
             m_carriage->animations().setReversed(downAnimation(), true);
             m_gameState = kRising;
         }
-        const std::string rodEffect = textProperty(objective, "rod_effect");
+        const std::string rodEffect = propertyText(objective, "rod_effect");
         if (!rodEffect.empty()) m_carriage->animations().play(NameId(rodEffect));
-        const std::string damageEffect = textProperty(objective, "dmg_effect");
+        const std::string damageEffect = propertyText(objective, "dmg_effect");
         if (!damageEffect.empty()) objective->animations().play(NameId(damageEffect));
-        const std::string sound = textProperty(objective, "rod_effect_snd");
+        const std::string sound = propertyText(objective, "rod_effect_snd");
         if (!sound.empty()) {
             cResourceHandle<cSoundResource> effect;
             effect.acquireByName(sound.c_str());

@@ -14,20 +14,6 @@
 
 namespace {
 
-// The items of a list value: split at every comma, each trimmed of the bytes 0 to 32.
-std::vector<std::string> splitItems(const std::string& text) {
-    std::vector<std::string> items;
-    size_t begin = 0;
-    for (;;) {
-        const size_t comma = text.find(',', begin);
-        std::string item = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-        trim(item);
-        items.push_back(item);
-        if (comma == std::string::npos) return items;
-        begin = comma + 1;
-    }
-}
-
 const NameId& lightOn() {
     static const NameId kName("light_on");
     return kName;
@@ -68,13 +54,9 @@ void cMinigameL08Units::readBoard() {
     cSettingsNode* section = settings.section();
     if (!section) return;
     cSettingsValues& values = section->values;
-    const size_t limit = values.count();
     auto childNamed = [this](const std::string& text) { return text.empty() ? nullptr : findChild(text); };
 
-    for (size_t n = 1; n <= limit; ++n) {
-        const std::string key = "link_" + std::to_string(n);
-        if (!values.contains(NameId(key))) break;
-        const std::vector<std::string> items = splitItems(settingValue(values, key).text);
+    for (const auto& [key, items] : numberedSettingItems(values, "link_")) {
         if (items.size() != 3) continue;
         cGameObject* from = childNamed(items[0]);
         cGameObject* to = childNamed(items[1]);
@@ -95,10 +77,7 @@ void cMinigameL08Units::readBoard() {
         else links.emplace_back(to, NameId(items[2]));
     }
 
-    for (size_t n = 1; n <= limit; ++n) {
-        const std::string key = "unit_" + std::to_string(n);
-        if (!values.contains(NameId(key))) break;
-        const std::vector<std::string> items = splitItems(settingValue(values, key).text);
+    for (const auto& [key, items] : numberedSettingItems(values, "unit_")) {
         if (items.size() != 3) continue;
         cGameObject* home = childNamed(items[0]);
         cGameObject* unit = childNamed(items[1]);

@@ -7,6 +7,8 @@
 
 #include "app/cWin32Input.h"
 #include "core/cLog.h"
+#include "minigames/MinigameUtils.h"
+#include "screens/ScreenUtilities.h"
 
 namespace {
 
@@ -20,24 +22,6 @@ struct AnimationNames {
 const AnimationNames& names() {
     static const AnimationNames kNames;
     return kNames;
-}
-
-cVec3 translation(const cGameObject* object) { return object->transform().world().row3(); }
-
-void setTranslation(cGameObject* object, const cVec3& at) {
-    cMatrix world = object->transform().world();
-    world.m[3][0] = at.x;
-    world.m[3][1] = at.y;
-    world.m[3][2] = at.z;
-    object->transform().setWorldMatrix(world);
-}
-
-// The text of a property, empty when the object has none.
-std::string textProperty(cGameObject* object, const char* key) {
-    std::string text;
-    const cPropertySet& properties = object->properties();
-    if (properties.entries().count(NameId(key))) properties.find(NameId(key))->getString(text);
-    return text;
 }
 
 }  // namespace
@@ -73,7 +57,7 @@ void cMinigameL22Objective::buildSlots() {
     for (size_t index = 0; index < places.size(); ++index) {
         Slot& slot = m_slots[index];
         slot.place = places[index];
-        slot.rest = translation(slot.place);
+        slot.rest = worldTranslation(*slot.place);
         const i32 x = static_cast<i32>(slot.rest.x);
         const i32 y = static_cast<i32>(slot.rest.y);
         slot.pickLeft = x - kPickReach;
@@ -82,13 +66,13 @@ void cMinigameL22Objective::buildSlots() {
         slot.pickBottom = y + kPickReach;
         slot.up = index > 0 ? &m_slots[index - 1] : nullptr;
         slot.down = index + 1 < places.size() ? &m_slots[index + 1] : nullptr;
-        const std::string wanted = textProperty(slot.place, "objective");
+        const std::string wanted = propertyText(slot.place, "objective");
         if (!wanted.empty()) slot.wanted = findChild(wanted);
     }
     std::vector<cGameObject*> objects;
     collectNumbered(objects, std::string(), 1);
     for (cGameObject* object : objects) {
-        const cVec3 at = translation(object);
+        const cVec3 at = worldTranslation(*object);
         const i32 x = static_cast<i32>(at.x);
         const i32 y = static_cast<i32>(at.y);
         for (Slot& slot : m_slots) {
@@ -112,7 +96,7 @@ void cMinigameL22Objective::start() {
 
 void cMinigameL22Objective::placeObjectsAtRest() {
     for (Slot& slot : m_slots)
-        if (slot.current) setTranslation(slot.current, slot.rest);
+        if (slot.current) setWorldTranslation(*slot.current, slot.rest);
 }
 
 cMinigameL22Objective::Slot* cMinigameL22Objective::slotUnderPointer() {
@@ -176,8 +160,8 @@ bool cMinigameL22Objective::shownStep(float dt) {
                     placeObjectsAtRest();
                 } else {
                     // Each object rides on its moving place.
-                    setTranslation(m_selected->current, translation(m_selected->place));
-                    setTranslation(m_target->current, translation(m_target->place));
+                    setWorldTranslation(*m_selected->current, worldTranslation(*m_selected->place));
+                    setWorldTranslation(*m_target->current, worldTranslation(*m_target->place));
                 }
                 break;
             case kChecking: {

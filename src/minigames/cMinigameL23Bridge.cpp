@@ -8,6 +8,7 @@
 #include "app/cWin32Input.h"
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
+#include "minigames/MinigameUtils.h"
 #include "scene/cGameScene.h"
 
 namespace {
@@ -20,16 +21,6 @@ const size_t kStartingPlace[cMinigameL23Bridge::kColours] = {4, 7, 5, 3, 6, 0, 1
 const NameId& hintAnimation() {
     static const NameId kName("hint_anim");
     return kName;
-}
-
-cVec3 translation(const cGameObject* object) { return object->transform().world().row3(); }
-
-void setTranslation(cGameObject* object, const cVec3& at) {
-    cMatrix world = object->transform().world();
-    world.m[3][0] = at.x;
-    world.m[3][1] = at.y;
-    world.m[3][2] = at.z;
-    object->transform().setWorldMatrix(world);
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ void cMinigameL23Bridge::start() {
     m_light->animations().stopAll();
     refresh(true, true);  // the starting places' world positions
     for (size_t colour = 0; colour < kColours; ++colour)
-        setTranslation(m_pieces[colour], translation(m_startingPlaces[kStartingPlace[colour]]));
+        setWorldTranslation(*m_pieces[colour], worldTranslation(*m_startingPlaces[kStartingPlace[colour]]));
 }
 
 void cMinigameL23Bridge::stop() {
@@ -103,7 +94,7 @@ void cMinigameL23Bridge::setOccupied(cGameObject* piece, cGameObject* place) {
 }
 
 void cMinigameL23Bridge::addMove(cGameObject* piece, cGameObject* place) {
-    const cVec3 distance = translation(place) - translation(piece);
+    const cVec3 distance = worldTranslation(*place) - worldTranslation(*piece);
     m_moves.push_back({piece, place, kGlideTime, distance * (1.0f / kGlideTime)});
 }
 
@@ -136,13 +127,13 @@ bool cMinigameL23Bridge::handleInput() {
 }
 
 void cMinigameL23Bridge::drop() {
-    const cVec3 at = translation(m_held);
+    const cVec3 at = worldTranslation(*m_held);
     cGameObject* winner = nullptr;
     float nearest = kDropRadius;
     for (cGameObject* target : m_targets) {
         // A piece from its starting place only goes to a free target; one from a target may swap.
         if (!m_cameFrom && occupant(target)) continue;
-        const cVec3 offset = translation(target) - at;
+        const cVec3 offset = worldTranslation(*target) - at;
         const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y);
         if (distance < nearest) {
             nearest = distance;
@@ -171,11 +162,11 @@ void cMinigameL23Bridge::update(float dt) {
             if (!animations().isAnyPlaying()) m_gameState = kWaiting;
             break;
         case kDragging: {
-            cVec3 at = translation(m_held);
+            cVec3 at = worldTranslation(*m_held);
             at.x += m_motion.x;
             at.y += m_motion.y;
             at.z = kRaisedDepth;
-            setTranslation(m_held, at);
+            setWorldTranslation(*m_held, at);
             break;
         }
         case kGliding:
@@ -183,13 +174,13 @@ void cMinigameL23Bridge::update(float dt) {
                 if (move->timeLeft > 0.0f) {
                     move->timeLeft -= dt;
                     if (move->timeLeft >= 0.0f) {
-                        cVec3 at = translation(move->piece);
+                        cVec3 at = worldTranslation(*move->piece);
                         at.x += dt * move->velocity.x;
                         at.y += dt * move->velocity.y;
                         at.z = kRaisedDepth;
-                        setTranslation(move->piece, at);
+                        setWorldTranslation(*move->piece, at);
                     } else {
-                        setTranslation(move->piece, translation(move->place));
+                        setWorldTranslation(*move->piece, worldTranslation(*move->place));
                         move->timeLeft = -1.0f;
                     }
                 }

@@ -19,20 +19,6 @@ namespace {
 // the pointer to be chosen.
 constexpr float kFar = 10000.0f;
 
-// The items of a list value: split at every comma, each trimmed of the bytes 0 to 32.
-std::vector<std::string> splitItems(const std::string& text) {
-    std::vector<std::string> items;
-    size_t begin = 0;
-    for (;;) {
-        const size_t comma = text.find(',', begin);
-        std::string item = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-        trim(item);
-        items.push_back(item);
-        if (comma == std::string::npos) return items;
-        begin = comma + 1;
-    }
-}
-
 // The object's world matrix from its local matrices up to the root, so that it is right before the
 // scene's first refresh of a freshly built subtree.
 cMatrix worldOf(const cGameObject* object) {
@@ -69,13 +55,9 @@ void cMinigameL28Traverse::readBoard() {
     getSettingFloat(section, NameId("traverse_dist"), m_traverseDist, 0.5f);
     getSettingFloat(section, NameId("gesture_dist"), m_gestureDist, 16.0f);
     cSettingsValues& values = section->values;
-    const size_t limit = values.count();
     auto childNamed = [this](const std::string& text) { return text.empty() ? nullptr : findChild(text); };
 
-    for (size_t n = 1; n <= limit; ++n) {
-        const std::string key = "link_" + std::to_string(n);
-        if (!values.contains(NameId(key))) break;
-        const std::vector<std::string> items = splitItems(settingValue(values, key).text);
+    for (const auto& [key, items] : numberedSettingItems(values, "link_")) {
         if (items.size() < 2) continue;
         cGameObject* from = childNamed(items[0]);
         if (!from) continue;
@@ -103,10 +85,7 @@ void cMinigameL28Traverse::readBoard() {
         }
     }
 
-    for (size_t n = 1; n <= limit; ++n) {
-        const std::string key = "unit_" + std::to_string(n);
-        if (!values.contains(NameId(key))) break;
-        const std::vector<std::string> items = splitItems(settingValue(values, key).text);
+    for (const auto& [key, items] : numberedSettingItems(values, "unit_")) {
         if (items.size() != 3) continue;
         cGameObject* unit = childNamed(items[0]);
         cGameObject* startPlace = childNamed(items[1]);

@@ -10,6 +10,7 @@
 #include "app/cWin32Input.h"
 #include "core/Random.h"
 #include "core/cLog.h"
+#include "minigames/MinigameUtils.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ cMatrix rotationOf(const cGameObject& place) {
 }
 
 cVec3 firstRow(const cMatrix& m) { return {m[0][0], m[0][1], m[0][2]}; }
-
-void setWorldTranslation(cGameObject& object, const cVec3& position) {
-    cMatrix world = object.transform().world();
-    world[3][0] = position.x;
-    world[3][1] = position.y;
-    world[3][2] = position.z;
-    object.transform().setWorldMatrix(world);
-}
 
 std::string objectiveOf(const cGameObject& place) {
     std::string objective;

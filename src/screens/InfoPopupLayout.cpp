@@ -65,10 +65,37 @@ void clampInfoPopupPosition(float& x, float& y, float frameWidth, float frameHei
     if (y > float(kDesignHeight)) y = float(kDesignHeight);
 }
 
-void infoPopupFrameSize(cGameObject* frame, float& width, float& height) {
-    width = height = 0.0f;
+void layoutInfoPopup(const InfoPopupParts& parts, const char* section, const char* group, const std::string& key,
+                     int textWidth) {
+    NamePath description;
+    description.section = NameId(section);
+    description.group = NameId(group);
+    description.key = NameId(key);
+    NamePath caption = description;
+    caption.group = NameId("caption");
+    layoutInfoPopup(parts, description, caption, textWidth);
+}
+
+cMatrix infoPopupPlacement(cGameObject* frame, float position[3]) {
+    float width = 0.0f;
+    float height = 0.0f;
     if (auto* f = dynamic_cast<cFrame*>(frame)) {
         width = f->size().x;
         height = f->size().y;
     }
+    clampInfoPopupPosition(position[0], position[1], width, height);
+    cMatrix m;
+    m.makeTranslation(cVec3(position[0], position[1], position[2]));
+    return m;
+}
+
+cGameObject* showOnlyIcon(cGameObject* icons, const std::string& name) {
+    if (!icons) return nullptr;
+    cGameObject* shown = nullptr;
+    for (cGameObject* child : icons->children()) {
+        const bool mine = child->name().toString() == name;
+        child->setVisible(mine);
+        if (mine) shown = child;
+    }
+    return shown;
 }

@@ -2,8 +2,10 @@
 // wide, its hit box widened by 20, both texts set by id, and the frame sized to cover them all.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "core/Math.h"
 #include "core/cNameRegistry.h"
 
 class cGameObject;
@@ -20,9 +22,16 @@ struct InfoPopupParts {
 // of the measuring rectangle. Missing parts are skipped.
 void layoutInfoPopup(const InfoPopupParts& parts, const NamePath& descriptionId, const NamePath& captionId,
                      int textWidth);
+// The same for the texts section\group\key (the description) and section\caption\key.
+void layoutInfoPopup(const InfoPopupParts& parts, const char* section, const char* group, const std::string& key,
+                     int textWidth);
 
 // The popup's position for the pointer: x kept within [0, W - w], y within [h, H] (W, H the design
 // size, w, h the frame's size), each raised first and then lowered.
 void clampInfoPopupPosition(float& x, float& y, float frameWidth, float frameHeight);
-// The frame's size, or zero when the object is no frame.
-void infoPopupFrameSize(cGameObject* frame, float& width, float& height);
+// The popup's translation to position (x, y, z), x and y first clamped as above for the frame's size
+// (none when the object is no frame); position keeps the clamped values.
+cMatrix infoPopupPlacement(cGameObject* frame, float position[3]);
+
+// Shows, of the children of icons, only the one of that name and returns it (null when none).
+cGameObject* showOnlyIcon(cGameObject* icons, const std::string& name);

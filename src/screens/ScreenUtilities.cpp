@@ -1,22 +1,37 @@
-// Small helpers the screens share: bare-key texts and property access by name.
+// Small helpers the screens share: bare-key texts, property access by name, and the location and
+// panel that a full screen hides.
 #include "screens/ScreenUtilities.h"
 
 #include "app/cTextManager.h"
 #include "core/cNameRegistry.h"
 #include "core/cPropertyAccessor.h"
 #include "core/cPropertySet.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
+#include "game/cGameState.h"
+
+const NameId& onClickEvent() {
+    static const NameId id("on_click");
+    return id;
+}
+
+const NameId& onDeleteEvent() {
+    static const NameId id("on_delete");
+    return id;
+}
 
 std::u16string screenText(const std::string& key) { return cTextManager::instance()->getText(NamePath(key)); }
 
 namespace {
-cPropertyAccessor* property(cGameObject* object, const char* name) {
+cPropertyAccessor* property(const cGameObject* object, const char* name) {
     if (!object) return nullptr;
     const cSharedPtr<cPropertyAccessor>& found = object->properties().find(name);
     return found ? found.get() : nullptr;
 }
 }  // namespace
 
-std::string propertyText(cGameObject* object, const char* name) {
+std::string propertyText(const cGameObject* object, const char* name) {
     std::string out;
     if (cPropertyAccessor* p = property(object, name)) p->getString(out);
     return out;
@@ -44,4 +59,27 @@ bool propertyBool(cGameObject* object, const char* name) {
 
 void setPropertyBool(cGameObject* object, const char* name, bool value) {
     if (cPropertyAccessor* p = property(object, name)) p->setBool(value);
+}
+
+void hideLocation() {
+    cGame* game = cGame::instance();
+    if (cGameLocation* location = game ? game->currentLocation() : nullptr) location->setVisible(false);
+}
+
+bool closePanel() {
+    cGame* game = cGame::instance();
+    cGamePanel* panel = game ? game->panel() : nullptr;
+    if (!panel || !panel->isReallyVisible()) return false;
+    panel->close();
+    return true;
+}
+
+void showLocationAndPanel(bool panelWasClosed) {
+    cGame* game = cGame::instance();
+    if (!game) return;
+    if (cGameLocation* location = game->currentLocation()) location->setVisible(true);
+    const cGameState* state = cGameState::current();
+    if (panelWasClosed && state && state->panelShown) {
+        if (cGamePanel* panel = game->panel()) panel->show();
+    }
 }

@@ -3,40 +3,20 @@
 
 #include "app/cTextManager.h"
 #include "core/StringUtils.h"
-#include "game/cGame.h"
-#include "game/cGameLocation.h"
-#include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "screens/CountText.h"
 #include "screens/InfoPopupLayout.h"
+#include "screens/ScreenUtilities.h"
 #include "screens/cHistoryWindow.h"
 
 namespace {
 
 cAchievementsWindow* g_openScreen = nullptr;
 
-const NameId& onClickEvent() {
-    static const NameId id("on_click");
-    return id;
-}
-const NameId& onDeleteEvent() {
-    static const NameId id("on_delete");
-    return id;
-}
 
 cSceneWindow* createHistoryWindow(const NameId& scene) { return new cHistoryWindow(scene, nullptr); }
-
-cGameLocation* currentLocation() {
-    cGame* game = cGame::instance();
-    return game ? game->currentLocation() : nullptr;
-}
-
-cGamePanel* gamePanel() {
-    cGame* game = cGame::instance();
-    return game ? game->panel() : nullptr;
-}
 
 }  // namespace
 
@@ -46,13 +26,7 @@ cAchievementInfoPopup::cAchievementInfoPopup(const NameId& scene, const std::str
                                              const std::string& achievement, cGameObject* parent)
     : cSceneWindow(scene, parent) {
     initFromSceneDescription(*this, scene);
-    if (cGameObject* icons = findByMarker(std::string("icons"))) {
-        for (cGameObject* child : icons->children()) {
-            const bool mine = child->name().toString() == icon;
-            child->setVisible(mine);
-            if (mine) m_icon = child;
-        }
-    }
+    m_icon = showOnlyIcon(findByMarker(std::string("icons")), icon);
     m_locked = icon == "?";
     m_frame = findByMarker(std::string("frame"));
     m_text = findByMarker(std::string("text"));
@@ -62,18 +36,8 @@ cAchievementInfoPopup::cAchievementInfoPopup(const NameId& scene, const std::str
         m_frame->properties().find("offset_y")->getFloat(m_offsetY);
     }
     m_textWidth = 300;
-    NamePath description;
-    description.section = NameId("achivements");
-    description.group = NameId(m_locked ? "shadow" : "image");
-    description.key = NameId(achievement);
-    NamePath caption = description;
-    caption.group = NameId("caption");
-    InfoPopupParts parts;
-    parts.frame = m_frame;
-    parts.text = m_text;
-    parts.caption = m_caption;
-    parts.extras.push_back(m_icon);
-    layoutInfoPopup(parts, description, caption, m_textWidth);
+    layoutInfoPopup({m_frame, m_text, m_caption, {m_icon}}, "achivements", m_locked ? "shadow" : "image", achievement,
+                    m_textWidth);
     setSort(100, true);
     m_lifetime = 5.0f;
     deleteAfterHide = true;
@@ -91,13 +55,7 @@ void cAchievementInfoPopup::update(float dt) {
     cSceneWindow::update(dt);
     m_lifetime -= dt;
     if (m_lifetime >= 0.0f) {
-        float width = 0.0f;
-        float height = 0.0f;
-        infoPopupFrameSize(m_frame, width, height);
-        clampInfoPopupPosition(m_position[0], m_position[1], width, height);
-        cMatrix m;
-        m.makeTranslation(cVec3(m_position[0], m_position[1], m_position[2]));
-        transform().setLocalMatrix(m);
+        transform().setLocalMatrix(infoPopupPlacement(m_frame, m_position));
     } else if (state() == kShown) {
         close();
     }
@@ -140,7 +98,7 @@ cAchievementsWindow::~cAchievementsWindow() {
 
 void cAchievementsWindow::show() {
     m_glowTimer = 3.0f;
-    if (cGameLocation* location = currentLocation()) location->setVisible(false);
+    hideLocation();
     const cGameState* state = cGameState::current();
     const size_t earned = state ? state->earnedAchievements.size() : 0;
     if (state) {
@@ -156,12 +114,7 @@ void cAchievementsWindow::show() {
             formatCountText(m_statusFormat, static_cast<int>(earned), static_cast<int>(m_entries.size())));
     }
     cHelpPhaseWindow::show();
-    if (cGamePanel* panel = gamePanel()) {
-        if (panel->isReallyVisible()) {
-            m_panelHidden = true;
-            panel->close();
-        }
-    }
+    if (closePanel()) m_panelHidden = true;
     setChildEventHandler(NameId("history"), onClickEvent(),
                          cSharedPtr<cDelegateBase>(makeDelegate(this, &cAchievementsWindow::onHistory)));
 }
@@ -213,19 +166,14 @@ void cAchievementsWindow::openInfoPopup(cGameObject* hovered, const std::string&
 
 void cAchievementsWindow::close() {
     cHelpPhaseWindow::close();
-    if (cGameLocation* location = currentLocation()) location->setVisible(true);
+    showLocationAndPanel(m_panelHidden);
     m_entries.clear();
-    const cGameState* state = cGameState::current();
-    if (m_panelHidden && state && state->panelShown) {
-        if (cGamePanel* panel = gamePanel()) panel->show();
-    }
 }
 
 void cAchievementsWindow::onExit(cGameObject*) {
     close();
     static const NameId exitEvent("on_exit");
-    const auto found = events().find(exitEvent);
-    if (found != events().end() && found->second) found->second->invoke<HandlerSignature>(this);
+    fireEvent(exitEvent);
 }
 
 void cAchievementsWindow::onHistory(cGameObject*) {

@@ -8,18 +8,10 @@
 #include "game/cGameState.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
+#include "screens/ScreenUtilities.h"
 #include "screens/cAchievementsWindow.h"
 
 namespace {
-
-const NameId& onDeleteEvent() {
-    static const NameId id("on_delete");
-    return id;
-}
-const NameId& onClickEvent() {
-    static const NameId id("on_click");
-    return id;
-}
 
 std::string localizedUtf8(const std::string& id) {
     cTextManager* texts = cTextManager::instance();

@@ -4,13 +4,9 @@
 #include "game/cGameState.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
+#include "screens/ScreenUtilities.h"
 
 namespace {
-
-const NameId& onClickEvent() {
-    static const NameId id("on_click");
-    return id;
-}
 
 // The game state's scope of that name; an empty map of the process when there is no game state.
 std::map<std::string, std::string>& scope(const char* name) {

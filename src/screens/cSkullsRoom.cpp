@@ -7,26 +7,17 @@
 #include "app/cWin32Input.h"
 #include "core/StringUtils.h"
 #include "game/cGame.h"
-#include "game/cGameLocation.h"
-#include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "screens/CountText.h"
 #include "screens/InfoPopupLayout.h"
+#include "screens/ScreenUtilities.h"
 
 namespace {
 
 cSkullsRoom* g_openRoom = nullptr;
 
-const NameId& onClickEvent() {
-    static const NameId id("on_click");
-    return id;
-}
-const NameId& onDeleteEvent() {
-    static const NameId id("on_delete");
-    return id;
-}
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
@@ -53,16 +44,6 @@ const char* arcadeGameOf(const std::string& name) {
     return nullptr;
 }
 
-cGameLocation* currentLocation() {
-    cGame* game = cGame::instance();
-    return game ? game->currentLocation() : nullptr;
-}
-
-cGamePanel* gamePanel() {
-    cGame* game = cGame::instance();
-    return game ? game->panel() : nullptr;
-}
-
 }  // namespace
 
 // ---- The hover popup ----
@@ -70,13 +51,7 @@ cGamePanel* gamePanel() {
 cSkullInfoPopup::cSkullInfoPopup(const NameId& scene, const std::string& skull, cGameObject* parent)
     : cSceneWindow(scene, parent) {
     initFromSceneDescription(*this, scene);
-    if (cGameObject* icons = findByMarker(std::string("icons"))) {
-        for (cGameObject* child : icons->children()) {
-            const bool mine = child->name().toString() == skull;
-            child->setVisible(mine);
-            if (mine) m_icon = child;
-        }
-    }
+    m_icon = showOnlyIcon(findByMarker(std::string("icons")), skull);
     m_frame = findByMarker(std::string("frame"));
     m_text = findByMarker(std::string("text"));
     m_caption = findByMarker(std::string("caption"));
@@ -96,19 +71,8 @@ cSkullInfoPopup::cSkullInfoPopup(const NameId& scene, const std::string& skull, 
 }
 
 void cSkullInfoPopup::setSkull(const std::string& skull) {
-    NamePath description;
-    description.section = NameId("skulls");
-    description.group = NameId("content");
-    description.key = NameId(skull);
-    NamePath caption = description;
-    caption.group = NameId("caption");
-    InfoPopupParts parts;
-    parts.frame = m_frame;
-    parts.text = m_text;
-    parts.caption = m_caption;
-    parts.extras.push_back(m_icon);
-    parts.extras.push_back(findChild(std::string("press")));
-    layoutInfoPopup(parts, description, caption, m_maxTextWidth);
+    layoutInfoPopup({m_frame, m_text, m_caption, {m_icon, findChild(std::string("press"))}}, "skulls", "content", skull,
+                    m_maxTextWidth);
 }
 
 void cSkullInfoPopup::preInput() {
@@ -122,13 +86,7 @@ void cSkullInfoPopup::update(float dt) {
     cSceneWindow::update(dt);
     m_lifetime -= dt;
     if (m_lifetime >= 0.0f) {
-        float width = 0.0f;
-        float height = 0.0f;
-        infoPopupFrameSize(m_frame, width, height);
-        clampInfoPopupPosition(m_position[0], m_position[1], width, height);
-        cMatrix m;
-        m.makeTranslation(cVec3(m_position[0], m_position[1], m_position[2]));
-        transform().setWorldMatrix(m);
+        transform().setWorldMatrix(infoPopupPlacement(m_frame, m_position));
     } else if (state() == kShown) {
         close();
     }
@@ -185,13 +143,8 @@ cSkullsRoom::~cSkullsRoom() {
 
 void cSkullsRoom::show() {
     cHelpPhaseWindow::show();
-    if (cGameLocation* location = currentLocation()) location->setVisible(false);
-    if (cGamePanel* panel = gamePanel()) {
-        if (panel->isReallyVisible()) {
-            m_panelHidden = true;
-            panel->close();
-        }
-    }
+    hideLocation();
+    if (closePanel()) m_panelHidden = true;
     if (m_statistics) {
         const cGameState* state = cGameState::current();
         const int found = state ? static_cast<int>(state->foundSkulls.size()) : 0;
@@ -202,18 +155,13 @@ void cSkullsRoom::show() {
 
 void cSkullsRoom::close() {
     cHelpPhaseWindow::close();
-    if (cGameLocation* location = currentLocation()) location->setVisible(true);
-    const cGameState* state = cGameState::current();
-    if (m_panelHidden && state && state->panelShown) {
-        if (cGamePanel* panel = gamePanel()) panel->show();
-    }
+    showLocationAndPanel(m_panelHidden);
 }
 
 void cSkullsRoom::onExit(cGameObject*) {
     close();
     static const NameId exitEvent("on_exit");
-    const auto found = events().find(exitEvent);
-    if (found != events().end() && found->second) found->second->invoke<HandlerSignature>(this);
+    fireEvent(exitEvent);
 }
 
 void cSkullsRoom::onPopupDeleted(cGameObject* sender) {

@@ -12,47 +12,13 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-# logged FILE TEXT WHAT: waits (up to 20 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 20; then ok "$3"; else fail "$3"; fi
-}
-
-# shot NAME: the game's window as $work/NAME.png.
-shot() { import -window "$window_id" "$work/$1.png" 2>/dev/null; }
-
-# pixel NAME X Y: "r g b" (0..255) of the design point (origin top left) in $work/NAME.png, which
-# holds the 1024 x 768 picture scaled to the window as click_design places it.
-pixel() {
-    local size width height
-    size=$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)
-    read -r width height <<<"$size"
-    [ -n "$width" ] || return 1
-    local point
-    point=$(awk -v w="$width" -v h="$height" -v x="$2" -v y="$3" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d,%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)] %[fx:int(255*p{$point}.g)] %[fx:int(255*p{$point}.b)]" info: 2>/dev/null
-}
-
-# near NAME X Y R G B: the pixel is within 24 of (R, G, B) in every channel.
-near() {
-    local rgb r g b
-    rgb=$(pixel "$1" "$2" "$3") || return 1
-    read -r r g b <<<"$rgb"
-    [ -n "$b" ] && [ $((r > $4 ? r - $4 : $4 - r)) -le 24 ] && [ $((g > $5 ? g - $5 : $5 - g)) -le 24 ] &&
-        [ $((b > $6 ? b - $6 : $6 - b)) -le 24 ]
-}
-
 # bright NAME X Y: the pixel is light (its channels add up to more than 330).
 bright() {
     local rgb r g b
-    rgb=$(pixel "$1" "$2" "$3") || return 1
+    rgb=$(shot_pixel "$1" "$2" "$3") || return 1
     read -r r g b <<<"$rgb"
     [ -n "$b" ] && [ $((r + g + b)) -gt 330 ]
 }
-
-# colours NAME: how many colours the picture has at 8 x 8 (a filled screen has several).
-colours() { convert "$work/$1.png" -resize 8x8! -format %c histogram:info: | wc -l; }
 
 # Design points (origin top left): the achievement popup, the skull popup's button, the screen's
 # earned entry and its Back, the skulls room's slots and its Back.
@@ -71,32 +37,29 @@ play_achievements() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script collectibles_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "achivements: skull_finder earned, 1 in all" "$how: the first skull earns an achievement"
     sleep 0.8
     shot "popup_$how"
-    check "$how: the achievement popup shows over the yard" near "popup_$how" 960 215 41 31 71
-    check "$how: the skull popup shows beside it" near "popup_$how" 60 215 64 43 25
+    check "$how: the achievement popup shows over the yard" shot_near "popup_$how" 960 215 41 31 71
+    check "$how: the skull popup shows beside it" shot_near "popup_$how" 60 215 64 43 25
 
     # shellcheck disable=SC2086
     click_design $achievement_popup_at
     sleep 1
     shot "screen_$how"
-    check "$how: a click on the popup opens the achievements screen" near "screen_$how" 60 700 31 23 51
-    check "$how: the screen fills the window" test "$(colours "screen_$how")" -ge 3
+    check "$how: a click on the popup opens the achievements screen" shot_near "screen_$how" 60 700 31 23 51
+    check "$how: the screen fills the window" test "$(shot_colours "screen_$how")" -ge 3
     # shellcheck disable=SC2086
     check "$how: the earned achievement shows its image" bright "screen_$how" $finder_icon_at
     # shellcheck disable=SC2086
-    check "$how: a locked achievement shows its shadow" near "screen_$how" $locked_icon_at 76 76 84
+    check "$how: a locked achievement shows its shadow" shot_near "screen_$how" $locked_icon_at 76 76 84
     # The history: the unlocked piece is a bud; its click opens the text and it blossoms.
     # shellcheck disable=SC2086
     click_design $history_at
     sleep 1
     shot "history_$how"
-    check "$how: History opens the bush over the screen" near "history_$how" 60 700 20 36 26
+    check "$how: History opens the bush over the screen" shot_near "history_$how" 60 700 20 36 26
     # shellcheck disable=SC2086
     click_design $flower_at
     sleep 1
@@ -106,7 +69,7 @@ play_achievements() {
     click_design $page_back_at
     sleep 1
     shot "blossom_$how"
-    check "$how: the piece read, its flower blossoms" near "blossom_$how" $flower_at 255 140 191
+    check "$how: the piece read, its flower blossoms" shot_near "blossom_$how" $flower_at 255 140 191
     # shellcheck disable=SC2086
     click_design $back_at
     sleep 1
@@ -114,18 +77,18 @@ play_achievements() {
     click_design $back_at
     sleep 1
     shot "back_$how"
-    check "$how: Back leaves the screen for the yard" near "back_$how" 512 400 76 114 63
+    check "$how: Back leaves the screen for the yard" shot_near "back_$how" 512 400 76 114 63
 
     # The skull popups come one after another: the one up now opens the room.
     # shellcheck disable=SC2086
     click_design $skulls_button_at
     sleep 1.5
     shot "room_$how"
-    check "$how: the skulls room opens" near "room_$how" 60 700 33 25 20
+    check "$how: the skulls room opens" shot_near "room_$how" 60 700 33 25 20
     # shellcheck disable=SC2086
     check "$how: a found skull fills its slot (glowing as new)" bright "room_$how" $slot_1_at
     # shellcheck disable=SC2086
-    check "$how: a missing skull shows its shadow" near "room_$how" $slot_3_at 51 43 38
+    check "$how: a missing skull shows its shadow" shot_near "room_$how" $slot_3_at 51 43 38
     # Pointing at a missing skull opens its popup beside the pointer.
     xdotool mousemove --window "$window_id" 0 0 2>/dev/null
     sleep 0.3
@@ -133,7 +96,7 @@ play_achievements() {
     move_design $slot_3_at
     sleep 1
     shot "hover_$how"
-    check "$how: pointing at a slot opens the skull's popup" near "hover_$how" 400 240 30 40 36
+    check "$how: pointing at a slot opens the skull's popup" shot_near "hover_$how" 400 240 30 40 36
     # A found skull's click opens its page; the page's Back returns to the room.
     # shellcheck disable=SC2086
     click_design $slot_1_at
@@ -145,31 +108,15 @@ play_achievements() {
     sleep 1
     shot "room_again_$how"
     # shellcheck disable=SC2086
-    check "$how: the page's Back returns to the room" near "room_again_$how" $slot_3_at 51 43 38
+    check "$how: the page's Back returns to the room" shot_near "room_again_$how" $slot_3_at 51 43 38
     # shellcheck disable=SC2086
     click_design $back_at
     sleep 1.2
     shot "out_$how"
-    check "$how: Back leaves the room for the yard" near "out_$how" 512 400 76 114 63
+    check "$how: Back leaves the room for the yard" shot_near "out_$how" 512 400 76 114 63
 
-    if [ "$failed" != 0 ]; then
-        cp "$work/"*_"$how".png "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
-    fi
+    keep_if_failed "$work/"*_"$how".png "$log"
     end_game_cleanly "$how"_achievements "$folder"
-}
-
-# move_design X Y: moves the pointer to the design point without clicking.
-move_design() {
-    local geometry width height
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    local point
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point 2>/dev/null
 }
 
 play_from_folders_and_packs play_achievements

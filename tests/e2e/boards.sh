@@ -11,55 +11,22 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 # Screenshots are kept where VELMOR_SHOTS names a folder.
 shots=${VELMOR_SHOTS:-$work}
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# position OUT OBJECT: "X Y" of the object's world position, y turned to the top-left origin.
-position() {
-    local x y
-    read -r x y _ <<<"$(tr ',' ' ' <<<"$(field "$1" "$2" global_pos)")"
-    [ -n "${y:-}" ] || return 1
-    echo "${x%.*} $((768 - ${y%.*}))"
-}
-
-# to_window X Y: the window point of the design point (X, Y), top-left origin.
-to_window() {
-    local geometry width height
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
-}
-
-# click_at OUT OBJECT: a click at the object's position.
-click_at() {
-    local point
-    point=$(position "$1" "$2") || return 1
-    # shellcheck disable=SC2086
-    click_design $point
-}
 
 # drag OUT FROM TO: the button goes down on FROM's position, the pointer moves in ten steps to three
 # quarters of the way to TO's position, and the button comes up there.
 drag() {
     local from to fx fy tx ty step point
-    from=$(position "$1" "$2") && to=$(position "$1" "$3") || return 1
+    from=$(object_point "$1" "$2") && to=$(object_point "$1" "$3") || return 1
     read -r fx fy <<<"$from"
     read -r tx ty <<<"$to"
-    point=$(to_window "$fx" "$fy") || return 1
+    point=$(window_point "$fx" "$fy") || return 1
     # shellcheck disable=SC2086
     xdotool mousemove --window "$window_id" $point mousedown 1 2>/dev/null
     sleep 0.1
     for step in 1 2 3 4 5 6 7 8 9 10; do
-        point=$(to_window $((fx + (tx - fx) * step * 75 / 1000)) $((fy + (ty - fy) * step * 75 / 1000)))
+        point=$(window_point $((fx + (tx - fx) * step * 75 / 1000)) $((fy + (ty - fy) * step * 75 / 1000)))
         # shellcheck disable=SC2086
         xdotool mousemove --window "$window_id" $point 2>/dev/null
         sleep 0.05
@@ -72,7 +39,7 @@ drag() {
 solve_units() {
     local number
     for number in 1 2 3; do
-        click_at "$1" "${2}mgame_l08.place_$number" || return 1
+        click_object "$1" "${2}mgame_l08.place_$number" || return 1
         sleep 0.9
     done
 }
@@ -92,21 +59,14 @@ play_board() {
     local log="$folder/log.txt" out="$work/probe_${how}_$key.txt" last=place_3
     [ "$key" = mgame_l28 ] && last=place_d
     rm -rf "$profiles"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
     local describe=()
     for place in place_1 place_2 place_3 place_a place_b place_c place_d; do
         describe+=(--describe "$key.$place")
     done
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for "$key.$last" "${describe[@]}" >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 60 --wait-for "$key.$last" "${describe[@]}"
     start_game "$folder" -minigame "$key"
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    game_started "$how" "$log" "$probe_pid" || return
+    probe_done
     check "$how $key: the test client sees the places" grep -q "^object $key.$last" "$out"
     wait_text "$log" "Minigame: $key started" 20 || fail "$how $key: the minigame did not start"
     sleep 1
@@ -123,9 +83,7 @@ play_board() {
     check "$how $key: a won board stops" wait_text "$log" "Minigame: $key stopped" 10
     check "$how $key: nothing was reported broken or missing" bash -c \
         "! grep -qi 'Failed to init minigame\|no minigame\|no place\|heads no link\|missing' '$log'"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how $key: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how $key: the game ends with code 0"
 }
 
 # play_yard HOW FOLDER: the tables in the yard open both boards, each solved there. One test-client
@@ -134,27 +92,19 @@ play_yard() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_${how}_yard.txt"
     rm -rf "$profiles"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 150 --wait-for loc_yard.board_traverse \
+    start_probe "$how" "$out" --timeout 150 --wait-for loc_yard.board_traverse \
         --describe loc_yard.board_units --describe loc_yard.board_traverse \
         --wait-for loc_yard.mgame_l08.place_3 --describe loc_yard.mgame_l08.place_1 \
         --describe loc_yard.mgame_l08.place_2 --describe loc_yard.mgame_l08.place_3 \
         --wait-for loc_yard.mgame_l28.place_d --describe loc_yard.mgame_l28.place_a \
         --describe loc_yard.mgame_l28.place_b --describe loc_yard.mgame_l28.place_c \
-        --describe loc_yard.mgame_l28.place_d >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-    start_game "$folder" -location loc_yard
+        --describe loc_yard.mgame_l28.place_d
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     unset VELMOR_TEST_SOCKET
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
     wait_text "$out" "object loc_yard.board_traverse" 20 || fail "$how: the test client never saw the tables"
     sleep 1
     import -window "$window_id" "$shots/yard_$how.png" 2>/dev/null
-    click_at "$out" loc_yard.board_units
+    click_object "$out" loc_yard.board_units
     check "$how: the red table opens the units board" wait_text "$log" "Minigame: mgame_l08 started" 20
     wait_text "$out" "object loc_yard.mgame_l08.place_3" 20 || fail "$how: the test client never saw the units board"
     sleep 1
@@ -163,16 +113,14 @@ play_yard() {
     wait_text "$log" "Minigame: mgame_l08 stopped" 10
     sleep 1.5
 
-    click_at "$out" loc_yard.board_traverse
+    click_object "$out" loc_yard.board_traverse
     check "$how: the blue table opens the traverse board" wait_text "$log" "Minigame: mgame_l28 started" 20
     wait_exit "$probe_pid"
     check "$how: the test client sees the traverse board" grep -q "^object loc_yard.mgame_l28.place_d" "$out"
     sleep 1
     solve_traverse "$out" loc_yard.
     check "$how: the traverse board is won in the yard" wait_text "$log" "Minigame: mgame_l28 won" 20
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 after the yard" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 after the yard"
 }
 
 play_boards() {

@@ -11,42 +11,13 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# scene_point OUT OBJECT DX DY: the object's world position (y up) from the probe's output, moved by
-# DX, DY, as "x y" in design units with y down.
-scene_point() {
-    local pos x y
-    pos=$(field "$1" "$2" global_pos)
-    read -r x y _ <<<"$(tr ',' ' ' <<<"$pos")"
-    [ -n "${y:-}" ] || return 1
-    echo "$((${x%.*} + ${3:-0})) $((768 - ${y%.*} - ${4:-0}))"
-}
-
-# window_point X Y: the window point of the design point (X, Y), as click_design computes it.
-window_point() {
-    local geometry width height
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
-}
 
 # steer OUT OBJECT DX DY: moves the pointer (the button held or not) to the object's place, moved.
 steer() {
-    local design point
-    design=$(scene_point "$@") || return 1
+    local design
+    design=$(object_point "$@") || return 1
     # shellcheck disable=SC2086
-    point=$(window_point $design) || return 1
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point 2>/dev/null
+    move_design $design
 }
 hold() { xdotool mousedown 1 2>/dev/null; }
 let_go() { xdotool mouseup 1 2>/dev/null; }
@@ -56,23 +27,16 @@ play_boat() {
     local log="$folder/log.txt" out="$work/probe_$how.txt"
     rm -rf "$profiles"
 
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for mgame_l03.boat \
+    start_probe "$how" "$out" --timeout 60 --wait-for mgame_l03.boat \
         --describe mgame_l03.level_1.spawn --describe mgame_l03.level_1.rock --describe mgame_l03.level_1.buoy \
-        --describe mgame_l03.level_2.buoy >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+        --describe mgame_l03.level_2.buoy
     start_game "$folder" -minigame mgame_l03
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    game_started "$how" "$log" "$probe_pid" || return
+    probe_done
     check "$how: the test client sees the rock and both buoys" grep -q "^object mgame_l03.level_2.buoy" "$out"
     wait_text "$log" "Minigame: mgame_l03 started" 20 || fail "$how: the minigame did not start"
     sleep 2
-    import -window "$window_id" "$work/boat_$how.png" 2>/dev/null
+    shot "boat_$how"
 
     # Straight at the rock: wrecked once, and back at the start after the crash and the pause.
     steer "$out" mgame_l03.level_1.rock && hold
@@ -113,33 +77,16 @@ play_boat() {
     check "$how: the won minigame stops" wait_text "$log" "Minigame: mgame_l03 stopped" 10
     check "$how: nothing of the minigame was reported missing or broken" bash -c \
         "! grep -i 'names no resource\|Game scene is broken\|no spawn point\|Not found creator' '$log'"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
 
     # From the yard: the jetty opens the boat minigame with loc_game.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.jetty --describe loc_yard.jetty \
-        >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.jetty --describe loc_yard.jetty
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
+    probe_done
     sleep 1
-    local jetty
-    jetty=$(scene_point "$out" loc_yard.jetty)
-    # shellcheck disable=SC2086
-    [ -n "$jetty" ] && click_design $jetty
+    click_object "$out" loc_yard.jetty
     check "$how: the jetty opens the boat minigame" wait_text "$log" "Minigame: mgame_l03 started" 20
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 again"
 }
 
 play_from_folders_and_packs play_boat

@@ -12,27 +12,21 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
+# The log waits allow 30 s.
+log_wait=30
 
 # Button centres (design points, origin at the top left).
 no_at="624 478"
 ok_at="512 478"
 cancel_at="624 478"
 
-# logged FILE TEXT WHAT: waits (up to 30 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 30; then ok "$3"; else fail "$3"; fi
-}
-# times FILE TEXT: how many lines of FILE hold TEXT.
-times() { grep -cF -- "$2" "$1"; }
 # count_reaches FILE TEXT N WHAT: waits (up to 30 s) until N lines of FILE hold TEXT.
 count_reaches() {
-    for _ in $(seq 1 300); do
-        [ "$(times "$1" "$2")" -ge "$3" ] && { ok "$4"; return; }
-        sleep 0.1
-    done
-    fail "$4 (seen $(times "$1" "$2") times)"
+    if wait_count "$1" "$2" "$3" 30; then
+        ok "$4"
+    else
+        fail "$4 (seen $(count_text "$1" "$2") times)"
+    fi
 }
 
 # press KEY: the key held for a moment in the focused game window: keys are read once a frame, and
@@ -43,21 +37,6 @@ press() {
     xdotool keyup "$1"
 }
 
-# pixel_near X Y R G B: the window's pixel at the design point X Y is within 40 of R G B.
-pixel_near() {
-    local geometry width height point rgb r g b
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    rgb=$(import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
-    read -r r g b <<<"$rgb"
-    [ -n "${b:-}" ] && [ $((r > $3 ? r - $3 : $3 - r)) -le 40 ] && [ $((g > $4 ? g - $4 : $4 - g)) -le 40 ] &&
-        [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
-}
-
 play_boxes() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
@@ -65,10 +44,7 @@ play_boxes() {
     rm -rf "$profiles"
     windowed_config
     start_game "$folder" -script boxes_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: boxes asks the question" "$how: the script asks its question in the sample room"
     sleep 1
     check "$how: the yes/no box is drawn over the room (its Yes button)" pixel_near 330 478 60 90 160
@@ -88,7 +64,7 @@ play_boxes() {
     sleep 0.5
     press Return
     logged "$log" "debug: boxes answered yes" "$how: Enter answers yes"
-    check "$how: one answer per question" test "$(times "$log" "debug: boxes answered")" = 3
+    check "$how: one answer per question" test "$(count_text "$log" "debug: boxes answered")" = 3
 
     sleep 0.5
     # shellcheck disable=SC2086
@@ -98,7 +74,7 @@ play_boxes() {
     sleep 1
     press Return
     sleep 1
-    check "$how: Enter does nothing while the name is blank" test "$(times "$log" "debug: boxes name")" = 0
+    check "$how: Enter does nothing while the name is blank" test "$(count_text "$log" "debug: boxes name")" = 0
     xdotool type --delay 300 "  Ada"
     sleep 0.3
     # shellcheck disable=SC2086
@@ -113,7 +89,7 @@ play_boxes() {
     sleep 1
     press Escape
     logged "$log" "debug: boxes done" "$how: Escape answers the last notice"
-    check "$how: no box was answered twice" test "$(times "$log" "debug: boxes notice read")" = 1
+    check "$how: no box was answered twice" test "$(count_text "$log" "debug: boxes notice read")" = 1
     close_window
     check "$how: exit code 0" test "$exit_code" = 0
     check "$how: the saved game keeps the name" grep -qaF "Ada Lin" "$slot"

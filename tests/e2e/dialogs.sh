@@ -11,33 +11,11 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 make_work
 windowed_config
+# The log waits allow 40 s.
+log_wait=40
 
 # A spot of the hall with nothing to click: the clicks only move the dialog on.
 quiet_spot="512 30"
-
-# logged FILE TEXT WHAT: waits (up to 40 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 40; then ok "$3"; else fail "$3"; fi
-}
-
-# times FILE TEXT: how many lines of FILE hold TEXT.
-times() { grep -cF -- "$2" "$1"; }
-
-# pixel_near X Y R G B: the window's pixel at the design point X Y (origin at the top left of the
-# 1024 x 768 picture, scaled to fit the window and centred) is within 40 of R G B in every channel.
-pixel_near() {
-    local geometry width height point rgb r g b
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    rgb=$(import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
-    read -r r g b <<<"$rgb"
-    [ -n "${b:-}" ] && [ $((r > $3 ? r - $3 : $3 - r)) -le 40 ] && [ $((g > $4 ? g - $4 : $4 - g)) -le 40 ] &&
-        [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
-}
 
 # click_and_wait FILE TEXT WHAT: a click on the quiet spot, then TEXT is awaited in FILE.
 click_and_wait() {
@@ -51,27 +29,24 @@ play_dialog() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script dialog_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how dialog" "$log"
-        return
-    fi
+    game_started "$how dialog" "$log" || return
     logged "$log" "[DLGMGR] : dialog loc_hall.greeting begins" "$how: the greeting begins in the hall"
     logged "$log" 'dialog_window_hero says "Good evening!' "$how: the first line shows without a click"
     sleep 1.5
-    import -window "$window_id" "$work/dialog_$how.png" 2>/dev/null
+    shot "dialog_$how"
     check "$how: the hero's cloud is on screen" pixel_near 320 140 245 240 219
     check "$how: the hero's portrait is on screen, bright while he talks" pixel_near 100 300 179 217 255
-    check "$how: the next line waits for a click" test "$(times "$log" "dialog_window_keeper says")" = 0
+    check "$how: the next line waits for a click" test "$(count_text "$log" "dialog_window_keeper says")" = 0
     click_and_wait "$log" 'dialog_window_keeper says "It is.' "$how: a click shows the keeper's line"
     click_and_wait "$log" 'dialog_window_hero says "The lantern' "$how: the next click the hero's"
     click_and_wait "$log" 'dialog_window_keeper says "Find the key' "$how: and the last line"
     sleep 1
-    check "$how: the dialog waits for the click after the last line" test "$(times "$log" "debug: dialog ended")" = 0
+    check "$how: the dialog waits for the click after the last line" test "$(count_text "$log" "debug: dialog ended")" = 0
     click_and_wait "$log" "debug: dialog ended" "$how: the click after the last line ends the dialog with its event"
     sleep 1
-    check "$how: on_dialog_end fired once" test "$(times "$log" "calls debug.on_dialog_done")" = 1
+    check "$how: on_dialog_end fired once" test "$(count_text "$log" "calls debug.on_dialog_done")" = 1
     check "$how: the speaker windows have gone" pixel_near 320 140 92 66 51
-    check "$how: no dialog was unknown" test "$(times "$log" "Unknown dialog")" = 0
+    check "$how: no dialog was unknown" test "$(count_text "$log" "Unknown dialog")" = 0
     close_window
     check "$how dialog: exit code 0" test "$exit_code" = 0
     if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/dialogs_$how.log" 2>/dev/null; fi
@@ -81,23 +56,20 @@ play_comics() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script comics_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how comics" "$log"
-        return
-    fi
+    game_started "$how comics" "$log" || return
     logged "$log" "debug: comics without pages ended" "$how: a comics without pages ends at once"
     logged "$log" "Comics: page comics_page_1" "$how: the first page opens"
     sleep 1.5
-    check "$how: the first page waits for a click" test "$(times "$log" "Comics: page comics_page_2")" = 0
+    check "$how: the first page waits for a click" test "$(count_text "$log" "Comics: page comics_page_2")" = 0
     click_and_wait "$log" "Comics: page comics_page_2" "$how: a click turns to the second page"
     click_and_wait "$log" "Comics: page comics_page_3" "$how: the next click to the third"
     sleep 1.5
-    import -window "$window_id" "$work/comics_$how.png" 2>/dev/null
+    shot "comics_$how"
     check "$how: the third page fills the window" pixel_near 512 384 32 64 96
-    check "$how: the comics wait for the last click" test "$(times "$log" "debug: comics ended")" = 0
+    check "$how: the comics wait for the last click" test "$(count_text "$log" "debug: comics ended")" = 0
     click_and_wait "$log" "debug: comics ended" "$how: the last click ends the comics with on_end_comics"
     sleep 1
-    check "$how: on_end_comics fired once for the pages" test "$(times "$log" "calls debug.on_comics_done")" = 1
+    check "$how: on_end_comics fired once for the pages" test "$(count_text "$log" "calls debug.on_comics_done")" = 1
     check "$how: the pages came in order" bash -c "grep -o 'Comics: page comics_page_[0-9]' '$log' | tr -d '\n' |
         grep -qx 'Comics: page comics_page_1Comics: page comics_page_2Comics: page comics_page_3'"
     close_window

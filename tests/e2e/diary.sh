@@ -16,17 +16,12 @@ if [ ! -d "$content/game_pack" ]; then
     exit 0
 fi
 
-# logged TEXT WHAT: waits (up to 20 s) for the game's log to hold TEXT.
-logged() {
-    if wait_text "$folder/log.txt" "$1" 20; then ok "$2"; else fail "$2"; fi
-}
-
-# shot NAME: a screenshot of the display as $work/NAME.png.
-shot() {
+# root_shot NAME: a screenshot of the display as $work/NAME.png.
+root_shot() {
     import -window root "$work/$1.png" 2>/dev/null
 }
 
-# colour_at NAME X Y: the colour (r,g,b in 0..255) of the design point (X, Y), origin top left, in
+# colour_at NAME X Y: the colour ("r g b" in 0..255) of the design point (X, Y), origin top left, in
 # screenshot NAME, mapped through the window's place on the display as click_design maps it.
 colour_at() {
     local geometry width height left top
@@ -37,15 +32,7 @@ colour_at() {
     point=$(awk -v w="$width" -v h="$height" -v x="$2" -v y="$3" -v l="$left" -v t="$top" 'BEGIN {
         s = w / 1024; if (h / 768 < s) s = h / 768
         printf "%d,%d", l + (w - 1024 * s) / 2 + x * s, t + (h - 768 * s) / 2 + y * s }')
-    convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)],%[fx:int(255*p{$point}.g)],%[fx:int(255*p{$point}.b)]" info: 2>/dev/null
-}
-
-# near COLOUR R G B: COLOUR ("r,g,b") is within 24 of (R, G, B) in every channel.
-near() {
-    local r g b
-    IFS=, read -r r g b <<<"$1"
-    [ -n "$b" ] && [ $((r > $2 ? r - $2 : $2 - r)) -le 24 ] && [ $((g > $3 ? g - $3 : $3 - g)) -le 24 ] &&
-        [ $((b > $4 ? b - $4 : $4 - b)) -le 24 ]
+    convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)] %[fx:int(255*p{$point}.g)] %[fx:int(255*p{$point}.b)]" info: 2>/dev/null
 }
 
 # Design points (1024 x 768, origin top left).
@@ -62,75 +49,76 @@ left_page_at="282 338"
 valley_at="512 600"
 
 folder="$work/game"
+log="$folder/log.txt"
 cp -r "$content" "$folder"
 windowed_config
 start_game "$folder" -location loc_hall
 if [ -z "$window_id" ]; then
-    window_missing "diary" "$folder/log.txt"
+    window_missing "diary" "$log"
     finish
     exit
 fi
-logged "loc_hall: running" "the game starts in the hall"
+logged "$log" "loc_hall: running" "the game starts in the hall"
 sleep 0.5
 # shellcheck disable=SC2086
 click_design $door_at
-logged "loc_yard: running" "the door leads to the yard"
+logged "$log" "loc_yard: running" "the door leads to the yard"
 sleep 1
 
 # shellcheck disable=SC2086
 click_design $diary_button_at
-logged "Diary: opened at spread 1 of 2" "the panel's diary button opens the diary at its first spread"
+logged "$log" "Diary: opened at spread 1 of 2" "the panel's diary button opens the diary at its first spread"
 sleep 0.8
-shot diary_first
+root_shot diary_first
 colour=$(colour_at diary_first $left_page_at)
-check "the first spread shows the warm paper ($colour)" near "$colour" 245 229 193
+check "the first spread shows the warm paper ($colour)" rgb_near "$colour" 245 229 193 24
 
 # shellcheck disable=SC2086
 click_design $next_at
-logged "Diary: turned to spread 2" "the arrow turns to the second spread"
+logged "$log" "Diary: turned to spread 2" "the arrow turns to the second spread"
 sleep 0.8
-shot diary_second
+root_shot diary_second
 colour=$(colour_at diary_second $left_page_at)
-check "the second spread shows the cool paper ($colour)" near "$colour" 219 229 239
+check "the second spread shows the cool paper ($colour)" rgb_near "$colour" 219 229 239 24
 
 # shellcheck disable=SC2086
 click_design $map_button_at
-logged "Map: 2 place(s) to press" "the diary's map button opens the travel map with both places"
+logged "$log" "Map: 2 place(s) to press" "the diary's map button opens the travel map with both places"
 sleep 1
-shot map
+root_shot map
 colour=$(colour_at map $valley_at)
-check "the map shows the valley ($colour)" near "$colour" 153 173 112
+check "the map shows the valley ($colour)" rgb_near "$colour" 153 173 112 24
 # The first press gives the place the focus, the next one asks the map script.
 # shellcheck disable=SC2086
 click_design $hall_place_at
 sleep 0.4
 # shellcheck disable=SC2086
 click_design $hall_place_at
-logged "map: travel to loc_hall" "pressing the hall asks the map script, which travels"
-logged "Diary: closed" "the diary closes after the map"
-logged "loc_hall: running" "the player is back in the hall"
+logged "$log" "map: travel to loc_hall" "pressing the hall asks the map script, which travels"
+logged "$log" "Diary: closed" "the diary closes after the map"
+logged "$log" "loc_hall: running" "the player is back in the hall"
 sleep 1.5
 
 # shellcheck disable=SC2086
 click_design $guide_button_at
-logged "Guide: the chapter list" "the panel's guide button opens the guide at its chapter list"
+logged "$log" "Guide: the chapter list" "the panel's guide button opens the guide at its chapter list"
 sleep 0.5
-shot guide_list
+root_shot guide_list
 # shellcheck disable=SC2086
 click_design $first_chapter_at
-logged "Guide: page 1 of 3" "the first chapter opens its first page"
+logged "$log" "Guide: page 1 of 3" "the first chapter opens its first page"
 sleep 0.5
-shot guide_page
+root_shot guide_page
 # shellcheck disable=SC2086
 click_design $picture_at
-logged "Guide: picture 1 zoomed" "a click on the picture zooms it"
+logged "$log" "Guide: picture 1 zoomed" "a click on the picture zooms it"
 sleep 0.8
-shot guide_zoom
+root_shot guide_zoom
 colour=$(colour_at guide_zoom 512 320)
-check "the zoomed picture shows the hall ($colour)" near "$colour" 90 60 40
+check "the zoomed picture shows the hall ($colour)" rgb_near "$colour" 90 60 40 24
 # shellcheck disable=SC2086
 click_design $picture_at
-logged "Guide: zoomed out" "the next click zooms the picture out"
+logged "$log" "Guide: zoomed out" "the next click zooms the picture out"
 sleep 0.6
 # shellcheck disable=SC2086
 click_design $close_at

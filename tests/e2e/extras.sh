@@ -27,35 +27,11 @@ echo "the player's own book" >"$HOME/Documents/book.pdf"
 games_pictures="$HOME/Pictures/Velmor"
 games_documents="$HOME/Documents/Velmor"
 
-# logged FILE TEXT WHAT: waits (up to 20 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 20; then ok "$3"; else fail "$3"; fi
-}
-
-# shot NAME: the game's window as $work/NAME.png.
-shot() { import -window "$window_id" "$work/$1.png" 2>/dev/null; }
-
-# pixel NAME X Y: "r g b" (0..255) of the design point (origin top left) in $work/NAME.png.
-pixel() {
-    local size width height
-    size=$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)
-    read -r width height <<<"$size"
-    [ -n "$width" ] || return 1
-    local point
-    point=$(awk -v w="$width" -v h="$height" -v x="$2" -v y="$3" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d,%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)] %[fx:int(255*p{$point}.g)] %[fx:int(255*p{$point}.b)]" info: 2>/dev/null
-}
-
 # differ NAME1 NAME2 X Y: the two screenshots differ at the design point.
-differ() { [ "$(pixel "$1" "$3" "$4")" != "$(pixel "$2" "$3" "$4")" ]; }
+differ() { [ "$(shot_pixel "$1" "$3" "$4")" != "$(shot_pixel "$2" "$3" "$4")" ]; }
 
 # differ_anywhere NAME1 NAME2: the two screenshots are not the same picture.
 differ_anywhere() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
-
-# colours NAME: how many colours the picture has at 8 x 8 (a filled screen has several).
-colours() { convert "$work/$1.png" -resize 8x8! -format %c histogram:info: | wc -l; }
 
 # end_cleanly HOW LOG: nothing missing in LOG, Alt+F4 closes the game, which ends with code 0. Until
 # the main menu has its window class, its holder says so when the game returns to it; nothing else
@@ -95,10 +71,7 @@ play_extras() {
     local log="$folder/log.txt"
     rm -rf "$games_pictures" "$games_documents" "$work/opened.txt"
     start_game "$folder" -script extras_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: extras" "$how: the game goes back to the main menu"
     logged "$log" "Main menu: greeting" "$how: the main menu shows"
     sleep 1
@@ -108,7 +81,7 @@ play_extras() {
     xdotool mousemove --window "$window_id" 5 5 2>/dev/null
     sleep 0.5
     shot "hub_$how"
-    check "$how: the hub fills the window" [ "$(colours "hub_$how")" -ge 3 ]
+    check "$how: the hub fills the window" [ "$(shot_colours "hub_$how")" -ge 3 ]
 
     # The bonus room and back.
     click_design $hub_room_at
@@ -178,7 +151,7 @@ play_extras() {
     click_design $room_back_at
     sleep 1
     shot "hub_again_$how"
-    check "$how: the bonus room's Back brings the hub again" [ "$(pixel "hub_again_$how" $hub_room_at)" = "$(pixel "hub_$how" $hub_room_at)" ]
+    check "$how: the bonus room's Back brings the hub again" [ "$(shot_pixel "hub_again_$how" $hub_room_at)" = "$(shot_pixel "hub_$how" $hub_room_at)" ]
 
     # The achievements screen and the skulls room, each and back.
     click_design $hub_achievements_at
@@ -194,7 +167,7 @@ play_extras() {
     click_design $skulls_back_at
     sleep 1
     shot "hub_last_$how"
-    check "$how: back in the hub" [ "$(pixel "hub_last_$how" $hub_room_at)" = "$(pixel "hub_$how" $hub_room_at)" ]
+    check "$how: back in the hub" [ "$(shot_pixel "hub_last_$how" $hub_room_at)" = "$(shot_pixel "hub_$how" $hub_room_at)" ]
 
     # Leaving the hub returns to the main menu.
     click_design $hub_back_at
@@ -203,10 +176,7 @@ play_extras() {
 
     # After completion the bonus room opens at once and its extra game starts a fresh run.
     start_game "$folder" -script extras_complete_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: extras after completion" "$how: the game goes back to the main menu"
     sleep 3
     click_design $room_extra_game_at

@@ -11,15 +11,8 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 make_work
 windowed_config
-slot="$XDG_DATA_HOME/zorvi-games/Velmor_survey/slot0.slot"
-
-# logged FILE TEXT WHAT: waits (up to 40 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 40; then ok "$3"; else fail "$3"; fi
-}
-
-# times FILE TEXT: how many lines of FILE hold TEXT.
-times() { grep -cF -- "$2" "$1"; }
+# The log waits allow 40 s.
+log_wait=40
 
 gate_at="80 478"
 # The OK button of the message box.
@@ -32,10 +25,7 @@ play_flow() {
     # already there it would play on a throw-away one).
     rm -f "$slot" "$(dirname "$slot")/profile_desc.info"
     start_game "$folder" -script flow_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: hall loaded" "$how: the hall's arrival event fires"
     logged "$log" "debug: strip holds rope 1 lamp 1" "$how: the items added by the script are in the strip"
     logged "$log" "Movie: finished intro" "$how: the intro plays through game_movie to its end"
@@ -52,9 +42,9 @@ play_flow() {
     logged "$log" "debug: last movie played" "$how: the intro plays again"
     logged "$log" "debug: main menu" "$how: the main menu event fires"
     logged "$log" "Game: back to the main menu" "$how: the game returns to the main menu"
-    check "$how: on_movie_played fired once for the first movie" test "$(times "$log" "calls debug.on_movie_played")" = 1
-    check "$how: the hall's arrival event fired once over two hall visits" test "$(times "$log" "debug: hall loaded")" = 1
-    check "$how: the unfired event never ran" test "$(times "$log" "this never runs")" = 0
+    check "$how: on_movie_played fired once for the first movie" test "$(count_text "$log" "calls debug.on_movie_played")" = 1
+    check "$how: the hall's arrival event fired once over two hall visits" test "$(count_text "$log" "debug: hall loaded")" = 1
+    check "$how: the unfired event never ran" test "$(count_text "$log" "this never runs")" = 0
 
     close_window
     check "$how: exit code 0" test "$exit_code" = 0
@@ -79,10 +69,7 @@ continue_flow() {
     wait_text "$out" listening 10 || fail "$how: probe did not start listening"
     start_game "$folder" -load
     unset VELMOR_TEST_SOCKET
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     logged "$log" "loc_hall: running" "$how: the game goes on in the hall"
     logged "$log" "Game panel: shown with 2 item(s) in the strip, 2 stored" "$how: the strip shows the two saved items"
     # The scene inspector tells no place's item apart: the names come from the log and the slot.
@@ -95,7 +82,7 @@ continue_flow() {
     fi
     wait_exit "$probe_pid"
     sleep 1
-    check "$how: no one-shot event fired on the way in" test "$(times "$log" "Game: event")" = 0
+    check "$how: no one-shot event fired on the way in" test "$(count_text "$log" "Game: event")" = 0
     local slot_time
     slot_time=$(stat -c %Y.%y "$slot")
     close_window

@@ -11,8 +11,6 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
 index="$profiles/profile_desc.info"
 game="$work/game"
 cp -r "$content" "$game"

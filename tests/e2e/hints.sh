@@ -14,70 +14,21 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-# pixel_near X Y R G B: the window's pixel at the design point X Y (origin at the top left of the
-# 1024 x 768 picture, scaled to fit the window and centred) is within 40 of R G B in every channel.
-pixel_near() {
-    local geometry width height point rgb
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    rgb=$(import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
-    read -r r g b <<<"$rgb"
-    [ -n "${b:-}" ] && [ $((r > $3 ? r - $3 : $3 - r)) -le 40 ] && [ $((g > $4 ? g - $4 : $4 - g)) -le 40 ] &&
-        [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
-}
-
-# press_design X Y: the pointer rests on the design point, then the left button goes down and up in
-# separate frames, as a player's click does.
-press_design() {
-    local geometry width height point
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point 2>/dev/null
-    sleep 0.3
-    xdotool mousedown 1 2>/dev/null
-    sleep 0.2
-    xdotool mouseup 1 2>/dev/null
-}
-
 # x_y FILE OBJECT: "x,y" of OBJECT's global_pos in the probe's output FILE (a --describe reply).
 x_y() {
     awk -v name="$2" '$1 == "object" && $2 == name { found = 1; next }
         found && $1 ~ /^global_pos=/ { sub(/^global_pos=/, "", $1); print int($1 + 0.5) "," int($2 + 0.5); exit }' "$1"
 }
 
-# at OUT LOCATION NAME: the design point (origin top left) of the object NAME of LOCATION, from the
-# test client's description of the location in OUT.
-at() {
-    awk -v loc="$2" -v name="$3" '
-        /^object / { inloc = ($2 == loc); cur = "" }
-        /^child / { inloc = ($2 == loc); cur = "" }
-        inloc && /^id=/ { cur = substr($0, 4) }
-        inloc && cur == name && /^global_pos=/ { split(substr($0, 12), p, " "); printf "%d %d\n", p[1], 768 - p[2]; exit }
-    ' "$1"
-}
-
 play_collect() {
     local how=$1 folder=$2 log="$2/log.txt"
     local out="$work/probe_collect_$how.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_ho_list.key_a --describe loc_ho_list \
-        >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 90 --wait-for loc_ho_list.key_a --describe loc_ho_list
     start_game "$folder" -script collect_demo
-    [ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; return; }
+    game_started "$how" "$log" "$probe_pid" || return
     wait_text "$log" "loc_ho_list: running" 60 || fail "$how: the list room did not open"
     wait_text "$out" "object loc_ho_list" 30 || fail "$how: the test client did not describe the list room"
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    probe_done
     sleep 1
 
     press_design 70 713
@@ -87,7 +38,7 @@ play_collect() {
         fail "$how: the search gave the hint nothing"
     fi
     local point
-    point=$(at "$out" loc_ho_list key_a)
+    point=$(child_point "$out" loc_ho_list key_a)
     if [ -n "$point" ]; then
         # shellcheck disable=SC2086
         press_design $point
@@ -98,30 +49,24 @@ play_collect() {
             grep -E "Hidden objects|Collect" "$log"
         fi
         sleep 0.2
-        import -window "$window_id" "$work/collect_$how.png" 2>/dev/null
+        shot "collect_$how"
     else
         fail "$how: the test client gave no position for key_a"
     fi
     sleep 1.5
     check "$how: the collect effect's scene was found" bash -c "! grep -q 'Collect effect: no scene description' '$log'"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 after the search" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 after the search"
 }
 
 play_hints() {
     local how=$1 folder=$2 log="$2/log.txt"
-    rm -rf "$XDG_DATA_HOME/zorvi-games/Velmor_survey/"*.slot "$XDG_DATA_HOME/zorvi-games/Velmor_survey/profile_desc.info"
+    rm -rf "$profiles/"*.slot "$profiles/profile_desc.info"
 
     local out="$work/probe_$how.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for hint --describe hint --describe loc_hall.key \
-        >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 90 --wait-for hint --describe hint --describe loc_hall.key
 
     start_game "$folder" -script hints_demo
-    [ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; return; }
+    game_started "$how" "$log" "$probe_pid" || return
     if wait_text "$log" "Found items: the window shows 2 item(s)" 60; then
         ok "$how: the script's game_items_found opens the found-items window"
     else
@@ -129,7 +74,7 @@ play_hints() {
         tail -20 "$log"
     fi
     sleep 1
-    import -window "$window_id" "$work/found_$how.png" 2>/dev/null
+    shot "found_$how"
     check "$how: the window's back panel stands in the middle" pixel_near 300 300 24 28 40
     check "$how: the window shows the gem's picture" pixel_near 470 340 60 90 160
 
@@ -149,7 +94,7 @@ play_hints() {
     check "$how: the gem reached the strip first" bash -c \
         "grep -n \"flew into the strip\" '$log' | head -1 | grep -q \"'gem'\""
     sleep 1
-    import -window "$window_id" "$work/strip_$how.png" 2>/dev/null
+    shot "strip_$how"
     check "$how: the window is gone" pixel_near 300 300 91 66 51
     check "$how: the gem shows in the first place" pixel_near 250 713 60 90 160
     check "$how: the coin shows in the second place" pixel_near 340 713 40 160 150
@@ -171,15 +116,12 @@ play_hints() {
         fail "$how: the test client never saw the hint scene"
         cat "$out"
     fi
-    import -window "$window_id" "$work/hint_$how.png" 2>/dev/null
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    shot "hint_$how"
+    probe_done
 
     check "$how: no hint scene or window part was reported missing" bash -c \
         "! grep -qiE 'Hint scene .* is not found|no scene description|Not found creator' '$log'"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
     play_collect "$how" "$folder"
 }
 

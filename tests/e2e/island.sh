@@ -11,21 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# click_object OUT OBJECT: clicks the object at its world position (y up) from the probe's output.
-click_object() {
-    local pos x y
-    pos=$(field "$1" "$2" global_pos)
-    read -r x y _ <<<"$(tr ',' ' ' <<<"$pos")"
-    [ -n "${y:-}" ] || return 1
-    click_design "${x%.*}" $((768 - ${y%.*}))
-}
 
 # defend OUT PREFIX SEEN: tower 1 on at once (a click while the minigame still fades in is lost, so
 # it is given twice), tower 2 when the probe has reported a south-west ship SEEN times.
@@ -33,12 +18,7 @@ defend() {
     click_object "$1" "$2.tower_1" || return 1
     sleep 1
     click_object "$1" "$2.tower_1"
-    local _
-    for _ in $(seq 1 600); do
-        [ "$(grep -c "found $2.mg04island_ship_sw" "$1")" -ge "$3" ] && break
-        sleep 0.1
-    done
-    [ "$(grep -c "found $2.mg04island_ship_sw" "$1")" -ge "$3" ] || return 1
+    wait_count "$1" "found $2.mg04island_ship_sw" "$3" 60 || return 1
     click_object "$1" "$2.tower_2"
 }
 
@@ -48,21 +28,15 @@ play_island() {
     rm -rf "$profiles"
 
     # The test entry: the island under the scene root, the panel open.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for mgame_l04.tower_2 \
+    start_probe "$how" "$out" --timeout 90 --wait-for mgame_l04.tower_2 \
         --describe mgame_l04.tower_1 --describe mgame_l04.tower_2 --wait-for mgame_l04.heart_3 \
-        --wait-for mgame_l04.mg04island_ship_sw >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+        --wait-for mgame_l04.mg04island_ship_sw
     start_game "$folder" -minigame mgame_l04
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     wait_text "$out" "found mgame_l04.heart_3" 30 || fail "$how: the test client never saw the island"
     wait_text "$log" "Minigame: mgame_l04 started" 20 || fail "$how: the minigame did not start"
     sleep 1
-    import -window "$window_id" "$work/island_$how.png" 2>/dev/null
+    shot "island_$how"
     if defend "$out" mgame_l04 1 && wait_text "$log" "Minigame: mgame_l04 won" 60; then
         ok "$how: the two towers sink every ship and win the island"
     else
@@ -71,29 +45,18 @@ play_island() {
     fi
     check "$how: the island was not lost on the way" bash -c "! grep -q 'mgame_l04 defeated' '$log'"
     check "$how: a won island stops" wait_text "$log" "Minigame: mgame_l04 stopped" 10
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    probe_done
+    stop_game "$how: the game ends with code 0"
 
     # From the yard: the sea chart opens it; with no tower on the hearts break and the wave starts
     # again (its ships gone, then new ones), and the towers win the second round.
     local at=loc_yard.mgame_l04
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 150 --wait-for loc_yard.sea_chart \
+    start_probe "$how" "$out" --timeout 150 --wait-for loc_yard.sea_chart \
         --describe loc_yard.sea_chart --wait-for loc_yard.background --wait-for $at.tower_2 \
         --describe $at.tower_1 --describe $at.tower_2 --wait-for $at.heart_3 --wait-for $at.mg04island_ship_sw \
         --wait-gone $at.mg04island_ship_sw --wait-gone $at.mg04island_ship_ne --wait-for $at.mg04island_ship_ne \
-        --wait-for $at.mg04island_ship_sw >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+        --wait-for $at.mg04island_ship_sw
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     wait_text "$out" "found loc_yard.background" 20 || fail "$how: the test client never saw the sea chart"
     sleep 1
     click_object "$out" loc_yard.sea_chart
@@ -109,7 +72,7 @@ play_island() {
         fail "$how: the island was never lost"
     fi
     sleep 0.5
-    import -window "$window_id" "$work/island_lost_$how.png" 2>/dev/null
+    shot "island_lost_$how"
     if wait_text "$out" "found $at.mg04island_ship_ne" 60; then
         ok "$how: the wave starts again with new ships"
     else
@@ -123,11 +86,8 @@ play_island() {
     fi
     check "$how: the yard's script hears the stop" wait_text "$log" "loc_yard: island on_minigame_stop" 10
     check "$how: the island was lost only once" test "$(grep -c 'mgame_l04 defeated' "$log")" = 1
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+    probe_done
+    stop_game "$how: the game ends with code 0 again"
     check "$how: nothing of the island was reported missing" bash -c \
         "! grep -i 'mgame_l04.*missing\|mg04island.*not found\|no minigame\|Failed to init minigame\|Invalid value structure' '$log'"
 }

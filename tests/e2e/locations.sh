@@ -10,16 +10,6 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 make_work
 
-# logged FILE TEXT WHAT: waits (up to 20 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 20; then ok "$3"; else fail "$3"; fi
-}
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
 # The hall's points in the 1024 x 768 picture (origin top left).
 key_at="200 608"
 chest_at="520 578"
@@ -33,18 +23,12 @@ play_locations() {
     local how=$1 folder=$2
     local out="$work/probe_$how.txt"
     local log="$folder/log.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 120 --wait-for loc_hall.key --wait-for loc_yard.well \
+    start_probe "$how" "$out" --timeout 120 --wait-for loc_hall.key --wait-for loc_yard.well \
         --wait-for loc_hall.key --wait-gone loc_yard.well --describe loc_hall.key --describe loc_hall.gold \
-        --describe loc_hall.chest >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+        --describe loc_hall.chest
 
     start_game "$folder" -location loc_hall
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     logged "$log" "loc_hall: running, chest locked" "$how: -location starts in the hall, set up on its first visit"
     sleep 0.5
     import -window root "$work/hall_$how.png" 2>/dev/null
@@ -94,12 +78,10 @@ play_locations() {
     wait_exit "$probe_pid"
     check "$how: probe finished cleanly" test "$exit_code" = 0
     unset VELMOR_TEST_SOCKET
-    check "$how: the test client shows the key gone" test "$(field "$out" loc_hall.key visible)" = false
-    check "$how: the test client shows the gold shown" test "$(field "$out" loc_hall.gold visible)" = true
-    check "$how: the test client shows the chest still there" test "$(field "$out" loc_hall.chest visible)" = true
-    if [ "$failed" != 0 ]; then
-        cp "$work/"*_"$how".png "$out" "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
-    fi
+    check "$how: the test client shows the key gone" test "$(probe_field "$out" loc_hall.key visible)" = false
+    check "$how: the test client shows the gold shown" test "$(probe_field "$out" loc_hall.gold visible)" = true
+    check "$how: the test client shows the chest still there" test "$(probe_field "$out" loc_hall.chest visible)" = true
+    keep_if_failed "$work/"*_"$how".png "$out" "$log"
     end_game_cleanly "$how"_locations "$folder"
 
     # A place that does not exist: logged, and the game goes on (back to the main menu).

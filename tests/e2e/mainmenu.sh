@@ -10,16 +10,8 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-
-# logged LOG TEXT WHAT: waits (up to 30 s) for LOG to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 30; then ok "$3"; else fail "$3"; fi
-}
-
-# count_logged LOG TEXT: how many lines of LOG hold TEXT.
-count_logged() {
-    grep -cF -- "$2" "$1" 2>/dev/null || true
-}
+# The log waits allow 30 s.
+log_wait=30
 
 # to_menu LOG: clicks the splashes away (in a corner no menu button covers) until the main menu shows.
 to_menu() {
@@ -29,17 +21,6 @@ to_menu() {
         sleep 0.7
     done
     sleep 1.5
-}
-
-# window_point X Y: the window point of the design point (X, Y) (origin at the top left), as
-# click_design computes it.
-window_point() {
-    local width height
-    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
-        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
 }
 
 # drag_design X1 X2 Y: presses the button at (X1, Y), moves it to (X2, Y) in steps, and lets go.
@@ -91,11 +72,11 @@ music_volume() {
 # ask_quit LOG: the quit button, until the question has been shown once more in LOG (three tries).
 ask_quit() {
     local before
-    before=$(count_logged "$1" "Message box: window_yn shown")
+    before=$(count_text "$1" "Message box: window_yn shown")
     for _ in 1 2 3; do
         click_design 512 648
         for _ in $(seq 1 30); do
-            [ "$(count_logged "$1" "Message box: window_yn shown")" -gt "$before" ] && { sleep 0.5; return 0; }
+            [ "$(count_text "$1" "Message box: window_yn shown")" -gt "$before" ] && { sleep 0.5; return 0; }
             sleep 0.1
         done
     done
@@ -121,7 +102,7 @@ play() {
 
     # 1. First run: the menu asks for a name, creates the profile and greets the player.
     start_game "$folder"
-    if [ -z "$window_id" ]; then window_missing "$how: first run" "$log"; return; fi
+    game_started "$how: first run" "$log" || return
     to_menu "$log"
     logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
@@ -149,7 +130,7 @@ play() {
 
     # 3. Second run: cancel puts the volume back.
     start_game "$folder"
-    if [ -z "$window_id" ]; then window_missing "$how: second run" "$log"; return; fi
+    game_started "$how: second run" "$log" || return
     to_menu "$log"
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the second run greets the saved player"
     click_design 512 288
@@ -174,14 +155,14 @@ play() {
     sleep 1
     import -window root "$work/$how-paused.png"
     local returns
-    returns=$(count_logged "$log" "Game: back to the main menu")
+    returns=$(count_text "$log" "Game: back to the main menu")
     click_design 512 528
     for _ in $(seq 1 50); do
-        [ "$(count_logged "$log" "Game: back to the main menu")" -gt "$returns" ] && break
+        [ "$(count_text "$log" "Game: back to the main menu")" -gt "$returns" ] && break
         sleep 0.2
     done
     check "$how: the in-game menu leads back to the main menu" \
-        test "$(count_logged "$log" "Game: back to the main menu")" -gt "$returns"
+        test "$(count_text "$log" "Game: back to the main menu")" -gt "$returns"
     sleep 2
 
     # 5. Quit asks first: Escape answers no and the game goes on.

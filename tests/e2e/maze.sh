@@ -11,33 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# click_object OUT OBJECT: clicks the object at its world position (y up) from the probe's output.
-click_object() {
-    local pos x y
-    pos=$(field "$1" "$2" global_pos)
-    read -r x y _ <<<"$(tr ',' ' ' <<<"$pos")"
-    [ -n "${y:-}" ] || return 1
-    click_design "${x%.*}" $((768 - ${y%.*}))
-}
-
-# times LOG TEXT: how many lines of LOG contain TEXT.
-times() { grep -cF -- "$2" "$1" 2>/dev/null || true; }
-
-# reaches LOG TEXT N: waits up to 20 s until TEXT is in LOG at least N times.
-reaches() {
-    for _ in $(seq 1 200); do
-        [ "$(times "$1" "$2")" -ge "$3" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # press KEY: the key held for a moment in the focused game window: keys are read once a frame, and a
 # press released before the next frame would be missed on a slow machine. The hero takes directions
@@ -53,14 +26,14 @@ press() {
 # walk LOG KEY POINT N: presses KEY and waits for the hero to stand at point_POINT for the Nth time.
 walk() {
     press "$2"
-    reaches "$1" "Maze: the hero stands at point_$3" "$4"
+    wait_count "$1" "Maze: the hero stands at point_$3" "$4"
 }
 
 # solve_from_start LOG: from the start, up through the bend (point 4) to point 7, right to 8 and to the exit at
 # 9, and right out of it to 10; the maze completes, is won and stops.
 solve_from_start() {
     local log=$1 seventh
-    seventh=$(($(times "$log" "stands at point_7") + 1))
+    seventh=$(($(count_text "$log" "stands at point_7") + 1))
     walk "$log" Up 7 "$seventh" && walk "$log" Right 8 1 && walk "$log" Right 9 1 && walk "$log" Right 10 1 &&
         wait_text "$log" "Minigame: mgame_l08_2 won" 20
 }
@@ -71,30 +44,23 @@ play_maze() {
     rm -rf "$profiles"
 
     # The test entry: the maze under the scene root, the panel open.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for mgame_l08_2.ring.arrow_up \
-        --describe mgame_l08_2.ring.arrow_up >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 60 --wait-for mgame_l08_2.ring.arrow_up \
+        --describe mgame_l08_2.ring.arrow_up
     start_game "$folder" -minigame mgame_l08_2
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    game_started "$how" "$log" "$probe_pid" || return
+    probe_done
     check "$how: the test client sees the up arrow" grep -q "^object mgame_l08_2.ring.arrow_up" "$out"
     wait_text "$log" "Minigame: mgame_l08_2 started" 20 || fail "$how: the maze did not start"
-    check "$how: the hero appears at the start" reaches "$log" "Maze: the hero stands at point_1" 1
+    check "$how: the hero appears at the start" wait_count "$log" "Maze: the hero stands at point_1" 1
     sleep 0.5
-    import -window "$window_id" "$work/maze_$how.png" 2>/dev/null
+    shot "maze_$how"
 
     # Right to point 2, then right again into the wall: the hero dies and comes back to the start.
     check "$how: the right key walks the hero to point 2" walk "$log" Right 2 1
     press Right
     if wait_text "$log" "Maze: the hero was hit by obstacle_1" 20 &&
         wait_text "$log" "Maze: the hero is back at the spawn point" 20 &&
-        reaches "$log" "Maze: the hero stands at point_1" 2; then
+        wait_count "$log" "Maze: the hero stands at point_1" 2; then
         ok "$how: the wall kills the hero and it returns to the start"
     else
         fail "$how: the hero was not killed and respawned"
@@ -104,8 +70,8 @@ play_maze() {
     # The up arrow sends it through the bend at point 4 to point 7 without stopping there.
     sleep 0.5
     click_object "$out" mgame_l08_2.ring.arrow_up
-    check "$how: the up arrow walks the hero through the bend to point 7" reaches "$log" "stands at point_7" 1
-    check "$how: the hero never stood at the bend" test "$(times "$log" "stands at point_4")" = 0
+    check "$how: the up arrow walks the hero through the bend to point 7" wait_count "$log" "stands at point_7" 1
+    check "$how: the hero never stood at the bend" test "$(count_text "$log" "stands at point_4")" = 0
     if walk "$log" Right 8 1 && walk "$log" Right 9 1 && walk "$log" Right 10 1 &&
         wait_text "$log" "Minigame: mgame_l08_2 won" 20; then
         ok "$how: leaving the exit solves the maze"
@@ -116,27 +82,15 @@ play_maze() {
     check "$how: the hero left by the exit" grep -q "Maze: the hero leaves by the exit" "$log"
     check "$how: the solved maze completes before it is won" bash -c \
         "grep -o 'Minigame: mgame_l08_2 [a-z]*' '$log' | tr '\n' , | grep -q 'started,Minigame: mgame_l08_2 completed,Minigame: mgame_l08_2 won,Minigame: mgame_l08_2 stopped,\$'"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
 
     # From the hall: the maze board opens it through loc_game.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_hall.maze --describe loc_hall.maze \
-        >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-    start_game "$folder" -location loc_hall
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_hall: running" 30 || fail "$how: the hall did not open"
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    start_probe "$how" "$out" --timeout 90 --wait-for loc_hall.maze --describe loc_hall.maze
+    start_in_location "$how" "$folder" loc_hall "the hall" "$probe_pid" || return
+    probe_done
     sleep 1
     click_object "$out" loc_hall.maze
-    if wait_text "$log" "Minigame: mgame_l08_2 started" 20 && reaches "$log" "stands at point_1" 1; then
+    if wait_text "$log" "Minigame: mgame_l08_2 started" 20 && wait_count "$log" "stands at point_1" 1; then
         ok "$how: the hall's maze board opens the maze"
     else
         fail "$how: the board opened nothing"
@@ -148,9 +102,7 @@ play_maze() {
         fail "$how: the keys did not solve the maze opened from the hall"
         grep "Maze\|Minigame\|loc_hall" "$log"
     fi
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 again"
     check "$how: nothing of the maze was reported missing or refused" bash -c \
         "! grep -i 'mgame.*missing\|no minigame\|Failed to init minigame\|cannot be implemented\|Maze: .*\(outside\|not positive\|no corridor\|marked\)' '$log'"
 }

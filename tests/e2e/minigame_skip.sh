@@ -37,7 +37,5 @@ else
     grep -i "hint\|minigame" "$log" | tail -10
 fi
 check "the skipped minigame stops" wait_text "$log" "Minigame: mgame_l12 stopped" 10
-kill -TERM "$game_pid" 2>/dev/null
-wait_exit "$game_pid"
-check "the game ends with code 0" test "$exit_code" = 0
+stop_game "the game ends with code 0"
 finish

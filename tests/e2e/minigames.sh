@@ -11,22 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# click_object OUT OBJECT [RISE]: clicks the object at its world position (y up) from the probe's
-# output, RISE design units above it.
-click_object() {
-    local pos x y
-    pos=$(field "$1" "$2" global_pos)
-    read -r x y _ <<<"$(tr ',' ' ' <<<"$pos")"
-    [ -n "${y:-}" ] || return 1
-    click_design "${x%.*}" $((768 - ${y%.*} - ${3:-0}))
-}
 
 # solve OUT: the six clicks that bring every pillar to height 2, each at the height its pillar has
 # reached by then (a step is 60 units up, animated for 0.3 s); the positions read are the start's.
@@ -46,23 +30,16 @@ play_minigames() {
     rm -rf "$profiles"
 
     # The test entry: the minigame under the scene root, the panel open.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for mgame_l12.5 \
+    start_probe "$how" "$out" --timeout 60 --wait-for mgame_l12.5 \
         --describe mgame_l12.1 --describe mgame_l12.2 --describe mgame_l12.3 --describe mgame_l12.4 \
-        --describe mgame_l12.5 >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+        --describe mgame_l12.5
     start_game "$folder" -minigame mgame_l12
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    game_started "$how" "$log" "$probe_pid" || return
+    probe_done
     check "$how: the test client sees the five pillars" grep -q "^object mgame_l12.5" "$out"
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the minigame did not start"
     sleep 1
-    import -window "$window_id" "$work/steps_$how.png" 2>/dev/null
+    shot "steps_$how"
     if solve "$out" && wait_text "$log" "Minigame: mgame_l12 won" 20; then
         ok "$how: six clicks solve the steps minigame"
     else
@@ -70,24 +47,13 @@ play_minigames() {
         grep "Minigame" "$log"
     fi
     check "$how: a won minigame stops" wait_text "$log" "Minigame: mgame_l12 stopped" 10
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
 
     # From the yard: the stones open it through loc_game; the yard's script hears every event.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.stones --describe loc_yard.stones \
+    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.stones --describe loc_yard.stones \
         --wait-for loc_yard.mgame_l12.5 --describe loc_yard.mgame_l12.1 --describe loc_yard.mgame_l12.2 \
-        --describe loc_yard.mgame_l12.3 --describe loc_yard.mgame_l12.4 --describe loc_yard.mgame_l12.5 \
-        >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+        --describe loc_yard.mgame_l12.3 --describe loc_yard.mgame_l12.4 --describe loc_yard.mgame_l12.5
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     wait_text "$out" "object loc_yard.stones" 20 || fail "$how: the test client never saw the stones"
     sleep 1
     click_object "$out" loc_yard.stones
@@ -97,8 +63,7 @@ play_minigames() {
         fail "$how: the stones opened nothing"
         tail -20 "$log"
     fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    probe_done
     sed -i 's/^object loc_yard\./object /' "$out"
     sleep 1
     solve "$out" || fail "$how: the pillars were not found in the yard's minigame"
@@ -109,8 +74,7 @@ play_minigames() {
     # Opened again and left open: continuing the saved game opens it again. (A test entry plays on a
     # throw-away profile when one exists; without one it makes the profile "Player", which is saved.)
     sleep 1
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
+    stop_game
     rm -rf "$profiles"
     start_game "$folder" -location loc_yard
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open a second time"
@@ -118,8 +82,7 @@ play_minigames() {
     click_design 250 518
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the stones did not open the minigame again"
     sleep 1
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
+    stop_game
     start_game "$folder" -load
     if wait_text "$log" "Minigame: mgame_l12 started" 40; then
         ok "$how: a minigame left open is open again in the continued game"
@@ -127,9 +90,7 @@ play_minigames() {
         fail "$how: the continued game did not reopen the minigame"
         tail -20 "$log"
     fi
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 again"
     check "$how: nothing of the minigame was reported missing" bash -c \
         "! grep -i 'mgame.*missing\|no minigame\|Failed to init minigame' '$log'"
 }

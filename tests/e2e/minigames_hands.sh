@@ -11,22 +11,9 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
 # The pieces in the order of the hands that they belong on.
 pieces=(piece_red piece_green piece_blue piece_gold)
-
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# x_y OUT OBJECT: the object's world x and y, rounded down to whole units.
-x_y() {
-    local x y
-    read -r x y _ <<<"$(field "$1" "$2" global_pos | tr ',' ' ')"
-    [ -n "${y:-}" ] && echo "${x%.*} ${y%.*}"
-}
 
 # probe_args PREFIX: the probe's requests: wait for the last piece, then describe every place and
 # every head under PREFIX.
@@ -44,12 +31,12 @@ solve() {
     local out=$1 prefix=$2 log=$3 n m piece
     local -a place_x place_y on
     for n in 0 1 2 3; do
-        read -r place_x[n] place_y[n] <<<"$(x_y "$out" "$prefix.hand_$((n + 1)).place")" || return 1
+        read -r place_x[n] place_y[n] <<<"$(object_point "$out" "$prefix.hand_$((n + 1)).place")" || return 1
         [ -n "${place_y[n]:-}" ] || return 1
     done
     # on[n]: the index of the piece now on place n.
     for m in 0 1 2 3; do
-        read -r x _ <<<"$(x_y "$out" "$prefix.${pieces[m]}.head")"
+        read -r x _ <<<"$(object_point "$out" "$prefix.${pieces[m]}.head")"
         [ -n "${x:-}" ] || return 1
         for n in 0 1 2 3; do
             if [ $((x - place_x[n])) -le 1 ] && [ $((place_x[n] - x)) -le 1 ]; then on[n]=$m; fi
@@ -60,9 +47,9 @@ solve() {
     for n in 0 1 2 3; do
         [ "${on[n]}" = "$n" ] && continue
         for m in 0 1 2 3; do [ "${on[m]}" = "$n" ] && break; done
-        click_design "${place_x[n]}" $((768 - place_y[n]))
+        click_design "${place_x[n]}" "${place_y[n]}"
         sleep 0.4
-        click_design "${place_x[m]}" $((768 - place_y[m]))
+        click_design "${place_x[m]}" "${place_y[m]}"
         # The place's own piece has come: its hand closes, and the next choice waits for it.
         wait_text "$log" "Minigame: mgame_l29: hand_$((n + 1)) closes" 15 || return 1
         sleep 1
@@ -71,54 +58,21 @@ solve() {
     done
 }
 
-# press_design X Y: the pointer rests on the design point (X, Y), then the left button goes down and
-# up, as a player presses a button.
-press_design() {
-    local geometry width height point
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point 2>/dev/null
-    sleep 0.3
-    xdotool mousedown 1 2>/dev/null
-    sleep 0.2
-    xdotool mouseup 1 2>/dev/null
-}
-
-# click_statue OUT PREFIX: clicks the yard's statue at its position from the probe's output.
-click_statue() {
-    local statue
-    statue=$(x_y "$1" "$2.statue")
-    [ -n "$statue" ] || return 1
-    click_design "${statue% *}" $((768 - ${statue#* }))
-}
-
 play_hands() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_$how.txt"
     rm -rf "$profiles"
 
     # The test entry: the minigame under the scene root, the panel open.
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
     # shellcheck disable=SC2046
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 $(probe_args mgame_l29) >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 60 $(probe_args mgame_l29)
     start_game "$folder" -minigame mgame_l29
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    game_started "$how" "$log" "$probe_pid" || return
+    probe_done
     check "$how: the test client sees the four places and heads" grep -q "^object mgame_l29.piece_gold.head" "$out"
     wait_text "$log" "Minigame: mgame_l29 started" 20 || fail "$how: the minigame did not start"
     sleep 1
-    import -window "$window_id" "$work/hands_$how.png" 2>/dev/null
+    shot "hands_$how"
     if solve "$out" mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: swapping the heads onto their hands solves the minigame"
     else
@@ -126,35 +80,24 @@ play_hands() {
         grep "Minigame" "$log"
     fi
     check "$how: a won minigame stops" wait_text "$log" "Minigame: mgame_l29 stopped" 10
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
 
     # From the yard: the statue opens it through loc_game.
     rm -rf "$profiles"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
     # shellcheck disable=SC2046
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue \
-        $(probe_args loc_yard.mgame_l29) >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-    start_game "$folder" -location loc_yard
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
-    wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open"
+    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue \
+        $(probe_args loc_yard.mgame_l29)
+    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     wait_text "$out" "object loc_yard.statue" 20 || fail "$how: the test client never saw the statue"
     sleep 1
-    click_statue "$out" loc_yard
+    click_object "$out" loc_yard.statue
     if wait_text "$log" "Minigame: mgame_l29 started" 20; then
         ok "$how: the statue opens the minigame with loc_game"
     else
         fail "$how: the statue opened nothing"
         tail -20 "$log"
     fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    probe_done
     sleep 1
     if solve "$out" loc_yard.mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: the minigame opened in the yard is solved there"
@@ -163,9 +106,7 @@ play_hands() {
         grep "Minigame" "$log"
     fi
     check "$how: the minigame in the yard stops" wait_text "$log" "Minigame: mgame_l29 stopped" 10
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 again" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 again"
     check "$how: nothing of the minigame was reported missing" bash -c \
         "! grep -i 'mgame.*missing\|no minigame\|Failed to init minigame\|has no place' '$log'"
 
@@ -177,21 +118,13 @@ play_hands() {
         return
     fi
     rm -rf "$profiles"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue \
-        >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue
     start_game "$folder" -script hands_skip_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the skip demo did not open the yard"
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    probe_done
     sleep 1
-    click_statue "$out" loc_yard
+    click_object "$out" loc_yard.statue
     wait_text "$log" "debug: hint charged in the minigame" 20 || fail "$how: the minigame did not start charged"
     sleep 1.5
     press_design 70 713
@@ -202,9 +135,7 @@ play_hands() {
         grep -E "Minigame|Hint" "$log"
     fi
     check "$how: the skipped minigame stops" wait_text "$log" "Minigame: mgame_l29 stopped" 10
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0 after the skip" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0 after the skip"
 }
 
 play_from_folders_and_packs play_hands

@@ -11,42 +11,15 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-# field OUT OBJECT KEY: the value of KEY in the probe's description of OBJECT.
-field() {
-    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
-}
-
-# design_of OUT OBJECT: the object's position as a design point "X Y" (origin at the top left).
-design_of() {
-    local x y
-    read -r x y _ <<<"$(tr ',' ' ' <<<"$(field "$1" "$2" global_pos)")"
-    [ -n "${y:-}" ] || return 1
-    echo "${x%.*} $((768 - ${y%.*}))"
-}
-
-# window_point X Y: the window pixel of the design point (X, Y); the picture is scaled to fit the
-# window and centred.
-window_point() {
-    local width height
-    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
-        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-    [ -n "$width" ] || return 1
-    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }'
-}
-
 # press_at X Y / move_to X Y / release: the left button held over design points, as a player drags.
 press_at() {
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$window_id" $(window_point "$1" "$2") 2>/dev/null
+    move_design "$1" "$2"
     sleep 0.15
     xdotool mousedown 1 2>/dev/null
     sleep 0.15
 }
 move_to() {
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$window_id" $(window_point "$1" "$2") 2>/dev/null
+    move_design "$1" "$2"
     sleep 0.15
 }
 release() {
@@ -70,17 +43,10 @@ open_minigame() {
     for object in "$@"; do args+=(--describe "$key.$object"); done
     out="$work/probe_${how}_$key.txt"
     log="$folder/log.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    rm -f "$VELMOR_TEST_SOCKET"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 "${args[@]}" >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 60 "${args[@]}"
     start_game "$folder" -minigame "$key"
     unset VELMOR_TEST_SOCKET
-    if [ -z "$window_id" ]; then
-        window_missing "$how $key" "$log" "$probe_pid"
-        return 1
-    fi
+    game_started "$how $key" "$log" "$probe_pid" || return 1
     wait_exit "$probe_pid"
     wait_text "$log" "Minigame: $key started" 20 || fail "$how: $key did not start"
     sleep 1.2  # the fade in
@@ -95,10 +61,8 @@ close_minigame() {
         fail "$1: $3"
         grep "Minigame" "$log"
     fi
-    import -window "$window_id" "$work/${2}_$1.png" 2>/dev/null
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$1: $2 ends with code 0" test "$exit_code" = 0
+    shot "${2}_$1"
+    stop_game "$1: $2 ends with code 0"
     check "$1: $2 reported nothing missing" bash -c "! grep -i 'Failed to init minigame\|the scene has no\|without an object' '$log'"
 }
 
@@ -106,7 +70,7 @@ close_minigame() {
 # the keys themselves.
 solve_shuffle() {
     local keys kx ky count side
-    keys=$(design_of "$out" mgame_l01.keys) || return 1
+    keys=$(object_point "$out" mgame_l01.keys) || return 1
     read -r kx ky <<<"$keys"
     for count in $(seq 0 25); do
         grep -qF "Minigame: mgame_l01 completed" "$log" && return 0
@@ -121,8 +85,8 @@ solve_shuffle() {
 solve_bridge() {
     local colour from to
     for colour in red yellow white blue green brown orange gray; do
-        from=$(design_of "$out" "mgame_l23.$colour") || return 1
-        to=$(design_of "$out" "mgame_l23.${colour}_place") || return 1
+        from=$(object_point "$out" "mgame_l23.$colour") || return 1
+        to=$(object_point "$out" "mgame_l23.${colour}_place") || return 1
         # shellcheck disable=SC2086
         drag_design $from $to
         sleep 0.6
@@ -132,10 +96,10 @@ solve_bridge() {
 # The hook: "Right" held for the time the carriage needs to stand over the chest, then "Drop".
 solve_hook() {
     local carriage chest right drop force cx chx seconds
-    carriage=$(design_of "$out" mgame_l05.hook_cont) || return 1
-    chest=$(design_of "$out" mgame_l05.objective_3) || return 1
-    right=$(design_of "$out" mgame_l05.right_button) || return 1
-    drop=$(design_of "$out" mgame_l05.down_button) || return 1
+    carriage=$(object_point "$out" mgame_l05.hook_cont) || return 1
+    chest=$(object_point "$out" mgame_l05.objective_3) || return 1
+    right=$(object_point "$out" mgame_l05.right_button) || return 1
+    drop=$(object_point "$out" mgame_l05.down_button) || return 1
     force=160  # the carriage's "force" in the scene
     cx=${carriage%% *}
     chx=${chest%% *}
@@ -154,7 +118,7 @@ solve_hook() {
 solve_swap() {
     local tile ys=() x=0 y pair a b
     for tile in 1 2 3 4 5; do
-        read -r x y <<<"$(design_of "$out" "mgame_l22.$tile")" || return 1
+        read -r x y <<<"$(object_point "$out" "mgame_l22.$tile")" || return 1
         ys+=("$y")
     done
     mapfile -t ys < <(printf '%s\n' "${ys[@]}" | sort -n)
@@ -195,27 +159,18 @@ play_minigames() {
         key=${stone#*:}
         stone=${stone%:*}
         out="$work/probe_yard_$stone.txt"
-        export VELMOR_TEST_SOCKET="$work/probe.sock"
-        rm -f "$VELMOR_TEST_SOCKET"
-        "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 60 --wait-for "loc_yard.$stone" \
-            --describe "loc_yard.$stone" >"$out" 2>&1 &
-        local probe_pid=$!
-        wait_text "$out" listening 10 || fail "$how: probe did not start listening"
-        rm -rf "$XDG_DATA_HOME/zorvi-games/Velmor_survey/"*.slot
+        start_probe "$how" "$out" --timeout 60 --wait-for "loc_yard.$stone" \
+            --describe "loc_yard.$stone"
+        rm -rf "$profiles/"*.slot
         start_game "$folder" -location loc_yard
         unset VELMOR_TEST_SOCKET
-        if [ -z "$window_id" ]; then
-            window_missing "$how yard" "$folder/log.txt" "$probe_pid"
-            continue
-        fi
+        game_started "$how yard" "$folder/log.txt" "$probe_pid" || continue
         wait_exit "$probe_pid"
         wait_text "$folder/log.txt" "loc_yard: running" 30 || fail "$how: the yard did not open"
         sleep 1
-        # shellcheck disable=SC2046
-        click_design $(design_of "$out" "loc_yard.$stone")
+        click_object "$out" "loc_yard.$stone"
         check "$how: the yard's $stone opens $key" wait_text "$folder/log.txt" "Minigame: $key started" 20
-        kill -TERM "$game_pid" 2>/dev/null
-        wait_exit "$game_pid"
+        stop_game
     done
 }
 

@@ -35,10 +35,7 @@ square_ms() {
 play_movie() {
     local how=$1 folder=$2
     start_game "$folder" -movie intro
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$folder/log.txt"
-        return
-    fi
+    game_started "$how" "$folder/log.txt" || return
     local shown_at
     shown_at=$(date +%s%N)
     # Early in the movie: a click where the skip button will show is ignored.

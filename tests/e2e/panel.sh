@@ -10,86 +10,21 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-mkdir -p "$(dirname "$config")"
-printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
-
-# write_slot FILE: a saved game in "sample_room" with nine stored items and a needed total of 3 coins.
-write_slot() {
-    python3 - "$1" <<'PY'
-import struct, sys
-out = bytearray()
-u32 = lambda v: out.extend(struct.pack("<I", v))
-i32 = lambda v: out.extend(struct.pack("<i", v))
-f32 = lambda v: out.extend(struct.pack("<f", v))
-b8 = lambda v: out.append(1 if v else 0)
-def s(text):
-    data = text.encode()
-    u32(len(data)); out.extend(data)
-items = [("key", 1), ("rope", 1), ("lamp", 1), ("coin", 2), ("gem", 1), ("map_piece", 1),
-         ("feather", 1), ("candle", 1), ("spare_lens", 1)]
-u32(0); u32(0); u32(0); b8(False); u32(0); u32(0); u32(0)   # locations, dialogs, searches, flag, comics, events, roots
-u32(len(items))
-for name, count in items:
-    s(name); i32(count)
-u32(0); u32(0)                                               # variables, spare pairs
-s("sample_room"); f32(0.0); f32(0.0)                         # current location, hint clocks
-u32(0)                                                       # hints
-b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
-u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
-u32(1); s("coin"); i32(3)                                    # needed totals
-u32(0); i32(1); u32(0); b8(False); b8(False); i32(0)         # specials, difficulty, handlers, extras, guide
-s(""); s(""); b8(False)                                      # pending message box
-for _ in range(4): u32(0)                                    # achievements, popups, messages
-u32(0); u32(0); u32(0); u32(0)                               # arcade, skulls, new skulls, progress
-u32(0); u32(0); u32(0); b8(True); b8(True); s("region_1"); u32(0); b8(False)
-open(sys.argv[1], "wb").write(out)
-PY
-}
-
-# pixel_near X Y R G B: the window's pixel at the design point X Y (origin at the top left of the
-# 1024 x 768 picture, which is scaled to fit the window and centred) is within 40 of R G B in every
-# channel.
-pixel_near() {
-    local geometry width height point rgb
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    rgb=$(import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
-    read -r r g b <<<"$rgb"
-    [ -n "${b:-}" ] && [ $((r > $3 ? r - $3 : $3 - r)) -le 40 ] && [ $((g > $4 ? g - $4 : $4 - g)) -le 40 ] &&
-        [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
-}
+windowed_config
 
 # play_panel HOW FOLDER
 play_panel() {
     local how=$1 folder=$2
-    rm -rf "$profiles"
     # A first run makes the profile "Player" and its slot; the slot is then replaced.
-    start_game "$folder" -location sample_room
-    wait_text "$folder/log.txt" "sample_room: running" 60 || fail "$how: the first run did not reach the location"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    write_slot "$slot"
+    make_profile "$how" "$folder"
+    write_slot "$slot" sample_room false key:1,rope:1,lamp:1,coin:2,gem:1,map_piece:1,feather:1,candle:1,spare_lens:1 coin:3
 
     local out="$work/probe_$how.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
-        --tree --describe games_panel >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+    start_probe "$how" "$out" --timeout 40 --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
+        --tree --describe games_panel
 
     start_game "$folder" -load
-    if [ -z "$window_id" ]; then
-        fail "$how: no window appeared"
-        tail -20 "$work/stdout.txt" "$folder/log.txt" 2>/dev/null
-        kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
-        return
-    fi
+    game_started "$how" "$folder/log.txt" "$probe_pid" || return
     if wait_text "$folder/log.txt" "Game panel: shown with 8 item(s) in the strip, 9 stored" 60; then
         ok "$how: the panel shows eight items in the strip and keeps the ninth stored"
     else
@@ -103,14 +38,13 @@ play_panel() {
         fail "$how: the test client never saw the panel"
         cat "$out"
     fi
-    wait_exit "$probe_pid"
-    unset VELMOR_TEST_SOCKET
+    probe_done
 
     # The places: key (orange), lamp (yellow) and coin (teal) in the first, third and fourth place.
     sleep 1
     xdotool mousemove --window "$window_id" 512 300 2>/dev/null
     sleep 0.7
-    import -window "$window_id" "$work/panel_$how.png" 2>/dev/null
+    shot "panel_$how"
     check "$how: the key shows in the first place" pixel_near 240 703 240 160 40
     check "$how: the lamp shows in the third place" pixel_near 420 703 250 200 60
     check "$how: the coin shows in the fourth place" pixel_near 510 703 40 160 150
@@ -123,7 +57,7 @@ play_panel() {
     if wait_text "$folder/log.txt" "Game panel: the game lost the focus; pause window" 20; then
         ok "$how: losing the focus opens the pause window"
         sleep 0.5
-        import -window "$window_id" "$work/pause_$how.png" 2>/dev/null
+        shot "pause_$how"
     else
         fail "$how: losing the focus opened no pause window"
     fi
@@ -137,9 +71,7 @@ play_panel() {
     sleep 0.5
     check "$how: the pause window is gone from the picture" pixel_near 240 703 240 160 40
 
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    check "$how: the game ends with code 0" test "$exit_code" = 0
+    stop_game "$how: the game ends with code 0"
     check "$how: the saved game still holds the item the strip could not show" grep -qa "spare_lens" "$slot"
     check "$how: no part of the panel was reported missing" bash -c \
         "! grep -qi 'missing\|unknown\|no scene description\|not registered' '$folder/log.txt'"

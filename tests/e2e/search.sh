@@ -11,62 +11,6 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
-
-# write_slot FILE: a saved game in "loc_ho_list" on difficulty 1 with nothing stored.
-write_slot() {
-    python3 - "$1" <<'PY'
-import struct, sys
-out = bytearray()
-u32 = lambda v: out.extend(struct.pack("<I", v))
-i32 = lambda v: out.extend(struct.pack("<i", v))
-f32 = lambda v: out.extend(struct.pack("<f", v))
-b8 = lambda v: out.append(1 if v else 0)
-def s(text):
-    data = text.encode()
-    u32(len(data)); out.extend(data)
-u32(0); u32(0); u32(0); b8(True); u32(0); u32(0); u32(0)    # locations, dialogs, searches, flag, comics, events, roots
-u32(0)                                                       # inventory
-u32(0); u32(0)                                               # variables, spare pairs
-s("loc_ho_list"); f32(0.0); f32(0.0)                         # current location, hint clocks
-u32(0)                                                       # hints
-b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
-u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
-u32(0)                                                       # needed totals
-u32(0); i32(1); u32(0); b8(False); b8(False); i32(0)         # specials, difficulty, handlers, extras, guide
-s(""); s(""); b8(False)                                      # pending message box
-for _ in range(4): u32(0)                                    # achievements, popups, messages
-u32(0); u32(0); u32(0); u32(0)                               # arcade, skulls, new skulls, progress
-u32(0); u32(0); u32(0); b8(True); b8(True); s("region_1"); u32(0); b8(False)
-open(sys.argv[1], "wb").write(out)
-PY
-}
-
-# logged FILE TEXT WHAT: waits (up to 20 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 20; then ok "$3"; else fail "$3"; fi
-}
-
-# at OUT LOCATION NAME: the design point (origin top left) of the object NAME of LOCATION, from the
-# test client's description of the location in OUT.
-at() {
-    awk -v loc="$2" -v name="$3" '
-        /^object / { inloc = ($2 == loc); cur = "" }
-        /^child / { inloc = ($2 == loc); cur = "" }
-        inloc && /^id=/ { cur = substr($0, 4) }
-        inloc && cur == name && /^global_pos=/ { split(substr($0, 12), p, " "); printf "%d %d\n", p[1], 768 - p[2]; exit }
-    ' "$1"
-}
-
-# wait_count FILE TEXT N: waits up to 20 s for FILE to hold TEXT on N lines or more.
-wait_count() {
-    for _ in $(seq 1 200); do
-        [ "$(grep -cF -- "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # find_in OUT LOCATION NAME...: clicks each named object where the test client saw it, and waits for
 # the location's script to log the find.
@@ -74,13 +18,13 @@ find_in() {
     local out=$1 location=$2 point
     shift 2
     for name in "$@"; do
-        point=$(at "$out" "$location" "$name")
+        point=$(child_point "$out" "$location" "$name")
         if [ -z "$point" ]; then
             fail "$location: the test client gave no position for $name"
             continue
         fi
         local before
-        before=$(grep -cF "Hidden objects: found $name" "$log")
+        before=$(count_text "$log" "Hidden objects: found $name")
         # shellcheck disable=SC2086
         click_design $point
         if wait_count "$log" "Hidden objects: found $name" $((before + 1)); then
@@ -103,31 +47,21 @@ play_search() {
     how=$1
     local folder=$2
     log="$folder/log.txt"
-    rm -rf "$profiles"
     # A first run makes the profile "Player" and its slot; the slot is then replaced.
-    start_game "$folder" -location sample_room
-    wait_text "$log" "sample_room: running" 60 || fail "$how: the first run did not reach the location"
-    kill -TERM "$game_pid" 2>/dev/null
-    wait_exit "$game_pid"
-    write_slot "$slot"
+    make_profile "$how" "$folder"
+    write_slot "$slot" loc_ho_list true
 
     local out="$work/probe_$how.txt"
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 240 \
+    start_probe "$how" "$out" --timeout 240 \
         --wait-for loc_ho_list.key_a --describe loc_ho_list --wait-for games_panel.ispy_panel.ispy_field_enumeration \
         --wait-for games_panel.ispy_panel.ispy_field_text \
         --wait-for loc_ho_group.ring --describe loc_ho_group --wait-for games_panel.ispy_panel.field_3 \
         --wait-for loc_ho_shadow.vase --describe loc_ho_shadow --wait-for games_panel.ispy_panel.field_4 \
         --wait-for loc_ho_select.thing_1 --describe loc_ho_select --wait-for games_panel.ispy_panel.field_sel \
-        --wait-for loc_ho_select16.thing_1 --describe loc_ho_select16 >"$out" 2>&1 &
-    local probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+        --wait-for loc_ho_select16.thing_1 --describe loc_ho_select16
 
     start_game "$folder" -load
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log" "$probe_pid"
-        return
-    fi
+    game_started "$how" "$log" "$probe_pid" || return
     enter "$out" loc_ho_list
     import -window root "$work/list_$how.png" 2>/dev/null
 
@@ -139,7 +73,7 @@ play_search() {
     logged "$log" "the wrong-click window shows" "$how: five misses show the wrong-click window"
     import -window root "$work/wrong_$how.png" 2>/dev/null
     local point
-    point=$(at "$out" loc_ho_list key_a)
+    point=$(child_point "$out" loc_ho_list key_a)
     # shellcheck disable=SC2086
     click_design $point
     sleep 0.5
@@ -156,31 +90,28 @@ play_search() {
     logged "$log" "Hidden objects: value ispy loc_ho_list" "$how: the search time is reported"
 
     # shellcheck disable=SC2086
-    click_design $(at "$out" loc_ho_list door)
+    click_design $(child_point "$out" loc_ho_list door)
     enter "$out" loc_ho_group
     find_in "$out" loc_ho_group lamp_base
     import -window root "$work/group_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
-    click_design $(at "$out" loc_ho_group door)
+    click_design $(child_point "$out" loc_ho_group door)
     enter "$out" loc_ho_shadow
     find_in "$out" loc_ho_shadow vase
     import -window root "$work/shadow_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
-    click_design $(at "$out" loc_ho_shadow door)
+    click_design $(child_point "$out" loc_ho_shadow door)
     enter "$out" loc_ho_select
     find_in "$out" loc_ho_select thing_1
     import -window root "$work/select_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
-    click_design $(at "$out" loc_ho_select door)
+    click_design $(child_point "$out" loc_ho_select door)
     enter "$out" loc_ho_select16
     find_in "$out" loc_ho_select16 thing_1
 
-    wait_exit "$probe_pid"
+    probe_done
     check "$how: probe finished cleanly, having seen each room's own list in the panel" test "$exit_code" = 0
-    unset VELMOR_TEST_SOCKET
-    if [ "$failed" != 0 ]; then
-        cp "$work/"*_"$how".png "$out" "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
-    fi
+    keep_if_failed "$work/"*_"$how".png "$out" "$log"
     end_game_cleanly "$how"_search "$folder"
 }
 

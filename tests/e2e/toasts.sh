@@ -11,36 +11,10 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 make_work
 windowed_config
-profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
-slot="$profiles/slot0.slot"
+# The log waits allow 40 s.
+log_wait=40
 
-# logged FILE TEXT WHAT: waits (up to 40 s) for FILE to hold TEXT.
-logged() {
-    if wait_text "$1" "$2" 40; then ok "$3"; else fail "$3"; fi
-}
-
-# pixel X Y: the window's pixel at the design point X Y (origin at the top left of the 1024 x 768
-# picture, scaled to fit the window and centred) as "R G B".
-pixel() {
-    local geometry width height point
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d+%d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
-    import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ' | sed 's/^ //'
-}
-
-# near "R G B" R G B: each channel within 40.
-near() {
-    local r g b
-    read -r r g b <<<"$1"
-    [ -n "${b:-}" ] && [ $((r > $2 ? r - $2 : $2 - r)) -le 40 ] && [ $((g > $3 ? g - $3 : $3 - g)) -le 40 ] &&
-        [ $((b > $4 ? b - $4 : $4 - b)) -le 40 ]
-}
-
-not_near() { ! near "$@"; }
+not_near() { ! rgb_near "$@"; }
 
 # line_of FILE TEXT: the number of the first line of FILE that holds TEXT (0 when none).
 line_of() { grep -nF -- "$2" "$1" | head -1 | cut -d: -f1 | grep . || echo 0; }
@@ -55,10 +29,7 @@ play_toasts() {
     rm -rf "$profiles"
     windowed_config
     start_game "$folder" -script toast_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     local welcome='Toast: toast_common shows "Welcome to the survey, Ada!"'
     local lanterns='Toast: toast_common shows "Lanterns lit: 3 of 7"'
     local echo_line='Toast: toast_common shows "The cave answers: hahahahahahahaha[V:echo]"'
@@ -68,16 +39,16 @@ play_toasts() {
     sleep 1
     local wall
     # shellcheck disable=SC2086
-    wall=$(pixel $wall_at)
+    wall=$(window_pixel $wall_at)
     # shellcheck disable=SC2086
-    check "$how: the toast's plate shows along the top" near "$(pixel $plate_at)" 25 41 77
-    import -window "$window_id" "$work/toast_$how.png" 2>/dev/null
+    check "$how: the toast's plate shows along the top" rgb_near "$(window_pixel $plate_at)" 25 41 77
+    shot "toast_$how"
     logged "$log" "$lanterns" "$how: the second toast follows; a value's own reference is expanded too"
     logged "$log" "$echo_line" "$how: a value that holds its own reference ends"
     logged "$log" "$gold" "$how: the gold toast follows"
     sleep 1
     # shellcheck disable=SC2086
-    check "$how: the gold plate shows" near "$(pixel $plate_at)" 242 199 77
+    check "$how: the gold plate shows" rgb_near "$(window_pixel $plate_at)" 242 199 77
     sleep 4
     check "$how: the gold toast waits for its Close button" test "$(line_of "$log" "$unknown")" = 0
     click_design 792 68
@@ -90,7 +61,7 @@ play_toasts() {
     check "$how: the style without a scene is refused" grep -qF "no scene description for the style 'toast_no_such_style'" "$log"
     sleep 5
     # shellcheck disable=SC2086
-    check "$how: the last toast has left" near "$(pixel $plate_at)" ${wall:-0 0 0}
+    check "$how: the last toast has left" rgb_near "$(window_pixel $plate_at)" ${wall:-0 0 0}
     close_window
     check "$how: exit code 0" test "$exit_code" = 0
     if [ "$failed" != 0 ]; then cp "$log" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/toasts_$how.log" 2>/dev/null; fi
@@ -116,14 +87,11 @@ play_difficulty() {
     rm -rf "$profiles"
     windowed_config
     start_game "$folder" -script new_game_demo
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
+    game_started "$how" "$log" || return
     logged "$log" "debug: new game" "$how: the new game starts"
     sleep 1.5
-    import -window "$window_id" "$work/difficulty_$how.png" 2>/dev/null
-    check "$how: the difficulty window shows its card" near "$(pixel 300 520)" 41 51 82
+    shot "difficulty_$how"
+    check "$how: the difficulty window shows its card" rgb_near "$(window_pixel 300 520)" 41 51 82
     check "$how: nothing is chosen before the click" test "$(line_of "$log" "Difficulty:")" = 0
     click_design 322 358
     sleep 0.5
@@ -131,7 +99,7 @@ play_difficulty() {
     logged "$log" "Difficulty: 1 chosen" "$how: a click on medium and Start choose difficulty 1"
     sleep 1
     local after
-    after=$(pixel 300 520)
+    after=$(window_pixel 300 520)
     check "$how: the card is gone from the picture ($after)" not_near "$after" 41 51 82
     close_window
     check "$how: exit code 0" test "$exit_code" = 0

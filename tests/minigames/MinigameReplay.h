@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/cScriptResource.h"
@@ -131,6 +132,34 @@ protected:
 
     void resetEvents() {
         if (cScriptState* script = m_recorder ? m_recorder->getState() : nullptr) script->call("reset_events");
+    }
+
+    // Opens the keys as minigames of class Minigame (their scenes are added apart).
+    template <typename Minigame>
+    void registerMinigame(std::initializer_list<const char*> keys) {
+        for (const char* key : keys)
+            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) -> cMinigame* {
+                return new Minigame(name, parent);
+            };
+    }
+    // Opens the minigame of that key, lets prepare give its objects their hit boxes, and waits for
+    // its shown state; null when the open gives no Minigame.
+    template <typename Minigame>
+    Minigame* openShown(const char* key, const std::function<void(Minigame*)>& prepare) {
+        m_game->openMinigame(nullptr, key);
+        auto* minigame = dynamic_cast<Minigame*>(cMinigame::current);
+        if (!minigame) return nullptr;
+        prepare(minigame);
+        EXPECT_TRUE(replay.until([&] { return minigame->state() == cSceneWindow::kShown; }));
+        return minigame;
+    }
+    // A hit box reaching halfX and halfY from the object's centre, and 1 in depth.
+    static void setHitBox(cGameObject* object, float halfX, float halfY) {
+        if (object) object->transform().collision().setLocalBox(cBox({-halfX, -halfY, -1.0f}, {halfX, halfY, 1.0f}));
+    }
+    // The same hit box for every child.
+    static void setChildHitBoxes(cGameObject* parent, float half) {
+        for (cGameObject* object : parent->children()) setHitBox(object, half, half);
     }
 
     cResourceHandle<cScriptResource> m_recorder;

@@ -45,19 +45,11 @@ protected:
         m_scenes.add("mgame_l23_seven_places", bridgeScene("", 7));
         m_scenes.add("mgame_l23_no_light", bridgeScene("light"));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_l23_no_gray", "mgame_l23_no_blue_place", "mgame_l23_seven_places", "mgame_l23_no_light"})
-            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
-                return new cMinigameL23Bridge(name, parent);
-            };
+        registerMinigame<cMinigameL23Bridge>(
+            {"mgame_l23_no_gray", "mgame_l23_no_blue_place", "mgame_l23_seven_places", "mgame_l23_no_light"});
     }
     cMinigameL23Bridge* openBridge(const char* key = "mgame_l23") {
-        m_game->openMinigame(nullptr, key);
-        auto* bridge = dynamic_cast<cMinigameL23Bridge*>(cMinigame::current);
-        if (!bridge) return nullptr;
-        for (cGameObject* object : bridge->children())
-            object->transform().collision().setLocalBox(cBox({-30.0f, -30.0f, -1.0f}, {30.0f, 30.0f, 1.0f}));
-        EXPECT_TRUE(replay.until([&] { return bridge->state() == cSceneWindow::kShown; }));
-        return bridge;
+        return openShown<cMinigameL23Bridge>(key, [](cMinigameL23Bridge* bridge) { setChildHitBoxes(bridge, 30.0f); });
     }
     // Drags the piece of that colour from where it lies to (x, y) and lets the glides end.
     void dragPiece(cMinigameL23Bridge* bridge, size_t colour, float x, float y) {

@@ -41,10 +41,7 @@ protected:
         m_scenes.add("mgame_l05_plain", hookScene(""));
         m_scenes.add("mgame_l05_bare", "<s><object name=\"hook_workarea\"/><object name=\"objective_1\"/><object name=\"b\" marker=\"down\"/></s>");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_l05_plain", "mgame_l05_bare"})
-            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
-                return new cMinigameL05Hook(name, parent);
-            };
+        registerMinigame<cMinigameL05Hook>({"mgame_l05_plain", "mgame_l05_bare"});
     }
     cMinigameL05Hook* openHook(const char* key = "mgame_l05") {
         m_game->openMinigame(nullptr, key);

@@ -56,19 +56,13 @@ protected:
         m_scenes.add("mgame_l22_three", objectiveScene({1, 2, 3}));
         m_scenes.add("mgame_l22_none", "<s><object name=\"1\"/></s>");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_l22_free_last", "mgame_l22_near", "mgame_l22_far_x", "mgame_l22_far_y",
-                                "mgame_l22_three", "mgame_l22_none"})
-            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
-                return new cMinigameL22Objective(name, parent);
-            };
+        registerMinigame<cMinigameL22Objective>({"mgame_l22_free_last", "mgame_l22_near", "mgame_l22_far_x",
+                                                 "mgame_l22_far_y", "mgame_l22_three", "mgame_l22_none"});
     }
     cMinigameL22Objective* openObjective(const char* key = "mgame_l22") {
-        m_game->openMinigame(nullptr, key);
-        auto* objective = dynamic_cast<cMinigameL22Objective*>(cMinigame::current);
+        auto* objective = openShown<cMinigameL22Objective>(
+            key, [](cMinigameL22Objective* shown) { setChildHitBoxes(shown, 30.0f); });
         if (!objective) return nullptr;
-        for (cGameObject* object : objective->children())
-            object->transform().collision().setLocalBox(cBox({-30.0f, -30.0f, -1.0f}, {30.0f, 30.0f, 1.0f}));
-        EXPECT_TRUE(replay.until([&] { return objective->state() == cSceneWindow::kShown; }));
         replay.frame();  // the starting step puts the objects on their places
         return objective;
     }

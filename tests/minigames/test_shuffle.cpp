@@ -41,22 +41,14 @@ protected:
         m_scenes.add("mgame_l01_nocut", "<s><object name=\"background\"/><object name=\"keys\"/></s>");
         m_scenes.add("mgame_l01_empty", "<s><object name=\"background\"/><object name=\"cut\"/></s>");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"mgame_l01_nocut", "mgame_l01_empty"})
-            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
-                return new cMinigameL01Shuffle(name, parent);
-            };
+        registerMinigame<cMinigameL01Shuffle>({"mgame_l01_nocut", "mgame_l01_empty"});
     }
     // Opens the minigame, gives every object its box and waits for the shown state.
     cMinigameL01Shuffle* openShuffle(const char* key = "mgame_l01") {
-        m_game->openMinigame(nullptr, key);
-        auto* shuffle = dynamic_cast<cMinigameL01Shuffle*>(cMinigame::current);
-        if (!shuffle) return nullptr;
-        for (cGameObject* object : shuffle->children())
-            object->transform().collision().setLocalBox(cBox({-40.0f, -40.0f, -1.0f}, {40.0f, 40.0f, 1.0f}));
-        if (cGameObject* cut = shuffle->findChild(std::string("cut")))
-            cut->transform().collision().setLocalBox(cBox({-300.0f, -300.0f, -1.0f}, {300.0f, 300.0f, 1.0f}));
-        EXPECT_TRUE(replay.until([&] { return shuffle->state() == cSceneWindow::kShown; }));
-        return shuffle;
+        return openShown<cMinigameL01Shuffle>(key, [](cMinigameL01Shuffle* shuffle) {
+            setChildHitBoxes(shuffle, 40.0f);
+            setHitBox(shuffle->findChild(std::string("cut")), 300.0f, 300.0f);
+        });
     }
 };
 

@@ -64,23 +64,15 @@ protected:
         MinigameFixture::SetUp();
         write("game_pack/minigames.ini", kBoards);
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"cross", "same", "dangling", "start_off", "no_units", "shared_start", "twice"}) {
-            m_scenes.add(key, kScene);
-            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
-                return new cMinigameL28Traverse(name, parent);
-            };
-        }
+        const auto keys = {"cross", "same", "dangling", "start_off", "no_units", "shared_start", "twice"};
+        for (const char* key : keys) m_scenes.add(key, kScene);
+        registerMinigame<cMinigameL28Traverse>(keys);
     }
     // Opens the board, shown and with grabbable units.
     cMinigameL28Traverse* open(const char* key) {
-        m_game->openMinigame(nullptr, key);
-        auto* traverse = dynamic_cast<cMinigameL28Traverse*>(cMinigame::current);
-        if (!traverse) return nullptr;
-        for (const char* unit : {"u1", "u2"})
-            traverse->findChild(std::string(unit))->transform().collision().setLocalBox(
-                cBox({-40.0f, -40.0f, -1.0f}, {40.0f, 40.0f, 1.0f}));
-        EXPECT_TRUE(replay.until([&] { return traverse->state() == cSceneWindow::kShown; }));
-        return traverse;
+        return openShown<cMinigameL28Traverse>(key, [](cMinigameL28Traverse* traverse) {
+            for (const char* unit : {"u1", "u2"}) setHitBox(traverse->findChild(std::string(unit)), 40.0f, 40.0f);
+        });
     }
     void close(cMinigameL28Traverse* traverse) {
         traverse->stop();

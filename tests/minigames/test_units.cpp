@@ -73,23 +73,16 @@ protected:
         MinigameFixture::SetUp();
         write("game_pack/minigames.ini", kBoards);
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key : {"cycle", "spare_empty", "spare_taken", "home", "unit_off", "link_off", "no_units", "shared_start", "twice",
-                                "fork"}) {
-            m_scenes.add(key, unitsScene());
-            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
-                return new cMinigameL08Units(name, parent);
-            };
-        }
+        const auto keys = {"cycle", "spare_empty", "spare_taken", "home", "unit_off", "link_off", "no_units", "shared_start",
+                           "twice", "fork"};
+        for (const char* key : keys) m_scenes.add(key, unitsScene());
+        registerMinigame<cMinigameL08Units>(keys);
     }
     // Opens the board, shown and with clickable units.
     cMinigameL08Units* open(const char* key) {
-        m_game->openMinigame(nullptr, key);
-        auto* units = dynamic_cast<cMinigameL08Units*>(cMinigame::current);
-        if (!units) return nullptr;
-        for (cGameObject* unit : units->units())
-            unit->transform().collision().setLocalBox(cBox({-40.0f, -40.0f, -1.0f}, {40.0f, 40.0f, 1.0f}));
-        EXPECT_TRUE(replay.until([&] { return units->state() == cSceneWindow::kShown; }));
-        return units;
+        return openShown<cMinigameL08Units>(key, [](cMinigameL08Units* units) {
+            for (cGameObject* unit : units->units()) setHitBox(unit, 40.0f, 40.0f);
+        });
     }
     void close(cMinigameL08Units* units) {
         units->stop();

@@ -17,6 +17,7 @@
 #include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cComicsWindow.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
@@ -50,9 +51,7 @@ protected:
     }
     void TearDown() override {
         cSceneLoaderBase::waitForAll(5000);
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
         GameFolderFixture::TearDown();
     }
 

@@ -20,6 +20,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
 #include "support/GameTestKit.h"
@@ -86,9 +87,7 @@ protected:
         state->gameEvents["on_dialog_end"] = "events.ended";
     }
     void TearDown() override {
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
         GameFolderFixture::TearDown();
     }
 

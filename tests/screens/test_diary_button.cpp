@@ -10,6 +10,7 @@
 #include "game/cTextFrame.h"
 #include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cDiaryButton.h"
 #include "support/InputEventKit.h"
 #include "support/WindowTestKit.h"
@@ -36,9 +37,7 @@ protected:
     }
     void TearDown() override {
         clearScene();
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
     }
 
     // One frame with the pointer on or off the button (and the left button held or not).

@@ -10,6 +10,7 @@
 #include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cGameMenuWindow.h"
 #include "screens/cOptionsWindow.h"
 #include "support/GameTestKit.h"
@@ -37,20 +38,11 @@ protected:
     }
     void TearDown() override {
         cSceneLoaderBase::waitForAll(5000);
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
         GameFolderFixture::TearDown();
     }
 
-    void frame(SDL_Scancode key = SDL_SCANCODE_UNKNOWN) {
-        if (key != SDL_SCANCODE_UNKNOWN) inputtest::sendKey(key, true);
-        cWin32Input::instance()->update(0.1f);
-        cGameScene::instance()->dispatchInput();
-        cGameScene::instance()->update(0.1f);
-        if (key != SDL_SCANCODE_UNKNOWN) inputtest::sendKey(key, false);
-        cWin32Input::instance()->update(0.0f);
-    }
+    void frame(SDL_Scancode key = SDL_SCANCODE_UNKNOWN) { screentest::keyFrame(key); }
     // Frames until the menu is gone (at most two seconds); false when it stays.
     bool runUntilGone() {
         for (int i = 0; i < 20 && cGameMenuWindow::openMenu(); ++i) frame();

@@ -15,6 +15,7 @@
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cMessageBox.h"
 #include "screens/cOkWindow.h"
 #include "screens/cYesNoWindow.h"
@@ -48,9 +49,7 @@ protected:
         startGame();
     }
     void TearDown() override {
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
         GameFolderFixture::TearDown();
     }
     void key(SDL_Scancode code) {

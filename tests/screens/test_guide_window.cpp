@@ -16,6 +16,7 @@
 #include "game/cGameState.h"
 #include "core/StringUtils.h"
 #include "scene/cTextComponent.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cGuideWindow.h"
 #include "support/BytesAccessor.h"
 #include "support/InputEventKit.h"
@@ -76,9 +77,7 @@ protected:
     }
     void TearDown() override {
         clearScene();
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
     }
 
     void useGuide(const std::string& xml) {

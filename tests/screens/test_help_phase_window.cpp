@@ -14,6 +14,7 @@
 #include "core/cByteWriter.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cHelpPhaseWindow.h"
 #include "support/InputEventKit.h"
 #include "support/WindowTestKit.h"
@@ -44,9 +45,7 @@ protected:
     }
     void TearDown() override {
         clearScene();
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
     }
 
     // A window as the derived screens build one: constructed, its description loaded, a probe child

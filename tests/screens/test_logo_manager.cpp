@@ -14,6 +14,7 @@
 
 #include "app/cWin32Input.h"
 #include "platform/PlatformInput.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
 #include "support/InputEventKit.h"
@@ -59,9 +60,7 @@ protected:
     void TearDown() override {
         cMessageBox::setBoxOnScreen(nullptr);
         clearScene();
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
     }
 
     // A manager as the game makes one, with the splashes added in order, shown.

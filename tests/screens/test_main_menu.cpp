@@ -21,6 +21,7 @@
 #include "scene/cGameScene.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
+#include "screens/ScreenFrame.h"
 #include "screens/ScreenUtilities.h"
 #include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
@@ -63,9 +64,7 @@ protected:
     void TearDown() override {
         cMainMenu::setConfiguredCheatCode("quilmest");
         cProfileManager::instance()->setCheatMode(false);
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
         GameFolderFixture::TearDown();
     }
 
@@ -76,14 +75,7 @@ protected:
         frame();
         return menu;
     }
-    void frame(SDL_Scancode key = SDL_SCANCODE_UNKNOWN) {
-        if (key != SDL_SCANCODE_UNKNOWN) inputtest::sendKey(key, true);
-        cWin32Input::instance()->update(0.1f);
-        cGameScene::instance()->dispatchInput();
-        cGameScene::instance()->update(0.1f);
-        if (key != SDL_SCANCODE_UNKNOWN) inputtest::sendKey(key, false);
-        cWin32Input::instance()->update(0.0f);
-    }
+    void frame(SDL_Scancode key = SDL_SCANCODE_UNKNOWN) { screentest::keyFrame(key); }
     static std::string welcome(cMainMenu* menu) {
         auto* text = dynamic_cast<cTextObject*>(menu->findByMarker(std::string("welcome")));
         return text ? toUtf8(text->text()->text()) : std::string("(no text)");

@@ -15,6 +15,7 @@
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cDiaryWindow.h"
 #include "screens/cMapWindow.h"
 #include "support/BytesAccessor.h"
@@ -73,9 +74,7 @@ protected:
     }
     void TearDown() override {
         clearScene();
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
     }
 
     cMapWindow* open(cGameObject* parent = nullptr, cDiaryWindow* owner = nullptr) {

@@ -14,6 +14,7 @@
 #include "scene/cCameraObject.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
+#include "screens/ScreenFrame.h"
 #include "screens/cMessageBox.h"
 #include "screens/cOkWindow.h"
 #include "screens/cTextEntryWindow.h"
@@ -56,9 +57,7 @@ protected:
     }
     void TearDown() override {
         clearScene();
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
         EXPECT_EQ(cMessageBox::okBox(), nullptr) << "a deleted box leaves its record";
         EXPECT_EQ(cMessageBox::boxOnScreen(), nullptr);
     }
@@ -72,14 +71,7 @@ protected:
     }
 
     // One frame: the key pressed (and released after it), input, then the scene update.
-    void frame(SDL_Scancode key = SDL_SCANCODE_UNKNOWN) {
-        if (key != SDL_SCANCODE_UNKNOWN) inputtest::sendKey(key, true);
-        cWin32Input::instance()->update(0.1f);
-        cGameScene::instance()->dispatchInput();
-        cGameScene::instance()->update(0.1f);
-        if (key != SDL_SCANCODE_UNKNOWN) inputtest::sendKey(key, false);
-        cWin32Input::instance()->update(0.0f);
-    }
+    void frame(SDL_Scancode key = SDL_SCANCODE_UNKNOWN) { screentest::keyFrame(key); }
 
     // Up to four handlers a test, each noting its name and whether it had a sender.
     void note(size_t index, cGameObject* sender) { log.push_back(handlers[index] + (sender ? " from a sender" : "")); }

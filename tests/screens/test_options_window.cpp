@@ -16,6 +16,7 @@
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "scene/cSlider.h"
+#include "screens/ScreenFrame.h"
 #include "screens/ScreenUtilities.h"
 #include "screens/cEventReporter.h"
 #include "screens/cOptionsWindow.h"
@@ -90,9 +91,7 @@ protected:
         setVolumes({1.0f, 1.0f, 1.0f});
         cCursor::instance()->setSystemCursor(false);
         cGameScene::setLowQuality(false);
-        platform::resetInput();
-        cWin32Input::instance()->update(0.0f);
-        cWin32Input::instance()->update(0.0f);
+        screentest::clearInput();
     }
 
     cOptionsWindow* open(const char* scene) {

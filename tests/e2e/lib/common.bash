@@ -22,13 +22,65 @@ run_under_xvfb() {
 }
 
 # make_work: makes the scratch folder $work (removed when the script ends), puts the player's data
-# under $work/data with no sound device, and sets config to the player's config.xml there.
+# under $work/data with no sound device, and sets profiles to the folder of the player's profiles
+# there, config to its config.xml and slot to the first profile's saved game.
 make_work() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
-    config="$XDG_DATA_HOME/zorvi-games/Velmor_survey/config.xml"
+    profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+    config="$profiles/config.xml"
+    slot="$profiles/slot0.slot"
+}
+
+# write_slot FILE LOCATION CHANGED [ITEMS [NEEDED]]: a saved game in LOCATION on difficulty 1, its
+# hidden-objects changed flag CHANGED (true or false), the stored inventory ITEMS and the needed totals
+# NEEDED (each "name:count,...", none when not given), and nothing else stored.
+write_slot() {
+    python3 - "$@" <<'PY'
+import struct, sys
+path, location, changed = sys.argv[1:4]
+def pairs(text):
+    return [(name, int(count)) for name, count in (item.split(":") for item in text.split(",") if item)]
+items = pairs(sys.argv[4] if len(sys.argv) > 4 else "")
+needed = pairs(sys.argv[5] if len(sys.argv) > 5 else "")
+out = bytearray()
+u32 = lambda v: out.extend(struct.pack("<I", v))
+i32 = lambda v: out.extend(struct.pack("<i", v))
+f32 = lambda v: out.extend(struct.pack("<f", v))
+b8 = lambda v: out.append(1 if v else 0)
+def s(text):
+    data = text.encode()
+    u32(len(data)); out.extend(data)
+u32(0); u32(0); u32(0); b8(changed == "true"); u32(0); u32(0); u32(0)  # locations, dialogs, searches, flag, comics, events, roots
+u32(len(items))                                              # inventory
+for name, count in items:
+    s(name); i32(count)
+u32(0); u32(0)                                               # variables, spare pairs
+s(location); f32(0.0); f32(0.0)                              # current location, hint clocks
+u32(0)                                                       # hints
+b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
+u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
+u32(len(needed))                                             # needed totals
+for name, count in needed:
+    s(name); i32(count)
+u32(0); i32(1); u32(0); b8(False); b8(False); i32(0)         # specials, difficulty, handlers, extras, guide
+s(""); s(""); b8(False)                                      # pending message box
+for _ in range(4): u32(0)                                    # achievements, popups, messages
+u32(0); u32(0); u32(0); u32(0)                               # arcade, skulls, new skulls, progress
+u32(0); u32(0); u32(0); b8(True); b8(True); s("region_1"); u32(0); b8(False)
+open(path, "wb").write(out)
+PY
+}
+
+# make_profile HOW FOLDER: no profile left, a first run of the game in FOLDER in "sample_room" makes the
+# profile "Player" and its slot, and ends.
+make_profile() {
+    rm -rf "$profiles"
+    start_game "$2" -location sample_room
+    wait_text "$2/log.txt" "sample_room: running" 60 || fail "$1: the first run did not reach the location"
+    stop_game
 }
 
 # windowed_config: the player's config.xml asks for a 1024 x 768 window.
@@ -71,6 +123,21 @@ check() {
     shift
     if "$@"; then ok "$what"; else fail "$what"; fi
 }
+# logged FILE TEXT WHAT: ok WHAT when FILE holds TEXT within $log_wait seconds (20 unless the script
+# sets another), else fail WHAT.
+logged() {
+    if wait_text "$1" "$2" "${log_wait:-20}"; then ok "$3"; else fail "$3"; fi
+}
+# count_text FILE TEXT: how many lines of FILE hold TEXT (0 when none or no file).
+count_text() { grep -cF -- "$2" "$1" 2>/dev/null || true; }
+# wait_count FILE TEXT N [SECONDS]: waits up to SECONDS (20 by default) until N lines of FILE hold TEXT.
+wait_count() {
+    for _ in $(seq 1 $((${4:-20} * 10))); do
+        [ "$(count_text "$1" "$2")" -ge "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 # Prints the tally and gives the script's result.
 finish() {
     echo "$passed passed, $failed failed"
@@ -109,21 +176,91 @@ start_game() {
     window_id=$(wait_window "$game_pid") || window_id=""
 }
 
-# click_design X Y: moves the pointer to the design point (X, Y) of the 1024 x 768 picture (origin at
-# the top left) in the game's window $window_id, whatever its size, and clicks there. The picture is
-# scaled to fit the window and centred, as the game draws it.
-click_design() {
-    local geometry width height
-    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    read -r width height <<<"$geometry"
-    [ -n "$width" ] || return 1
-    local point
-    point=$(awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" 'BEGIN {
+# fit_point WIDTH HEIGHT X Y [SEP]: where the design point (X, Y) of the 1024 x 768 picture (origin at
+# the top left) lands in a WIDTH x HEIGHT window or screenshot: the picture is scaled to fit and
+# centred, as the game draws it. Prints "x<SEP>y" (SEP a blank by default).
+fit_point() {
+    awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" -v sep="${5:- }" 'BEGIN {
         s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')
+        printf "%d%s%d", (w - 1024 * s) / 2 + x * s, sep, (h - 768 * s) / 2 + y * s }'
+}
+
+# window_point X Y [SEP]: the point of the game's window $window_id, whatever its size, where the
+# design point (X, Y) lands (see fit_point); false when the window has no size.
+window_point() {
+    local width height
+    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    [ -n "$width" ] || return 1
+    fit_point "$width" "$height" "$1" "$2" "${3:- }"
+}
+
+# click_design X Y: moves the pointer to the design point (X, Y) in the game's window and clicks there.
+click_design() {
+    local point
+    point=$(window_point "$1" "$2") || return 1
     # shellcheck disable=SC2086
     xdotool mousemove --window "$window_id" $point click 1 2>/dev/null
 }
+
+# move_design X Y: moves the pointer to the design point (X, Y) without clicking.
+move_design() {
+    local point
+    point=$(window_point "$1" "$2") || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window_id" $point 2>/dev/null
+}
+
+# press_design X Y: the pointer rests on the design point, then the left button goes down and up in
+# separate frames, as a player presses a button.
+press_design() {
+    move_design "$1" "$2" || return 1
+    sleep 0.3
+    xdotool mousedown 1 2>/dev/null
+    sleep 0.2
+    xdotool mouseup 1 2>/dev/null
+}
+
+# rgb_near "R G B" R G B [LIMIT]: the colour is within LIMIT (40 by default) of (R, G, B) in every channel.
+rgb_near() {
+    local r g b limit=${5:-40}
+    read -r r g b <<<"$1"
+    [ -n "${b:-}" ] && [ $((r > $2 ? r - $2 : $2 - r)) -le "$limit" ] &&
+        [ $((g > $3 ? g - $3 : $3 - g)) -le "$limit" ] && [ $((b > $4 ? b - $4 : $4 - b)) -le "$limit" ]
+}
+
+# window_pixel X Y: "R G B" (0..255) of the game window's pixel at the design point (X, Y).
+window_pixel() {
+    local point
+    point=$(window_point "$1" "$2" +) || return 1
+    import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ' | sed 's/^ //'
+}
+
+# pixel_near X Y R G B: the window's pixel at the design point (X, Y) is within 40 of (R, G, B).
+pixel_near() {
+    rgb_near "$(window_pixel "$1" "$2")" "$3" "$4" "$5"
+}
+
+# shot NAME: the game's window as $work/NAME.png.
+shot() { import -window "$window_id" "$work/$1.png" 2>/dev/null; }
+
+# shot_pixel NAME X Y: "R G B" (0..255) of the design point (X, Y) in the screenshot $work/NAME.png,
+# which holds the picture scaled to the window as the game draws it.
+shot_pixel() {
+    local width height point
+    read -r width height <<<"$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)"
+    [ -n "$width" ] || return 1
+    point=$(fit_point "$width" "$height" "$2" "$3" ,)
+    convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)] %[fx:int(255*p{$point}.g)] %[fx:int(255*p{$point}.b)]" info: 2>/dev/null
+}
+
+# shot_near NAME X Y R G B: the screenshot's pixel at the design point is within 24 of (R, G, B).
+shot_near() {
+    rgb_near "$(shot_pixel "$1" "$2" "$3")" "$4" "$5" "$6" 24
+}
+
+# shot_colours NAME: how many colours the screenshot has at 8 x 8 (a filled screen has several).
+shot_colours() { convert "$work/$1.png" -resize 8x8! -format %c histogram:info: | wc -l; }
 
 # window_missing HOW LOG [PID...]: the start of $game_pid showed no window: a failure, the tail of its
 # output and of LOG, and the game and the other processes given are killed.
@@ -133,6 +270,25 @@ window_missing() {
     fail "$how: no window appeared"
     cat "${game_output:-$work/stdout.txt}" "$log" 2>/dev/null | tail -20
     kill -KILL "$game_pid" "$@" 2>/dev/null
+}
+
+# game_started HOW LOG [PID...]: true when the start of $game_pid showed its window; else, as
+# window_missing, a failure, the tails of the output and of LOG, and the game and PIDs killed.
+game_started() {
+    [ -n "$window_id" ] && return 0
+    window_missing "$@"
+    return 1
+}
+
+# start_in_location HOW FOLDER LOCATION PLACE [PID...]: starts the game in FOLDER at LOCATION and waits
+# up to 30 s for the location to run (else fails "HOW: PLACE did not open"); false when no window
+# appeared (see game_started, which kills the PIDs then).
+start_in_location() {
+    local how=$1 folder=$2 location=$3 place=$4
+    shift 4
+    start_game "$folder" -location "$location"
+    game_started "$how" "$folder/log.txt" "$@" || return 1
+    wait_text "$folder/log.txt" "$location: running" 30 || fail "$how: $place did not open"
 }
 
 # Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running" (then kills it).
@@ -186,4 +342,71 @@ play_from_folders_and_packs() {
     cp -r "$content/splash" "$work/packs/splash"
     "$1" packs "$work/packs"
     finish
+}
+
+# start_probe HOW OUT ARGS...: starts the test client ($probe) on a fresh socket with ARGS, its output in
+# OUT, and waits for it to listen; sets probe_pid and exports VELMOR_TEST_SOCKET for the next game.
+start_probe() {
+    local how=$1 out=$2
+    shift 2
+    export VELMOR_TEST_SOCKET="$work/probe.sock"
+    rm -f "$VELMOR_TEST_SOCKET"
+    "$probe" --socket "$VELMOR_TEST_SOCKET" "$@" >"$out" 2>&1 &
+    probe_pid=$!
+    wait_text "$out" listening 10 || fail "$how: probe did not start listening"
+}
+
+# probe_done: waits for the test client $probe_pid to end (sets exit_code as wait_exit does); later
+# games run without it.
+probe_done() {
+    wait_exit "$probe_pid"
+    unset VELMOR_TEST_SOCKET
+}
+
+# probe_field OUT OBJECT KEY: the value of KEY in the test client's description of OBJECT in OUT.
+probe_field() {
+    sed -n "/^object $2\$/,/^object /p" "$1" | sed -n "s/^$3=//p" | head -1
+}
+
+# object_point OUT OBJECT [DX DY]: the design point "X Y" (origin at the top left) of OBJECT's world
+# position (y up) in the test client's output OUT, moved DX right and DY up; false when not described.
+object_point() {
+    local x y
+    read -r x y _ <<<"$(probe_field "$1" "$2" global_pos | tr ',' ' ')"
+    [ -n "${y:-}" ] || return 1
+    echo "$((${x%.*} + ${3:-0})) $((768 - ${y%.*} - ${4:-0}))"
+}
+
+# click_object OUT OBJECT [RISE]: clicks OBJECT at its position in OUT, RISE design units above it.
+click_object() {
+    local point
+    point=$(object_point "$1" "$2" 0 "${3:-0}") || return 1
+    # shellcheck disable=SC2086
+    click_design $point
+}
+
+# child_point OUT LOCATION NAME: the design point "X Y" of the object NAME among LOCATION's children,
+# from the test client's description of the whole location (--describe LOCATION) in OUT.
+child_point() {
+    awk -v loc="$2" -v name="$3" '
+        /^object / { inloc = ($2 == loc); cur = "" }
+        /^child / { inloc = ($2 == loc); cur = "" }
+        inloc && /^id=/ { cur = substr($0, 4) }
+        inloc && cur == name && /^global_pos=/ { split(substr($0, 12), p, " "); printf "%d %d\n", p[1], 768 - p[2]; exit }
+    ' "$1"
+}
+
+# stop_game [WHAT]: ends the game $game_pid with SIGTERM and waits for it (sets exit_code); with WHAT,
+# checks that it ended with code 0.
+stop_game() {
+    kill -TERM "$game_pid" 2>/dev/null
+    wait_exit "$game_pid"
+    if [ $# -gt 0 ]; then check "$1" test "$exit_code" = 0; fi
+}
+
+# keep_if_failed FILE...: when a check has failed, copies the files into $VELMOR_E2E_KEEP (the build
+# folder by default) for a look after the run.
+keep_if_failed() {
+    if [ "$failed" != 0 ]; then cp "$@" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null; fi
+    return 0
 }
