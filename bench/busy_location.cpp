@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BareGlKit.h"
+#include "BenchGameKit.h"
 #include "BenchSceneKit.h"
 #include "app/cScriptServer.h"
 #include "core/FileSystem.h"
@@ -43,7 +44,6 @@
 #include "support/ModelTestKit.h"
 #include "support/SampleScreen.h"
 #include "support/SceneTestKit.h"
-#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
 namespace {
@@ -183,21 +183,9 @@ int main() {
 
     // The game over a scratch folder, with a profile whose state holds the search's record and the
     // strip's items.
-    TempFolder folder;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
-    std::filesystem::create_directories("game_pack/scripts");
-    std::ofstream("game_pack/config.xml") << "<config><title name=\"t\"/></config>\n";
-    std::ofstream("game_pack/scripts/main.lua") << "\n";
-    setAppDataFolder(folder / "data/");
-    cScriptServer::instance();
-    cLog::setEchoToStderr(false);
-    auto game = std::make_unique<cGame>();
-    if (!cProfileManager::instance()->createProfile(u"Bench") || !cGameState::current()) {
-        std::printf("no game state\n");
-        return 1;
-    }
-    cGameState* state = cGameState::current();
+    benchgame::ScratchGame scratch;
+    cGameState* state = scratch.state();
+    if (!state) return 1;
     for (const char* item : kItems) state->inventory.push_back({item, 1});
 
     // Textures: the background, the items, the sparks, the flying picture and one per strip item.
@@ -346,8 +334,5 @@ int main() {
     if (search) search->reset();
     panel->flushFlyingItems();
     delete location;
-    game->shutdown();
-    game.reset();
-    std::filesystem::current_path(previous);
     return 0;
 }

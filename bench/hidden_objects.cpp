@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BareGlKit.h"
+#include "BenchGameKit.h"
 #include "BenchSceneKit.h"
 #include "app/cScriptServer.h"
 #include "core/FileSystem.h"
@@ -29,7 +30,6 @@
 #include "scene/SceneNodeDesc.h"
 #include "support/ModelTestKit.h"
 #include "support/SampleScreen.h"
-#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
 namespace {
@@ -60,21 +60,9 @@ int main() {
     registerTextureTypes(*cResourceManager::instance());
 
     // The game over a scratch folder, with a profile whose state holds the search's record.
-    TempFolder folder;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
-    std::filesystem::create_directories("game_pack/scripts");
-    std::ofstream("game_pack/config.xml") << "<config><title name=\"t\"/></config>\n";
-    std::ofstream("game_pack/scripts/main.lua") << "\n";
-    setAppDataFolder(folder / "data/");
-    cScriptServer::instance();
-    cLog::setEchoToStderr(false);
-    auto game = std::make_unique<cGame>();
-    if (!cProfileManager::instance()->createProfile(u"Bench") || !cGameState::current()) {
-        std::printf("no game state\n");
-        return 1;
-    }
-    cGameState* state = cGameState::current();
+    benchgame::ScratchGame scratch;
+    cGameState* state = scratch.state();
+    if (!state) return 1;
 
     std::vector<u32> pixels(32 * 32);
     for (int y = 0; y < 32; ++y)
@@ -141,8 +129,5 @@ int main() {
 
     search->reset();
     delete location;
-    game->shutdown();
-    game.reset();
-    std::filesystem::current_path(previous);
     return 0;
 }
