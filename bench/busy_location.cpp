@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BareGlKit.h"
+#include "BenchParticleKit.h"
 #include "BenchGameKit.h"
 #include "BenchSceneKit.h"
 #include "app/cScriptServer.h"
@@ -59,34 +60,11 @@ constexpr int kFlights = 20;
 constexpr int kEmitters = 4;
 
 // Effect files of the "particles" resource format, as the particle tools write them.
-class cMemoryAccessor : public cDataAccessor {
-public:
-    explicit cMemoryAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override { return nullptr; }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.write(m_bytes.data(), u32(m_bytes.size()));
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-};
-
-// One emitter of a box size x size around its place: particles living `life` seconds, `rate` a
-// second, drifting by up to drift a second, of the given size, in one colour.
+// One emitter: particles living `life` seconds, `rate` a second, drifting by up to drift a second,
+// of the given size, in one colour.
 void writeEmitter(cByteWriter& out, float life, u32 rate, float drift, float size, const char* texture) {
-    out.u32le(10).floatle(1.0f).u8le(1).u8le(1).u32le(0).floatle(0.0f).floatle(life).floatle(life);
-    out.u32le(1).u32le(0).u32le(rate / 10).u32le(rate / 10);                    // emission
-    out.u32le(1).u32le(0).floatle(-drift).floatle(drift);                       // velocity X
-    out.u32le(1).u32le(0).floatle(-drift).floatle(drift);                       // velocity Y
-    out.u32le(0);                                                               // velocity Z
-    out.u32le(1).u32le(0).floatle(size).floatle(size);                          // size
-    out.u32le(0);                                                               // spin
-    out.u32le(0);                                                               // alpha
-    out.u32le(1).u32le(0).floatle(1.0f).floatle(0.9f).floatle(0.5f).floatle(1.0f);  // colour
-    for (float v : {0.0f, 0.0f, 1.0f, 1.0f}) out.floatle(v);
-    out.string(texture).string("").string("").u32le(0);
+    benchparticles::writeEmitter(out, {.life = life, .perSecond = rate, .drift = drift, .size = size, .sharedRandom = true,
+                                       .colour = {1.0f, 0.9f, 0.5f, 1.0f}, .texture = texture});
 }
 
 // The trail of a flight: one emitter in a small box around the picture, size 6.
@@ -152,12 +130,6 @@ std::string panelXml() {
            places + "</object></clip_rect></object><object name=\"ispy_panel\"/></s>";
 }
 
-u32 liveParticles(const cParticleEffect& effect) {
-    u32 n = 0;
-    for (const auto& system : effect.systems())
-        for (const auto& emitter : system->emitters()) n += emitter->liveCount();
-    return n;
-}
 
 // The bare batch's textures, in the order Quad::texture counts them; the strip's items follow.
 enum BareTexture { kBackgroundTexture, kItemTexture, kSparkTexture, kFlightTexture, kFirstStripTexture };
@@ -215,8 +187,8 @@ int main() {
     strip.addQuads("clip", -270.0f, -50.0f, 540.0f, 100.0f, 1, {});
     std::unique_ptr<cGSceneResource> roomScene = modeltest::sceneResource("bench_busy", room);
     std::unique_ptr<cGSceneResource> stripScene = modeltest::sceneResource("inventory", strip);
-    cParticleResource trail(NameId("object_trail"), new cMemoryAccessor(trailFile()));
-    cParticleResource dust(NameId("bench_busy_dust"), new cMemoryAccessor(dustFile()));
+    cParticleResource trail(NameId("object_trail"), new scenetest::cMemoryAccessor(trailFile()));
+    cParticleResource dust(NameId("bench_busy_dust"), new scenetest::cMemoryAccessor(dustFile()));
 
     windowtest::SceneDescriptions scenes;
     scenes.add("games_panel", panelXml());
@@ -308,13 +280,13 @@ int main() {
     u32 dustLive = 0, trailLive = 0;
     for (cParticlesObject* particles : emitters) {
         const cParticleEffect& effect = particles->particles()->effect();
-        dustLive += liveParticles(effect);
+        dustLive += benchparticles::liveParticles(effect);
         addParticleQuads(effect, 16.0f, quads);
     }
     for (const auto& item : panel->flyingItems()) {
         const cVec3 at = item->matrix.row3();
         quads.push_back({at.x - kItem / 2, at.y - kItem / 2, kItem, kItem, 0xFFFFFFFFu, kFlightTexture});
-        trailLive += liveParticles(*item);
+        trailLive += benchparticles::liveParticles(*item);
         addParticleQuads(*item, 12.0f, quads);
     }
     benchscene::BareSides bare;

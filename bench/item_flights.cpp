@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "BareGlKit.h"
+#include "BenchParticleKit.h"
+#include "support/SceneTestKit.h"
 #include "app/cResourceManager.h"
 #include "core/Random.h"
 #include "core/cByteWriter.h"
@@ -34,40 +36,11 @@ std::vector<u8> trailFile() {
     out.u32le(3);
     for (float v : {-6.0f, -6.0f, 0.0f, 6.0f, 6.0f, 0.0f, 0.0f}) out.floatle(v);
     out.u32le(1);
-    out.u32le(10).floatle(1.0f).u8le(1).u8le(1).u32le(0).floatle(0.0f).floatle(0.4f).floatle(0.4f);
-    out.u32le(1).u32le(0).u32le(6).u32le(6);                               // emission
-    out.u32le(1).u32le(0).floatle(-15.0f).floatle(15.0f);                  // velocity X
-    out.u32le(1).u32le(0).floatle(-15.0f).floatle(15.0f);                  // velocity Y
-    out.u32le(0);                                                          // velocity Z
-    out.u32le(1).u32le(0).floatle(6.0f).floatle(6.0f);                     // size
-    out.u32le(0);                                                          // spin
-    out.u32le(0);                                                          // alpha
-    out.u32le(1).u32le(0).floatle(1.0f).floatle(0.9f).floatle(0.5f).floatle(1.0f);  // colour
-    for (float v : {0.0f, 0.0f, 1.0f, 1.0f}) out.floatle(v);
-    out.string("bench_trail").string("").string("").u32le(0);
+    benchparticles::writeEmitter(out, {.life = 0.4f, .perSecond = 60, .drift = 15.0f, .size = 6.0f, .sharedRandom = true,
+                                       .colour = {1.0f, 0.9f, 0.5f, 1.0f}, .texture = "bench_trail"});
     return std::move(out.data());
 }
 
-class cMemoryAccessor : public cDataAccessor {
-public:
-    explicit cMemoryAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override { return nullptr; }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.write(m_bytes.data(), u32(m_bytes.size()));
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-};
-
-u32 liveParticles(const cParticleEffect& effect) {
-    u32 n = 0;
-    for (const auto& system : effect.systems())
-        for (const auto& emitter : system->emitters()) n += emitter->liveCount();
-    return n;
-}
 
 // The flight of item i from its place on the left to its destination on the right (or back).
 void launch(FlyingItem& item, const cGameObject& destination, int i, bool back) {
@@ -99,7 +72,7 @@ int main() {
     modeltest::cSceneWriter writer;
     writer.addQuads("item", -kItem / 2, -kItem / 2, kItem, kItem, 1, {modeltest::MaterialSpec{0, 2, {"bench_item"}}});
     std::unique_ptr<cGSceneResource> gscene = modeltest::sceneResource("bench_flights", writer);
-    cParticleResource trail(NameId("object_trail"), new cMemoryAccessor(trailFile()));
+    cParticleResource trail(NameId("object_trail"), new scenetest::cMemoryAccessor(trailFile()));
 
     // Two destinations, one on each side; each flight goes back and forth between them.
     cGameObject right(NameId("right"), nullptr), left(NameId("left"), nullptr);
@@ -137,7 +110,7 @@ int main() {
     };
     for (int i = 0; i < 60; ++i) advance();  // the trails into their steady state
     u32 live = 0;
-    for (const auto& item : flights) live += liveParticles(*item);
+    for (const auto& item : flights) live += benchparticles::liveParticles(*item);
 
     // The bare side: the pictures where they are now and a quad for every live particle where it
     // is, in one draw.

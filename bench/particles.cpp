@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "BareGlKit.h"
+#include "BenchParticleKit.h"
+#include "support/SceneTestKit.h"
 #include "app/cResourceManager.h"
 #include "core/Random.h"
 #include "core/cByteWriter.h"
@@ -58,41 +60,13 @@ std::vector<u8> effectFile(u32 perEmitter) {
     for (float v : {0.0f, 0.0f, 0.0f, 1008.0f, 752.0f, 0.0f, 0.0f}) out.floatle(v);
     out.u32le(kEmitters);
     for (int e = 0; e < kEmitters; ++e) {
-        out.u32le(10).floatle(1.0f).u8le(1).u8le(0).u32le(0).floatle(0.0f).floatle(1.0f).floatle(1.0f);
-        out.u32le(1).u32le(0).u32le(perEmitter / 10).u32le(perEmitter / 10);  // emission
-        out.u32le(1).u32le(0).floatle(-20.0f).floatle(20.0f);                 // velocity X
-        out.u32le(1).u32le(0).floatle(-20.0f).floatle(20.0f);                 // velocity Y
-        out.u32le(0);                                                          // velocity Z
-        out.u32le(1).u32le(0).floatle(8.0f).floatle(8.0f);                    // size
-        out.u32le(0);                                                          // spin
-        out.u32le(0);                                                          // alpha
-        out.u32le(1).u32le(0).floatle(0.9f).floatle(0.6f).floatle(0.3f).floatle(1.0f);  // colour
-        for (float v : {0.0f, 0.0f, 0.25f, 0.25f}) out.floatle(v);
-        out.string("bench_particle").string("").string("").u32le(0);
+        benchparticles::writeEmitter(out, {.life = 1.0f, .perSecond = u32(perEmitter), .drift = 20.0f, .size = 8.0f,
+                                           .colour = {0.9f, 0.6f, 0.3f, 1.0f}, .uv = {0.0f, 0.0f, 0.25f, 0.25f},
+                                           .texture = "bench_particle"});
     }
     return std::move(out.data());
 }
 
-class cMemoryAccessor : public cDataAccessor {
-public:
-    explicit cMemoryAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override { return nullptr; }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.write(m_bytes.data(), u32(m_bytes.size()));
-        return true;
-    }
-
-private:
-    std::vector<u8> m_bytes;
-};
-
-u32 liveParticles(const cParticleEffect& effect) {
-    u32 n = 0;
-    for (const auto& system : effect.systems())
-        for (const auto& emitter : system->emitters()) n += emitter->liveCount();
-    return n;
-}
 
 }  // namespace
 
@@ -111,13 +85,13 @@ int main() {
     const cMatrix projection = matrixOrthoOffCenterLH(0, float(baregl::kWidth), 0, float(baregl::kHeight), -1, 4096);
     for (u32 perEmitter : {100u, 2000u}) {
         const std::string name = "bench_particles_" + std::to_string(perEmitter);
-        cParticleResource resource(NameId(name), new cMemoryAccessor(effectFile(perEmitter)));
+        cParticleResource resource(NameId(name), new scenetest::cMemoryAccessor(effectFile(perEmitter)));
         randomSeed(99);
         cParticleEffect effect;
         effect.setEffect(NamePair(NameId(name), NameId("field")));
         effect.play(NameId("run"));
         for (int i = 0; i < 90; ++i) effect.update(kStep);  // into the steady state
-        const u32 live = liveParticles(effect);
+        const u32 live = benchparticles::liveParticles(effect);
 
         // The bare side: as many quads of the same size and texture rectangle, tinted alike.
         std::vector<baregl::ColouredVertex> vertices;
