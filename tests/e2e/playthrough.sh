@@ -154,7 +154,7 @@ play_story() {
     done
     logged "Minigame: mgame_l08 won" "three clicks win the units board"
     logged "main: story step dialog" "the board's win starts the keeper's talk"
-    logged "[DLGMGR] : dialog loc_hall.greeting begins" "the talk begins"
+    logged "[DLGMGR] : dialog loc_yard.board_solved begins" "the talk begins"
     sleep 1.5
     shot dialog
     click_until "main: story step comics" 8 "clicks run the talk to its end and start the comics"

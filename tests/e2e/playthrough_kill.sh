@@ -113,7 +113,7 @@ stage() {
                 click_path loc_yard.mgame_l08.place_$place
                 sleep 0.9
             done
-            logged "[DLGMGR] : dialog loc_hall.greeting begins" "the board's win starts the talk"
+            logged "[DLGMGR] : dialog loc_yard.board_solved begins" "the board's win starts the talk"
             sleep 1.5
             click_until "main: story step comics" 8 "the talk runs to its end"
             sleep 1.5

@@ -87,11 +87,11 @@ end
 function on_story_intro_played() story_advance("intro", "hall") end
 
 -- The yard opens the units board once the rooms below have been searched; winning it starts the
--- keeper's talk, whose end plays the comics.
+-- keeper's talk in the yard, whose end plays the comics.
 function on_story_board_won()
     if not story_advance("board", "dialog") then return end
     game_set_event("on_dialog_end", "main.on_story_dialog_end")
-    game_add_dialog("loc_hall", "greeting")
+    game_add_dialog("loc_yard", "board_solved")
 end
 
 function on_story_dialog_end()
