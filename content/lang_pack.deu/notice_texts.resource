@@ -9,6 +9,7 @@
         <phrase name="echo" text="Die Höhle antwortet: [V:echo]"/>
         <phrase name="rare_find" text="Seltener Fund: [V:find]!"/>
         <phrase name="unknown" text="Noch unbekannt: [V:nobody_knows] und [V:unfinished"/>
+        <phrase name="story_travel" text="Der Weg nach Hause: Tagebuch und Karte öffnen."/>
       </section>
     </chapter>
     <chapter name="notices">

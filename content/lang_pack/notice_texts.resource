@@ -10,6 +10,7 @@
         <phrase name="echo" text="The cave answers: [V:echo]"/>
         <phrase name="rare_find" text="Rare find: [V:find]!"/>
         <phrase name="unknown" text="Still unknown: [V:nobody_knows] and [V:unfinished"/>
+        <phrase name="story_travel" text="The way home: open the diary and its map."/>
       </section>
     </chapter>
     <chapter name="notices">

@@ -140,8 +140,8 @@ play() {
     click_design 624 628
     sleep 1
 
-    # 4. New game: the difficulty question (medium, Start), the first location, then the panel's
-    # menu pauses the game and leads back.
+    # 4. New game: the difficulty question (medium, Start), the first location with the story's
+    # opening movie, then the panel's menu pauses the game and leads back.
     click_design 512 223
     sleep 1.5
     click_design 322 358
@@ -149,6 +149,7 @@ play() {
     click_design 512 503
     logged "$log" "Difficulty: 1 chosen" "$how: new game asks for the difficulty first"
     logged "$log" "loc_hall: running" "$how: new game reaches the first location"
+    logged "$log" "Movie: finished intro" "$how: the new game opens with the intro movie"
     sleep 2
     click_design 950 688
     logged "$log" "In-game menu: the game pauses" "$how: the panel's menu button opens the in-game menu"

@@ -29,6 +29,8 @@ function onRunLocation(h)
     if loc_timer_exists(h, "flicker") == 1 and loc_timer_enabled(h, "flicker") == 1 and loc_timer_looped(h, "flicker") == 1 then
         log("loc_hall: the lamp flickers\n")
     end
+    -- The sample story ends when the travel map brings the player back here.
+    if game_get_var("global", "story") == "travel" then loc_timer_add(h, "story_end", "on_story_end", 500, false) end
 end
 
 function onStopLocation(h)
@@ -89,6 +91,7 @@ end
 function on_chest_opened(h)
     loc_fade(h, false, "gold")
     log("loc_hall: the chest is open\n")
+    story_advance("hall", "chest")
 end
 
 -- A hidden skull: recorded, announced, and gone from the location.
@@ -96,4 +99,19 @@ function found_skull(h, name)
     game_add_skull(name)
     achivement_apply_value("skulls", "found", name)
     loc_show(h, false, name)
+end
+
+-- The sample story's step (the global "story", see the main script): moved on from FROM to TO only.
+function story_advance(from, to)
+    if game_get_var("global", "story") ~= from then return false end
+    game_set_var("global", "story", to)
+    log("loc_hall: story step " .. to .. "\n")
+    return true
+end
+
+function on_story_end(h, timer)
+    if not story_advance("travel", "done") then return end
+    game_set_var("global", "game_complete", "true")
+    log("loc_hall: the story is complete\n")
+    game_to_main_menu()
 end

@@ -15,5 +15,14 @@ function on_click(h, name)
         local open = loc_is_visible(h, "note") == 0
         loc_show(h, open, "note")
         log("loc_hall_closeup: note " .. (open and "shown" or "hidden") .. "\n")
+        if open then story_advance("chest", "closeup") end
     end
+end
+
+-- The sample story's step (the global "story", see the main script): moved on from FROM to TO only.
+function story_advance(from, to)
+    if game_get_var("global", "story") ~= from then return false end
+    game_set_var("global", "story", to)
+    log("loc_hall_closeup: story step " .. to .. "\n")
+    return true
 end

@@ -27,5 +27,14 @@ function on_search_end(h)
         game_set_interactives("loc_ho_list", "feather")
     else
         log("loc_ho_list: search done\n")
+        story_advance("yard", "searched")
     end
+end
+
+-- The sample story's step (the global "story", see the main script): moved on from FROM to TO only.
+function story_advance(from, to)
+    if game_get_var("global", "story") ~= from then return false end
+    game_set_var("global", "story", to)
+    log("loc_ho_list: story step " .. to .. "\n")
+    return true
 end

@@ -20,7 +20,19 @@ function onLoadLocation(h)
     diary_set_back(1, "paper_cool", "paper_cool_r")
 end
 
-function onRunLocation(h) log("loc_yard: running\n") end
+function onRunLocation(h)
+    log("loc_yard: running\n")
+    -- The sample story: the first visit after the close-up's note leads below through the hatch; back
+    -- from the searched rooms, the units board opens by itself.
+    story_advance("closeup", "yard")
+    if game_get_var("global", "story") == "searched" then loc_timer_add(h, "story_board", "on_story_board", 800, false) end
+end
+
+function on_story_board(h, timer)
+    if not story_advance("searched", "board") then return end
+    game_set_event("on_minigame_won", "main.on_story_board_won")
+    loc_game(h, "mgame_l08")
+end
 
 function on_settled(h) log("loc_yard: settled\n") end
 
@@ -94,3 +106,11 @@ end
 function on_island_event_on_minigame_start(h) log("loc_yard: island on_minigame_start\n") end
 function on_island_event_on_minigame_won(h) log("loc_yard: island on_minigame_won\n") end
 function on_island_event_on_minigame_stop(h) log("loc_yard: island on_minigame_stop\n") end
+
+-- The sample story's step (the global "story", see the main script): moved on from FROM to TO only.
+function story_advance(from, to)
+    if game_get_var("global", "story") ~= from then return false end
+    game_set_var("global", "story", to)
+    log("loc_yard: story step " .. to .. "\n")
+    return true
+end

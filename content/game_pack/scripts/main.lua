@@ -20,6 +20,7 @@ end
 
 function on_first_arrival()
     log("main: first arrival in " .. game_get_location() .. "\n")
+    story_begin()
 end
 
 -- The hints of the sample locations, one of each kind: the hint button points at the key to pick,
@@ -61,3 +62,45 @@ end
 function onCollectAll()
     log("main: every bonus item found\n")
 end
+
+-- The sample story. Its step is the global "story", kept in the saved game; the locations' scripts
+-- move it on (story_advance there too): intro -> hall -> chest -> closeup -> yard -> searched ->
+-- board -> dialog -> comics -> travel -> done (the hall then marks the game complete and returns to
+-- the main menu, which plays the credits). A game begun from the main menu (the difficulty window
+-- has set "difficulty") opens with the intro movie; the test entries never start the story.
+function story_step() return game_get_var("global", "story") end
+
+function story_advance(from, to)
+    if story_step() ~= from then return false end
+    game_set_var("global", "story", to)
+    log("main: story step " .. to .. "\n")
+    return true
+end
+
+function story_begin()
+    if story_step() ~= "" or game_get_var("global", "difficulty") == "" then return end
+    story_advance("", "intro")
+    game_set_event("on_movie_played", "main.on_story_intro_played")
+    game_movie("intro")
+end
+
+function on_story_intro_played() story_advance("intro", "hall") end
+
+-- The yard opens the units board once the rooms below have been searched; winning it starts the
+-- keeper's talk in the yard, whose end plays the comics.
+function on_story_board_won()
+    if not story_advance("board", "dialog") then return end
+    game_set_event("on_dialog_end", "main.on_story_dialog_end")
+    game_add_dialog("loc_yard", "board_solved")
+end
+
+function on_story_dialog_end()
+    if not story_advance("dialog", "comics") then return end
+    game_comics_run("main.on_story_comics_end", "comics_page_1", "comics_page_2", "comics_page_3")
+end
+
+-- After the comics the way home is the travel map (the panel's diary, its map button).
+function on_story_comics_end()
+    if story_advance("comics", "travel") then game_toast("story_travel") end
+end
+

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# The sample story from a new profile to its end, with the game killed (SIGKILL) at three random
+# points and started again with "-load" each time: after each kill the profile index and the slot
+# read back whole (the index's byte sum, the slot's story step and location), no step the slot held
+# is lost, and the game goes on in the location the slot names. The kill points are stages of the
+# story picked at random (VELMOR_KILL_SEED repeats a run; the seed is printed), each at a random
+# moment up to two seconds after the stage's last click: a location change, while the game saves, is
+# the moment most stages end on. The content folders are played (the packs read the same saves).
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/story.bash"
+run_under_xvfb "$@"
+
+make_work
+windowed_config
+profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+slot="$profiles/slot0.slot"
+index="$profiles/profile_desc.info"
+how=kill
+folder="$work/folders"
+log="$folder/log.txt"
+cp -r "$content" "$folder"
+
+seed=${VELMOR_KILL_SEED:-$$}
+RANDOM=$seed
+echo "kill points from seed $seed"
+
+# The story's steps in order, to tell whether a step was lost.
+steps=(hall chest closeup yard searched board dialog comics travel done)
+step_rank() {
+    local i
+    for i in "${!steps[@]}"; do [ "${steps[$i]}" = "$1" ] && { echo "$i"; return; }; done
+    echo -1
+}
+
+# The stages, by the location each one starts in, with the test client's commands for the
+# locations it visits.
+stages=(loc_hall loc_yard loc_ho_list loc_ho_group loc_ho_shadow loc_ho_select loc_ho_select16)
+probe_for() {
+    case $1 in
+        loc_hall) echo "--wait-for loc_hall.key --describe loc_hall --wait-for loc_hall.loc_hall_closeup.latch --describe loc_hall.loc_hall_closeup" ;;
+        loc_yard) echo "--wait-for loc_yard.hatch --describe loc_yard" ;;
+        loc_ho_list) echo "--wait-for loc_ho_list.key_a --describe loc_ho_list" ;;
+        loc_ho_group) echo "--wait-for loc_ho_group.ring --describe loc_ho_group" ;;
+        loc_ho_shadow) echo "--wait-for loc_ho_shadow.vase --describe loc_ho_shadow" ;;
+        loc_ho_select) echo "--wait-for loc_ho_select.thing_1 --describe loc_ho_select" ;;
+        loc_ho_select16) echo "--wait-for loc_ho_select16.thing_1 --describe loc_ho_select16 --wait-for loc_yard.mgame_l08.place_3 --describe loc_yard.mgame_l08.place_1 --describe loc_yard.mgame_l08.place_2 --describe loc_yard.mgame_l08.place_3" ;;
+    esac
+}
+
+# The commands for the stages from the one starting in LOCATION to the end.
+probe_from() {
+    local started=0 stage
+    for stage in "${stages[@]}"; do
+        [ "$stage" = "$1" ] && started=1
+        [ "$started" = 1 ] && probe_for "$stage"
+    done
+}
+
+# stage LOCATION: the player's clicks in LOCATION, up to the click that leaves it (the last stage
+# plays the story to its end).
+stage() {
+    case $1 in
+        loc_hall)
+            wait_text "$log" "main: story step hall" 5
+            sleep 1
+            if [ "$(grep -c "loc_hall: story step chest" "$log")" = 0 ]; then
+                click_object loc_hall key
+                sleep 0.6
+                click_object loc_hall chest
+                wait_text "$log" "loc_hall: story step chest" 20 || fail "$how: the chest did not open"
+            fi
+            click_object loc_hall picture
+            enter loc_hall_closeup loc_hall.loc_hall_closeup || return 1
+            click_object loc_hall.loc_hall_closeup latch
+            wait_text "$log" "story step closeup" 10
+            sleep 0.5
+            click_design 120 120
+            wait_text "$log" "loc_hall_closeup: closed" 10
+            sleep 1.5
+            click_object_until loc_hall door "loc_hall: clicked door"
+            ;;
+        loc_yard)
+            click_object_until loc_yard hatch "loc_yard: clicked hatch"
+            ;;
+        loc_ho_list)
+            find_all loc_ho_list key_a key_b key_c
+            wait_text "$log" "the list follows" 10
+            sleep 0.5
+            find_all loc_ho_list coin feather cup_a cup_b
+            wait_text "$log" "loc_ho_list: story step searched" 10 || fail "$how: the list search did not end"
+            click_object loc_ho_list door
+            ;;
+        loc_ho_group)
+            find_all loc_ho_group ring
+            click_object loc_ho_group door
+            ;;
+        loc_ho_shadow)
+            find_all loc_ho_shadow vase
+            click_object loc_ho_shadow door
+            ;;
+        loc_ho_select)
+            click_object loc_ho_select door
+            ;;
+        loc_ho_select16)
+            click_object loc_ho_select16 door
+            enter loc_yard || return 1
+            logged "Minigame: mgame_l08 started" "back in the yard the story opens the units board"
+            wait_text "$probe_out" "object loc_yard.mgame_l08.place_3" 20
+            sleep 1
+            for place in 1 2 3; do
+                click_path loc_yard.mgame_l08.place_$place
+                sleep 0.9
+            done
+            logged "[DLGMGR] : dialog loc_yard.board_solved begins" "the board's win starts the talk"
+            sleep 1.5
+            click_until "main: story step comics" 8 "the talk runs to its end"
+            sleep 1.5
+            click_until "main: story step travel" 6 "the comics run to their end"
+            sleep 3
+            click_design 950 738
+            sleep 1.5
+            click_design 512 620
+            sleep 1.5
+            for _ in 1 2 3; do
+                click_design 300 398
+                wait_text "$log" "map: travel to loc_hall" 2 && break
+            done
+            logged "loc_hall: story step done" "the map leads home and the story completes"
+            logged "Game: back to the main menu" "the completed story returns to the main menu"
+            ;;
+    esac
+}
+
+# after_kill: the files on disk after a kill read back whole, with no step lost; sets resume_at.
+after_kill() {
+    local n=$1 before=$2 step
+    check "$how: kill $n: the profile index reads back whole" index_names "$index" Ada slot0.slot
+    step=$(slot_field "$slot" story)
+    resume_at=$(slot_location "$slot")
+    echo "kill $n: the slot holds step '$step' in '$resume_at' (before the kill: '$before')"
+    check "$how: kill $n: the slot reads back with a story step" test -n "$step"
+    check "$how: kill $n: no saved step is lost" test "$(step_rank "$step")" -ge "$(step_rank "$before")"
+    check "$how: kill $n: the slot names a stage's location" bash -c "case ' ${stages[*]} ' in *' $resume_at '*) true ;; *) false ;; esac"
+    check "$how: kill $n: no temporary file is left" bash -c "! ls -a '$profiles' | grep -qiE 'tmp|~'"
+}
+
+# 1. A new player, a new game on medium, the intro; the story reaches the hall.
+probe_out="$work/probe_0.txt"
+# shellcheck disable=SC2046
+start_probe "$probe_out" $(probe_from loc_hall)
+start_game "$folder"
+[ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; finish; exit; }
+to_menu
+sleep 1
+check "$how: the name box makes the profile" type_name Ada
+click_design 512 223
+sleep 1.5
+click_design 322 358
+sleep 0.5
+click_design 512 503
+logged "main: story step hall" "the new game's intro leads into the hall"
+enter loc_hall || { abandon "the hall never ran"; finish; exit; }
+
+# 2. The stages; three of the first six end with a kill at a random moment.
+kills=()
+while [ "${#kills[@]}" -lt 3 ]; do
+    pick=${stages[$((RANDOM % 6))]}
+    case " ${kills[*]} " in *" $pick "*) ;; *) kills+=("$pick") ;; esac
+done
+echo "kills after the stages in: ${kills[*]}"
+at_stage=loc_hall
+killed=0
+while :; do
+    stage "$at_stage" || { abandon "the stage in $at_stage did not run"; break; }
+    if [ "$at_stage" = loc_ho_select16 ]; then break; fi
+    case " ${kills[*]} " in
+        *" $at_stage "*)
+            sleep "$((RANDOM % 20 / 10)).$((RANDOM % 10))"
+            before=$(slot_field "$slot" story)
+            kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+            wait "$game_pid" 2>/dev/null
+            killed=$((killed + 1))
+            after_kill "$killed" "$before"
+            probe_out="$work/probe_$killed.txt"
+            # shellcheck disable=SC2046
+            start_probe "$probe_out" $(probe_from "$resume_at")
+            start_game "$folder" -load
+            [ -n "$window_id" ] || { window_missing "$how: restart $killed" "$log" "$probe_pid"; break; }
+            enter "$resume_at" || { abandon "the continued game did not run $resume_at"; break; }
+            ok "$how: kill $killed: -load goes on in $resume_at, the slot's location"
+            check "$how: kill $killed: the restart logs no damaged save" \
+                bash -c "! grep -iE 'damaged|corrupt|rejected' '$log' | grep -q ."
+            at_stage=$resume_at
+            continue
+            ;;
+    esac
+    # The next stage starts in the location the player walked to.
+    for ((i = 0; i < ${#stages[@]}; i++)); do
+        if [ "${stages[$i]}" = "$at_stage" ]; then next=${stages[$((i + 1))]}; break; fi
+    done
+    at_stage=$next
+    enter "$at_stage" || { abandon "$at_stage never ran"; break; }
+done
+
+# 3. The end: three kills were survived, the story is complete and saved at the quit.
+check "$how: three kills were survived" test "$killed" = 3
+sleep 1
+close_window
+check "$how: the game ends with code 0" test "$exit_code" = 0
+check "$how: the slot keeps the completed story" test "$(slot_field "$slot" story)" = done
+check "$how: the slot keeps the completion" test "$(slot_field "$slot" game_complete)" = true
+check "$how: the profile index names Ada and her slot" index_names "$index" Ada slot0.slot
+if [ "$failed" != 0 ]; then
+    cp "$log" "$work/"probe_*.txt "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
+fi
+finish
