@@ -24,6 +24,7 @@
 #include "game/AchievementBindings.h"
 #include "game/DiaryBindings.h"
 #include "game/GameBindings.h"
+#include "game/GameMain.h"
 #include "game/LocationBindings.h"
 #include "game/cAimController.h"
 #include "game/cEffFly.h"
@@ -619,12 +620,15 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
     cSnd::instance()->musicChannel().stopAll();
     m_gameInProgress = false;
     if (cGameLocation* location = m_currentLocation.exchange(nullptr)) {
-        // Finishing a pending hidden-object completion waits for the hidden-object search.
+        if (gamePanel && gamePanel->ispySearch()) gamePanel->ispySearch()->finishIfPending();
         location->storeStates();
         location->close();
         // A location that has not come in yet (left from a handler of its own arrival) has nothing
         // to fade out: it goes at once, and whoever was about to show it leaves it alone.
         if (!isShowingOrShown(location)) location->setFlags(cGameObject::kDeleteMe, true, false);
+        // What the player did since the last change of location (the story's end among it) is saved
+        // now, not only at the quit.
+        if (!m_throwAwayProfile) saveCurrentProfile();
     }
     gamePanel = panel();
     if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();
