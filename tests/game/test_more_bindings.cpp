@@ -14,7 +14,9 @@
 #include "core/cStream.h"
 #include "game/GameBindings.h"
 #include "game/cGame.h"
+#include "game/cGameLocation.h"
 #include "game/cGameState.h"
+#include "game/cTextFrame.h"
 #include "game/cWindowHolder.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneWindow.h"
@@ -146,6 +148,53 @@ TEST_F(MoreBindingsTest, AReportReachesTheRegisteredSinkAndIsDroppedWithoutOne) 
         EXPECT_EQ(sink.delivered[0].second, "first_click") << "a missing description falls back to its key";
     }
     EXPECT_EQ(cEventReporter::activeSink, nullptr);
+}
+
+// A game with the location "loc_room" open as its current location.
+class MoreBindingsLocationTest : public GameFolderFixture {
+protected:
+    void SetUp() override {
+        GameFolderFixture::SetUp();
+        write("game_pack/scripts/loc_room.lua", "function onLoadLocation(h) end\n");
+        m_scenes.add("loc_room", R"(<s><object name="background"/><object name="door"/></s>)");
+        m_scenes.add("text_frame", R"(<s><object name="left" marker="*"><frame name="frame" marker="*"/></object></s>)");
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        m_room = new cGameLocation(NameId("loc_room"), nullptr);
+        cGameScene::instance()->queueAttach(m_room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        ASSERT_EQ(m_game->currentLocation(), m_room);
+    }
+    cGameLocation* m_room = nullptr;
+};
+
+TEST_F(MoreBindingsLocationTest, RemovedItemsMoveToThePointerAndUnknownOnesAreSkipped) {
+    cGameScene::instance()->pickRay().origin = {120.0f, -40.0f, -1800.0f};
+    runScript("loc_remove_items(game_get_location('loc_room'), 'door', 'nowhere')");
+    cGameObject* door = m_room->findObject("door");
+    ASSERT_NE(door, nullptr);
+    const cVec3 at = door->transform().local().row3();
+    EXPECT_EQ(at.x, 120.0f);
+    EXPECT_EQ(at.y, -40.0f);
+    EXPECT_EQ(at.z, -1800.0f);
+    const cVec3 still = m_room->findObject("background")->transform().local().row3();
+    EXPECT_EQ(still.x, 0.0f) << "only the named items move";
+}
+
+TEST_F(MoreBindingsLocationTest, ATooltipShowsPlainTextLongerThanATextIdAtTheNamedObject) {
+    runScript("game_show_tooltip('door', '#A brass key')");
+    cTextFrame* frame = cTextFrame::current();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->hoverTarget(), m_room->findObject("door"));
+    EXPECT_EQ(frame->displayLeft(), 10.0f);
+    cGameScene::instance()->update(0.0f);
+    EXPECT_EQ(frame->parent(), cGameScene::instance()->camera() ? static_cast<cGameObject*>(cGameScene::instance()->camera())
+                                                                 : &cGameScene::instance()->root());
+
+    runScript("game_show_tooltip('nowhere', 'hints\\\\door')");
+    cTextFrame* next = cTextFrame::current();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->hoverTarget(), nullptr) << "an unknown object gives no target";
+    EXPECT_EQ(next->displayLeft(), 5.0f);
+    cGameScene::instance()->update(0.0f);
 }
 
 // The functions that steer the panel itself.
