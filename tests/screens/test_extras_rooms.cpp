@@ -1,8 +1,12 @@
 // The extras hub and the extras room: opening a room and coming back to the same hub, leaving the
-// hub, and the start of the extra game before and after the game has been completed.
+// hub, the script function that opens them, and the start of the extra game before and after the
+// game has been completed.
 #include <gtest/gtest.h>
 
 #include "ExtrasFixture.h"
+#include "app/cScriptState.h"
+#include "core/cStream.h"
+#include "game/cGame.h"
 #include "game/cGameState.h"
 #include "game/cTextFrame.h"
 #include "scene/cTransform.h"
@@ -10,6 +14,7 @@
 #include "screens/cExtraRoomWindow.h"
 #include "screens/cExtrasMenu.h"
 #include "screens/cSkullsRoom.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 
@@ -81,6 +86,33 @@ TEST_F(ExtrasRoomsTest, EachRoomHidesTheHubAndLeavingItBringsTheSameHubBack) {
     run(0.5f);
     EXPECT_EQ(windowsOf<cSkullsRoom>().size(), 1u);
     EXPECT_EQ(hub->state(), cSceneWindow::kHidden);
+}
+
+// The script function opens the hub, or the extras room over a hidden hub; leaving the hub goes back
+// to the main menu, which consumes its one-shot event.
+TEST_F(ExtrasRoomsTest, AScriptOpensTheHubOrTheRoomAndLeavingTheHubEndsTheGame) {
+    for (const bool intoRoom : {false, true}) {
+        state->gameEvents["on_main_menu"] = "menu.back";
+        cMemoryStream source = scenetest::streamOf(intoRoom ? "function run() game_open_extras('extras') end\n"
+                                                            : "function run() game_open_extras() end\n");
+        cScriptState script(NameId("extras_probe"), source);
+        script.call("run");
+        script.clearStack();
+        run(0.5f);
+        const std::vector<cExtrasMenu*> hubs = windowsOf<cExtrasMenu>();
+        ASSERT_EQ(hubs.size(), 1u) << intoRoom;
+        EXPECT_EQ(windowsOf<cExtraRoomWindow>().size(), intoRoom ? 1u : 0u);
+        EXPECT_EQ(hubs[0]->state(), intoRoom ? cSceneWindow::kHidden : cSceneWindow::kShown);
+        if (intoRoom) {
+            windowsOf<cExtraRoomWindow>()[0]->onExit(nullptr);
+            run(0.5f);
+        }
+        EXPECT_EQ(state->gameEvents["on_main_menu"], "menu.back") << "the room's exit leads back to the hub only";
+        hubs[0]->onExit(nullptr);
+        run(0.5f);
+        EXPECT_TRUE(windowsOf<cExtrasMenu>().empty());
+        EXPECT_EQ(state->gameEvents["on_main_menu"], "") << "back to the main menu";
+    }
 }
 
 TEST_F(ExtrasRoomsTest, ExitCallsTheOpenerAtOnceAndTheHubGoes) {
