@@ -1,5 +1,5 @@
 // The hint button's charge by difficulty, the hint action for each kind of hint, the limit of live
-// hint scenes, and a hint scene that does not exist.
+// hint scenes, a hint scene that does not exist, and the script showing or hiding the button.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,12 +11,15 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cHintActor.h"
+#include "app/cScriptState.h"
 #include "app/cTextManager.h"
+#include "core/cStream.h"
 #include "game/cInventory.h"
 #include "game/cTextFrame.h"
 #include "scene/cGameScene.h"
 #include "support/GameTestKit.h"
 #include "support/LogCapture.h"
+#include "support/SceneTestKit.h"
 
 namespace {
 
@@ -158,6 +161,26 @@ TEST_F(HintTest, OnlyAnIdleVisibleButtonChargesAndAPressBeforeTheChargeShowsNoth
     run(1.0f);
     EXPECT_TRUE(sceneNames().empty());
     EXPECT_EQ(m_button->state(), cHintInterface::kCharging);
+}
+
+// The script hides and shows the button on the open panel, and the choice is kept for its next show.
+TEST_F(HintTest, AScriptHidesAndShowsTheButtonAndTheGameStateKeepsTheChoice) {
+    const auto runScript = [](const char* body) {
+        cMemoryStream source = scenetest::streamOf(std::string("function run() ") + body + " end\n");
+        cScriptState script(NameId("hint_probe"), source);
+        script.call("run");
+        script.clearStack();
+    };
+    ASSERT_TRUE(m_button->isVisible());
+    runScript("game_hints_show(false)");
+    EXPECT_FALSE(m_button->isVisible());
+    EXPECT_FALSE(state->hintButtonShown);
+    state->hintClock = 0.0f;
+    m_button->update(30.0f);
+    EXPECT_EQ(state->hintClock, 0.0f) << "a hidden button does not charge";
+    runScript("game_hints_show(true)");
+    EXPECT_TRUE(m_button->isVisible());
+    EXPECT_TRUE(state->hintButtonShown);
 }
 
 // Each kind: whether the charge is spent, and which scenes appear over which objects.

@@ -1,6 +1,6 @@
 // The travel map: the places of its background, new places revealed one every 0.05 s after the
 // window has appeared, task marks by difficulty, and the "map" script's answer deciding the travel
-// (with the owner diary closing after the map has hidden).
+// (with the owner diary closing after the map has hidden), and the script closing the open map.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "app/cScriptResource.h"
+#include "app/cScriptServer.h"
 #include "app/cScriptState.h"
+#include "core/cStream.h"
+#include "game/DiaryBindings.h"
 #include "app/cWin32Input.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
@@ -20,6 +23,7 @@
 #include "screens/cMapWindow.h"
 #include "support/BytesAccessor.h"
 #include "support/InputEventKit.h"
+#include "support/SceneTestKit.h"
 #include "support/WindowTestKit.h"
 
 using namespace windowtest;
@@ -267,6 +271,25 @@ TEST_F(MapTest, AnAcceptedTravelClosesTheOwnerDiaryAfterTheMapHasHidden) {
     for (int i = 0; i < 6 && map->state() == cSceneWindow::kHiding; ++i) frame();
     EXPECT_EQ(diary->state(), cSceneWindow::kHidden);
     EXPECT_TRUE(diary->deleteAfterHide);
+}
+
+// The script function closes the open map (it hides, then goes); with no map open it does nothing.
+TEST_F(MapTest, AScriptClosesTheOpenMap) {
+    registerDiaryBindings(*cScriptServer::instance());
+    const auto closeByScript = [] {
+        cMemoryStream source = scenetest::streamOf("function run() diary_map_close() end\n");
+        cScriptState script(NameId("map_probe"), source);
+        script.call("run");
+        script.clearStack();
+    };
+    closeByScript();
+    cMapWindow* map = open();
+    settle(map);
+    ASSERT_EQ(map->state(), cSceneWindow::kShown);
+    closeByScript();
+    EXPECT_EQ(map->state(), cSceneWindow::kHiding);
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_EQ(cMapWindow::openWindow(), nullptr);
 }
 
 }  // namespace
