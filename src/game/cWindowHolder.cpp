@@ -51,6 +51,9 @@ void cWindowHolder::show() {
         return;
     }
     if (m_loader) {
+        // One window at a time: a second opening while the first is built waits for it.
+        if (m_building) return;
+        m_building = true;
         m_loader(*this);
         return;
     }
@@ -62,10 +65,13 @@ void cWindowHolder::show() {
 }
 
 void cWindowHolder::onWindowCreated(cGameObject* window) {
+    m_building = false;
     m_window = static_cast<cSceneWindow*>(window);
     window->setEventHandler(onDeleteName(), m_onDelete);
     if (m_firstCreated) m_firstCreated->invoke<cGameObject::HandlerSignature>(window);
     if (m_secondCreated) m_secondCreated->invoke<cGameObject::HandlerSignature>(window);
 }
 
-void cWindowHolder::onWindowDeleted(cGameObject* /*window*/) { m_window = nullptr; }
+void cWindowHolder::onWindowDeleted(cGameObject* window) {
+    if (window == m_window) m_window = nullptr;
+}

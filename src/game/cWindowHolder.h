@@ -62,4 +62,6 @@ private:
     Creator m_creator = nullptr;
     LoaderStart m_loader = nullptr;
     bool m_missingReported = false;
+    // A loader task is building the window.
+    bool m_building = false;
 };
