@@ -29,13 +29,6 @@ count_reaches() {
     fi
 }
 
-# press KEY: the key held for a moment in the focused game window: keys are read once a frame, and
-# a press released before the next frame would be missed on a slow machine.
-press() {
-    xdotool keydown "$1"
-    sleep 0.4
-    xdotool keyup "$1"
-}
 
 play_boxes() {
     local how=$1 folder=$2
@@ -53,7 +46,7 @@ play_boxes() {
     xdotool windowfocus "$window_id" 2>/dev/null
     sleep 1
 
-    press Escape
+    press Escape 0.4
     logged "$log" "debug: boxes answered no" "$how: Escape answers no"
     count_reaches "$log" "debug: boxes asks the question" 2 "$how: the answer asks the question again"
     sleep 0.5
@@ -62,7 +55,7 @@ play_boxes() {
     count_reaches "$log" "debug: boxes answered no" 2 "$how: the No button answers no"
     count_reaches "$log" "debug: boxes asks the question" 3 "$how: and the question comes once more"
     sleep 0.5
-    press Return
+    press Return 0.4
     logged "$log" "debug: boxes answered yes" "$how: Enter answers yes"
     check "$how: one answer per question" test "$(count_text "$log" "debug: boxes answered")" = 3
 
@@ -72,7 +65,7 @@ play_boxes() {
     logged "$log" "debug: boxes notice read" "$how: the OK button answers the notice"
 
     sleep 1
-    press Return
+    press Return 0.4
     sleep 1
     check "$how: Enter does nothing while the name is blank" test "$(count_text "$log" "debug: boxes name")" = 0
     xdotool type --delay 300 "  Ada"
@@ -83,11 +76,11 @@ play_boxes() {
     sleep 1
     xdotool type --delay 300 "  Ada Lin  "
     sleep 0.3
-    press Return
+    press Return 0.4
     logged "$log" "debug: boxes name 'Ada Lin'" "$how: the typed name reaches the script trimmed"
 
     sleep 1
-    press Escape
+    press Escape 0.4
     logged "$log" "debug: boxes done" "$how: Escape answers the last notice"
     check "$how: no box was answered twice" test "$(count_text "$log" "debug: boxes notice read")" = 1
     close_window

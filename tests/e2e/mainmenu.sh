@@ -37,32 +37,7 @@ drag_design() {
     xdotool mouseup 1
 }
 
-# press KEY: the key on the game's window, focused first (a key sent to an unfocused window is lost),
-# held for a few frames: the game reads the keyboard's state once a frame.
-press() {
-    timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool keydown "$1"
-    sleep 0.15
-    xdotool keyup "$1"
-}
 
-# type_name NAME LOG: types NAME into the name box and confirms it with Enter, until LOG tells of the
-# new profile (three tries; each first empties the field): on a loaded machine a key can be lost
-# while the focus settles.
-type_name() {
-    local try
-    for try in 1 2 3; do
-        timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-        sleep 0.3
-        [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
-        xdotool type --delay 300 "$1"
-        sleep 0.3
-        press Return
-        wait_text "$2" "Profiles: '$1' created" 5 && return 0
-    done
-    return 1
-}
 
 # music_volume: the music volume config.xml holds ("" when none).
 music_volume() {

@@ -12,20 +12,10 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-# press KEY: the key held for a moment in the focused game window: keys are read once a frame, and a
-# press released before the next frame would be missed on a slow machine. The hero takes directions
-# from the frame after the one in which it arrived: the press waits for that.
-press() {
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.3
-    xdotool keydown "$1"
-    sleep 0.5
-    xdotool keyup "$1"
-}
 
 # walk LOG KEY POINT N: presses KEY and waits for the hero to stand at point_POINT for the Nth time.
 walk() {
-    press "$2"
+    press "$2" 0.5
     wait_count "$1" "Maze: the hero stands at point_$3" "$4"
 }
 
@@ -57,7 +47,7 @@ play_maze() {
 
     # Right to point 2, then right again into the wall: the hero dies and comes back to the start.
     check "$how: the right key walks the hero to point 2" walk "$log" Right 2 1
-    press Right
+    press Right 0.5
     if wait_text "$log" "Maze: the hero was hit by obstacle_1" 20 &&
         wait_text "$log" "Maze: the hero is back at the spawn point" 20 &&
         wait_count "$log" "Maze: the hero stands at point_1" 2; then

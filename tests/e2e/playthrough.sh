@@ -54,7 +54,7 @@ play_story() {
     to_menu
     logged "Message box: window_create shown" "the first start asks for a name"
     sleep 1
-    check "$how: the typed name makes the profile" type_name Ada
+    check "$how: the typed name makes the profile" type_name Ada "$log"
     logged "Main menu: greeting 'Welcome, Ada!'" "the menu greets the new player"
     shot menu
     click_design 512 223

@@ -154,7 +154,7 @@ start_game "$folder"
 [ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; finish; exit; }
 to_menu
 sleep 1
-check "$how: the name box makes the profile" type_name Ada
+check "$how: the name box makes the profile" type_name Ada "$log"
 click_design 512 223
 sleep 1.5
 click_design 322 358

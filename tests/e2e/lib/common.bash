@@ -410,3 +410,30 @@ keep_if_failed() {
     if [ "$failed" != 0 ]; then cp "$@" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null; fi
     return 0
 }
+
+# press KEY [SECONDS]: the key on the game's window $window_id, focused first (a key sent to an
+# unfocused window is lost), held SECONDS (0.15 by default): the game reads the keyboard once a frame.
+press() {
+    timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
+    sleep 0.2
+    xdotool keydown "$1"
+    sleep "${2:-0.15}"
+    xdotool keyup "$1"
+}
+
+# type_name NAME LOG: types NAME into the name box and confirms it with Enter, until LOG tells of the
+# new profile (three tries; each first empties the field): on a loaded machine a key can be lost
+# while the focus settles.
+type_name() {
+    local try
+    for try in 1 2 3; do
+        timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
+        sleep 0.3
+        [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
+        xdotool type --delay 300 "$1"
+        sleep 0.3
+        press Return
+        wait_text "$2" "Profiles: '$1' created" 5 && return 0
+    done
+    return 1
+}

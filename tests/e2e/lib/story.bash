@@ -30,29 +30,7 @@ to_menu() {
     sleep 1.5
 }
 
-# press KEY: one key pressed and released in the game's window.
-press() {
-    timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-    sleep 0.2
-    xdotool keydown "$1"
-    sleep 0.15
-    xdotool keyup "$1"
-}
 
-# type_name NAME: types NAME into the name box and accepts it (tried again from an empty field).
-type_name() {
-    local try
-    for try in 1 2 3; do
-        timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-        sleep 0.3
-        [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
-        xdotool type --delay 300 "$1"
-        sleep 0.3
-        press Return
-        wait_text "$log" "Profiles: '$1' created" 5 && return 0
-    done
-    return 1
-}
 
 # quit_by_menu: the main menu's Exit, answered yes; waits for the game to end (sets exit_code).
 quit_by_menu() {
