@@ -9,7 +9,8 @@ run_under_xvfb "$@"
 
 make_work
 windowed_config
-folder="$content"
+folder="$work/game"
+cp -r "$content" "$folder"
 log="$folder/log.txt"
 
 start_game "$folder" -minigame mgame_l12
