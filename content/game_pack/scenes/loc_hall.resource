@@ -13,25 +13,25 @@
           text="Take the key and use it on the chest. The picture opens a close-up; the door leads out."
           local="1 0 0  0 1 0  0 0 1  512 684 10"/>
     <geometry name="key" model="locations.key" collision="locations.key_hit" motion="locations.key_bob"
-              color="1 0.85 0.2 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  200 160 50">
+              color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  200 160 50">
       <animation name="bob" loop="true"/>
     </geometry>
-    <geometry name="chest" model="locations.chest" collision="locations.chest_hit" color="0.55 0.33 0.12 1"
+    <geometry name="chest" model="locations.chest" collision="locations.chest_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  520 190 50">
-      <geometry name="lid" model="locations.chest_lid" motion="locations.chest_open" color="0.45 0.25 0.08 1"
+      <geometry name="lid" model="locations.chest_lid" motion="locations.chest_open" color="1 1 1 1"
                 local="1 0 0  0 1 0  0 0 1  0 80 -1"/>
     </geometry>
     <geometry name="gold" model="locations.key" color="1 1 0.4 1" visible="false"
               local="1 0 0  0 1 0  0 0 1  520 280 45"/>
     <geometry name="lamp" model="locations.lamp" collision="locations.lamp_hit" motion="locations.lamp_glow"
-              color="0.9 0.9 0.7 1" cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  800 330 50"/>
+              color="1 1 1 1" cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  800 330 50"/>
     <geometry name="picture" model="locations.picture" collision="locations.picture_hit"
-              color="0.3 0.5 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  400 480 50"/>
-    <geometry name="maze" model="locations.picture" collision="locations.picture_hit" color="0.25 0.45 0.3 1"
+              color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  400 480 50"/>
+    <geometry name="maze" model="locations.maze_picture" collision="locations.picture_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  680 560 50"/>
     <text name="maze_label" model="locations.label_area" font_id="16" alignment="cc" text_color="1 1 0.8 1"
           text="Maze" sort="1" local="1 0 0  0 1 0  0 0 1  680 560 40"/>
-    <geometry name="door" model="locations.door" collision="locations.door_hit" color="0.2 0.12 0.06 1"
+    <geometry name="door" model="locations.door" collision="locations.door_hit" color="1 1 1 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  940 290 50"/>
     <!-- Hidden skulls: the scripts record them with game_add_skull. -->
     <geometry name="skull_1" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"

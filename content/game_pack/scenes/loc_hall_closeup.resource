@@ -6,7 +6,7 @@
               color="0.3 0.5 0.7 1" local="1 0 0  0 1 0  0 0 1  512 384 30"/>
     <text name="title" model="locations.label_area" font_id="24" alignment="cc" text_color="1 1 1 1"
           text="The picture, close up" local="1 0 0  0 1 0  0 0 1  512 560 20"/>
-    <geometry name="latch" model="locations.latch" collision="locations.latch_hit" color="0.8 0.8 0.85 1"
+    <geometry name="latch" model="locations.latch" collision="locations.latch_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  420 360 25"/>
     <text name="note" model="locations.label_area" font_id="16" alignment="cc" text_color="1 1 0.6 1"
           text="Behind the latch: a note that says 'yard'" visible="false"

@@ -7,12 +7,12 @@
           text="The group room" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
     <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text="Collect the pieces shown below. The door leads on." local="1 0 0  0 1 0  0 0 1  512 680 10"/>
-    <geometry name="lamp_base" marker="lamp_base" model="hidden.item_wide" collision="hidden.item_wide_hit" color="0.7 0.6 0.3 1" cursor="cursor" group="lamp" local="1 0 0  0 1 0  0 0 1  180 300 50"/>
-    <geometry name="lamp_shade" marker="lamp_shade" model="hidden.item_small" collision="hidden.item_small_hit" color="0.9 0.8 0.4 1" cursor="cursor" group="lamp" local="1 0 0  0 1 0  0 0 1  700 560 50"/>
-    <geometry name="clock_face" marker="clock_face" model="hidden.item_small" collision="hidden.item_small_hit" color="0.9 0.9 0.9 1" cursor="cursor" group="clock" local="1 0 0  0 1 0  0 0 1  420 600 50"/>
-    <geometry name="clock_hand" marker="clock_hand" model="hidden.item_tall" collision="hidden.item_tall_hit" color="0.2 0.2 0.2 1" cursor="cursor" group="clock" local="1 0 0  0 1 0  0 0 1  820 320 50"/>
-    <geometry name="ring" marker="ring" model="hidden.item_small" collision="hidden.item_small_hit" color="1 0.85 0.2 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  520 380 50"/>
-    <geometry name="door" model="locations.door" collision="locations.door_hit" color="0.2 0.12 0.06 1"
+    <geometry name="lamp_base" marker="lamp_base" model="hidden.lamp_base" collision="hidden.item_wide_hit" color="1 1 1 1" cursor="cursor" group="lamp" local="1 0 0  0 1 0  0 0 1  180 300 50"/>
+    <geometry name="lamp_shade" marker="lamp_shade" model="hidden.lamp_shade" collision="hidden.item_small_hit" color="1 1 1 1" cursor="cursor" group="lamp" local="1 0 0  0 1 0  0 0 1  700 560 50"/>
+    <geometry name="clock_face" marker="clock_face" model="hidden.clock_face" collision="hidden.item_small_hit" color="1 1 1 1" cursor="cursor" group="clock" local="1 0 0  0 1 0  0 0 1  420 600 50"/>
+    <geometry name="clock_hand" marker="clock_hand" model="hidden.clock_hand" collision="hidden.item_tall_hit" color="1 1 1 1" cursor="cursor" group="clock" local="1 0 0  0 1 0  0 0 1  820 320 50"/>
+    <geometry name="ring" marker="ring" model="hidden.ring" collision="hidden.item_small_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  520 380 50"/>
+    <geometry name="door" model="locations.door" collision="locations.door_hit" color="1 1 1 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  950 400 60"/>
   </resource>
 </scene>

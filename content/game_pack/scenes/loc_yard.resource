@@ -4,36 +4,36 @@
      the gate back to the hall. -->
 <scene>
   <resource name="loc_yard" type="resource_scene">
-    <geometry name="background" model="locations.room" color="0.3 0.45 0.25 1"
+    <geometry name="background" model="locations.hedge" color="0.3 0.45 0.25 1"
               local="1 0 0  0 1 0  0 0 1  512 384 100"/>
-    <geometry name="floor" model="locations.floor" color="0.45 0.4 0.3 1"
+    <geometry name="floor" model="locations.ground" color="0.45 0.4 0.3 1"
               local="1 0 0  0 1 0  0 0 1  512 100 90"/>
     <text name="title" model="locations.label_area" font_id="24" alignment="cc" text_color="1 1 0.8 1"
           text="The yard" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
     <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text="The bird hops every few seconds. The gate on the left leads back to the hall."
           local="1 0 0  0 1 0  0 0 1  512 684 10"/>
-    <geometry name="well" model="locations.well" collision="locations.well_hit" color="0.5 0.5 0.55 1"
+    <geometry name="well" model="locations.well" collision="locations.well_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  600 230 50"/>
     <geometry name="bird" model="locations.bird" collision="locations.bird_hit" motion="locations.bird_hop"
-              color="0.2 0.2 0.7 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
-    <geometry name="stones" model="locations.lamp" collision="locations.lamp_hit" color="0.75 0.6 0.3 1"
+              color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  300 420 50"/>
+    <geometry name="stones" model="locations.stones" collision="locations.lamp_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  250 250 50"/>
     <geometry name="board_units" model="boards.yard_table" collision="boards.yard_table_hit" color="0.6 0.3 0.25 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 520 50"/>
     <geometry name="board_traverse" model="boards.yard_table" collision="boards.yard_table_hit" color="0.3 0.4 0.65 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  850 520 50"/>
     <!-- The sea chart on the wall opens the island minigame. -->
-    <geometry name="sea_chart" model="locations.picture" collision="locations.picture_hit" color="0.2 0.4 0.75 1"
+    <geometry name="sea_chart" model="locations.chart" collision="locations.picture_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  700 400 50"/>
-    <geometry name="statue" model="locations.lamp" collision="locations.lamp_hit" color="0.6 0.35 0.7 1"
+    <geometry name="statue" model="locations.statue" collision="locations.lamp_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  480 470 50"/>
-    <geometry name="gate" model="locations.door" collision="locations.door_hit" color="0.35 0.25 0.15 1"
+    <geometry name="gate" model="locations.door" collision="locations.door_hit" color="1 1 1 1"
               cursor="cur_left" local="1 0 0  0 1 0  0 0 1  80 290 50"/>
-    <geometry name="hatch" model="locations.latch" collision="locations.latch_hit" color="0.3 0.2 0.1 1"
+    <geometry name="hatch" model="locations.hatch" collision="locations.latch_hit" color="1 1 1 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  870 230 50"/>
     <!-- The jetty opens the boat minigame. -->
-    <geometry name="jetty" model="locations.latch" collision="locations.latch_hit" color="0.2 0.45 0.75 1"
+    <geometry name="jetty" model="locations.jetty" collision="locations.latch_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  180 520 50"/>
     <!-- Hidden skulls and a bonus item (the golden one): the scripts record them. -->
     <geometry name="skull_19" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.92 0.9 0.8 1"
