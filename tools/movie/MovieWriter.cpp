@@ -32,6 +32,61 @@ void rgbToYcbcr(const uint8_t rgb[3], uint8_t& y, uint8_t& cb, uint8_t& cr) {
     cr = clampByte(128 + (112.439 * r - 94.154 * g - 18.285 * b) / 256);
 }
 
+void setRgb(uint8_t rgb[3], double r, double g, double b) {
+    rgb[0] = clampByte(r);
+    rgb[1] = clampByte(g);
+    rgb[2] = clampByte(b);
+}
+
+// One pixel of the bay at sunset; the boat's sails fill the middle of the square's place (left, top,
+// size), so the first white pixel of its middle row moves exactly as the square would.
+void bayPixel(const MovieClipSettings& s, uint32_t left, uint32_t top, uint32_t size, uint32_t px, uint32_t py,
+              uint8_t rgb[3]) {
+    const double w = s.width, h = s.height, x = px + 0.5, y = py + 0.5;
+    const double bx = x - left, by = y - top, n = size;
+    // Sails: two white triangles on either side of the mast; hull: a brown trapezoid under them.
+    const double mast = n * 0.5;
+    if (by >= 0 && by < n * 0.78) {
+        const double t = by / (n * 0.78);  // 0 at the top of the sails
+        if ((bx >= mast - t * (n * 0.46) && bx < mast) || (bx >= mast + 1.0 && bx < mast + 1.0 + t * (n * 0.36))) {
+            setRgb(rgb, 255, 255, 255);
+            return;
+        }
+        if (bx >= mast && bx < mast + 1.0) {
+            setRgb(rgb, 90, 60, 30);
+            return;
+        }
+    }
+    if (by >= n * 0.78 && by < n && bx >= (by - n * 0.78) * 0.6 && bx < n - (by - n * 0.78) * 0.6) {
+        setRgb(rgb, 120, 70, 35);
+        return;
+    }
+    if (y < h / 2) {
+        // The sky: deep red above the horizon glow; the sun low in the right half.
+        const double sx = x - w * 0.75, sy = y - h * 0.38, r = h * 0.09;
+        if (sx * sx + sy * sy <= r * r) {
+            setRgb(rgb, 255, 220, 110);
+            return;
+        }
+        const double t = y / (h / 2);
+        const double stripe = std::fabs(std::sin((y / h) * 40.0 + x / w * 3.0));
+        const double cloud = (x > w * 0.55 && stripe < 0.12 && t > 0.25 && t < 0.6) ? 0.75 : 1.0;
+        setRgb(rgb, (200 + 40 * t) * cloud, (20 + 80 * t * t) * cloud, (40 - 10 * t) * cloud);
+        return;
+    }
+    // The shore runs from the horizon's middle to the lower right: sea to its left, sand to its right.
+    const double shore = w * 0.8 + (y - h / 2) * 0.12;
+    if (x < shore) {
+        const double wave = std::sin(x * 0.35 + y * 1.7) > 0.93 ? 1.35 : 1.0;
+        setRgb(rgb, 40 * wave, 60 * wave, 210 * std::min(wave, 1.1));
+    } else if (x < shore + 3.0) {
+        setRgb(rgb, 200, 200, 190);  // the wet edge of the sand
+    } else {
+        const double grain = std::sin(x * 2.3) * std::sin(y * 1.9) > 0.8 ? 0.9 : 1.0;
+        setRgb(rgb, 230 * grain, 220 * grain, 40 * grain);
+    }
+}
+
 }  // namespace
 
 void movieClipPixel(const MovieClipSettings& settings, uint32_t frame, uint32_t x, uint32_t y, uint8_t rgb[3]) {
@@ -39,6 +94,10 @@ void movieClipPixel(const MovieClipSettings& settings, uint32_t frame, uint32_t 
     const uint32_t travel = settings.width > size ? settings.width - size : 1;
     const uint32_t left = (frame * 4) % travel;
     const uint32_t top = settings.height * 3 / 4 - size / 2;
+    if (settings.bay) {
+        bayPixel(settings, left, top, size, x, y, rgb);
+        return;
+    }
     const uint8_t* c;
     if (x >= left && x < left + size && y >= top && y < top + size) {
         c = MovieClipColours::kSquare;

@@ -1,5 +1,6 @@
-// MovieWriter: encodes a short Ogg Theora (+ optional Vorbis) test clip from synthesized pictures
-// (four coloured quadrants with a moving white square) and a sine tone.
+// MovieWriter: encodes a short Ogg Theora (+ optional Vorbis) clip from synthesized pictures (four
+// coloured quadrants with a moving white square, or the sample's bay at sunset with a sailing boat)
+// and a sine tone.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct MovieClipSettings {
     uint32_t audioChannels = 2;
     double toneHz = 440.0;
     int quality = 48;            // Theora quality 0..63
+    // The bay at sunset: red sky over the upper half (the sun in its right half), the sea in the lower
+    // left and the sand in the lower right, in the quadrants' colours where they are measured, and a
+    // white-sailed boat where the square moves.
+    bool bay = false;
 };
 
 // The quadrant colours of every picture (R, G, B): top left, top right, bottom left, bottom right.

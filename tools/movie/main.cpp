@@ -1,4 +1,4 @@
-// movietool: writes the sample game's movies: "intro" (320x240, 6 s, tone) and "odd" (a 150x90
+// movietool: writes the sample game's movies: "intro" (the bay at sunset, 320x240, 6 s, tone) and "odd" (a 150x90
 // picture at offset 6,4 inside a 160x96 frame, 22050 Hz mono tone), into the given folder.
 #include <cstdio>
 #include <string>
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         settings.frames = static_cast<uint32_t>(std::stoul(argv[4]));
         return writeFile(argv[5], writeMovieClip(settings)) ? 0 : 1;
     }
-    const MovieClipSettings intro{.width = 320, .height = 240, .frames = 150};
+    const MovieClipSettings intro{.width = 320, .height = 240, .frames = 150, .bay = true};
     const MovieClipSettings odd{.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25,
                             .audioRate = 22050, .audioChannels = 1};
     const bool ok = writeFile(first + "/intro.ogv", writeMovieClip(intro)) &&
