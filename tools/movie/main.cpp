@@ -1,5 +1,6 @@
-// movietool: writes the sample game's movies: "intro" (the bay at sunset, 320x240, 6 s, tone) and "odd" (a 150x90
-// picture at offset 6,4 inside a 160x96 frame, 22050 Hz mono tone), into the given folder.
+// movietool: writes the sample game's movies: "intro" (the bay at sunset, 320x240, 6 s, tone) and
+// "odd" (quadrants, a 150x90 picture at offset 6,4 inside a 160x96 frame, 22050 Hz mono tone), into
+// the given folder.
 #include <cstdio>
 #include <string>
 
