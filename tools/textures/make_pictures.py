@@ -791,6 +791,83 @@ def comics_lantern_dark():
 
 MORE = {"ach_skull": skull, "board_table": board_table, "panel_map": map_button, "comics_dark": comics_lantern_dark}
 
+
+# ---- the inventory pictures (128 x 128 for the strip's 64 x 64 places): each object fills the middle
+# of its place in its main colour, where the panel's tests look for it ----
+def inv_key():
+    p = Picture(128, 128)
+    bow = ring(34, 34, 9, 26)
+    shaft = line(46, 46, 112, 112, 22)
+    bits = line(84, 108, 100, 92, 14) | line(96, 120, 112, 104, 14)
+    p.draw(bow | shaft | bits, shaded((240, 160, 40), 8, 8, 120, 120, light=0.15, dark=0.15), outline=2.5)
+    return p
+
+
+def inv_rope():
+    p = Picture(128, 128)
+    for r, c in ((50, (170, 120, 70)), (38, (150, 100, 55)), (26, (170, 120, 70)), (14, (150, 100, 55))):
+        p.draw(circle(64, 64, r), c, outline=1.5)
+    p.draw(line(100, 86, 122, 118, 9), (170, 120, 70), outline=1.5)
+    return p
+
+
+def inv_lamp():
+    p = Picture(128, 128)
+    p.draw(rect(40, 102, 88, 116) | rect(40, 14, 88, 24), (90, 90, 100), outline=2)
+    p.draw(rrect(34, 22, 94, 104, 18), shaded((250, 200, 60), 34, 22, 94, 104, light=0.05, dark=0.1), outline=2.5)
+    p.fill(line(64, 10, 64, 2, 4) | ring(64, 8, 3, 6), (90, 90, 100))
+    return p
+
+
+def inv_coin():
+    p = Picture(128, 128)
+    p.draw(circle(64, 64, 54), shaded((40, 160, 150), 10, 10, 118, 118, light=0.15, dark=0.2), outline=2.5)
+    p.fill(ring(64, 64, 42, 46), (25, 110, 105))
+    p.fill(ring(64, 64, 8, 12), (25, 110, 105))
+    return p
+
+
+def inv_gem():
+    p = Picture(128, 128)
+    gem = poly([(34, 20), (94, 20), (120, 48), (64, 116), (8, 48)])
+    p.draw(gem, (60, 90, 160), outline=2.5)
+    p.fill(poly([(34, 20), (94, 20), (84, 48), (44, 48)]), (120, 150, 220))
+    p.fill(poly([(94, 20), (120, 48), (84, 48)]), (80, 110, 190))
+    p.fill(poly([(84, 48), (120, 48), (64, 116)]), (40, 60, 120))
+    return p
+
+
+def inv_map_piece():
+    p = Picture(128, 128)
+    piece = poly([(12, 14), (110, 10), (118, 40), (104, 62), (116, 96), (100, 118), (20, 114), (8, 80), (18, 50)])
+    p.draw(piece, shaded((235, 215, 160), 8, 10, 118, 118, light=0.1, dark=0.2), outline=2.5)
+    p.fill(ellipse(44, 50, 22, 16) & piece, (120, 170, 90))
+    for i in range(4):
+        p.fill(line(50 + i * 12, 70 + i * 6, 56 + i * 12, 73 + i * 6, 3), (190, 50, 40))
+    p.fill(line(88, 86, 100, 98, 4) | line(100, 86, 88, 98, 4), (190, 50, 40))
+    return p
+
+
+def inv_feather():
+    p = Picture(128, 128)
+    vane = poly([(108, 14), (100, 50), (72, 86), (36, 104), (28, 92), (44, 60), (76, 28)])
+    p.draw(vane, shaded((235, 235, 245), 28, 14, 108, 104), outline=2)
+    p.draw(line(112, 10, 18, 118, 4), (120, 100, 80), outline=1)
+    return p
+
+
+def inv_candle():
+    p = Picture(128, 128)
+    p.draw(ellipse(64, 112, 40, 10), (170, 150, 120), outline=2)
+    p.draw(rect(46, 40, 82, 110), shaded((245, 240, 220), 46, 40, 82, 110), outline=2)
+    p.draw(ellipse(64, 24, 9, 16), (255, 190, 60), outline=1.5)
+    p.fill(line(64, 34, 64, 42, 2.5), (40, 40, 40))
+    return p
+
+
+INVENTORY = {"inv_key": inv_key, "inv_rope": inv_rope, "inv_lamp": inv_lamp, "inv_coin": inv_coin, "inv_gem": inv_gem,
+             "inv_map_piece": inv_map_piece, "inv_feather": inv_feather, "inv_candle": inv_candle}
+
 ITEMS = {
     "ho_key": key, "ho_coin": coin, "ho_feather": feather, "ho_cup": cup,
     "ho_lamp_base": lamp_base, "ho_lamp_shade": lamp_shade, "ho_clock_face": clock_face,
@@ -810,6 +887,7 @@ PICTURES = dict(ITEMS)
 PICTURES.update(LOCATIONS)
 PICTURES.update(SHADOWS)
 PICTURES.update(MORE)
+PICTURES.update(INVENTORY)
 
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
