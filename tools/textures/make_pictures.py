@@ -666,14 +666,14 @@ def wall(x, y):
     elif row < 8:
         v = 170
     elif row < 118:
-        v = 250 if int(x) % 16 < 8 else 238
+        v = 252 if int(x) % 16 < 8 else 242
         if int(x) % 16 in (0, 8):
-            v = 228
+            v = 234
     elif row < 121:
         v = 185
     else:
         cell = int(x) % 32
-        v = 215 if cell in (0, 1, 30, 31) else 228
+        v = 232 if cell in (0, 1, 30, 31) else 248
     return (v, v, v, 255)
 
 
