@@ -6,6 +6,7 @@
     <chapter name="achivements">
       <section name="misc">
         <phrase name="unlock_title" text="Achievement unlocked!"/>
+        <phrase name="progress_title" text="Achievement progress"/>
         <phrase name="click_hint" text="Click to see all achievements"/>
         <phrase name="title" text="Achievements"/>
         <phrase name="status" text="%d of %d achievements earned"/>

@@ -32,6 +32,7 @@
         <phrase name="back" text="Zurück zum Spiel"/>
         <phrase name="skulls" text="Schädelraum"/>
         <phrase name="to_main_menu" text="Hauptmenü"/>
+        <phrase name="bonus" text="Bonus"/>
       </section>
       <section name="credits">
         <phrase name="title" text="Die Laternenvermessung"/>

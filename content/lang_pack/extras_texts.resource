@@ -1,6 +1,6 @@
 <!-- English texts of the extras rooms: labels (extras\labels\KEY), the soundtrack's pieces
      (extras\tracks\KEY), the room's hints (hints\premium_menu\BUTTON) and the message boxes of
-     the extra game, the wallpapers and the papercraft (ids without section and group). -->
+     the extra game, the wallpapers and the papercraft, saved or not (ids without section and group). -->
 <texts>
   <resource name="extras_texts" type="texts">
     <chapter name="extras">
@@ -45,6 +45,10 @@
         <phrase name="wallpaper_path_message" text="The picture was saved in "/>
         <phrase name="pdf_path_title" text="Model saved"/>
         <phrase name="pdf_path_message" text="The PDF was saved in "/>
+        <phrase name="wallpaper_failed_title" text="Wallpaper not installed"/>
+        <phrase name="wallpaper_failed_message" text="The picture could not be saved. Check that there is room on the disk."/>
+        <phrase name="pdf_failed_title" text="Model not saved"/>
+        <phrase name="pdf_failed_message" text="The PDF could not be saved. Check that there is room on the disk."/>
       </section>
     </chapter>
   </resource>

@@ -32,6 +32,7 @@
         <phrase name="back" text="Back to the game"/>
         <phrase name="skulls" text="Skulls room"/>
         <phrase name="to_main_menu" text="Main menu"/>
+        <phrase name="bonus" text="Bonus"/>
       </section>
       <section name="credits">
         <phrase name="title" text="The Lantern Survey"/>

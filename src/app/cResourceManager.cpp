@@ -93,8 +93,23 @@ bool cResourceManager::removeContainer(const std::string& path) {
     if (it == m_containers.end()) return false;
     cResourcesContainer* container = it->second;
     m_containers.erase(it);
-    delete container;
+    destroyContainer(container);
     return true;
+}
+
+void cResourceManager::addRemovalListener(const void* owner, RemovalListener listener) {
+    m_removalListeners[owner] = std::move(listener);
+}
+
+void cResourceManager::removeRemovalListener(const void* owner) { m_removalListeners.erase(owner); }
+
+void cResourceManager::destroyContainer(cResourcesContainer* container) {
+    // A listener may remove itself (or another) while it is told.
+    const std::map<const void*, RemovalListener> listeners = m_removalListeners;
+    for (const auto& [owner, listener] : listeners) {
+        if (m_removalListeners.count(owner) && listener) listener(*container);
+    }
+    delete container;
 }
 
 cResourcesContainer* cResourceManager::findContainer(const std::string& path) const {
@@ -115,5 +130,5 @@ bool cResourceManager::writePackFile(const std::string& path, const std::string&
 void cResourceManager::removeAllContainers() {
     std::map<std::string, cResourcesContainer*> containers;
     containers.swap(m_containers);
-    for (auto& [key, container] : containers) delete container;
+    for (auto& [key, container] : containers) destroyContainer(container);
 }

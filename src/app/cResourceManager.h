@@ -2,6 +2,7 @@
 // that serialises reference counting, loading and unloading.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,6 +56,13 @@ public:
     // Destroys every container in key order.
     void removeAllContainers();
 
+    // Told just before a container is destroyed with all its resources (whatever their counts), while
+    // they are still whole: a holder of one of them lets go of it there. One listener per owner;
+    // adding again replaces it. Main thread.
+    using RemovalListener = std::function<void(const cResourcesContainer& container)>;
+    void addRemovalListener(const void* owner, RemovalListener listener);
+    void removeRemovalListener(const void* owner);
+
     // The container mounted under path's key, or null.
     cResourcesContainer* findContainer(const std::string& path) const;
     // The container key of a path: its last part, with the extension lower-cased.
@@ -73,4 +81,7 @@ private:
     std::map<NameId, cResourceCreator> m_creators;
     std::map<std::string, cResourcesContainer*> m_containers;
     std::map<std::string, NameId> m_extensions;
+    std::map<const void*, RemovalListener> m_removalListeners;
+
+    void destroyContainer(cResourcesContainer* container);
 };

@@ -81,24 +81,30 @@ bool isSafeFileName(const std::string& name) {
 
 // Writes source whole into path: opened for reading and writing (created when missing), emptied,
 // then the whole source copied in.
+// Writes source whole to path through a temporary file renamed over the old one, so a write that
+// fails (no room, no right to write) leaves any earlier file as it was; false, logged, on failure.
 bool writeWhole(const std::string& path, cStream& source) {
-    cFileStream file(path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead);
-    if (!file.isOpen()) {
+    cMemoryStream bytes;
+    auto* memory = dynamic_cast<cMemoryStream*>(&source);
+    if (!memory) {
+        bytes.copyFrom(source, cStream::kAll);
+        memory = &bytes;
+    }
+    if (!saveFile(path, nullptr, *memory)) {
         VLOG(kLogNotice, "Can't write file '%s'", printable(path).c_str());
         return false;
     }
-    file.setSize(0);
-    file.copyFrom(source, cStream::kAll);
     return true;
 }
 
-// Writes source as folder + name after checking that name is a plain file name.
-void writeUserFile(const std::string& folder, const std::string& name, cStream& source) {
+// Writes source as folder + name after checking that name is a plain file name; false when refused
+// or not written (both logged).
+bool writeUserFile(const std::string& folder, const std::string& name, cStream& source) {
     if (!isSafeFileName(name)) {
         VLOG(kLogNotice, "Refused to write '%s': not a plain file name", printable(name).c_str());
-        return;
+        return false;
     }
-    writeWhole(folder + name, source);
+    return writeWhole(folder + name, source);
 }
 
 std::string userFolder(const char* key) {
@@ -323,8 +329,7 @@ std::string gameFolderIn(const std::string& userFolder) {
 
 std::string saveToDocuments(cStream& data, const std::string& name) {
     const std::string folder = gameFolderIn(getDocumentsFolder());
-    writeUserFile(folder, name, data);
-    return folder;
+    return writeUserFile(folder, name, data) ? folder : std::string();
 }
 
 std::string setWallpaper(const std::string& name, cStream& image) {
@@ -332,9 +337,9 @@ std::string setWallpaper(const std::string& name, cStream& image) {
     const std::string fileName = name + ".bmp";
     if (!isSafeFileName(name)) {
         VLOG(kLogNotice, "Refused to write '%s': not a plain file name", printable(fileName).c_str());
-        return folder;
+        return std::string();
     }
-    if (!writeWhole(folder + fileName, image)) return folder;
+    if (!writeWhole(folder + fileName, image)) return std::string();
     std::string path = folder + fileName;
     if (path[0] != '/') path = platform::currentFolder() + "/" + path;
     applyWallpaper(path);
@@ -342,9 +347,10 @@ std::string setWallpaper(const std::string& name, cStream& image) {
 }
 
 std::string installScreensaver(const std::string& name, cStream& program, cStream& data) {
-    const std::string folder = getPicturesFolder();
-    writeUserFile(folder, name + ".scr", program);
-    writeUserFile(folder, name + "_data.dat", data);
+    const std::string folder = gameFolderIn(getPicturesFolder());
+    const bool written =
+        writeUserFile(folder, name + ".scr", program) && writeUserFile(folder, name + "_data.dat", data);
+    if (!written) return std::string();
     VLOG(kLogPlain, "Screensaver saved as '%s'; this system has no screensaver installer\n",
          printable(folder + name + ".scr").c_str());
     return folder;

@@ -46,14 +46,17 @@ constexpr const char* kGameFilesFolder = "Velmor";
 // userFolder + kGameFilesFolder + "/", created when missing (a failure is logged).
 std::string gameFolderIn(const std::string& userFolder);
 
+// Each of these writes through a temporary file renamed over the old one, and returns an empty text
+// (the failure logged) when a name is not a plain file name or the file could not be written; an
+// earlier file of the name is then left as it was.
 // Writes data whole into the game's folder in the documents folder under name; returns that folder
 // (not the file's path).
 std::string saveToDocuments(cStream& data, const std::string& name);
 // Writes image as name + ".bmp" into the game's folder in the pictures folder, makes it the desktop
 // background (stretched) where the desktop offers a standard command for it, and returns that folder.
 std::string setWallpaper(const std::string& name, cStream& image);
-// Writes name + ".scr" and name + "_data.dat" into the pictures folder and returns the folder. This
-// system has no screensaver installer; the files are only written.
+// Writes name + ".scr" and name + "_data.dat" into the game's folder in the pictures folder and
+// returns that folder. This system has no screensaver installer; the files are only written.
 std::string installScreensaver(const std::string& name, cStream& program, cStream& data);
 
 // The system language as a lower-case three-letter code ("enu", "deu", ...), from LC_ALL, LC_MESSAGES

@@ -209,7 +209,8 @@ cGame::cGame() {
     m_holders[kDifficulty].setup(NameId("window_difficulty"), root, true);
     m_holders[kDifficulty].setCreator(&createDifficultyWindow);
     m_holders[kNote].setup(NameId("note"), root, false);
-    m_holders[kMainMenu].setup(NameId("main_menu"), root, true);
+    // The main menu hangs under the camera, like the screens it opens.
+    m_holders[kMainMenu].setup(NameId("main_menu"), scene->camera() ? scene->camera() : root, true);
     // The main menu: built on a loader thread; the cheat settings come from the data configuration.
     m_holders[kMainMenu].setLoader(&cMainMenuLoader::startFor);
     cMainMenu::readCheatSettings();

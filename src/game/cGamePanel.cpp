@@ -20,6 +20,7 @@
 #include "game/cTextFrame.h"
 #include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
+#include "screens/cDialogManager.h"
 #include "screens/cGameMenuWindow.h"
 #include "screens/cGuideWindow.h"
 #include "screens/cMapWindow.h"
@@ -148,7 +149,7 @@ cGamePanel::cGamePanel(const NameId& name, cGameObject* parent) : cSceneWindow(n
         m_guideButton->setEventHandler(onClick, cSharedPtr<cDelegateBase>(makeDelegate(this, &cGamePanel::onGuideClick)));
     }
     cGameObject* sceneRoot = &cGameScene::instance()->root();
-    m_guideHolder.setup(NameId("screen_guide"), sceneRoot, false);
+    m_guideHolder.setup(NameId("guide"), sceneRoot, false);
     m_guideHolder.setCreator(&createGuideWindow);
     m_pauseHolder.setup(NameId("window_pause"), sceneRoot, false);
     m_pauseHolder.setCreator(&createPauseWindow);
@@ -576,7 +577,8 @@ void cGamePanel::onActivation(bool active) {
 
 void cGamePanel::openGameMenu() {
     if (m_guideHolder.window()) return;
-    // Stopping a running dialog waits for the dialog manager.
+    // A running dialog goes from under the menu; it starts again from its first line afterwards.
+    if (cGame* game = cGame::instance(); game && game->dialogManager()) game->dialogManager()->stop();
     cGameMenuWindow::open();
 }
 

@@ -274,8 +274,10 @@ bool cProfileManager::renameProfile(const std::u16string& oldName, const std::u1
     if (found == m_profiles.end()) return false;
     const std::u16string trimmed = trimName(newName);
     if (trimmed.empty() || trimmed == kNoSaveName) return false;
-    if (nameTaken(trimmed, &oldName)) return false;
     if (trimmed == oldName) return true;
+    // Renaming compares names exactly (only creation ignores case): "bob" may become "ALICE" beside
+    // an "Alice", but not "Alice".
+    if (m_profiles.count(trimmed)) return false;
     const std::string slot = found->second;
     m_profiles.erase(found);
     m_profiles[trimmed] = slot;

@@ -56,6 +56,8 @@ public:
     // equal to another profile's ignoring case. allowNoSaveName is for the test entry points.
     bool createProfile(const std::u16string& name, bool allowNoSaveName = false);
     bool deleteProfile(const std::u16string& name);
+    // The trimmed new name, not empty and not the no-save name, unless another profile has exactly
+    // that name (case counts here); the slot file stays.
     bool renameProfile(const std::u16string& oldName, const std::u16string& newName);
     void setCheatMode(bool requested);
     // Replaces the current profile's data, unsaved, by a fresh game state under the no-save name,

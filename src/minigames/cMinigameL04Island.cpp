@@ -110,7 +110,21 @@ void cMinigameL04Island::readSettings(const cSettingsNode* section) {
         std::string direction = entry->text.substr(comma + 1);
         trim(delay);
         trim(direction);
-        m_wave.push_back({static_cast<float>(std::atof(delay.c_str())), NameId(("mg04island_ship_" + direction).c_str())});
+        const float seconds = static_cast<float>(std::atof(delay.c_str()));
+        const NameId scene(("mg04island_ship_" + direction).c_str());
+        // A ship that never sails (no scene for its direction) or never comes (no finite delay) would
+        // let the island count as won, or wait for ever.
+        if (!sceneDescriptionExists(scene)) {
+            VLOG(kLogError, "Minigame %s: %s sails from '%s', which has no ship scene\n", name().toString().c_str(),
+                 key.c_str(), direction.c_str());
+            continue;
+        }
+        if (!std::isfinite(seconds)) {
+            VLOG(kLogError, "Minigame %s: the delay of %s is not a number of seconds\n", name().toString().c_str(),
+                 key.c_str());
+            continue;
+        }
+        m_wave.push_back({seconds, scene});
     }
 }
 

@@ -83,6 +83,14 @@ void cMinigameL08Units::readBoard() {
         cGameObject* unit = childNamed(items[1]);
         cGameObject* startPlace = childNamed(items[2]);
         if (!home || !unit || !startPlace) continue;
+        // A place named as the unit would be moved under a place (maybe itself) and carried along the
+        // links, and a click on it would look for its own place among its children.
+        if (m_places.count(unit)) {
+            VLOG(kLogError, "%s: %s names the place '%s' as its unit\n", name().toString().c_str(), key.c_str(),
+                 items[1].c_str());
+            m_broken = true;
+            continue;
+        }
         // A unit off the places could never be clicked away (its place has no links) and would
         // stand outside the solved test.
         auto start = m_places.find(startPlace);

@@ -27,18 +27,12 @@ const AnimationNames& names() {
 }  // namespace
 
 cMinigameL22Objective::cMinigameL22Objective(const NameId& name, cGameObject* parent) : cMinigame(name, parent) {
-    // A selection lights the neighbours' objects, so every place must hold one from the start.
+    // A place may stay without an object (one that wants nothing is then solved while it stays
+    // empty): the lights and the clicks skip empty places. A board without places is no puzzle.
     refresh(true, true);
     buildSlots();
-    size_t empty = 0;
-    for (const Slot& slot : m_slots)
-        if (!slot.current) ++empty;
     if (m_slots.empty()) {
         VLOG(kLogError, "Minigame %s: the scene has no \"place_1\"\n", name.toString().c_str());
-        m_broken = true;
-    } else if (empty > 0) {
-        VLOG(kLogError, "Minigame %s: %zu of %zu places without an object\n", name.toString().c_str(), empty,
-             m_slots.size());
         m_broken = true;
     }
     m_slots.clear();

@@ -10,6 +10,7 @@
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "screens/cDialogManager.h"
 
 const NameId& onClickEvent() {
     static const NameId id("on_click");
@@ -66,10 +67,14 @@ void hideLocation() {
     if (cGameLocation* location = game ? game->currentLocation() : nullptr) location->setVisible(false);
 }
 
-bool closePanel() {
+bool closePanel(bool alsoWhenDialogWantsIt) {
     cGame* game = cGame::instance();
     cGamePanel* panel = game ? game->panel() : nullptr;
-    if (!panel || !panel->isReallyVisible()) return false;
+    if (!panel) return false;
+    cDialogManager* dialogs = game->dialogManager();
+    const bool pending = dialogs && dialogs->panelChangePending();
+    if (!panel->isReallyVisible() && !(alsoWhenDialogWantsIt && pending)) return false;
+    if (dialogs) dialogs->clearPanelChangePending();
     panel->close();
     return true;
 }

@@ -24,10 +24,12 @@ bool propertyBool(cGameObject* object, const char* name);
 void setPropertyBool(cGameObject* object, const char* name, bool value);
 
 // A full screen covers the game: the current location is hidden, and the game panel closed when it
-// shows (closePanel is true then). On leaving, the location shows again, and the panel when the
-// screen closed it and the game state still has it shown.
+// shows (closePanel is true then). The dialog manager's pending panel change is dropped with it, so a
+// running dialog does not bring the panel back over the screen; alsoWhenDialogWantsIt closes the
+// panel too while that change is pending though the panel is not (yet) visible. On leaving, the
+// location shows again, and the panel when the screen closed it and the game state still has it shown.
 void hideLocation();
-bool closePanel();
+bool closePanel(bool alsoWhenDialogWantsIt = false);
 void showLocationAndPanel(bool panelWasClosed);
 
 template <typename Owner>

@@ -2,6 +2,11 @@
 // popup at a time (unlocks before progress notices).
 #include "screens/cAchivementsManager.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "app/cResourceManager.h"
+#include "app/cResourcesContainer.h"
 #include "app/cScriptState.h"
 #include "app/cTextManager.h"
 #include "core/StringUtils.h"
@@ -39,7 +44,10 @@ cAchievementPopup::cAchievementPopup(const NameId& scene, const std::string& ach
         for (cGameObject* icon : icons->children()) icon->setVisible(icon->name().toString() == achievement);
     }
     if (cGameObject* caption = findByMarker(std::string("caption"))) {
-        caption->properties().find("text")->setString(localizedUtf8("achivements\\misc\\unlock_title"));
+        // A progress report is no unlock: it has a title of its own.
+        const char* title =
+            scene == progressScene() ? "achivements\\misc\\progress_title" : "achivements\\misc\\unlock_title";
+        caption->properties().find("text")->setString(localizedUtf8(title));
     }
     if (cGameObject* text = findByMarker(std::string("text"))) {
         text->properties().find("text")->setString(localizedUtf8("achivements\\caption\\" + achievement));
@@ -59,9 +67,22 @@ cAchievementPopup::~cAchievementPopup() {
 
 // ---- The manager ----
 
-cAchivementsManager::cAchivementsManager() { reloadScript(); }
+cAchivementsManager::cAchivementsManager() {
+    // The script lives in the content: when its container goes (content unloaded before the program
+    // ends, as tests and the packer do), the manager lets go of it first instead of keeping a
+    // reference into a destroyed resource.
+    cResourceManager::instance()->addRemovalListener(this, [this](const cResourcesContainer& container) {
+        const std::vector<cResource*>& resources = container.resources();
+        if (m_script && std::find(resources.begin(), resources.end(), m_script.get()) != resources.end())
+            releaseScript();
+    });
+    reloadScript();
+}
 
-cAchivementsManager::~cAchivementsManager() { releaseScript(); }
+cAchivementsManager::~cAchivementsManager() {
+    releaseScript();
+    if (cResourceManager::isAlive()) cResourceManager::existing()->removeRemovalListener(this);
+}
 
 void cAchivementsManager::reloadScript() {
     m_script.release();

@@ -13,7 +13,8 @@
 class cAchievementPopup : public cSceneWindow {
 public:
     // Built from the scene of that name with no parent: only the icon named like the achievement
-    // shows, the caption gets the unlock title and the text the achievement's caption; the popup
+    // shows, the caption gets the unlock title (the progress title in a progress popup) and the
+    // text the achievement's caption; the popup
     // deletes itself after hiding and sounds "achievement_unlocked" as it shows.
     cAchievementPopup(const NameId& scene, const std::string& achievement, cGameObject* parent);
     // Tells a living manager that its popup is gone; after the manager is gone it fires nothing.

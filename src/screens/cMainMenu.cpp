@@ -30,6 +30,11 @@ namespace {
 constexpr int kKeyF8 = 0x42;
 constexpr int kKeyU = 0x16;
 
+const NameId& premiumShow() {
+    static const NameId id("premium_show");
+    return id;
+}
+
 std::string& cheatCodeSetting() {
     static std::string code = "quilmest";
     return code;
@@ -147,6 +152,19 @@ void cMainMenu::update(float dt) {
         (*global)["extra_game_complete"] = on ? "true" : "false";
         cWin32Data::instance()->setWindowTitle(on ? "Collector: on" : "Collector: off");
     }
+    // The extras transition: the hub shows once the menu's "premium_show" has played (at once
+    // without one), and the menu goes when the hub is up.
+    if (m_transitionHub) {
+        if (!m_transitionHub->isVisible()) {
+            if (!animations().isPlaying(premiumShow())) {
+                cSndChannel& effects = cSnd::instance()->soundChannel();
+                if (m_ambient && effects.isPlaying(m_ambient.get())) effects.fadeOut(m_ambient.get());
+                m_transitionHub->show();
+            }
+        } else if (m_transitionHub->state() == kShown) {
+            setFlags(kDeleteMe, true, false);
+        }
+    }
 }
 
 void cMainMenu::onStartGame(cGameObject* /*sender*/) {
@@ -180,9 +198,14 @@ void cMainMenu::onAchievements(cGameObject* /*sender*/) {
 }
 
 void cMainMenu::onExtrasTransition(cGameObject* /*sender*/) {
-    if (!cGameState::current()) return;
-    close();
-    openExtras(false);
+    if (!cGameState::current() || m_transitionHub) return;
+    animations().play(premiumShow());
+    // The hub waits, hidden, for the menu's animation; update shows it then.
+    cGameScene* scene = cGameScene::instance();
+    m_transitionHub = new cExtrasMenu(NameId("menu_extra"), scene->camera());
+    if (cGame* game = cGame::instance())
+        m_transitionHub->setEventHandler(NameId("on_exit"),
+                                         cSharedPtr<cDelegateBase>(makeDelegate(game, &cGame::returnToMainMenu)));
     cWin32Data::instance()->resetFrameClock();
 }
 

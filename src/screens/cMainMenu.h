@@ -7,6 +7,7 @@
 #include "app/cResource.h"
 #include "screens/cMainMenuWindow.h"
 
+class cExtrasMenu;
 class cSoundResource;
 
 class cMainMenu : public cMainMenuWindow {
@@ -30,6 +31,9 @@ public:
     static void onCreditsSkipped(cGameObject* sender);
 
     cSoundResource* ambientLoop() const { return m_ambient.get(); }
+    // The extras hub built by the "ce" transition, hidden until the menu's "premium_show" has
+    // played; null before.
+    cExtrasMenu* transitionHub() const { return m_transitionHub; }
 
     // The text typed into the cheat field that switches cheat mode on; empty switches the code off.
     static const std::string& configuredCheatCode();
@@ -44,6 +48,7 @@ private:
     // the extras room at once.
     static void openExtras(bool intoExtraRoom);
     cResourceHandle<cSoundResource> m_ambient;
+    cExtrasMenu* m_transitionHub = nullptr;
     // Set on the loader thread, opened by the first show on the main thread.
     bool m_openLinkPending = false;
 };

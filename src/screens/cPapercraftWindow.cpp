@@ -5,6 +5,7 @@
 #include "app/cTextManager.h"
 #include "core/ShellServices.h"
 #include "core/StringUtils.h"
+#include "core/cLog.h"
 #include "core/cStream.h"
 #include "screens/cMessageBox.h"
 
@@ -36,7 +37,15 @@ void cPapercraftWindow::savePdf(const std::string& resource, const std::string& 
     cMemoryStream pdf;
     if (!cDataResource::readByName(NameId(resource), pdf)) return;
     const std::string folder = saveToDocuments(pdf, fileName);
-    if (folder.empty()) return;
+    if (folder.empty()) {
+        // The writer has logged why; the player learns that nothing was saved.
+        VLOG(kLogError, "Papercraft: %s was not saved\n", fileName.c_str());
+        if (cTextManager* texts = cTextManager::instance()) {
+            cMessageBox::showOk(texts->getText(NamePath("pdf_failed_title")),
+                                texts->getText(NamePath("pdf_failed_message")), cSharedPtr<cDelegateBase>());
+        }
+        return;
+    }
     if (cTextManager* texts = cTextManager::instance()) {
         cMessageBox::showOk(texts->getText(NamePath("pdf_path_title")),
                             texts->getText(NamePath("pdf_path_message")) + utf8ToWide(folder),

@@ -144,7 +144,7 @@ cSkullsRoom::~cSkullsRoom() {
 void cSkullsRoom::show() {
     cHelpPhaseWindow::show();
     hideLocation();
-    if (closePanel()) m_panelHidden = true;
+    if (closePanel(true)) m_panelHidden = true;
     if (m_statistics) {
         const cGameState* state = cGameState::current();
         const int found = state ? static_cast<int>(state->foundSkulls.size()) : 0;

@@ -96,7 +96,9 @@ std::u16string cToastWindow::expandVariables(const std::u16string& text) {
     const std::map<std::string, std::string>& global = scope->second;
 
     std::u16string result = text;
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
+    int replacements = 0;
+    bool cut = false;
+    for (int pass = 0; pass < kMaxPasses && !cut; ++pass) {
         bool replaced = false;
         size_t at = result.find(open);
         while (at != std::u16string::npos) {
@@ -107,13 +109,23 @@ std::u16string cToastWindow::expandVariables(const std::u16string& text) {
             size_t next = end + 1;
             if (variable != global.end()) {
                 const std::u16string value = utf8ToWide(variable->second);
-                result.replace(at, end + 1 - at, value);
+                const size_t reference = end + 1 - at;
+                if (replacements >= kMaxReplacements || result.size() - reference + value.size() > kMaxExpandedLength) {
+                    cut = true;
+                    break;
+                }
+                result.replace(at, reference, value);
                 next = at + value.size();
                 replaced = true;
+                ++replacements;
             }
             at = result.find(open, next);
         }
         if (!replaced) break;
+    }
+    if (cut) {
+        VLOG(kLogNotice, "Toast: the variables of \"%s\" expand too far; the rest stays as written\n",
+             toUtf8(text.substr(0, 64)).c_str());
     }
     return result;
 }

@@ -33,9 +33,14 @@ public:
     // Replaces every "[V:name]" whose "global" variable exists with its value. A value is not searched
     // again in the same pass (so a value holding its own reference ends), but a further pass expands
     // references the values brought in, up to kMaxPasses passes. An unknown name, a reference without
-    // its "]" and any reference while there is no game state stay as written.
+    // its "]" and any reference while there is no game state stay as written. Values that hold
+    // references to themselves or to each other could grow the text without end: no replacement is
+    // made that would take the text past kMaxExpandedLength units, and at most kMaxReplacements are
+    // made in all; the references left then stay as written (logged once per text).
     static std::u16string expandVariables(const std::u16string& text);
     static constexpr int kMaxPasses = 8;
+    static constexpr size_t kMaxExpandedLength = 4096;
+    static constexpr int kMaxReplacements = 256;
 
     // A toast whose shown state has neither a "working" animation nor a "close" button closes after
     // this many seconds.

@@ -103,8 +103,16 @@ void cWallpaperWindow::onInstall(cGameObject*) {
         return;
     }
     const std::string folder = setWallpaper(fileName(m_index), image);
-    if (folder.empty()) return;
     cTextManager* texts = cTextManager::instance();
+    if (folder.empty()) {
+        // The writer has logged why; the player learns that nothing was installed.
+        VLOG(kLogError, "Wallpaper '%s' was not saved; nothing installed\n", name.c_str());
+        if (texts) {
+            cMessageBox::showOk(texts->getText(NamePath("wallpaper_failed_title")),
+                                texts->getText(NamePath("wallpaper_failed_message")), cSharedPtr<cDelegateBase>());
+        }
+        return;
+    }
     if (!texts) return;
     cMessageBox::showOk(texts->getText(NamePath("wallpaper_path_title")),
                         texts->getText(NamePath("wallpaper_path_message")) + utf8ToWide(folder),

@@ -248,11 +248,11 @@ TEST_F(ShellTest, SaveToDocumentsWritesTheWholeFileAndReturnsTheFolder) {
     saveToDocuments(second, "printable.txt");
     EXPECT_EQ(readText(folder + "printable.txt"), "short");
 
-    // Names that would leave the folder are refused.
+    // Names that would leave the folder are refused: no folder is reported.
     m_capture.entries.clear();
     cMemoryStream third = streamOf("x");
     for (const char* name : {"../escape.txt", "sub/file.txt", "..\\escape.txt", "..", ""})
-        EXPECT_EQ(saveToDocuments(third, name), folder);
+        EXPECT_EQ(saveToDocuments(third, name), "");
     EXPECT_FALSE(fs::exists(m_home / "escape.txt"));
     EXPECT_EQ(m_capture.entries.size(), 5u);
 }
@@ -292,16 +292,36 @@ TEST_F(ShellTest, WallpaperElsewhereIsOnlySaved) {
     EXPECT_NE(allLog().find("no standard command"), std::string::npos) << allLog();
 }
 
-TEST_F(ShellTest, ScreensaverWritesItsTwoFilesOnly) {
+TEST_F(ShellTest, ScreensaverWritesItsTwoFilesOnlyIntoTheGamesFolder) {
     fs::create_directories(m_home / "Pictures");
     writeUserDirs("XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+    std::ofstream(m_home / "Pictures" / "waves.scr") << "mine";
     cMemoryStream program = streamOf("program bytes");
     cMemoryStream data = streamOf("data bytes");
     const std::string folder = installScreensaver("waves", program, data);
-    EXPECT_EQ(folder, (m_home / "Pictures").string() + "/");
+    EXPECT_EQ(folder, (m_home / "Pictures" / kGameFilesFolder).string() + "/");
     EXPECT_EQ(readText(folder + "waves.scr"), "program bytes");
     EXPECT_EQ(readText(folder + "waves_data.dat"), "data bytes");
+    EXPECT_EQ(readText(m_home / "Pictures" / "waves.scr"), "mine") << "the player's file of that name stays";
     EXPECT_TRUE(g_launches.empty());
+}
+
+TEST_F(ShellTest, AFileThatCannotBeWrittenGivesNoFolderAndKeepsAnEarlierFile) {
+    fs::create_directories(m_home / "Pictures" / kGameFilesFolder);
+    fs::create_directories(m_home / "Docs");
+    writeUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+    // Folders stand where the files would go, and a file where the documents' game folder would go.
+    fs::create_directories(m_home / "Pictures" / kGameFilesFolder / "forest.bmp");
+    fs::create_directories(m_home / "Pictures" / kGameFilesFolder / "waves.scr");
+    std::ofstream(m_home / "Docs" / kGameFilesFolder) << "not a folder";
+    m_capture.entries.clear();
+    cMemoryStream bytes = streamOf("BM");
+    EXPECT_EQ(setWallpaper("forest", bytes), "");
+    EXPECT_EQ(saveToDocuments(bytes, "book.pdf"), "");
+    EXPECT_EQ(installScreensaver("waves", bytes, bytes), "");
+    EXPECT_TRUE(g_launches.empty()) << "nothing is made the wallpaper";
+    EXPECT_NE(allLog().find("Can't write file"), std::string::npos) << allLog();
+    EXPECT_EQ(readText(m_home / "Docs" / kGameFilesFolder), "not a folder");
 }
 
 TEST(Language, LocaleNamesMapToThreeLetterCodes) {

@@ -102,6 +102,7 @@ sleep 1.5
 # shellcheck disable=SC2086
 click_design $guide_button_at
 logged "$log" "Guide: the chapter list" "the panel's guide button opens the guide at its chapter list"
+check "the guide is built from its scene \"guide\"" bash -c "! grep -qF 'Scene description guide not found' '$log'"
 sleep 0.5
 root_shot guide_list
 # shellcheck disable=SC2086

@@ -16,10 +16,11 @@
 #include "game/GameMain.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
-#include "minigames/cMinigame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "game/cProfileManager.h"
+#include "minigames/cMinigame.h"
+#include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
 #include "scene/cSceneLoaderBase.h"
 #include "sound/cDirectSound.h"
@@ -71,18 +72,21 @@ TEST_F(GameTest, ConstructionBuildsItsPartsAndDestructionLetsGo) {
         // The profiles live in the player's data folder.
         EXPECT_TRUE(fs::exists(profileFolder() + "profile_desc.info"));
         EXPECT_FALSE(cProfileManager::instance()->cheat());
-        // The holders and their loader flags.
+        // The holders, their parents (the main menu hangs under the camera) and their loader flags.
         struct Holder {
             cGame::HolderIndex index;
             const char* name;
             bool loader;
+            cGameObject* parent;
         };
-        for (const Holder& h : {Holder{cGame::kMainMenu, "main_menu", true}, Holder{cGame::kComics, "comics", false},
-                                Holder{cGame::kGamePanel, "games_panel", false}, Holder{cGame::kDiary, "diary", false},
-                                Holder{cGame::kNote, "note", false},
-                                Holder{cGame::kDifficulty, "window_difficulty", true}}) {
+        cGameObject* camera = cGameScene::instance()->camera();
+        for (const Holder& h :
+             {Holder{cGame::kMainMenu, "main_menu", true, camera}, Holder{cGame::kComics, "comics", false, &root},
+              Holder{cGame::kGamePanel, "games_panel", false, &root}, Holder{cGame::kDiary, "diary", false, &root},
+              Holder{cGame::kNote, "note", false, &root},
+              Holder{cGame::kDifficulty, "window_difficulty", true, &root}}) {
             EXPECT_EQ(game.holder(h.index).sceneName(), NameId(h.name));
-            EXPECT_EQ(game.holder(h.index).parent(), &root) << h.name;
+            EXPECT_EQ(game.holder(h.index).parent(), h.parent) << h.name;
             EXPECT_EQ(game.holder(h.index).loaderFlag(), h.loader) << h.name;
         }
         // The bindings are registered before the "main" script is taken, so its state has them.

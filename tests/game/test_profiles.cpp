@@ -212,9 +212,10 @@ TEST_F(ProfilesTest, RenamingAppliesTheNameChecksAndKeepsTheSlotFile) {
         std::u16string from, to;
         bool renamed;
     } cases[] = {
-        {u"Bob", u"", false},          {u"Bob", u"  \t", false},     {u"Bob", u"ANNA", false},
-        {u"Bob", u" anna ", false},    {u"Bob", u"*moonfox*", false}, {u"nobody", u"Carl", false},
-        {u"Bob", u"BOB", true},        {u"BOB", u"  Robert ", true},
+        {u"Bob", u"", false},          {u"Bob", u"  \t", false},    {u"Bob", u" anna ", false},
+        {u"Bob", u"*moonfox*", false}, {u"nobody", u"Carl", false}, {u"Bob", u"BOB", true},
+        {u"BOB", u"ANNA", true},  // renaming compares exactly: "anna" is another name
+        {u"ANNA", u"  Robert ", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(manager->renameProfile(c.from, c.to), c.renamed) << toUtf8(c.from) << " -> " << toUtf8(c.to);

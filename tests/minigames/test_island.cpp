@@ -94,6 +94,13 @@ spawn_3 = 1, nw
 attack_time = 0.5
 [mgame_l04_bare]
 spawn_1 = 1, ne
+[mgame_l04_nowhere]
+attack_time = 0.5
+spawn_1 = 0.2, north
+[mgame_l04_never]
+attack_time = 0.5
+spawn_1 = nan, ne
+spawn_2 = inf, sw
 [mgame_l04_late]
 attack_time = 0.5
 spawn_1 = 0.5, ne
@@ -108,7 +115,8 @@ protected:
         write("game_pack/minigames.ini", kTuning);
         cGameScene::instance()->registerCreator(NameId("island_test_hull"), &createObject<cTestHull>);
         cGameScene::instance()->registerCreator(NameId("island_test_tower"), &createObject<cTestTower>);
-        for (const char* key : {"mgame_l04", "mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late"})
+        for (const char* key : {"mgame_l04", "mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none",
+                                "mgame_l04_late", "mgame_l04_nowhere", "mgame_l04_never"})
             m_scenes.add(key, islandScene());
         m_scenes.add("mgame_l04_bare", "<s><object name=\"frame\"/></s>");
         m_scenes.add("mg04island_ship_ne", shipScene(800, 600));
@@ -116,8 +124,8 @@ protected:
         m_scenes.add("mg04island_ship_se", shipScene(800, 150));
         m_scenes.add("mg04island_ship_nw", shipScene(200, 600));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        for (const char* key :
-             {"mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none", "mgame_l04_late", "mgame_l04_bare"}) {
+        for (const char* key : {"mgame_l04_order", "mgame_l04_gap", "mgame_l04_silent", "mgame_l04_none",
+                                "mgame_l04_late", "mgame_l04_bare", "mgame_l04_nowhere", "mgame_l04_never"}) {
             m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
                 return new cMinigameL04Island(name, parent);
             };
@@ -333,13 +341,22 @@ TEST_F(IslandTest, TheLastHeartBrokenSinksTheFleetAndRestartsTheWaveWithEveryHea
 }
 
 TEST_F(IslandTest, WithoutItsTuningSectionShipsOrTowersTheIslandIsLoggedAndCanOnlyBeSkipped) {
-    // No section; a section without ships; a scene without towers and hearts.
-    for (const char* key : {"mgame_l04_none", "mgame_l04_silent", "mgame_l04_bare"}) {
+    // No section; a section without ships; a scene without towers and hearts; ships only from a
+    // direction without a ship scene, or after no finite delay: the island is never won by them.
+    const std::pair<const char*, const char*> cases[] = {
+        {"mgame_l04_none", ""},
+        {"mgame_l04_silent", ""},
+        {"mgame_l04_bare", ""},
+        {"mgame_l04_nowhere", "spawn_1 sails from 'north', which has no ship scene"},
+        {"mgame_l04_never", "the delay of spawn_2 is not a number of seconds"},
+    };
+    for (const auto& [key, why] : cases) {
         SCOPED_TRACE(key);
         resetEvents();
         LogCapture log;
         cMinigameL04Island* island = open(key);
         ASSERT_NE(island, nullptr);
+        EXPECT_TRUE(log.contains(why));
         EXPECT_TRUE(log.contains("Failed to init minigame!"));
         EXPECT_TRUE(island->isBroken());
         replay.frames(60);

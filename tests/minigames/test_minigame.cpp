@@ -1,11 +1,24 @@
 // The minigame base and the steps minigame, played through the input replay: the order of the
 // reported events for a win, a skip and a stop; the hint charge; the pending win on destruction;
-// the saved open minigame; the factory; the steps rules and a scene without its objects.
+// a win held back while a dialog runs; the saved open minigame with the buttons it holds; the
+// factory and its whole table; the steps rules and a scene without its objects.
 #include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
 #include "minigames/MinigameReplay.h"
+#include "minigames/cMinigameL01Shuffle.h"
+#include "minigames/cMinigameL03Boat.h"
+#include "minigames/cMinigameL04Island.h"
+#include "minigames/cMinigameL05Hook.h"
+#include "minigames/cMinigameL08Maze.h"
+#include "minigames/cMinigameL08Units.h"
 #include "minigames/cMinigameL12Steps.h"
+#include "minigames/cMinigameL22Objective.h"
+#include "minigames/cMinigameL23Bridge.h"
+#include "minigames/cMinigameL28Traverse.h"
+#include "minigames/cMinigameL29Hands.h"
+#include "screens/cDialogManager.h"
 #include "support/LogCapture.h"
 
 using minigametest::MinigameFixture;
@@ -44,6 +57,9 @@ protected:
         m_scenes.add("mgame_plain", kPlainScene);
         m_scenes.add("mgame_l12", stepsScene(5));
         m_scenes.add("mgame_l12_bare", "<s><object name=\"frame\"/></s>");
+        // A one-line dialog whose speaker has no scene: it runs until it is stopped.
+        write("game_pack/dialogues.xml",
+              R"(<d><g name="room"><d name="aside"><l name="Nobody" text="Hm."/></d></g></d>)");
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
         m_game->minigameCreators()[NameId("mgame_plain")] = [](const NameId& name, cGameObject* parent) {
             return new cPlainMinigame(name, parent);
@@ -164,6 +180,52 @@ TEST_F(MinigameTest, TheCheatKeyCompletesOnlyInCheatMode) {
     minigame->stop();
 }
 
+template <class T>
+bool builds(cGameObject* object) {
+    return dynamic_cast<T*>(object) != nullptr;
+}
+
+TEST_F(MinigameTest, ARunningDialogHoldsTheWinBackUntilItEnds) {
+    cMinigame* minigame = open("mgame_plain");
+    ASSERT_NE(minigame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(settle(minigame));
+    cDialogManager* dialogs = m_game->dialogManager();
+    ASSERT_NE(dialogs, nullptr);
+    state->dialogQueue = {{"room", "aside"}};
+    dialogs->update(0.0f);
+    ASSERT_TRUE(m_game->isDialogRunning());
+    minigame->complete();
+    replay.frames(60);
+    EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,") << "no win while the dialog runs";
+    EXPECT_EQ(cMinigame::current, minigame);
+    dialogs->stop();
+    state->dialogQueue.clear();
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+    EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
+}
+
+TEST_F(MinigameTest, EveryKeyOfTheFactoryTableBuildsItsMinigame) {
+    const std::pair<const char*, bool (*)(cGameObject*)> table[] = {
+        {"mgame_l01", &builds<cMinigameL01Shuffle>}, {"mgame_l03", &builds<cMinigameL03Boat>},
+        {"mgame_l04", &builds<cMinigameL04Island>},  {"mgame_l05", &builds<cMinigameL05Hook>},
+        {"mgame_l08", &builds<cMinigameL08Units>},   {"mgame_l08_2", &builds<cMinigameL08Maze>},
+        {"mgame_l12", &builds<cMinigameL12Steps>},   {"mgame_l22", &builds<cMinigameL22Objective>},
+        {"mgame_l23", &builds<cMinigameL23Bridge>},  {"mgame_l28", &builds<cMinigameL28Traverse>},
+        {"mgame_l29", &builds<cMinigameL29Hands>},
+    };
+    // The pairs and track minigames' keys are taken over by the shuffle and the island.
+    cGame::CreatorMap& creators = m_game->minigameCreators();
+    for (const auto& entry : table) {
+        SCOPED_TRACE(entry.first);
+        const auto found = creators.find(NameId(entry.first));
+        ASSERT_NE(found, creators.end());
+        cGameObject* minigame = found->second(NameId(entry.first), nullptr);
+        EXPECT_TRUE(entry.second(minigame));
+        EXPECT_EQ(minigame->name(), NameId(entry.first));
+        delete minigame;
+    }
+}
+
 TEST_F(MinigameTest, AnUnknownKeyIsLoggedAndOpensNothing) {
     LogCapture log;
     EXPECT_EQ(open("mgame_nowhere"), nullptr);
@@ -185,6 +247,17 @@ TEST_F(MinigameTest, ALocationKeepsItsOpenMinigameUntilWonAndAgainAfterTheMainMe
     cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
     room->run();
     room->update(0.0f);
+    // The room is the current location under a panel with its diary button.
+    m_scenes.add("games_panel", "<s><object name=\"diary\" marker=\"note\"/></s>");
+    m_game->holder(cGame::kGamePanel).open();
+    replay.frame();
+    ASSERT_NE(m_game->panel(), nullptr);
+    cGameObject* note = m_game->panel()->findByMarker(std::string("note"));
+    cGameObject* back = room->findByMarker(std::string("back"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(back, nullptr);
+    m_game->setCurrentLocation(room);
+
     m_game->openMinigame(room, "mgame_plain");
     cMinigame* minigame = cMinigame::current;
     ASSERT_NE(minigame, nullptr);
@@ -192,8 +265,23 @@ TEST_F(MinigameTest, ALocationKeepsItsOpenMinigameUntilWonAndAgainAfterTheMainMe
     cLocationState& saved = state->locationState(NameId("loc_room"));
     EXPECT_EQ(saved.pendingMinigame, "mgame_plain");
     ASSERT_NO_FATAL_FAILURE(settle(minigame));
+    EXPECT_FALSE(back->isEnabled()) << "the location's way back waits for the minigame";
+    EXPECT_FALSE(note->isEnabled()) << "so does the diary";
 
-    // Back to the main menu: the minigame stops but stays the location's open one.
+    // Won: the location forgets it, and the buttons come back.
+    minigame->complete();
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+    EXPECT_EQ(saved.pendingMinigame, "");
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_TRUE(note->isEnabled());
+
+    // Opened again, then back to the main menu: the minigame stops but stays the location's open one.
+    m_game->setCurrentLocation(nullptr);
+    m_game->openMinigame(room, "mgame_plain");
+    minigame = cMinigame::current;
+    ASSERT_NE(minigame, nullptr);
+    EXPECT_EQ(saved.pendingMinigame, "mgame_plain");
+    ASSERT_NO_FATAL_FAILURE(settle(minigame));
     m_game->returnToMainMenu();
     EXPECT_EQ(saved.pendingMinigame, "mgame_plain");
     EXPECT_EQ(m_game->runningMinigame(), nullptr);

@@ -1,6 +1,7 @@
 // The objective swap minigame through the input replay: objects assigned to places by their pick
 // boxes, the selection and its lights, swaps with neighbours only, the check of the wanted objects,
-// and scenes that leave a place without an object.
+// places left without an object (played; one that wants nothing is solved while it stays empty),
+// and a scene without places.
 #include <string>
 #include <vector>
 
@@ -76,47 +77,74 @@ protected:
 }  // namespace
 
 TEST_F(ObjectiveTest, ObjectsBelongToThePlaceWithinTenUnitsAfterTruncation) {
+    // The objects on the first two places (0: none); a place left without an object is played.
     struct Case {
         const char* key;
-        bool broken;
-        const char* message;
+        int first, second;
     };
     const Case cases[] = {
-        {"mgame_l22", false, ""},
-        {"mgame_l22_near", false, ""},  // (10.9, -10) truncates to (10, -10)
-        {"mgame_l22_far_x", true, "1 of 4 places without an object"},  // 11 away: the first place stays empty
-        {"mgame_l22_far_y", true, "1 of 4 places without an object"},
-        {"mgame_l22_three", true, "1 of 4 places without an object"},
-        {"mgame_l22_none", true, "has no \"place_1\""},
+        {"mgame_l22", 2, 1},       {"mgame_l22_near", 2, 1},   // (10.9, -10) truncates to (10, -10)
+        {"mgame_l22_far_x", 2, 0},                             // 11 away: object 1 belongs to no place
+        {"mgame_l22_far_y", 2, 0}, {"mgame_l22_three", 1, 2},  // the fourth place stays empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         LogCapture log;
         cMinigameL22Objective* objective = openObjective(c.key);
         ASSERT_NE(objective, nullptr);
-        EXPECT_EQ(objective->isBroken(), c.broken);
-        if (c.broken) {
-            EXPECT_TRUE(log.contains(c.message));
-        }
-        EXPECT_EQ(log.contains(std::string("Minigame ") + c.key + ":"), c.broken);
-        if (c.broken) {
-            clickPlace(3);
-            clickPlace(4);
-            replay.frames(30);
-            EXPECT_FALSE(objective->isCompleted());
-            objective->skip();
-            EXPECT_TRUE(objective->isCompleted());
-        } else {
-            ASSERT_EQ(objective->slots().size(), 4u);
-            EXPECT_EQ(objective->slots()[0].current, object(objective, 2));
-            EXPECT_EQ(objective->slots()[1].current, object(objective, 1));
-            // Put on the place's rest position by the starting step.
-            EXPECT_FLOAT_EQ(at(object(objective, 2)).x, 200.0f);
-            EXPECT_FLOAT_EQ(at(object(objective, 2)).y, 600.0f);
-            objective->stop();
-        }
+        EXPECT_FALSE(objective->isBroken());
+        EXPECT_FALSE(log.contains(std::string("Minigame ") + c.key + ":"));
+        ASSERT_EQ(objective->slots().size(), 4u);
+        EXPECT_EQ(objective->slots()[0].current, object(objective, c.first));
+        EXPECT_EQ(objective->slots()[1].current, c.second ? object(objective, c.second) : nullptr);
+        // Put on the place's rest position by the starting step.
+        EXPECT_FLOAT_EQ(at(object(objective, c.first)).x, 200.0f);
+        EXPECT_FLOAT_EQ(at(object(objective, c.first)).y, 600.0f);
+        objective->stop();
         ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
     }
+}
+
+TEST_F(ObjectiveTest, ABoardWithoutPlacesIsLoggedAndCanOnlyBeSkipped) {
+    LogCapture log;
+    cMinigameL22Objective* objective = openObjective("mgame_l22_none");
+    ASSERT_NE(objective, nullptr);
+    EXPECT_TRUE(objective->isBroken());
+    EXPECT_TRUE(log.contains("has no \"place_1\""));
+    clickPlace(3);
+    clickPlace(4);
+    replay.frames(30);
+    EXPECT_FALSE(objective->isCompleted());
+    objective->skip();
+    EXPECT_TRUE(objective->isCompleted());
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+}
+
+TEST_F(ObjectiveTest, AnEmptyPlaceThatWantsNothingIsSolvedWhileItStaysEmpty) {
+    // Three objects on the first three places; the fourth wants object "4", which does not exist.
+    cMinigameL22Objective* objective = openObjective("mgame_l22_three");
+    ASSERT_NE(objective, nullptr);
+    ASSERT_EQ(objective->slots().size(), 4u);
+    EXPECT_EQ(objective->slots()[3].current, nullptr);
+    EXPECT_EQ(objective->slots()[3].wanted, nullptr);
+    // The third object lights only its neighbour above; the empty place below takes no click.
+    clickPlace(3);
+    EXPECT_EQ(objective->selectedIndex(), 2);
+    EXPECT_EQ(plays(object(objective, 2), "yellow_on"), 1);
+    clickPlace(4);
+    EXPECT_EQ(objective->gameState(), cMinigameL22Objective::kSelected) << "the selection stays";
+    clickPlace(3);  // cancelled
+    ASSERT_EQ(objective->gameState(), cMinigameL22Objective::kWaiting);
+    // A swap away and back: solved, with nothing on the place that wants nothing.
+    clickPlace(1);
+    clickPlace(2);
+    ASSERT_TRUE(replay.until([&] { return objective->gameState() == cMinigameL22Objective::kWaiting; }, 60));
+    EXPECT_FALSE(objective->isCompleted());
+    clickPlace(1);
+    clickPlace(2);
+    ASSERT_TRUE(replay.until([&] { return objective->isCompleted(); }, 60));
+    ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+    EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
 }
 
 TEST_F(ObjectiveTest, ASelectionLightsItsObjectAndTheNeighboursThatExist) {

@@ -1,6 +1,6 @@
 // The units-and-links minigame played through the input replay: moves along the first free link,
 // the lights, the solved rule with its empty spare places, and boards whose units stand off the
-// places.
+// places or are places themselves.
 #include <string>
 
 #include "minigames/MinigameReplay.h"
@@ -65,6 +65,11 @@ unit_2 = place_2, a, place_1
 link_1 = place_1, place_3, m13
 link_2 = place_1, place_2, m12
 unit_1 = place_2, a, place_1
+[unit_is_place]
+link_1 = place_1, place_2, m12
+unit_1 = place_2, place_2, place_1
+[own_parent]
+unit_1 = place_1, place_1, place_1
 )";
 
 class UnitsTest : public MinigameFixture {
@@ -73,8 +78,8 @@ protected:
         MinigameFixture::SetUp();
         write("game_pack/minigames.ini", kBoards);
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        const auto keys = {"cycle", "spare_empty", "spare_taken", "home", "unit_off", "link_off", "no_units", "shared_start",
-                           "twice", "fork"};
+        const auto keys = {"cycle",    "spare_empty",  "spare_taken", "home", "unit_off",      "link_off",
+                           "no_units", "shared_start", "twice",       "fork", "unit_is_place", "own_parent"};
         for (const char* key : keys) m_scenes.add(key, unitsScene());
         registerMinigame<cMinigameL08Units>(keys);
     }
@@ -209,7 +214,10 @@ TEST_F(UnitsTest, LeavingHomeTurnsTheLightOffAtOnceAndABoardStartingSolvedWaitsF
 }
 
 TEST_F(UnitsTest, AUnitOrLinkOffItsOwnPlaceIsLoggedAndTheBoardCanOnlyBeSkipped) {
-    for (const char* key : {"unit_off", "link_off", "no_units", "shared_start", "twice"}) {
+    // A place named as a unit would be carried under a place (its own, even) and a click on it
+    // would never end.
+    for (const char* key :
+         {"unit_off", "link_off", "no_units", "shared_start", "twice", "unit_is_place", "own_parent"}) {
         SCOPED_TRACE(key);
         LogCapture log;
         cMinigameL08Units* units = open(key);

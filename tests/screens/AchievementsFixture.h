@@ -37,7 +37,8 @@ function onApplyAchivement(a, k, v) game_set_var("log", "apply", game_get_var("l
                                   R"(<object name="icons" marker="icons"><object name="a"/><object name="b"/><object name="c"/></object>
                                      <object name="area" marker="achievement"/>
                                      <window_test_anim name="bar" marker="progress"><animation name="progress" speed="1"/></window_test_anim>
-                                     <text name="description" marker="description"/></s>)";
+                                     <text name="description" marker="description"/>
+                                     <text name="title" marker="caption"/></s>)";
         m_scenes.add("achievement_get", popup);
         m_scenes.add("achievement_progress", popup);
         ASSERT_NO_FATAL_FAILURE(startGame());

@@ -1,10 +1,15 @@
 // The achievements manager: awards reach the script once recorded, popups come one at a time
-// (unlocks before progress), progress reports keep one entry per achievement, popups stay back
-// while switched off, and pending popups survive a save and load.
+// (unlocks before progress, each with its own title), progress reports keep one entry per
+// achievement, popups stay back while switched off, pending popups survive a save and load, and
+// the script goes with the content it came from.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AchievementsFixture.h"
+#include "app/cResourceManager.h"
 #include "app/cScriptState.h"
+#include "app/cTextManager.h"
 #include "core/cStream.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
@@ -140,6 +145,39 @@ TEST_F(AchievementsManagerTest, PendingPopupsSurviveSaveAndLoadAndShowAtTheNextC
     manager->showNextPopup(nullptr);
     run(10.0f);
     EXPECT_EQ(shown, "a b c ");
+}
+
+TEST_F(AchievementsManagerTest, AProgressPopupIsTitledAsProgressAndAnUnlockAsAnUnlock) {
+    cTextManager::instance()->addTable({
+        {NameId("achivements"), NameId("misc"), NameId("unlock_title"), u"Unlocked!"},
+        {NameId("achivements"), NameId("misc"), NameId("progress_title"), u"On the way"},
+    });
+    const std::pair<const NameId*, const char16_t*> cases[] = {
+        {&cAchievementPopup::unlockScene(), u"Unlocked!"},
+        {&cAchievementPopup::progressScene(), u"On the way"},
+    };
+    for (const auto& [scene, title] : cases) {
+        SCOPED_TRACE(scene->toString());
+        auto* popup = new cAchievementPopup(*scene, "a", nullptr);
+        auto* caption = dynamic_cast<cTextObject*>(popup->findByMarker(std::string("caption")));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text()->text(), title);
+        delete popup;
+    }
+}
+
+TEST_F(AchievementsManagerTest, ContentUnloadedBeforeTheManagerTakesItsScriptAlong) {
+    // A later container's script takes the name over; unmounting it destroys the script whatever
+    // its count.
+    std::filesystem::create_directories("late_pack/scripts");
+    write("late_pack/scripts/achivements.lua", "function onAddAchivement(name, count) end\n");
+    ASSERT_TRUE(cResourceManager::instance()->addContainer("late_pack"));
+    manager->reloadScript();
+    ASSERT_TRUE(manager->isScriptLoaded());
+    ASSERT_TRUE(cResourceManager::instance()->removeContainer("late_pack"));
+    EXPECT_FALSE(manager->isScriptLoaded()) << "the manager let go of the script before it went";
+    manager->addAchievement("a");
+    EXPECT_TRUE(state->earnedAchievements.empty()) << "without its script nothing is recorded";
 }
 
 TEST_F(AchievementsManagerTest, WithoutTheScriptNothingIsRecorded) {

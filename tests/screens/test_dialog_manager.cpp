@@ -21,8 +21,10 @@
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
 #include "screens/ScreenFrame.h"
+#include "screens/cAchievementsWindow.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
+#include "screens/cSkullsRoom.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/LogCapture.h"
@@ -268,6 +270,38 @@ TEST_F(DialogManagerTest, ASpeakerThatHidesThePanelHidesItForTheDialogOnlyWhenTh
         ASSERT_FALSE(dialogs->running());
         frame();
         EXPECT_TRUE(panel->isVisible()) << "the panel is back after the dialog";
+    }
+}
+
+TEST_F(DialogManagerTest, AFullScreenOpenedDuringADialogKeepsThePanelAwayUntilItCloses) {
+    m_scenes.add("games_panel", "<s><object name=\"bar\"/></s>");
+    m_scenes.add("skulls_room", "<s><object name=\"exit\" marker=\"exit\"/></s>");
+    m_scenes.add("achivments", "<s><object name=\"exit\" marker=\"exit\"/></s>");
+    auto* panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    state->panelShown = true;
+    panel->show();
+    frame();
+    for (const char* screenName : {"skulls_room", "achivments"}) {
+        SCOPED_TRACE(screenName);
+        ASSERT_TRUE(panel->isReallyVisible());
+        state->dialogQueue = {{"hall", "talk"}};
+        frames(0.7f);
+        ASSERT_TRUE(dialogs->running());
+        cHelpPhaseWindow* screen = nullptr;
+        if (std::string(screenName) == "skulls_room")
+            screen = new cSkullsRoom(NameId(screenName), nullptr);
+        else
+            screen = new cAchievementsWindow(NameId(screenName), nullptr);
+        screen->show();
+        cGameScene::instance()->queueAttach(screen, cGameScene::instance()->camera(), cSharedPtr<cDelegateBase>());
+        frames(0.5f);
+        EXPECT_FALSE(panel->isVisible()) << "the dialog does not bring the panel back over the screen";
+        screen->close();
+        frames(0.5f);
+        EXPECT_TRUE(panel->isVisible()) << "leaving the screen brings it back";
+        dialogs->stop();
+        state->dialogQueue.clear();
+        frame();
     }
 }
 

@@ -9,12 +9,19 @@
 #include <vector>
 
 #include "ExtrasFixture.h"
-#include "core/cStream.h"
 #include "app/cResourceManager.h"
+#include "app/cTextManager.h"
+#include "core/StringUtils.h"
+#include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cTextureResource.h"
+#include "scene/cTextComponent.h"
+#include "scene/cTextObject.h"
+#include "screens/cMessageBox.h"
+#include "screens/cOkWindow.h"
 #include "screens/cPapercraftWindow.h"
 #include "screens/cWallpaperWindow.h"
+#include "support/LogCapture.h"
 #include "support/TextFile.h"
 
 namespace {
@@ -190,6 +197,55 @@ TEST_F(ExtrasFilesTest, EachModelIsWrittenIntoTheDocumentsAndOpenedEveryTime) {
     EXPECT_EQ(extrastest::launches().size(), 3u);
     window->onBack(nullptr);
     EXPECT_EQ(window->state(), cSceneWindow::kHiding);
+}
+
+TEST_F(ExtrasFilesTest, AFileThatCannotBeWrittenIsReportedToThePlayerAndTheLog) {
+    // Files stand where the game's folders would go: nothing can be written into them.
+    std::ofstream(home / "Pictures" / kGameFilesFolder) << "not a folder";
+    std::ofstream(home / "Documents" / kGameFilesFolder) << "not a folder";
+    m_scenes.add("window_ok", R"(<s><text name="m" marker="message"/><button name="b" marker="ok"/></s>)");
+    m_scenes.add("window_yn", R"(<s><text name="m" marker="message"/><button name="y" marker="yes"/></s>)");
+    m_scenes.add("window_create", R"(<s><editbox name="e" marker="edit_field"/><button name="b" marker="ok"/></s>)");
+    cMessageBox::createWindows();
+    cTextManager::instance()->addTable({
+        {NameId("default"), NameId("default"), NameId("wallpaper_failed_message"), u"no wallpaper"},
+        {NameId("default"), NameId("default"), NameId("pdf_failed_message"), u"no pdf"},
+        {NameId("default"), NameId("default"), NameId("wallpaper_path_message"), u"saved in "},
+        {NameId("default"), NameId("default"), NameId("pdf_path_message"), u"saved in "},
+    });
+    const auto boxMessage = []() -> std::string {
+        if (cMessageBox::boxOnScreen() != cMessageBox::okBox()) return "(no box)";
+        auto* text = dynamic_cast<cTextObject*>(cMessageBox::okBox()->findByMarker(std::string("message")));
+        return text ? toUtf8(text->text()->text()) : std::string("(no text)");
+    };
+    struct Case {
+        const char* what;
+        const char* message;
+        const char* logged;
+    } cases[] = {{"wallpaper", "no wallpaper", "Wallpaper 'wallpaper_3_"},
+                 {"book", "no pdf", "book.pdf was not saved"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        if (std::string(c.what) == "wallpaper") {
+            cWallpaperWindow* window = open(new cWallpaperWindow(NameId("wallpaper"), nullptr));
+            run(0.2f);
+            for (int i = 0; i < 2; ++i) {
+                window->onRight(nullptr);
+                run(0.6f);
+            }
+            window->onInstall(nullptr);
+        } else {
+            cPapercraftWindow::savePdf("book_", "book.pdf");
+        }
+        EXPECT_EQ(boxMessage(), c.message) << "not the \"saved in\" box";
+        EXPECT_TRUE(log.contains("Can't write file")) << "the writer says why";
+        EXPECT_TRUE(log.contains(c.logged));
+        if (cMessageBox::boxOnScreen()) cMessageBox::okBox()->answer();
+        run(0.5f);
+    }
+    EXPECT_TRUE(extrastest::launches().empty()) << "no document is opened, no wallpaper set";
+    EXPECT_EQ(readText(home / "Pictures" / kGameFilesFolder), "not a folder");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The in-game menu over a running game: the panel is held while the menu exists, Escape and "back"
-// resume, its options window is built once and keeps Escape from the menu while open, and "main
-// menu" goes back only after the menu has hidden, taking the panel away at that moment.
+// resume, the panel's menu button stops a running dialog, the options window is built once and
+// keeps Escape from the menu while open, and "main menu" goes back only after the menu has hidden,
+// taking the panel away at that moment.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
 #include "screens/ScreenFrame.h"
+#include "screens/cDialogManager.h"
 #include "screens/cGameMenuWindow.h"
 #include "screens/cOptionsWindow.h"
 #include "support/GameTestKit.h"
@@ -30,6 +32,10 @@ protected:
         m_scenes.add("window_options", R"(<s><button name="ok" marker="ok"/><button name="cancel" marker="cancel"/></s>)");
         m_scenes.add("games_panel", "<s/>");
         m_scenes.add("main_menu", "<s/>");
+        // A dialog of two lines for the menu to interrupt.
+        write("game_pack/dialogues.xml", R"(<dialogues><group name="hall"><dialog name="talk">
+            <line name="Hero" text="One."/><line name="Hero" text="Two."/></dialog></group></dialogues>)");
+        m_scenes.add("dialog_window_hero", R"(<s><object name="cloud"><text name="text"/></object></s>)");
         startGame();
         m_game->holder(cGame::kGamePanel).open();
         frame();
@@ -76,6 +82,31 @@ TEST_F(GameMenuTest, ThePanelWaitsWhileTheMenuExistsAndEscapeOrBackResumes) {
     }
 }
 
+TEST_F(GameMenuTest, ThePanelsMenuButtonStopsARunningDialogWhichStartsAgainAfterTheMenu) {
+    cDialogManager* dialogs = m_game->dialogManager();
+    ASSERT_NE(dialogs, nullptr);
+    state->dialogQueue = {{"hall", "talk"}};
+    dialogs->update(0.1f);
+    ASSERT_TRUE(dialogs->running());
+    frame();
+    ASSERT_NE(cGameScene::instance()->camera()->findChild(std::string("dialog_window_hero")), nullptr);
+
+    panel->openGameMenu();  // what the panel's menu button does
+    ASSERT_NE(cGameMenuWindow::openMenu(), nullptr);
+    EXPECT_FALSE(dialogs->running()) << "no speaker stays under the menu";
+    EXPECT_EQ(dialogs->remainingLines(), 0u);
+    frame();
+    EXPECT_EQ(cGameScene::instance()->camera()->findChild(std::string("dialog_window_hero")), nullptr);
+    EXPECT_EQ(state->dialogQueue.size(), 1u) << "the dialog waits at the front of the queue";
+
+    cGameMenuWindow::openMenu()->onGame(nullptr);
+    ASSERT_TRUE(runUntilGone());
+    dialogs->update(0.1f);
+    EXPECT_TRUE(dialogs->running()) << "after the menu it starts again";
+    EXPECT_EQ(dialogs->remainingLines(), 2u) << "from its first line";
+    dialogs->stop();
+}
+
 TEST_F(GameMenuTest, TheOptionsAreBuiltOnceAndHoldEscapeWhileOpen) {
     cGameMenuWindow* menu = openMenu();
     menu->onOptions(nullptr);
@@ -108,9 +139,8 @@ TEST_F(GameMenuTest, LeavingReturnsToTheMainMenuOnlyOnceTheMenuHasHidden) {
     ASSERT_TRUE(runUntilGone());
     EXPECT_FALSE(m_game->gameInProgress()) << "back to the main menu";
     cGamePanel* stillThere = m_game->panel();
-    if (stillThere) {
-        EXPECT_FALSE(stillThere->isVisible()) << "the panel vanished at once";
-    }
+    ASSERT_NE(stillThere, nullptr) << "the panel stays, hidden, for the next game";
+    EXPECT_FALSE(stillThere->isVisible()) << "the panel vanished at once";
     ASSERT_TRUE(cSceneLoaderBase::waitForAll(5000));
     frame();
     EXPECT_NE(m_game->holder(cGame::kMainMenu).window(), nullptr) << "the main menu was built";

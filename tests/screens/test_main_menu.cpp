@@ -1,12 +1,15 @@
 // The main menu over a game: the greeting follows the current profile, a menu without a profile asks
 // for one and keeps its game buttons still, new game closes the menu and begins play, the cheat code
 // is found inside the typed text (case-sensitive) and only while the setting has one, the exit
-// question, and the link the game state asks for, which is taken on the loader thread and opened
-// on the main thread under the web-address rule.
+// question, the link the game state asks for, which is taken on the loader thread and opened on
+// the main thread under the web-address rule, the completion toggle of cheat mode, the credits'
+// achievement (not for a skipped run), the bonus corner's way to the extras hub, and the menu's
+// place under the camera.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -17,12 +20,17 @@
 #include "app/cWin32Input.h"
 #include "core/StringUtils.h"
 #include "platform/PlatformInput.h"
+#include "scene/cCameraObject.h"
 #include "scene/cEditBox.h"
 #include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
 #include "scene/cTextComponent.h"
 #include "scene/cTextObject.h"
 #include "screens/ScreenFrame.h"
 #include "screens/ScreenUtilities.h"
+#include "screens/cAchivementsManager.h"
+#include "screens/cExtrasMenu.h"
+#include "screens/cLogoManager.h"
 #include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
 #include "screens/cProfileWindow.h"
@@ -55,6 +63,10 @@ protected:
             {NameId("default"), NameId("default"), NameId("profile2"), u"!"},
             {NameId("default"), NameId("default"), NameId("exit_message"), u"Really quit?"},
         });
+        // An achievements script that records what it hears, for the credits' achievement.
+        write("game_pack/scripts/achivements.lua",
+              "function onAddAchivement(name, count) end\n"
+              "function onApplyAchivement(a, k, v) end\n");
         m_game = std::make_unique<cGame>();
         cMessageBox::createWindows();
         frame();
@@ -62,6 +74,8 @@ protected:
         cMainMenuWindow::setSoundDeviceNoticePending(false);
     }
     void TearDown() override {
+        cAchivementsManager::instance()->releaseScript();
+        cSceneLoaderBase::waitForAll(5000);
         cMainMenu::setConfiguredCheatCode("quilmest");
         cProfileManager::instance()->setCheatMode(false);
         screentest::clearInput();
@@ -164,6 +178,105 @@ TEST_F(MainMenuTest, TheLinkIsTakenOnTheLoaderThreadAndOpenedOnTheMainThreadOnly
     log.entries.clear();
     showMenu();
     EXPECT_FALSE(log.contains("etc/passwd")) << "a later menu opens nothing";
+}
+
+TEST_F(MainMenuTest, InCheatModeF8OrUTogglesBothCompletionFlagsOnlyFromExactlyTrue) {
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    auto& global = cGameState::current()->variables[NameId("global")];
+    showMenu();
+    frame(SDL_SCANCODE_F8);
+    EXPECT_EQ(global["game_complete"], "") << "nothing outside cheat mode";
+    cProfileManager::instance()->setCheatMode(true);
+    struct Case {
+        SDL_Scancode key;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {SDL_SCANCODE_F8, "", "true"},
+        {SDL_SCANCODE_U, "true", "false"},
+        {SDL_SCANCODE_F8, "1", "true"},  // "1" is not "true" for the toggle
+        {SDL_SCANCODE_F8, "true", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        global["game_complete"] = c.before;
+        global["extra_game_complete"] = "x";
+        frame(c.key);
+        EXPECT_EQ(global["game_complete"], c.after);
+        EXPECT_EQ(global["extra_game_complete"], c.after) << "both flags together";
+    }
+}
+
+TEST_F(MainMenuTest, WatchedCreditsEarnTheirAchievementAndSkippedOnesDoNot) {
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    m_scenes.add("credits", "<s/>");
+    cAchivementsManager::instance()->reloadScript();
+    ASSERT_TRUE(cAchivementsManager::instance()->isScriptLoaded());
+    for (const bool skipped : {true, false}) {
+        SCOPED_TRACE(skipped ? "skipped" : "watched");
+        cMainMenu* menu = showMenu();
+        menu->onCredits(nullptr);
+        frame();  // the credits join the camera
+        auto* credits =
+            dynamic_cast<cLogoManager*>(cGameScene::instance()->camera()->findChild(std::string("logo_manager")));
+        ASSERT_NE(credits, nullptr);
+        if (skipped) credits->fireEvent(cLogoManager::skipEvent());
+        credits->fireEvent(cLogoManager::mainMenuEvent());
+        const std::vector<std::string>& earned = cGameState::current()->earnedAchievements;
+        EXPECT_EQ(std::count(earned.begin(), earned.end(), "about_watched"), skipped ? 0 : 1);
+        credits->setFlags(cGameObject::kDeleteMe, true, false);
+        ASSERT_TRUE(cSceneLoaderBase::waitForAll(5000));
+        for (int i = 0; i < 3; ++i) frame();
+    }
+}
+
+TEST_F(MainMenuTest, TheBonusCornerHandsOverToTheExtrasHubOnceItsAnimationHasPlayed) {
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    m_scenes.add("main_menu_bonus",
+                 R"(<s><window_test_anim name="corner" marker="ce"><animation name="premium_show" speed="0.5"/>
+        </window_test_anim></s>)");
+    m_scenes.add("menu_extra", "<s/>");
+    windowtest::registerAnimatedType();
+    // With the animation the hub waits for it; without one it comes at the next frame.
+    for (const char* scene : {"main_menu_bonus", "main_menu"}) {
+        SCOPED_TRACE(scene);
+        auto* menu = new cMainMenu(NameId(scene), &cGameScene::instance()->root());
+        menu->show();
+        frame();
+        frame();
+        menu->onExtrasTransition(nullptr);
+        cExtrasMenu* hub = menu->transitionHub();
+        ASSERT_NE(hub, nullptr);
+        EXPECT_EQ(hub->parent(), cGameScene::instance()->camera());
+        EXPECT_FALSE(hub->isVisible()) << "built, not shown";
+        EXPECT_EQ(menu->state(), cSceneWindow::kShown) << "the menu stays while its animation plays";
+        menu->onExtrasTransition(nullptr);
+        EXPECT_EQ(menu->transitionHub(), hub) << "one hub at a time";
+        const bool animated = std::string(scene) == "main_menu_bonus";
+        if (animated) {
+            frame();
+            frame();
+            EXPECT_FALSE(hub->isVisible()) << "premium_show still plays";
+        }
+        for (int i = 0; i < 10 && !hub->isVisible(); ++i) frame();
+        ASSERT_TRUE(hub->isVisible());
+        const auto& children = cGameScene::instance()->root().children();
+        for (int i = 0; i < 20 && std::find(children.begin(), children.end(), menu) != children.end(); ++i) frame();
+        EXPECT_EQ(std::find(children.begin(), children.end(), menu), children.end())
+            << "the menu goes once the hub is up";
+        hub->onExit(nullptr);
+        ASSERT_TRUE(cSceneLoaderBase::waitForAll(5000));
+        for (int i = 0; i < 5; ++i) frame();
+    }
+}
+
+TEST_F(MainMenuTest, TheGameHangsItsMainMenuUnderTheCamera) {
+    m_game->holder(cGame::kMainMenu).open();
+    ASSERT_TRUE(cSceneLoaderBase::waitForAll(5000));
+    frame();
+    cSceneWindow* menu = m_game->holder(cGame::kMainMenu).window();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parent(), cGameScene::instance()->camera());
 }
 
 }  // namespace

@@ -225,9 +225,14 @@ TEST_F(ProfileWindowTest, RenamingComparesExactlyAndWritesTheIndex) {
     EXPECT_FALSE(std::filesystem::exists(index));
     window->onRename(nullptr);
     enterName(u"Alice");
-    EXPECT_EQ(boxShown(), "ok taken");
+    EXPECT_EQ(boxShown(), "ok taken") << "exactly the name of another profile";
     cMessageBox::okBox()->answer();
     frame();
+    EXPECT_EQ(current(), u"bob");
+    window->onRename(nullptr);
+    enterName(u"ALICE");
+    EXPECT_EQ(boxShown(), "") << "another case is another name when renaming";
+    EXPECT_EQ(current(), u"ALICE");
     window->onRename(nullptr);
     enterName(u"Carl");
     EXPECT_EQ(current(), u"Carl");

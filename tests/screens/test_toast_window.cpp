@@ -121,6 +121,42 @@ TEST_F(ToastTest, ReferencesExpandOnceEachAndAlwaysEnd) {
         EXPECT_EQ(toUtf8(cToastWindow::expandVariables(c.text)), toUtf8(c.expected)) << toUtf8(c.text);
 }
 
+TEST_F(ToastTest, ValuesThatMultiplyThemselvesExpandWithinTheBounds) {
+    // A value holding its own reference n times would grow n-fold with every pass; two values
+    // holding each other three times the same; a value longer than the bound on its own.
+    const auto copies = [](const char* name, int n) {
+        std::string value;
+        for (int i = 0; i < n; ++i) value += std::string("x[V:") + name + "]";
+        return value;
+    };
+    global()["five"] = copies("five", 5);
+    global()["ten"] = copies("ten", 10);
+    global()["ping"] = copies("pong", 3);
+    global()["pong"] = copies("ping", 3);
+    global()["huge"] = std::string(cToastWindow::kMaxExpandedLength + 1, 'h');
+    struct Case {
+        std::u16string text;
+        const char* left;  // a reference that must still stand in the result
+    } cases[] = {
+        {u"[V:five]", "[V:five]"},
+        {u"[V:ten] and [V:ten]", "[V:ten]"},
+        {u"[V:ping]", "[V:p"},
+        {u"[V:huge] [V:score]", "[V:huge]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.text));
+        LogCapture log;
+        const std::string result = toUtf8(cToastWindow::expandVariables(c.text));
+        EXPECT_LE(result.size(), cToastWindow::kMaxExpandedLength);
+        EXPECT_NE(result.find(c.left), std::string::npos) << "the rest stays as written";
+        EXPECT_TRUE(log.contains("expand too far"));
+    }
+    // Under the bounds nothing changes: the value's own reference ends after the passes.
+    LogCapture log;
+    EXPECT_EQ(toUtf8(cToastWindow::expandVariables(u"[V:score]")), "25");
+    EXPECT_FALSE(log.contains("expand too far"));
+}
+
 TEST_F(ToastTest, WithoutAGameStateReferencesStay) {
     // A second state takes over and, as it goes, leaves none current.
     { cGameState other; other.onLoaded(); }

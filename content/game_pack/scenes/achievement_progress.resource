@@ -1,4 +1,4 @@
-<!-- The popup of progress toward an achievement: its icon, the unlock title, its caption, the
+<!-- The popup of progress toward an achievement: its icon, the progress title, its caption, the
      report's description and a bar that stands at the reported fraction ("progress"). -->
 <scene>
   <resource name="achievement_progress" type="resource_scene">

@@ -1,6 +1,6 @@
 <!-- The main menu: the splash picture dimmed behind a panel with the greeting of the current player
      (a click on it opens the profiles) and the buttons new game, options, profiles, achievements,
-     extras, credits and quit. The options and profile windows are built by the menu as its children.
+     extras, credits and quit, and the bonus corner that hops before it opens the extras hub. The options and profile windows are built by the menu as its children.
      Design coordinates (1024 x 768, y up); graphics from the graphics scene "mainmenu", texts from
      the text table "main_menu_texts". -->
 <scene>
@@ -39,5 +39,13 @@
       <text name="label" model="mainmenu.label" font_id="24" alignment="cc" text_color="1 1 1 1"
             text_id="main_menu\labels\quit" local="1 0 0  0 1 0  0 0 1  0 0 -10"/>
     </button>
+    <!-- The bonus corner ("ce"): a click hops it ("premium_show") and then brings up the extras hub. -->
+    <object name="premium" motion="mainmenu.premium">
+      <animation name="premium_show"/>
+      <button name="bonus" marker="ce" model="mainmenu.small_button" local="1 0 0  0 1 0  0 0 1  910 60 0">
+        <text name="label" model="mainmenu.label" font_id="16" alignment="cc" text_color="1 1 0.6 1"
+              text_id="main_menu\labels\bonus" local="1 0 0  0 1 0  0 0 1  0 0 -10"/>
+      </button>
+    </object>
   </resource>
 </scene>

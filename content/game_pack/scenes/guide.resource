@@ -1,10 +1,10 @@
-<!-- The guide ("screen_guide"), opened from the panel's guide button when the guide pack is there:
+<!-- The guide ("guide"), opened from the panel's guide button when the guide pack is there:
      under "root", the chapter list (rows list_1 ... list_3) and the chapter panel with its title,
      text, page number and the layouts page_1 ... page_4 (k pictures in pic_1 ... pic_k; a click on
      a picture zooms it into "pic_anim"), the arrows (markers prev, next), the way back to the list
      (marker to_list) and the close button (marker ok). The content comes from the guide pack. -->
 <scene>
-  <resource name="screen_guide" type="resource_scene">
+  <resource name="guide" type="resource_scene">
     <geometry name="dim" model="diary.dim" color="0 0 0 0.6" local="1 0 0  0 1 0  0 0 1  512 384 60"/>
     <geometry name="board" model="diary.book" color="0.14 0.18 0.28 1" local="1 0 0  0 1 0  0 0 1  512 400 50"/>
     <object name="root">
