@@ -124,7 +124,8 @@ void findFiles(std::vector<std::string>* folders, std::vector<cPathParts>* files
     std::string prefix;
     if (fullPaths) {
         const std::string folder = cPathParts(mask).folder;
-        // An absolute folder starts with a separator here, or with a drive on the original platform.
+        // An absolute folder starts with a separator or with a drive letter and a colon ("c:"); both
+        // are kept as written, and only a relative folder is put under the current one.
         const bool rooted = !mask.empty() && isSeparator(mask[0]);
         if (rooted) {
             prefix = folder.empty() ? std::string("/") : folder;

@@ -36,8 +36,8 @@ std::string resolveExistingPath(const std::string& path);
 std::string resolvePathForCreate(const std::string& path);
 
 // Whether name matches pattern: '*' stands for any run of characters, '?' for one; letters A to Z
-// match in either case. As on the original platform, a pattern ending in ".*" also matches a name
-// without a dot that matches the rest ("*.*" matches every name).
+// match in either case. A pattern ending in ".*" also matches a name without a dot that matches the
+// rest ("*.*" matches every name): a mask for any extension takes "no extension" as one of them.
 bool matchWildcard(const std::string& pattern, const std::string& name);
 
 struct FolderEntry {

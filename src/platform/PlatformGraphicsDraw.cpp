@@ -463,7 +463,8 @@ void setRenderTarget(uint32_t texture) {
         g_device.target.flipped = false;
     }
     bindTargetFramebuffer();
-    // As with a render-target change on the original device, the viewport covers the new target.
+    // A render-target change resets the viewport to the whole new target: callers draw into a target
+    // in its own pixels and set a smaller viewport afterwards when they want one.
     g_states.viewport = Viewport{0, 0, uint32_t(g_device.target.width), uint32_t(g_device.target.height), 0.0f, 1.0f};
     g_dirty.viewport = g_dirty.glState = true;
     touch(kGroupTransform);

@@ -34,7 +34,7 @@ bool enterModal(cGameObject* object) {
 
 void objectDeleted(const cGameObject* object) {
     if (!cGameScene::isAlive()) return;
-    if (cGameScene* scene = cGameScene::existing()) scene->forgetParent(object);
+    if (cGameScene* scene = cGameScene::existing()) scene->forgetObject(object);
 }
 
 bool leaveModal(cGameObject* object) {

@@ -22,7 +22,7 @@ bool enterModal(cGameObject* object);
 // Takes the object off the modal stack; true when it was on it.
 bool leaveModal(cGameObject* object);
 
-// An object is being deleted: the scene forgets it as the parent of queued hand-overs.
+// An object is being deleted: the scene forgets its queued hand-overs and those under it.
 void objectDeleted(const cGameObject* object);
 
 // Whether a world box meets the view frustum of the context's camera (true without a camera).

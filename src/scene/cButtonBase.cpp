@@ -46,6 +46,7 @@ cButtonBase::cButtonBase(const NameId& name, cGameObject* parent) : cGameObject(
 }
 
 cButtonBase::~cButtonBase() {
+    if (m_deleted) *m_deleted = true;
     // A hover loop must not outlive its button (a window that goes while the pointer is on it).
     stopSelectLoop();
     m_selectSound.release();
@@ -98,6 +99,20 @@ void cButtonBase::setEnabled(bool on) {
 
 void cButtonBase::click() { fireEvent(onClickName()); }
 
+template <class F>
+bool cButtonBase::survives(F&& f) {
+    bool deleted = false;
+    bool* outer = m_deleted;
+    m_deleted = &deleted;
+    f();
+    if (deleted) {
+        if (outer) *outer = true;
+        return false;
+    }
+    m_deleted = outer;
+    return true;
+}
+
 bool cButtonBase::handleInput() {
     const bool over = hitTestPointer();
     u32 target = m_state;
@@ -105,7 +120,9 @@ bool cButtonBase::handleInput() {
     if (over != (m_state == kStateSelected || m_state == kStatePushed)) {
         if (!over) {
             stopSelectLoop();
-            fireEvent(onLeaveName());
+            // A handler may close the button's window, the button with it: the input pass then
+            // ends here (true), as the tree it walks has changed.
+            if (!survives([this] { fireEvent(onLeaveName()); })) return true;
             target = kStateNormal;
             skipPress = true;
         } else {
@@ -113,7 +130,7 @@ bool cButtonBase::handleInput() {
                 cSnd::instance()->soundChannel().play(m_selectSound.get(), m_selectLoop);
                 m_selectPlaying = m_selectLoop;
             }
-            fireEvent(onSelectName());
+            if (!survives([this] { fireEvent(onSelectName()); })) return true;
             target = kStateSelected;
         }
     }
@@ -121,7 +138,7 @@ bool cButtonBase::handleInput() {
     if (!skipPress && over && leftButtonChanged(true)) {
         stopSelectLoop();
         if (m_clickSound) cSnd::instance()->soundChannel().play(m_clickSound.get(), false);
-        fireEvent(onMouseDownName());
+        if (!survives([this] { fireEvent(onMouseDownName()); })) return true;
         changeState(kStatePushed);
         return false;
     }
@@ -130,10 +147,10 @@ bool cButtonBase::handleInput() {
         bool consumed = false;
         if (m_state == kStatePushed) {
             consumed = hasHandler(onClickName());
-            click();
+            if (!survives([this] { click(); })) return true;
         }
         if (m_state != kStateDisabled && m_state != kStateNormal) changeState(kStateNormal);
-        fireEvent(onMouseUpName());
+        if (!survives([this] { fireEvent(onMouseUpName()); })) return true;
         return consumed;
     }
 

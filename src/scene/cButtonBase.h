@@ -73,10 +73,15 @@ protected:
 private:
     // Stops this button's looping select sound when it plays.
     void stopSelectLoop();
+    // Runs f (which fires a handler); false when a handler deleted the button, which must then not
+    // be read any more.
+    template <class F>
+    bool survives(F&& f);
 
     cResourceHandle<cSoundResource> m_clickSound;
     cResourceHandle<cSoundResource> m_selectSound;
     u32 m_state = kStateNone;
     bool m_selectLoop = false;
     bool m_selectPlaying = false;
+    bool* m_deleted = nullptr;  // set by the destructor while survives runs a handler
 };

@@ -125,13 +125,28 @@ void cFrame::buildMesh(float W, float H) {
         X = w + R;
         Y = 2.0f * B + h;
     } else {
-        // Whole middle cells, plus one (not cut) when a part of a cell remains.
+        // Whole middle cells, plus one (not cut) when a part of a cell remains; counted in double so
+        // that a huge size is seen before it becomes an integer.
         auto cells = [](float length, float cell) {
-            const float n = length / cell;
-            const float whole = std::floor(n);
-            return i32(whole) + (std::fabs(n - whole) > 0.0001f ? 1 : 0);
+            const double n = double(length) / double(cell);
+            const double whole = std::floor(n);
+            return whole + (std::fabs(n - whole) > 0.0001 ? 1.0 : 0.0);
         };
-        const i32 nx = cells(w, cw), ny = cells(h, ch);
+        const double cellsX = cells(w, cw), cellsY = cells(h, ch);
+        // One draw reaches kMaxQuads quads through the shared 16-bit quad indices. (A negative size
+        // counts negative cells, which build no middle; NaN fails every test.)
+        const double most = double(kMaxQuads);
+        const bool fits = std::fabs(cellsX) <= most && std::fabs(cellsY) <= most &&
+                          std::fabs((cellsX + 2.0) * (cellsY + 2.0)) <= most;
+        if (!fits) {
+            VLOG(kLogNotice, "Frame %s: a size of %g x %g needs too many repeats of its middle; nothing is drawn\n",
+                 name().toString().c_str(), double(w), double(h));
+            m_half = {0.0f, 0.0f};
+            m_meshBounds.reset();
+            m_vertices.resize(0);
+            return;
+        }
+        const i32 nx = i32(cellsX), ny = i32(cellsY);
         std::vector<float> xs{0.0f, L}, ys{0.0f, B};
         for (i32 i = 0; i < nx; ++i) xs.push_back(L + float(i + 1) * cw);
         xs.push_back(xs.back() + R);

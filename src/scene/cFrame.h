@@ -16,6 +16,9 @@ class cFrame : public cGameObject {
 public:
     // Right margin, in units, that a text gets inside the frame.
     static constexpr float kTextMargin = 30.0f;
+    // The most quads a frame builds: what one draw reaches through 16-bit quad indices. A repeated
+    // middle that needs more is logged and the frame draws nothing.
+    static constexpr u32 kMaxQuads = 65536 / 4;
 
     // Binds the frame's properties, sets the always-draw flag and gives the vertex buffer the
     // position plus one texture coordinate format.

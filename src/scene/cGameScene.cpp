@@ -121,14 +121,16 @@ void cGameScene::update(float dt) {
 
 void cGameScene::drainAttachQueue() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    // A handler may queue more (taken at the next update) or delete a parent of a later entry
-    // (forgetParent marks it here).
+    // A handler may queue more (taken at the next update), or delete the object or the parent of a
+    // later entry (forgetObject marks it here).
     std::vector<AttachEntry> previous;
     previous.swap(m_draining);
     m_draining.swap(m_attachQueue);
     for (size_t i = 0; i < m_draining.size(); ++i) {
         AttachEntry entry = m_draining[i];
-        if (entry.parent) --m_parentedEntries;
+        --m_pendingEntries;
+        // The object was deleted after it was queued (forgetObject): nothing is left to hand over.
+        if (!entry.object) continue;
         if (entry.parentGone) {
             VLOG(kLogNotice, "Object %s was queued under a parent deleted before it joined; deleted\n",
                  entry.object->name().toString().c_str());
@@ -142,12 +144,14 @@ void cGameScene::drainAttachQueue() {
     m_draining.swap(previous);
 }
 
-void cGameScene::forgetParent(const cGameObject* parent) {
-    if (m_parentedEntries.load() == 0) return;
+void cGameScene::forgetObject(const cGameObject* object) {
+    if (m_pendingEntries.load() == 0) return;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (std::vector<AttachEntry>* entries : {&m_attachQueue, &m_draining})
-        for (AttachEntry& entry : *entries)
-            if (entry.parent == parent && entry.object) entry.parentGone = true;
+        for (AttachEntry& entry : *entries) {
+            if (entry.object == object) entry.object = nullptr;
+            else if (entry.parent == object && entry.object) entry.parentGone = true;
+        }
 }
 
 bool cGameScene::renderOrder(const std::pair<RenderContext*, cGameObject*>& a,
@@ -228,7 +232,7 @@ void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, const cShare
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_accepting) {
             m_attachQueue.push_back({obj, parent, onDone});
-            if (parent) ++m_parentedEntries;
+            ++m_pendingEntries;
             return;
         }
     }

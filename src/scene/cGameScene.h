@@ -79,9 +79,10 @@ public:
     void queueAttach(cGameObject* obj, cGameObject* parent, const cSharedPtr<cDelegateBase>& onDone);
     // The object leaves the tree and is deleted at the next update.
     void queueDelete(cGameObject* obj);
-    // Called by every object as it is deleted: entries that would put an object under it are marked,
-    // and their objects are deleted at the hand-over (their handlers do not run).
-    void forgetParent(const cGameObject* parent);
+    // Called by every object as it is deleted: its own entries are forgotten (nothing is moved,
+    // handed to a handler or deleted again), and entries that would put an object under it are
+    // marked, their objects deleted at the hand-over (their handlers do not run).
+    void forgetObject(const cGameObject* object);
     // The lock of the attach queue (re-entrant).
     std::recursive_mutex& lock() { return m_lock; }
     // Entries waiting for the next update (for tests and diagnostics; take the lock).
@@ -157,7 +158,7 @@ private:
     RenderContext m_rootContext;  // the empty context the render collection starts with
     std::vector<AttachEntry> m_attachQueue;
     std::vector<AttachEntry> m_draining;  // the entries being applied by the current drain
-    std::atomic<int> m_parentedEntries{0};  // entries with a parent, queued or being applied
+    std::atomic<int> m_pendingEntries{0};  // entries queued or being applied
     cCameraObject* m_camera = nullptr;
     cRay m_pickRay{};
     u8 m_accepting = 0;

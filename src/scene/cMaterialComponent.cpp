@@ -67,9 +67,10 @@ void cMaterialComponent::render() {
     if (!m_model.node()) return;
     cDirectGraphics* device = cDirectGraphics::device();
     if (!device) return;
-    // The default filter is the device's base filter, set on every draw so that the look never
-    // depends on what the previous draw left.
-    device->setTextureFilter(m_filter == kFilterPoint ? device->defaultFilter() : m_filter);
+    // The default filter asks for point sampling only where the device samples by point (the back
+    // buffer has the design size); otherwise it keeps whatever the previous draw left.
+    if (m_filter != kFilterPoint) device->setTextureFilter(m_filter);
+    else if (device->defaultFilter() == platform::gfx::kFilterPoint) device->setTextureFilter(kFilterPoint);
     if (m_colorOp == kColorOpAdd) cDirectGraphics::setAdditiveBlend(true);
     if (!m_alpha) cDirectGraphics::setAlphaBlend(false);
     const bool opaque = m_owner->hasFlags(cGameObject::kOpaque);

@@ -222,7 +222,8 @@ void cMotionController::applyPose() {
         if (hasScale) {
             const cVec3 key = lerp3(*scene->record<cVec3>(kGSceneFloat3s, keyOf(m.firstScale, m.endScale, m_before)),
                                     *scene->record<cVec3>(kGSceneFloat3s, keyOf(m.firstScale, m.endScale, m_after)), w);
-            scale = {m_baseScale.x * key.x, m_baseScale.y * key.y, m_baseScale.z * key.z};
+            // Scale keys are offsets added to the object's own scale (0 keeps it).
+            scale = {m_baseScale.x + key.x, m_baseScale.y + key.y, m_baseScale.z + key.z};
         }
         matrixScaleAxes(pose, scale);
         if (hasPosition) {

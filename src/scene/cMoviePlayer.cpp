@@ -55,16 +55,25 @@ void cMoviePlayer::bindSkip() {
 
 bool cMoviePlayer::failed() const { return m_node->failed(); }
 
+void cMoviePlayer::playShow(bool andStop) {
+    const bool outer = m_playingShow;
+    m_playingShow = true;
+    animations().play(showAnimation());
+    if (andStop) animations().stop(showAnimation());
+    m_playingShow = outer;
+}
+
 void cMoviePlayer::resetSkip() {
     m_skipTimer = 0.0f;
     m_skipShown = false;
-    animations().play(showAnimation());
-    animations().stop(showAnimation());
+    playShow(true);
 }
 
 void cMoviePlayer::onStartPlay(cGameObject*) {
-    // A window that gave its buttons its own click handler after load hands the skip control back.
-    bindSkip();
+    // "show" may reach the movie's own node (a description that gives "show" a speed) or the
+    // model's mesh animation: the start it causes is the player's own, and resetting again would
+    // play "show" again without end.
+    if (m_playingShow) return;
     resetSkip();
     m_skipped = false;
 }
@@ -119,7 +128,7 @@ void cMoviePlayer::update(float dt) {
         m_skipTimer += dt;
         if (m_skipTimer >= kSkipDelay) {
             m_skipShown = true;
-            animations().play(showAnimation());
+            playShow(false);
             cCursor::instance()->setVisible(true);
             setMovieSkipText(cTextManager::instance()->getText(NamePath("skip")));
         }

@@ -39,6 +39,9 @@ public:
     bool failed() const;
     // The skip control's handler: stops the movie once the control is shown.
     void skip(cGameObject* sender);
+    // Binds the "on_click" of the descendant marked "skip" to skip (done at load). A window that
+    // gives all its buttons its own click handler afterwards calls it to hand the control back.
+    void bindSkip();
     // Subtitles always go to the subtitle text object, and the skip caption belongs to the skip
     // control: the movie itself draws neither.
     bool movieDrawsSubtitles() const { return false; }
@@ -59,10 +62,12 @@ private:
     void setVideoText(const std::string& text) { setVideo(text); }
     void onStartPlay(cGameObject* sender);
     void resetSkip();
+    // Plays "show" on the object and its descendants (and stops it at once when andStop); a start
+    // it causes is not told to onStartPlay.
+    void playShow(bool andStop);
     void setSubtitleText(const std::u16string& text);
     // Reads the current movie's "<name>_subtitle" resource into the list (with a subtitle object).
     void loadSubtitles();
-    void bindSkip();
 
     cMovieRenderNode* m_node;  // owned as the render component
     cTextObject* m_subtitleText = nullptr;
@@ -72,6 +77,7 @@ private:
     float m_skipTimer = 0.0f;
     bool m_skipShown = false;
     bool m_skipped = false;
+    bool m_playingShow = false;  // "show" is being played by the player itself
     float m_previousAlpha = 0.0f;
     float m_lastMovieTime = 0.0f;
 };

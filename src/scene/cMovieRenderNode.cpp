@@ -132,12 +132,12 @@ bool cMovieRenderNode::startPlayback(const NameId& anim) {
 }
 
 void cMovieRenderNode::play(const NameId& anim) {
-    const bool started = startPlayback(anim);
-    cGMeshAnimation* mesh = m_model.animation();
-    if (mesh) mesh->play(anim);
-    // The owner hears of every start, not only of those with a mesh animation: the movie player
-    // resets its skip control and its skipped flag on it.
-    if (started || mesh) m_owner->fireEvent(NameId("onStartPlay"));
+    startPlayback(anim);
+    // A model with a mesh animation plays the same name, and the owner hears of that start.
+    if (cGMeshAnimation* mesh = m_model.animation()) {
+        mesh->play(anim);
+        m_owner->fireEvent(NameId("onStartPlay"));
+    }
 }
 
 void cMovieRenderNode::resume() {

@@ -54,8 +54,9 @@ public:
     void setTime(float) override {}
     void setProgress(float) override {}
     void setReversed(bool) override {}
-    // Starts the movie from its beginning (soundtrack instance, new playback, clock 0) and the
-    // model's mesh animation under the same name, then tells the owner ("onStartPlay").
+    // Starts the movie from its beginning (soundtrack instance, new playback, clock 0); with a mesh
+    // animation on the model, that animation plays the same name and the owner hears of it
+    // ("onStartPlay").
     void play(const NameId& anim) override;
     // Resumes the model's mesh animation (a movie always plays from its start).
     void resume() override;

@@ -57,7 +57,6 @@ void cSlider::onLoaded() {
     }
     animations().play(rollName());
     animations().stop(rollName());
-    if (m_knob) setCur(m_requested);
 }
 
 void cSlider::setMin(const i32& v) {
@@ -71,8 +70,8 @@ void cSlider::setMax(const i32& v) {
 }
 
 void cSlider::setCur(const i32& v) {
-    // A scene description sets "cur" before the knob is known: onLoaded applies it.
-    m_requested = v;
+    // A scene description sets "cur" before the knob is known: the value keeps its 0 and the owner
+    // sets it after loading.
     if (!m_knob) return;
     // Equal (or crossed) bounds leave one value, drawn at the start of the track.
     const i32 c = m_max > m_min ? std::clamp(v, m_min, m_max) : m_min;

@@ -16,7 +16,8 @@ public:
 
     const NameId& typeId() const override;
     // Finds the knob ("object" = "button") and the track ("object" = "track") among the children
-    // and measures the knob's origin and travel; a "cur" set before then is applied to the knob.
+    // and measures the knob's origin and travel. A "cur" set before then (a scene description's) did
+    // nothing: the value stays 0 until the owner sets it.
     void onLoaded() override;
     // Drags the value while the left button is held after a press on the slider; never consumes the
     // input.
@@ -61,5 +62,4 @@ private:
     i32 m_min = 0;
     i32 m_max = 100;
     i32 m_cur = 0;
-    i32 m_requested = 0;  // the last value asked for, kept while there is no knob
 };

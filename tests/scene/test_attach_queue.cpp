@@ -121,6 +121,53 @@ TEST_F(AttachQueueTest, AParentDeletedAfterTheHandOverTakesItsChildAlong) {
     EXPECT_EQ(g_log.back(), "attached next under p2");
 }
 
+TEST_F(AttachQueueTest, AnObjectDeletedBeforeItsHandOverIsForgotten) {
+    // The boards and the diary re-parent through the queue; an object that goes in the meantime
+    // (alone, with its old parent, with its new parent or by an earlier handler) is neither moved,
+    // nor handed to its handler, nor deleted a second time.
+    struct Case {
+        const char* name;
+        const char* how;
+    };
+    const Case cases[] = {
+        {"deleted alone before the update", "alone"},
+        {"deleted with its old parent", "old parent"},
+        {"deleted with its new parent, which held it already", "new parent"},
+        {"deleted by the handler of an earlier entry", "handler"},
+        {"queued for deletion, then deleted with its old parent", "queued delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        const std::string how = c.how;
+        auto* oldParent = new cGameObject(NameId("old"), &scene->root());
+        auto* newParent = new cGameObject(NameId("new"), &scene->root());
+        // In the "new parent" case the object lives beside its new parent under one holder.
+        cGameObject* holder = how == "new parent" ? newParent : oldParent;
+        if (how == "new parent") newParent = new cGameObject(NameId("new_inner"), holder);
+        cGameObject* moved = new cTracked("moved", holder);
+        Handler first, second;
+        scene->queueAttach(new cTracked("early", nullptr), &scene->root(), handler(first));
+        if (how == "queued delete") scene->queueDelete(moved);
+        else scene->queueAttach(moved, newParent, handler(second));
+        scene->queueAttach(new cTracked("late", nullptr), &scene->root(), handler(second));
+        if (how == "alone") delete moved;
+        if (how == "old parent") delete oldParent;
+        if (how == "new parent") delete holder;
+        if (how == "queued delete") delete oldParent;
+        if (how == "handler") first.doomed = moved;
+
+        scene->update(0.0f);
+        const std::vector<std::string> expected =
+            how == "handler"
+                ? std::vector<std::string>{"attached early under root", "deleted moved", "attached late under root"}
+                : std::vector<std::string>{"deleted moved", "attached early under root", "attached late under root"};
+        EXPECT_EQ(g_log, expected);
+        EXPECT_EQ(scene->pendingAttachCount(), 0u);
+        for (const char* name : {"early", "late", "old", "new"}) delete scene->root().findChild(NameId(name));
+    }
+}
+
 TEST(SceneConfiguration, LowQualityIsTheConfigurationsKey) {
     // The game registers the binder before it builds the configuration; the file's value reaches the
     // scene, and what the scene holds at exit is written back.

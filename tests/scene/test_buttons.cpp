@@ -614,3 +614,38 @@ TEST_F(ButtonTest, TextButtonFontFallsBackToTheNormalFont) {
     delete holder;
     cDirectGraphicsText::instance()->removeFont(7);
 }
+
+namespace {
+// A handler that deletes the object it is called for (a window's close button that takes itself down).
+struct SelfDeleter {
+    int calls = 0;
+    void onEvent(cGameObject* object) {
+        ++calls;
+        delete object;
+    }
+};
+}  // namespace
+
+TEST_F(ButtonTest, AButtonDeletedByItsOwnHandlerIsNotTouchedAfterIt) {
+    // Run under the sanitizers: the input path must not read the button once its handler deleted it.
+    for (const char* event : {"on_click", "on_mouse_down", "on_select", "on_leave", "on_mouse_up"}) {
+        SCOPED_TRACE(event);
+        build(R"(<s><button name="b0"/><button_check name="b1"/></s>)");
+        SelfDeleter deleter;
+        auto* b0 = button<cButton>("b0");
+        b0->setEventHandler(NameId(event), cSharedPtr<cDelegateBase>(makeDelegate(&deleter, &SelfDeleter::onEvent)));
+        const std::string name = event;
+        if (name == "on_leave") frame(over(0));
+        frame(over(0));
+        frame(over(0), kDown);
+        frame(name == "on_leave" ? kOff : over(0), kUp);
+        EXPECT_EQ(deleter.calls, 1);
+        EXPECT_EQ(holder->findChild(NameId("b0")), nullptr);
+        // The other button still works.
+        frame(over(1));
+        frame(over(1), kDown);
+        frame(over(1), kUp);
+        EXPECT_TRUE(button<cButtonCheck>("b1")->isChecked());
+        clearScene();
+    }
+}

@@ -428,3 +428,32 @@ TEST_F(FrameTest, APatternWithoutAMiddleCellIsLoggedAndStretched) {
     EXPECT_EQ(log.count("has no middle cell to repeat"), 1u);
     EXPECT_EQ(f->quadCount(), 9u);
 }
+
+TEST_F(FrameTest, ARepeatedMiddleBeyondOneDrawIsLoggedAndDrawsNothing) {
+    // The 8 x 3 middle cell repeated: 126 x 126 cells with their borders are 128 x 128 = 16384
+    // quads, as many as one draw of 16-bit indices reaches; one column more is too many.
+    struct Case {
+        const char* size;
+        u32 quads;  // 0: refused
+    };
+    const Case cases[] = {
+        {"1008 378", 128u * 128u},
+        {"1016 378", 0},
+        {"1000000 1000000", 0},
+        {"1e30 6", 0},
+        {"16 inf", 0},
+        {"-1e30 6", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        windowtest::clearScene();
+        cFrame* f = frame(R"(left="3" right="4" top="2" bottom="5" pattern="true" model="frame_test.box")");
+        scenetest::LogCapture log;
+        f->properties().find("size")->setString(c.size);
+        EXPECT_EQ(f->quadCount(), c.quads);
+        EXPECT_EQ(log.count("too many repeats"), c.quads == 0 ? 1u : 0u);
+        // A later size within the bound builds again.
+        f->setSize({16, 6});
+        EXPECT_EQ(f->quadCount(), 16u);
+    }
+}

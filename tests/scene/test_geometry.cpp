@@ -117,7 +117,7 @@ TEST(Geometry, DescriptionBuildsAGeometryThatDrawsItsModelInItsColour) {
     EXPECT_EQ(fixture.scene->refCount(), 0) << "the models released the scene";
 }
 
-TEST(Geometry, FilterIsSetOnEveryDrawWhateverThePreviousDrawLeft) {
+TEST(Geometry, TheDefaultFilterIsPointOnAPointBaseAndOtherwiseWhatThePreviousDrawLeft) {
     VELMOR_NEED_GL();
     SampleScene fixture;
     Built built(R"(<s>
@@ -130,30 +130,38 @@ TEST(Geometry, FilterIsSetOnEveryDrawWhateverThePreviousDrawLeft) {
     </s>)");
     struct Case {
         const char* object;
-        u32 expected;  // by base filter point, then linear
-        u32 expectedOnLinearBase;
+        u32 own;  // the object's own filter; 0 for the default one
     };
     const Case cases[] = {
-        {"plain", gfx::kFilterPoint, gfx::kFilterLinear},
-        {"capital", gfx::kFilterPoint, gfx::kFilterLinear},  // only the exact spelling counts
-        {"number", gfx::kFilterPoint, gfx::kFilterLinear},
-        {"linear", gfx::kFilterLinear, gfx::kFilterLinear},
-        {"yes", gfx::kFilterLinear, gfx::kFilterLinear},
-        {"aniso", gfx::kFilterAnisotropic, gfx::kFilterAnisotropic},
+        {"plain", 0},
+        {"capital", 0},  // only the exact spelling counts
+        {"number", 0},
+        {"linear", gfx::kFilterLinear},
+        {"yes", gfx::kFilterLinear},
+        {"aniso", gfx::kFilterAnisotropic},
     };
     for (u32 base : {u32(gfx::kFilterPoint), u32(gfx::kFilterLinear)}) {
         startFrame(graphics, base);
         for (const Case& c : cases) {
-            // Whatever filter the previous draw left, the object's own filter is in force.
             for (const char* previous : {"aniso", "linear", "plain"}) {
                 built.get(previous)->render();
+                const u32 left = graphics->currentFilter();
                 built.get(c.object)->render();
-                EXPECT_EQ(graphics->currentFilter(), base == gfx::kFilterPoint ? c.expected : c.expectedOnLinearBase)
+                // An object's own filter is in force; the default one is point on a point base and
+                // otherwise keeps whatever the previous draw left.
+                const u32 expected = c.own != 0 ? c.own : base == gfx::kFilterPoint ? u32(gfx::kFilterPoint) : left;
+                EXPECT_EQ(graphics->currentFilter(), expected)
                     << c.object << " after " << previous << " on base filter " << base;
             }
         }
         endFrame(graphics);
     }
+    // On a linear base, a default-filter draw right after an anisotropic one stays anisotropic.
+    startFrame(graphics, gfx::kFilterLinear);
+    built.get("aniso")->render();
+    built.get("plain")->render();
+    EXPECT_EQ(graphics->currentFilter(), u32(gfx::kFilterAnisotropic));
+    endFrame(graphics);
 }
 
 TEST(Geometry, RenderStatesFollowColourOpAlphaAndOpacityAndAreRestored) {

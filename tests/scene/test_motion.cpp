@@ -148,7 +148,8 @@ TEST(Motion, LoopingReversingProgressAndLengths) {
     EXPECT_FLOAT_EQ(c.time(), 0.5f);
 }
 
-// board_fade: keys 0, 1: colour alpha 0 -> 1 and scale (0.9, 0.9, 1) -> (1, 1, 1) in 0.5 s.
+// board_fade: keys 0, 1: colour alpha 0 -> 1 and scale (0.9, 0.9, 1) -> (1, 1, 1) in 0.5 s, stored
+// as their offsets from 1: (-0.1, -0.1, 0) -> (0, 0, 0).
 TEST(Motion, ColourAndScaleKeysAtGivenTimes) {
     Moving m("board_fade", matrixScaling(2.0f, 2.0f, 2.0f) * matrixTranslation(10.0f, 20.0f, 30.0f));
     ASSERT_NE(m.motion, nullptr);
@@ -156,9 +157,9 @@ TEST(Motion, ColourAndScaleKeysAtGivenTimes) {
     struct Row {
         float time;
         float alpha;
-        float scale;  // of x and y; the object's own scale of 2 times the key's
+        float scale;  // of x and y; the object's own scale of 2 plus the key's offset
     };
-    const Row rows[] = {{0.0f, 0.0f, 1.8f}, {0.125f, 0.25f, 1.85f}, {0.25f, 0.5f, 1.9f}, {0.5f, 1.0f, 2.0f}};
+    const Row rows[] = {{0.0f, 0.0f, 1.9f}, {0.125f, 0.25f, 1.925f}, {0.25f, 0.5f, 1.95f}, {0.5f, 1.0f, 2.0f}};
     for (const Row& r : rows) {
         m.motion->setTime(r.time);
         const cColor& color = m.object->transform().localColor();

@@ -15,6 +15,7 @@
 #include "app/cResourceManager.h"
 #include "app/cTextManager.h"
 #include "graphics/cDirectGraphicsTexture.h"
+#include "scene/cCursor.h"
 #include "scene/cGameScene.h"
 #include "scene/cMoviePlayer.h"
 #include "scene/cMovieRenderNode.h"
@@ -177,7 +178,8 @@ TEST(MoviePlayer, SkipWorksOnlyAfterThreeSecondsAndIsWhatStoppedEarlyReports) {
         EXPECT_TRUE(p.object->stoppedEarly());
         EXPECT_FALSE(p.object->failed());
 
-        // Playing again starts over: skip hidden, not skipped.
+        // The same movie set and played again starts over: skip hidden, not skipped.
+        p.object->setVideo("movie_test_skip");
         p.play();
         EXPECT_FALSE(p.object->skipShown());
         EXPECT_FALSE(p.object->stoppedEarly());
@@ -218,4 +220,51 @@ TEST(MoviePlayer, UnknownMovieOrEmptyNamePlaysNothing) {
     EXPECT_FALSE(p.node().playing());
     p.object->setVideo("");
     EXPECT_TRUE(p.object->subtitles().empty());
+}
+
+TEST(MoviePlayer, AShowAnimationThatAlsoNamesTheMovieEndsItsReset) {
+    // A description's <animation name="show" speed=".."/> reaches every controller, the movie's
+    // node too: resetting the skip state then starts the movie under "show", whose start must not
+    // reset the skip state again.
+    Player p("movie_test_show", writeMovieClip(fourSeconds()));
+    p.object->animations().setSpeedAll(NameId("show"), 0.5f);
+    p.object->setVideo("movie_test_show");
+    EXPECT_FALSE(p.object->skipShown());
+    p.play();
+    ASSERT_TRUE(p.node().playing());
+    for (int i = 0; i < 155; ++i) p.frame(0.02f);  // 3.1 s
+    EXPECT_TRUE(p.object->skipShown()) << "revealing the skip control does not hide it again";
+    p.skipControl->fireEvent(NameId("on_click"));
+    EXPECT_FALSE(p.node().playing());
+    EXPECT_TRUE(p.object->stoppedEarly());
+}
+
+TEST(MoviePlayer, TheFadeOutClearsTheTextAndTheCursorShowsWithTheSkipControl) {
+    cTextManager::instance()->addTable({{NameId("movie_test"), NameId("subs"), NameId("fade"), u"Fading line"}});
+    const std::string xml = "<subtitles><line start=\"0.5\" end=\"2.0\" title=\"movie_test\\subs\\fade\"/></subtitles>";
+    Player p("movie_test_fade", writeMovieClip(fourSeconds()), xml);
+    // The game hides the cursor while a movie plays; the skip control brings it back after 3 s.
+    cCursor::instance()->setVisible(false);
+    p.play();
+    bool cleared = false;
+    float elapsed = 0.0f;
+    // Quarter-second frames land exactly on the line's end, where the fade-out reaches 0.
+    for (int i = 0; i < 12; ++i) {
+        const float t = p.node().time();
+        p.frame(0.25f);
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        if (t > 1.0f && t <= 2.0f && p.alpha() <= 0.0f) {
+            EXPECT_EQ(p.shownText(), u"") << "the fade-out to 0 clears the text";
+            cleared = true;
+        } else if (t > 0.5f && t < 2.0f) {
+            EXPECT_EQ(p.shownText(), u"Fading line");
+        } else if (cleared) {
+            EXPECT_EQ(p.shownText(), u"") << "and it stays cleared after the line";
+        }
+        elapsed += 0.25f;
+        EXPECT_EQ(cCursor::instance()->isVisible(), elapsed >= cMoviePlayer::kSkipDelay);
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(p.object->skipShown());
+    EXPECT_TRUE(cCursor::instance()->isVisible());
 }

@@ -15,6 +15,7 @@
 #include "graphics/cGMeshAnimation.h"
 #include "graphics/cGScene.h"
 #include "scene/cGameScene.h"
+#include "scene/cMoviePlayer.h"
 #include "scene/cMovieRenderNode.h"
 #include "support/GlTestKit.h"
 #include "support/ModelTestKit.h"
@@ -243,5 +244,42 @@ TEST(MovieRenderNode, TheModelsMeshAnimationPlaysResumesStopsAndStepsWithTheMovi
         EXPECT_FALSE(node->playing());
         node->update(0.1f);
         EXPECT_FLOAT_EQ(spin->time(), 0.4f);
+    }
+}
+
+TEST(MovieRenderNode, OnlyAModelsMeshAnimationTellsTheOwnerOfAStart) {
+    cGameScene::instance();
+    registerMovieSupport();
+    installMeshAnimations();
+    auto sheet = modeltest::solidTexture("coin_sheet", 0xFFFF0000u);
+    cGSceneResource sample(NameId("node_start_sample"), new scenetest::cMemoryAccessor(sampleSceneBytes()));
+    cMovieResource clip(NameId("node_start_movie"), new scenetest::cMemoryAccessor(clipBytes()));
+    {
+        // A movie alone starts without telling the owner.
+        StartCounter starts;
+        cGameObject owner(NameId("node_start_owner"), nullptr);
+        owner.setEventHandler(NameId("onStartPlay"),
+                              cSharedPtr<cDelegateBase>(makeDelegate(&starts, &StartCounter::onStart)));
+        auto* node = new cMovieRenderNode(&owner);
+        owner.setRenderComponent(node);
+        node->setMovie(NameId("node_start_movie"));
+        node->setSpeed(NameId("movie"), 1.0f);
+        node->play(NameId("movie"));
+        EXPECT_TRUE(node->playing());
+        EXPECT_EQ(starts.heard, 0);
+    }
+    {
+        // A movie player over a model with a mesh animation: its skip reset plays "show", which the
+        // mesh animation starts and the owner hears of; that start does not reset the skip again.
+        cMoviePlayer player(NameId("node_start_player"), nullptr);
+        player.properties().find("model")->setString("node_start_sample.coin");
+        ASSERT_NE(player.renderNode()->modelPart().animation(), nullptr);
+        player.setVideo("node_start_movie");
+        player.renderNode()->setSpeed(NameId("movie"), 1.0f);
+        player.animations().play(NameId("movie"));
+        EXPECT_TRUE(player.renderNode()->playing());
+        EXPECT_FALSE(player.skipShown());
+        for (int i = 0; i < 80; ++i) player.update(0.04f);  // 3.2 s
+        EXPECT_TRUE(player.skipShown());
     }
 }

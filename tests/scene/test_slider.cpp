@@ -41,7 +41,8 @@ protected:
     }
     // A slider at world (300, 400) whose track is `trackWidth` x `trackHeight` and whose knob is
     // 20 x 10; the knob is left out when withKnob is false. A loadedCur other than 0 is set as
-    // "cur" before the slider is loaded, as a scene description does.
+    // "cur" before the slider is loaded, as a scene description does. The change counter listens
+    // from the start.
     void build(float trackWidth, float trackHeight, bool withKnob = true, bool vertical = false, i32 loadedCur = 0) {
         slider = new cSlider(NameId("volume"), &scene->root());
         slider->animations().add(&roll);
@@ -59,11 +60,11 @@ protected:
             knob->properties().getOrCreate(NameId("object"))->setString("button");
             knob->transform().collision().setLocalBox(cBox(cVec3(-20, -10, 0), cVec3(0, 0, 0)));
         }
+        slider->setEventHandler(cSlider::onChangeName(),
+                                cSharedPtr<cDelegateBase>(makeDelegate(&changes, &ChangeCounter::onChange)));
         if (loadedCur != 0) setCur(loadedCur);
         scene->update(0.0f);
         slider->onLoaded();
-        slider->setEventHandler(cSlider::onChangeName(),
-                                cSharedPtr<cDelegateBase>(makeDelegate(&changes, &ChangeCounter::onChange)));
     }
     // The knob's world position relative to the slider's.
     cVec3 knobAt() {
@@ -168,12 +169,26 @@ TEST_F(SliderTest, EqualBoundsAndZeroTravelKeepTheKnobAtTheStart) {
     slider->handlePointer(along(15.0f), false, false, false);
 }
 
-TEST_F(SliderTest, AValueSetBeforeLoadingPlacesTheKnob) {
-    // Max defaults to 100 and the travel is 200: 30 puts the knob 60 along the track.
+TEST_F(SliderTest, AValueSetBeforeLoadingIsNotAppliedTheOwnerSetsItAfter) {
+    // A description's "cur" comes before the knob exists: the value keeps its 0, the knob its place,
+    // and loading fires no change; "min" and "max" after it are stored all the same.
     build(220.0f, 10.0f, true, false, 30);
+    EXPECT_EQ(slider->cur(), 0);
+    EXPECT_NEAR(knobAt().x, 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(roll.time(), 0.0f);
+    EXPECT_EQ(changes.count, 0);
+    TearDown();
+    build(220.0f, 10.0f, true, false, 30);
+    slider->properties().find("max")->setString("50");
+    EXPECT_EQ(slider->max(), 50);
+    EXPECT_EQ(slider->cur(), 0);
+    EXPECT_EQ(changes.count, 1) << "a bound set after loading places the value again";
+    // The owner sets the value after loading: 30 of 50 puts the knob 120 along the 200 of travel.
+    setCur(30);
     EXPECT_EQ(slider->cur(), 30);
-    EXPECT_NEAR(knobAt().x, 60.0f, 0.01f);
-    EXPECT_NEAR(roll.time(), 0.3f, 1e-5f);
+    EXPECT_NEAR(knobAt().x, 120.0f, 0.01f);
+    EXPECT_NEAR(roll.time(), 0.6f, 1e-5f);
+    EXPECT_EQ(changes.count, 2);
 }
 
 TEST_F(SliderTest, WithoutAKnobTheSliderIsInert) {

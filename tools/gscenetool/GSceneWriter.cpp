@@ -570,18 +570,21 @@ private:
         m.name = m_w.name(item.name);
         const auto keys = keyTimes(numbers(item.values.at("keys")));
         m.firstKeyTime = keys.first, m.endKeyTime = keys.second;
-        auto channel = [&](const char* key, size_t n, u32 table, u32& first, u32& end) {
+        // shift is added to every component of a three-float key.
+        auto channel = [&](const char* key, size_t n, u32 table, u32& first, u32& end, float shift) {
             first = m_w.count(table);
             for (const auto& v : vectorList(item, key, n)) {
-                if (n == 3) m_w.add(table, cVec3(v[0], v[1], v[2]));
+                if (n == 3) m_w.add(table, cVec3(v[0] + shift, v[1] + shift, v[2] + shift));
                 else m_w.add(table, cVec4(v[0], v[1], v[2], v[3]));
             }
             end = m_w.count(table);
         };
-        channel("scale", 3, kGSceneFloat3s, m.firstScale, m.endScale);
-        channel("rotation", 4, kGSceneFloat4s, m.firstRotation, m.endRotation);
-        channel("position", 3, kGSceneFloat3s, m.firstPosition, m.endPosition);
-        channel("color", 4, kGSceneFloat4s, m.firstColor, m.endColor);
+        // The runtime adds scale keys to the object's own scale: the file holds each written scale's
+        // offset from 1, so "scale=1,1,1" keeps an unscaled object as it is.
+        channel("scale", 3, kGSceneFloat3s, m.firstScale, m.endScale, -1.0f);
+        channel("rotation", 4, kGSceneFloat4s, m.firstRotation, m.endRotation, 0.0f);
+        channel("position", 3, kGSceneFloat3s, m.firstPosition, m.endPosition, 0.0f);
+        channel("color", 4, kGSceneFloat4s, m.firstColor, m.endColor, 0.0f);
         const auto clipRange = clips(item);
         m.firstClip = clipRange.first, m.endClip = clipRange.second;
         m_w.add(kGSceneMotions, m);

@@ -118,6 +118,7 @@ std::vector<sVertexElement> gsceneToolSkinnedElements();
 //   wave      <name> size=w,h [segments=n] [keys=t0,t1,..] [amplitude=a] [scroll=du,dv] [at=] [texture=] [clip=...]
 //   skinned   <name> bones=n length=l [width=w] [keys=..] [angles=deg,..] [at=] [texture=] [clip=...]
 //   motion    <name> keys=t0,.. [position=x,y,z;..] [scale=x,y,z;..] [rotation=x,y,z,w;..] [color=r,g,b,a;..] [clip=...]
+//             (scale keys are written as the scale of an unscaled object and stored as their offsets from 1)
 //   collision <name> quad=w,h [at=]  |  box=x,y,z [at=]  |  node=<mesh name>
 // A clip is clip=name:start:end:length[:stepped]; an item may have several. Meshes of one vertex format
 // share one vertex buffer, and all meshes share one index buffer.

@@ -12,7 +12,7 @@
     <editbox name="name_box" model="menu.status_area" font_id="16" alignment="lc" text_color="1 1 1 1"
              max_length="20" local="1 0 0  0 1 0  0 0 1  290 630 -10"/>
 
-    <slider name="volume" model="menu.track" min="0" max="10" cur="5" local="1 0 0  0 1 0  0 0 1  290 560 0">
+    <slider name="volume" model="menu.track" min="0" max="10" local="1 0 0  0 1 0  0 0 1  290 560 0">
       <geometry name="track" object="track" model="menu.track" local="1 0 0  0 1 0  0 0 1  0 0 5"/>
       <geometry name="knob" object="button" model="menu.knob" local="1 0 0  0 1 0  0 0 1  -138 0 -5"/>
     </slider>
