@@ -105,6 +105,41 @@ struct SoundFileInput {
     SoundFileInput& operator=(const SoundFileInput&) = delete;
 };
 
+// The input with the checksum of every whole Ogg page ("OggS", the 27-byte header, its segment
+// table and body inside the input) computed afresh, so that mutated pages reach the decoders
+// instead of stopping at the page check. Bytes outside whole pages stay as they are.
+inline std::vector<uint8_t> withOggChecksums(const uint8_t* data, size_t size) {
+    static const auto table = [] {
+        std::vector<u32> t(256);
+        for (u32 i = 0; i < 256; ++i) {
+            u32 r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::vector<uint8_t> bytes(data, data + size);
+    size_t at = 0;
+    while (at + 27 <= size) {
+        if (bytes[at] != 'O' || bytes[at + 1] != 'g' || bytes[at + 2] != 'g' || bytes[at + 3] != 'S') {
+            ++at;
+            continue;
+        }
+        const size_t segments = bytes[at + 26];
+        if (at + 27 + segments > size) break;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += bytes[at + 27 + i];
+        const size_t end = at + 27 + segments + body;
+        if (end > size) break;
+        for (size_t i = 22; i < 26; ++i) bytes[at + i] = 0;
+        u32 crc = 0;
+        for (size_t i = at; i < end; ++i) crc = (crc << 8) ^ table[((crc >> 24) & 0xFF) ^ bytes[i]];
+        for (size_t i = 0; i < 4; ++i) bytes[at + 22 + i] = uint8_t(crc >> (8 * i));
+        at = end;
+    }
+    return bytes;
+}
+
 // One input through an image reader: arbitrary bytes give either a complete image in an engine pixel
 // format (every row within the pixel buffer) or a failure.
 inline int fuzzImageReader(u32 (*decode)(const u8*, size_t, cImage&), const uint8_t* data, size_t size) {

@@ -1,30 +1,75 @@
 // Fuzz target of the ".anim" reader: a file is read inside its bytes or rejected with nothing kept,
-// every block lies inside the file, and decoding every frame stays inside the frame buffer.
+// no frame side is larger than an image may be, every block lies inside the file, and decoding
+// every frame stays inside the frame buffer. The same bytes as an "anim_texture" resource load
+// exactly when they parse, and an object showing it keeps one frame of the file's size, or none.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "FuzzKit.h"
+#include "graphics/ImageCodecs.h"
+#include "scene/cAnimObject.h"
+#include "scene/cAnimTextureComponent.h"
 #include "scene/cAnimTextureResource.h"
+#include "scene/cGameScene.h"
+
+namespace {
+
+class cInputAccessor : public cDataAccessor {
+public:
+    explicit cInputAccessor(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    cStream* getStream() override { return nullptr; }
+    bool readAll(cMemoryStream& out) override {
+        out.setSize(0);
+        out.seek(0, cStream::kBegin);
+        if (!m_bytes.empty()) out.write(m_bytes.data(), u32(m_bytes.size()));
+        return !m_bytes.empty();
+    }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+};
+
+void warmUp() {
+    cGameScene::instance();  // the scene's factory and resource types
+    cAnimObject object(NameId("fuzz_anim_object"), nullptr);
+    object.properties().find("source")->setString("fuzz_anim");
+    (void)NameId("fuzz_anim");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > fuzzkit::kNamingInputLimit) return 0;
     fuzzkit::quietLog();
-    fuzzkit::NameRollback names([] {});
+    fuzzkit::NameRollback names(&warmUp);
     const std::vector<uint8_t> bytes = fuzzkit::exactCopy(data, size);
     cAnimTextureData anim;
     std::string why;
-    if (!anim.parse(bytes.data(), bytes.size(), &why)) {
+    const bool parsed = anim.parse(bytes.data(), bytes.size(), &why);
+    if (!parsed) {
         fuzzkit::check(!why.empty() && !anim.valid() && anim.frames().empty() && anim.animations().empty());
-        return 0;
+    } else {
+        fuzzkit::check(anim.valid() && anim.bytes().size() == size);
+        fuzzkit::check(anim.width() <= kMaxImageSide && anim.height() <= kMaxImageSide);
+        for (const cAnimTextureData::Block& block : anim.blocks())
+            fuzzkit::check(block.offset <= size && block.length <= size - block.offset);
     }
-    fuzzkit::check(anim.valid() && anim.bytes().size() == size);
-    for (const cAnimTextureData::Block& block : anim.blocks())
-        fuzzkit::check(block.offset <= size && block.length <= size - block.offset);
-    // Large frames are decoded only while small enough to keep the run fast; the decoder's bounds
-    // are the same at every size.
-    const size_t pixels = size_t(anim.width()) * anim.height();
-    if (pixels > (size_t(1) << 20)) return 0;
+
+    // The resource and an object that shows it: the frame is kept, at the file's size, only for a
+    // file that parses. Frames of more than 16 million pixels are left to the parse above, to keep
+    // the run fast; the bound holds at every size.
+    const size_t pixels = parsed ? size_t(anim.width()) * anim.height() : 0;
+    if (pixels <= (size_t(1) << 24)) {
+        cAnimTextureResource resource(NameId("fuzz_anim"), new cInputAccessor(bytes));
+        cAnimObject object(NameId("fuzz_anim_object"), nullptr);
+        object.properties().find("source")->setString("fuzz_anim");
+        const cAnimTextureComponent* component = object.animTexture();
+        fuzzkit::check((component->data() != nullptr) == parsed);
+        if (component->data()) fuzzkit::check(component->frameBuffer().size() == pixels);
+        else fuzzkit::check(component->frameBuffer().empty());
+    }
+    if (!parsed || pixels > (size_t(1) << 20)) return 0;
     // An exactly sized buffer: the sanitizer reports any write past it.
     std::vector<u32> frame(pixels);
     for (u32 f = 0; f < anim.frameCount() && f < 64; ++f) anim.decodeFrame(f, frame.data());

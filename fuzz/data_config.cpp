@@ -1,9 +1,11 @@
 // Fuzz target of the data configuration, the "config" resource of the game's content: whatever
 // config.xml holds, the start-up reads it inside its memory and hands every font and cursor entry
-// over in the form the later start-up steps expect.
+// over in the form the later start-up steps expect: at most one entry per element of the file,
+// cursors only after their scene, and a second start-up on the same file hands over the very same.
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FuzzKit.h"
 #include "app/cApplication.h"
@@ -22,15 +24,32 @@ public:
     void render() override {}
 };
 
-void checkFont(int, const NameId& name) {
+// What one start-up handed over, in order.
+std::vector<std::string>& handedOver() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+bool g_cursorSceneLoaded = false;
+
+std::string nameText(const NameId& name) { return name.isValid() ? name.toString() : std::string("-"); }
+
+void checkFont(int id, const NameId& name) {
     // Font names are looked up lower-cased.
     const std::string& text = name.toString();
     check(!text.empty());
     for (char c : text) check(c < 'A' || c > 'Z');
+    handedOver().push_back("font " + std::to_string(id) + " " + text);
 }
 
-void checkCursor(const NameId&, const NameId&, const NameId&, float) {}
-void checkCursorScene(const NameId&) {}
+void checkCursor(const NameId& name, const NameId& animation, const NameId& resource, float speed) {
+    check(g_cursorSceneLoaded);
+    handedOver().push_back("cursor " + nameText(name) + " " + nameText(animation) + " " + nameText(resource) + " " +
+                           std::to_string(speed));
+}
+void checkCursorScene(const NameId& scene) {
+    g_cursorSceneLoaded = true;
+    handedOver().push_back("cursors " + nameText(scene));
+}
 
 // The start-up reads the content of the current folder: the scratch folder while it runs, and the
 // fuzzer's own folder (where it saves failing inputs) again after it. The fuzzer runs no threads
@@ -39,6 +58,8 @@ void startUp(const uint8_t* data, size_t size) {
     fuzzkit::writeFile(fuzzkit::scratchFolder() / "game_pack" / "config.xml", data, size);
     const std::string home = getCurrentDirectory();
     setCurrentDirectory(fuzzkit::scratchFolder().string());
+    handedOver().clear();
+    g_cursorSceneLoaded = false;
     { cFuzzApplication application; }
     setCurrentDirectory(home);
 }
@@ -64,5 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::NameRollback names(&warmUp);
     if (size > fuzzkit::kNamingInputLimit) return 0;
     startUp(data, size);
+    size_t elements = 0;
+    for (size_t i = 0; i < size; ++i) elements += data[i] == '<';
+    const std::vector<std::string> first = handedOver();
+    check(first.size() <= elements);
+    startUp(data, size);
+    check(handedOver() == first);
     return 0;
 }

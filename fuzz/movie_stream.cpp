@@ -1,6 +1,7 @@
-// Fuzz target: a movie stream over the data, its picture decoded on the frame clock and its
-// soundtrack read to the end. Every playback ends within a bounded number of steps, the picture
-// buffer is written only within the reported size, and reads never hand out more than asked.
+// Fuzz target: a movie stream over the data (its Ogg page checksums made to match), its picture
+// decoded on the frame clock and its soundtrack read to the end. Every playback ends within a
+// bounded number of steps, the picture buffer is written only within the reported size, and reads
+// never hand out more than asked.
 #include <algorithm>
 #include <vector>
 
@@ -12,7 +13,9 @@ using fuzzkit::check;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::quietLog();
     if (size > fuzzkit::kFileInputLimit) return 0;
-    fuzzkit::SoundFileInput input(data, size);
+    // Mutations keep their pages: the checksums are made to match.
+    const std::vector<uint8_t> pages = fuzzkit::withOggChecksums(data, size);
+    fuzzkit::SoundFileInput input(pages.data(), pages.size());
     cMovieStream movie(input.window);
     if (!movie.valid()) {
         SoundCursor cursor;

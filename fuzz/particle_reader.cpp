@@ -1,9 +1,11 @@
 // Fuzz target of the particle-effect file reader: a file is read inside its bytes or refused with a
-// reason and nothing kept, what is read writes back into bytes that read the same, and the first
-// systems read run a few frames within their particle limits.
+// reason and nothing kept, no effect read has more systems or emitters than the limits, what is read
+// writes back into bytes that read the same, and the first effects play a few frames whole, every
+// emitter within its own limit and all of them within the effect's share.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!why.empty() && effects.empty());
         return 0;
     }
+    for (const sParticleEffectDesc& effect : effects) {
+        check(effect.systems.size() <= kMaxParticleSystemsPerEffect);
+        for (const sParticleSystemDesc& s : effect.systems) check(s.emitters.size() <= kMaxParticleEmittersPerSystem);
+    }
     for (const sParticleEffectDesc& effect : effects)
         for (const sParticleSystemDesc& s : effect.systems)
             for (const sParticleEmitterDesc& e : s.emitters)
@@ -73,26 +79,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(readParticleFile(again.data(), again.size(), reread, &why));
     check(write(reread) == again);
 
-    // Run the systems (at most four emitters between them) for a few frames.
-    cParticleEffect owner;
-    owner.position = cVec3(10.0f, 20.0f, 0.0f);
-    size_t emitters = 0;
-    for (const sParticleEffectDesc& effect : effects) {
-        for (const sParticleSystemDesc& desc : effect.systems) {
-            emitters += desc.emitters.size();
-            if (emitters > 4) return 0;
-            cParticleSystem system(owner, desc);
-            system.start();
+    // Play the first effects whole, every system and emitter of each: between them they keep no
+    // more particles and samples than one effect may, and each gives them back when it goes.
+    for (size_t e = 0; e < effects.size() && e < 4; ++e) {
+        cParticleEffect owner;
+        owner.position = cVec3(10.0f, 20.0f, 0.0f);
+        {
+            std::vector<std::unique_ptr<cParticleSystem>> systems;
+            for (const sParticleSystemDesc& desc : effects[e].systems) systems.push_back(std::make_unique<cParticleSystem>(owner, desc));
+            for (auto& system : systems) system->start();
             for (int frame = 0; frame < 4; ++frame) {
                 owner.position.x += 1.0f;
-                system.update(0.1f);
-                if (frame == 2) system.stop();
+                for (auto& system : systems) system->update(0.1f);
+                if (frame == 2)
+                    for (auto& system : systems) system->stop();
             }
-            for (const auto& emitter : system.emitters()) {
-                check(emitter->particles().size() <= cParticleEmitter::maxParticles(emitter->desc()));
-                check(emitter->vertexCount() == 4 * emitter->liveCount());
+            u64 particles = 0, samples = 0;
+            for (const auto& system : systems) {
+                for (const auto& emitter : system->emitters()) {
+                    check(emitter->particles().size() <= cParticleEmitter::maxParticles(emitter->desc()));
+                    check(emitter->vertexCount() == 4 * emitter->liveCount());
+                    particles += emitter->particles().size();
+                    samples += emitter->particles().size() * emitter->desc().keyCount;
+                }
             }
+            check(particles == owner.particlesHeld());
+            check(particles <= kMaxParticlesPerEffect && samples <= kMaxParticleSamplesPerEffect);
         }
+        check(owner.particlesHeld() == 0);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // Fuzz target of the test channel's receiving side: any bytes, taken as what the tool sent, are
 // framed and dispatched to the scene inspector over a tiny scene without reading outside a buffer
-// or a payload; replies go to a real socket that is read and thrown away.
+// or a payload; replies go to a real socket that is read and thrown away. The client never takes
+// more than it is offered, and the requests (describe, animate, enable, show) leave the scene's
+// objects and their places as they were.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -77,13 +79,22 @@ struct Harness {
 
 }  // namespace
 
+// The objects of the tree and their places: names in depth-first order, with the child counts.
+std::string shape(const cGameObject& object) {
+    std::string text = object.name().toString() + "(" + std::to_string(object.children().size()) + ")";
+    for (const cGameObject* child : object.children()) text += shape(*child);
+    return text;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     static Harness* h = new Harness;
+    static const std::string treeShape = shape(h->root);
     cTestsClient& client = *h->client;
     size_t at = 0;
     while (at < size && client.isConnected()) {
         const u32 piece = static_cast<u32>(std::min<size_t>(size - at, cTestsClient::kBufferSize));
         const u32 taken = client.receive(data + at, piece);
+        check(taken <= piece);
         check(client.input().position() < cTestsClient::kBufferSize);
         if (taken == 0) break;
         at += taken;
@@ -95,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         h->connected();
     }
     check(cTestsClient::current() == &client);
+    check(shape(h->root) == treeShape);
     return 0;
 }

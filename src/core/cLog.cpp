@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/FileSystem.h"
 #include "core/cCrashHandler.h"
@@ -89,6 +92,60 @@ void writeToFile(const std::string& text) {
     std::_Exit(1);
 }
 
+// Repeats of a source's entries (notices and errors): an entry identical to one of the last few
+// distinct entries its source (file and line) wrote is counted instead of written. The count is
+// written at 10, 100, 1000, ... repeats, when the entry leaves the source's list and when the
+// program ends. A fault hit on every frame then costs a few lines, and its first entry still says
+// what it was.
+struct RepeatRecord {
+    std::string entry;  // an entry written from this source
+    u64 repeats = 0;    // identical entries since, not written
+    u64 reported = 0;   // repeats already told in a count line
+};
+constexpr size_t kRepeatRecordsPerSource = 8;
+using RepeatKey = std::pair<std::string, int>;
+struct RepeatSource {
+    u32 level = kLogNotice;
+    std::deque<RepeatRecord> records;  // the most recent first
+};
+std::map<RepeatKey, RepeatSource>& repeatSources() {
+    static auto* sources = new std::map<RepeatKey, RepeatSource>();
+    return *sources;
+}
+
+bool isTenfold(u64 n) {
+    if (n < 10) return false;
+    while (n % 10 == 0) n /= 10;
+    return n == 1;
+}
+
+// The message of an entry without its source prefix, on one line and short, for a count line.
+std::string shortMessage(const std::string& entry, size_t prefix) {
+    std::string text = entry.substr(std::min(prefix, entry.size()));
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (text.size() > 160) text = text.substr(0, 157) + "...";
+    return text;
+}
+
+// The entry start "file(line):" with "Error!" for errors, as print writes it.
+std::string entryPrefix(const RepeatKey& key, u32 level) {
+    return key.first + "(" + std::to_string(key.second) + "):" + (level == kLogError ? "Error!" : "");
+}
+
+// The count line of a record, laid out as an entry of the source's level: the file text and the
+// text for the debugger and the listener.
+std::pair<std::string, std::string> countLine(const RepeatKey& key, u32 level, const RepeatRecord& record, bool soFar) {
+    const std::string prefix = entryPrefix(key, level);
+    const std::string entry = prefix + (soFar ? "The same " : "The same, in all ") + std::to_string(record.repeats) +
+                              " times more: " + shortMessage(record.entry, prefix.size()) + "\n";
+    if (level == kLogError) return {"Error: \n" + entry, "Error: \n" + entry};
+    return {entry + " \n", entry};
+}
+
 // Hands the queued entries to the listener in order, one call at a time and outside the log's lock;
 // returns with lock held. Called with lock held, only by the thread that set the delivering flag.
 void deliverQueuedEntries(std::unique_lock<std::recursive_mutex>& lock) {
@@ -144,6 +201,40 @@ void cLog::print(const char* format, ...) {
     const std::string entry(buffer, used);
 
     std::unique_lock<std::recursive_mutex> lock(logLock());
+    if (ctx.level == kLogNotice || ctx.level == kLogError) {
+        const RepeatKey key(ctx.file, ctx.line);
+        RepeatSource& source = repeatSources()[key];
+        source.level = ctx.level;
+        std::deque<RepeatRecord>& records = source.records;
+        auto same = std::find_if(records.begin(), records.end(), [&](const RepeatRecord& r) { return r.entry == entry; });
+        std::vector<std::pair<std::string, std::string>> counts;  // count lines to write, in order
+        if (same != records.end()) {
+            ++same->repeats;
+            if (!isTenfold(same->repeats)) return;
+            // Every tenfold count is told, so a fault that never stops still shows how often.
+            same->reported = same->repeats;
+            counts.push_back(countLine(key, ctx.level, *same, true));
+        } else {
+            if (records.size() >= kRepeatRecordsPerSource) {
+                if (records.back().repeats > records.back().reported)
+                    counts.push_back(countLine(key, ctx.level, records.back(), false));
+                records.pop_back();
+            }
+            records.push_front(RepeatRecord{entry, 0, 0});
+        }
+        for (const auto& [file, shown] : counts) {
+            writeToFile(file);
+            debugOutput(shown);
+            if (g_listener && *g_listener) listenerQueue().entries.push_back(file);
+        }
+        if (same != records.end()) {
+            ListenerQueue& queue = listenerQueue();
+            if (queue.entries.empty() || queue.delivering) return;
+            queue.delivering = true;
+            deliverQueuedEntries(lock);
+            return;
+        }
+    }
     std::string text;
     switch (ctx.level) {
         case kLogPlain:
@@ -176,6 +267,24 @@ void cLog::print(const char* format, ...) {
     deliverQueuedEntries(lock);
 }
 
+void cLog::flushRepeats() {
+    std::lock_guard<std::recursive_mutex> guard(logLock());
+    for (auto& [key, source] : repeatSources()) {
+        for (RepeatRecord& record : source.records) {
+            if (record.repeats <= record.reported) continue;
+            const auto [file, shown] = countLine(key, source.level, record, false);
+            writeToFile(file);
+            debugOutput(shown);
+            record.reported = record.repeats;
+        }
+    }
+}
+
+void cLog::forgetRepeats() {
+    std::lock_guard<std::recursive_mutex> guard(logLock());
+    repeatSources().clear();
+}
+
 void cLog::exitIfFatalPending() {
     if (!g_fatalPending.load() || std::this_thread::get_id() != g_mainThread) return;
     std::exit(1);
@@ -204,6 +313,9 @@ void platformReport(int level, const char* text) {
 
 void cLog::init() {
     platform::setLogSink(&platformReport);
+    // Counts of repeats not yet told go to the file when the program ends.
+    static const bool flushAtExit = (std::atexit([] { cLog::flushRepeats(); }), true);
+    (void)flushAtExit;
     {
         std::lock_guard<std::recursive_mutex> guard(logLock());
         g_folder = getCurrentDirectory() + "/";

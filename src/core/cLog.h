@@ -54,6 +54,13 @@ public:
     // file, without the log's lock held; it may log or wait for threads that log. Once setListener
     // returns, no other thread is inside the old listener.
     static void setListener(const cSharedPtr<cDelegateBase>& listener);
+    // Notices and errors: an entry identical to one of the last eight distinct entries of its
+    // source (file and line) is counted, not written; the count is written, as an entry of the same
+    // source and level, at 10, 100, 1000, ... repeats, when the entry drops out of those eight and
+    // by flushRepeats (at exit, once init has run). Plain entries are always written.
+    static void flushRepeats();
+    // Forgets every source's entries and counts untold (tests that log the same entries again).
+    static void forgetRepeats();
     // Whether entries are also written to standard error (on by default).
     static void setEchoToStderr(bool echo);
 };

@@ -419,11 +419,11 @@ void cDirectGraphics::drawTriangles(u32 startVertex, u32 count) {
     gfx::drawPrimitive(gfx::kTriangleList, startVertex, count);
 }
 
-void cDirectGraphics::drawIndexedVertexColor(u32 /*vertexCount*/, u32 triangleCount) {
+void cDirectGraphics::drawIndexedVertexColor(u32 /*vertexCount*/, u32 triangleCount, i32 baseVertex) {
     gfx::setRenderState(gfx::kRsDiffuseMaterialSource, gfx::kMcsColor1);
     gfx::setStageState(0, gfx::kTssColorArg2, gfx::kTaDiffuse);
     gfx::setStageState(0, gfx::kTssAlphaArg2, gfx::kTaDiffuse);
-    gfx::drawIndexedPrimitive(gfx::kTriangleList, 0, 0, triangleCount);
+    gfx::drawIndexedPrimitive(gfx::kTriangleList, baseVertex, 0, triangleCount);
 }
 
 void cDirectGraphics::drawIndexedTFactor(i32 baseVertex, u32 /*vertexCount*/, u32 triangleCount, const cColor& color) {

@@ -93,7 +93,9 @@ public:
     static void setViewport(const DeviceViewport& viewport);
     DeviceViewport getViewport() const;
     static void drawTriangles(u32 startVertex, u32 count);
-    static void drawIndexedVertexColor(u32 vertexCount, u32 triangleCount);
+    // Draws triangleCount triangles of the bound indices with the vertices' own colours; the
+    // indices count from baseVertex.
+    static void drawIndexedVertexColor(u32 vertexCount, u32 triangleCount, i32 baseVertex = 0);
     static void drawIndexedTFactor(i32 baseVertex, u32 vertexCount, u32 triangleCount, const cColor& color);
     // Every back-buffer format with the 24-bit depth and 8-bit stencil buffer the device makes.
     bool checkDepthFormat(u32 adapterFormat, u32 targetFormat, u32 depthFormat);

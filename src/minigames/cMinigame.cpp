@@ -107,7 +107,8 @@ void cMinigame::start() {
     enableNoteButton(false);
     winPending = false;
     enableBackButton(false);
-    VLOG(kLogPlain, "Minigame: %s started\n", name().toString().c_str());
+    if (isBroken()) VLOG(kLogPlain, "Minigame: %s failed to initialise and can only be skipped\n", name().toString().c_str());
+    else VLOG(kLogPlain, "Minigame: %s started\n", name().toString().c_str());
     if (game) game->fireGameEvent("on_minigame_start");
 }
 

@@ -39,6 +39,9 @@ public:
     virtual void stop();
     // The panel's skip: the hint charge is spent and the puzzle counts as solved.
     virtual void skip();
+    // Whether the scene lacks what the puzzle needs: it can then only be skipped, and start says
+    // that it failed to initialise instead of that it started.
+    virtual bool isBroken() const { return false; }
     // True when no object of the subtree plays "win".
     virtual bool winAnimationDone();
     // The puzzle is solved: the win animation plays and the win is reported after the delay.

@@ -27,7 +27,7 @@ public:
     void complete() override;
 
     // Whether the scene lacked what the puzzle needs; such a minigame can only be skipped.
-    bool isBroken() const { return m_broken || m_pile.empty(); }
+    bool isBroken() const override { return m_broken || m_pile.empty(); }
     i32 gameState() const { return m_gameState; }
     // Bottom first; the picked object is not in it while it is held.
     const std::vector<cGameObject*>& pile() const { return m_pile; }

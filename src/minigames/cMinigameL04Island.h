@@ -60,7 +60,7 @@ public:
 
     // Whether the island cannot be played: no towers, no hearts or no ship to come. It can then only
     // be skipped; it never counts as won by itself.
-    bool isBroken() const { return m_broken; }
+    bool isBroken() const override { return m_broken; }
 
     i32 gameState() const { return m_gameState; }
     const std::vector<Spawn>& wave() const { return m_wave; }

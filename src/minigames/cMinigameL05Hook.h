@@ -30,7 +30,7 @@ public:
     void onReset(cGameObject* sender = nullptr);
 
     // Whether the scene lacked the carriage, the work area or the hook; then it can only be skipped.
-    bool isBroken() const { return !m_carriage || !m_workArea || !m_hook; }
+    bool isBroken() const override { return !m_carriage || !m_workArea || !m_hook; }
     i32 gameState() const { return m_gameState; }
     float speed() const { return m_speed; }
     cGameObject* carriage() const { return m_carriage; }

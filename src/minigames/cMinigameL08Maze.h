@@ -53,7 +53,7 @@ public:
     void chooseDirection(u32 direction);
 
     // Whether the scene or the settings lack what the maze needs; it can then only be skipped.
-    bool isBroken() const { return m_broken; }
+    bool isBroken() const override { return m_broken; }
     u32 mazeState() const { return m_state; }
     MazePoint* spawnPoint() const { return m_spawnPoint; }
     const std::vector<MazePoint>& points() const { return m_points; }

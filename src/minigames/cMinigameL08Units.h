@@ -38,7 +38,7 @@ public:
     // Whether the board's data was unusable (a unit or link off the collected places, two units on one
     // place, a unit named twice, or no unit at all); such a minigame takes no clicks and can only be
     // skipped.
-    bool isBroken() const { return m_broken; }
+    bool isBroken() const override { return m_broken; }
     u32 moveState() const { return m_state; }
     const std::map<cGameObject*, UnitPlace>& places() const { return m_places; }
     const std::vector<cGameObject*>& units() const { return m_units; }

@@ -17,7 +17,7 @@ public:
     // One step of object index along its cycle, with its animation.
     void advance(size_t index);
     // Whether the scene gave the objects this minigame needs; without them it can only be skipped.
-    bool isBroken() const { return m_objects.empty(); }
+    bool isBroken() const override { return m_objects.empty(); }
 
     const std::vector<cGameObject*>& objects() const { return m_objects; }
     const std::vector<i32>& counters() const { return m_counters; }

@@ -31,7 +31,7 @@ public:
     void start() override;
 
     // Whether the scene lacked places or left a place without an object; then it can only be skipped.
-    bool isBroken() const { return m_broken; }
+    bool isBroken() const override { return m_broken; }
     i32 gameState() const { return m_gameState; }
     const std::vector<Slot>& slots() const { return m_slots; }
     // Index of the selected slot, or -1.

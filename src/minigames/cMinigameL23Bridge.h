@@ -47,7 +47,7 @@ public:
     // The hint button: plays the light's hint while waiting for a pick.
     void showHint(cGameObject* sender = nullptr);
 
-    bool isBroken() const { return m_gameState == kUnplayable; }
+    bool isBroken() const override { return m_gameState == kUnplayable; }
     i32 gameState() const { return m_gameState; }
     // Colour order: red, yellow, white, blue, green, brown, orange, gray.
     const std::vector<cGameObject*>& pieces() const { return m_pieces; }

@@ -43,7 +43,7 @@ public:
     // Whether the board's data was unusable (a unit or link leading to a place that heads no link
     // entry, two units on one place, a unit named twice, or no unit at all); such a minigame takes no
     // drags and can only be skipped.
-    bool isBroken() const { return m_broken; }
+    bool isBroken() const override { return m_broken; }
     u32 moveState() const { return m_state; }
     cGameObject* heldUnit() const { return m_heldUnit; }
     const TraverseLink* link() const { return m_link; }

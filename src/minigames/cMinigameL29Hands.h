@@ -63,7 +63,7 @@ public:
 
     // Whether the scene has no hands or a hand's place, objective or piece head is missing; such a
     // scene can only be skipped.
-    bool isBroken() const { return m_broken; }
+    bool isBroken() const override { return m_broken; }
     i32 gameState() const { return m_gameState; }
     const std::vector<Place>& places() const { return m_places; }
     const Place* first() const { return m_first; }

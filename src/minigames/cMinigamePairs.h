@@ -22,7 +22,7 @@ public:
     void update(float dt) override;
 
     // Whether the scene gave no tile at all; such a scene can only be skipped.
-    bool isBroken() const { return m_sets[0].empty() && m_sets[1].empty(); }
+    bool isBroken() const override { return m_sets[0].empty() && m_sets[1].empty(); }
     const std::vector<cGameObject*>& set(u32 index) const { return m_sets.at(index); }
     // The set being played: 0 or 1, and kSetCount once both are cleared.
     u32 currentSet() const { return m_currentSet; }

@@ -29,7 +29,7 @@ public:
     void trackUpdate();
 
     // Whether the scene gave the trigger and the finish; without them it can only be skipped.
-    bool isBroken() const { return !m_trigger || !m_finish; }
+    bool isBroken() const override { return !m_trigger || !m_finish; }
     bool isDragging() const { return m_dragging; }
     const std::vector<cGameObject*>& remaining() const { return m_remaining; }
     const std::vector<cGameObject*>& path() const { return m_path; }

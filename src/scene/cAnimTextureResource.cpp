@@ -10,6 +10,7 @@
 #include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
+#include "graphics/ImageCodecs.h"
 
 void cAnimTextureData::clear() {
     m_valid = false;
@@ -40,6 +41,9 @@ bool cAnimTextureData::parse(const u8* data, size_t size, std::string* why) {
     in.readU8(unused8, "header byte");
     in.readU16(width, "width");
     in.readU16(height, "height");
+    // The component keeps one frame of width x height pixels in memory and in a texture: a frame
+    // larger than any image the game reads is refused, as the image readers refuse it.
+    if (in.ok() && (width > kMaxImageSide || height > kMaxImageSide)) in.fail("frame size");
     in.readU16(unused16, "header field");
     in.readU16(frameCount, "frame count");
 

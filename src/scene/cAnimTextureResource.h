@@ -36,7 +36,8 @@ public:
         u32 blockCount = 0;
     };
 
-    // Reads a whole file. On failure everything is cleared, valid() is false and why names the fault.
+    // Reads a whole file; a frame side above kMaxImageSide is a fault. On failure everything is
+    // cleared, valid() is false and why names the fault.
     bool parse(const u8* data, size_t size, std::string* why = nullptr);
     void clear();
 

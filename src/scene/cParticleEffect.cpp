@@ -78,3 +78,19 @@ float cParticleEffect::length() const {
     for (const auto& s : m_systems) longest = std::max(longest, s->length());
     return longest;
 }
+
+u32 cParticleEffect::takeParticles(u32 n, u32 keyCount) {
+    const u64 samplesEach = std::max(keyCount, 1u);
+    const u64 byCount = kMaxParticlesPerEffect - std::min(m_heldParticles, kMaxParticlesPerEffect);
+    const u64 bySamples = (kMaxParticleSamplesPerEffect - std::min(m_heldSamples, kMaxParticleSamplesPerEffect)) / samplesEach;
+    const u32 granted = u32(std::min<u64>(n, std::min(byCount, bySamples)));
+    m_heldParticles += granted;
+    m_heldSamples += granted * samplesEach;
+    return granted;
+}
+
+void cParticleEffect::returnParticles(u32 n, u32 keyCount) {
+    const u64 samplesEach = std::max(keyCount, 1u);
+    m_heldParticles -= std::min(n, m_heldParticles);
+    m_heldSamples -= std::min(n * samplesEach, m_heldSamples);
+}

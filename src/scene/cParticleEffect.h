@@ -39,6 +39,13 @@ public:
     bool active() const { return m_active; }
     bool started() const { return m_desc && m_playTime >= m_desc->startDelay; }
     const std::vector<std::unique_ptr<cParticleSystem>>& systems() const { return m_systems; }
+
+    // The share of particles every emitter of the effect takes from (kMaxParticlesPerEffect
+    // particles, kMaxParticleSamplesPerEffect samples): grants up to n particles of keyCount
+    // samples each and returns how many; an emitter gives its particles back when it goes.
+    u32 takeParticles(u32 n, u32 keyCount);
+    void returnParticles(u32 n, u32 keyCount);
+    u32 particlesHeld() const { return m_heldParticles; }
     cEffectResource* shader() const { return m_shader.get(); }
 
     cVec3 position{0.0f, 0.0f, 0.0f};
@@ -51,4 +58,6 @@ private:
     std::vector<std::unique_ptr<cParticleSystem>> m_systems;
     const sParticleEffectDesc* m_desc = nullptr;
     bool m_active = false;
+    u32 m_heldParticles = 0;
+    u64 m_heldSamples = 0;
 };

@@ -78,6 +78,20 @@ cParticleEmitter::cParticleEmitter(const sParticleEmitterDesc& desc, cParticleSy
     m_keysPerSecond = desc.duration > 0.0f ? float(desc.keyCount) / desc.duration : 0.0f;
 }
 
+cParticleEmitter::~cParticleEmitter() {
+    m_system.owner().returnParticles(u32(m_particles.size()), m_desc.keyCount);
+}
+
+size_t cParticleEmitter::grow(size_t n) {
+    const size_t old = m_particles.size();
+    const size_t most = maxParticles(m_desc);
+    const u32 wanted = u32(std::min(n, most - std::min(old, most)));
+    const u32 granted = m_system.owner().takeParticles(wanted, m_desc.keyCount);
+    m_particles.resize(old + granted);
+    m_staging.resize(m_particles.size() * 4);
+    return old;
+}
+
 u32 cParticleEmitter::maxParticles(const sParticleEmitterDesc& desc) {
     return std::min(kMaxParticlesPerEmitter, kMaxParticleSamples / std::max(desc.keyCount, 1u));
 }
@@ -116,10 +130,8 @@ void cParticleEmitter::start() {
     m_ownerKnown = false;
     const u32 pool = poolSize(m_desc);
     if (m_particles.size() < pool) {
-        const size_t old = m_particles.size();
-        m_particles.resize(pool);
-        m_staging.resize(size_t(pool) * 4);
-        for (size_t i = old; i < pool; ++i) {
+        const size_t old = grow(pool - m_particles.size());
+        for (size_t i = old; i < m_particles.size(); ++i) {
             spawn(m_particles[i]);
             m_particles[i].age = m_particles[i].life + 1.0f;
         }
@@ -190,14 +202,8 @@ void cParticleEmitter::emit(u32 n) {
         if (n == 0) return;
         if (!p.alive()) spawn(p), --n;
     }
-    // Grow by the rest, never past the cap.
-    const size_t most = maxParticles(m_desc);
-    const size_t room = most - std::min(m_particles.size(), most);
-    const size_t grow = std::min<size_t>(n, room);
-    const size_t old = m_particles.size();
-    m_particles.resize(old + grow);
-    m_staging.resize(m_particles.size() * 4);
-    for (size_t i = old; i < m_particles.size(); ++i) spawn(m_particles[i]);
+    // Grow by the rest, never past the caps.
+    for (size_t i = grow(n); i < m_particles.size(); ++i) spawn(m_particles[i]);
 }
 
 void cParticleEmitter::update(float dt) {
@@ -298,7 +304,12 @@ void cParticleEmitter::render() {
     const bool depth = device->zEnable();
     device->setTextureFilter(platform::gfx::kFilterLinear);
     texture->bind(0);
-    cDirectGraphics::drawIndexedVertexColor(m_vertexCount, m_vertexCount / 2);
+    // Each piece starts its quads at a base vertex, so the 16-bit indices reach every particle.
+    const u32 quads = m_vertexCount / 4;
+    for (u32 first = 0; first < quads; first += kParticleQuadsPerDraw) {
+        const u32 n = std::min(kParticleQuadsPerDraw, quads - first);
+        cDirectGraphics::drawIndexedVertexColor(n * 4, n * 2, i32(first * 4));
+    }
     device->setZEnable(depth);
     if (m_desc.blend == 1) cDirectGraphics::setAdditiveBlend(false);
     if (shader) {

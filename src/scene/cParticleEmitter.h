@@ -10,11 +10,19 @@
 
 class cParticleSystem;
 
-// The largest number of particles one emitter keeps: the shared quad indices draw no more.
+// The largest number of particles one emitter keeps: the shared quad buffer holds no more quads.
 constexpr u32 kMaxParticlesPerEmitter = 30000;
 // The most track samples (particles x key count) one emitter keeps: an emitter of many keys keeps
 // fewer particles, so that a file cannot ask for gigabytes of tracks.
 constexpr u32 kMaxParticleSamples = 1u << 20;
+// What all the emitters of one playing effect keep between them, in particles and in track
+// samples: an effect of many emitters shares the memory one emitter may have (some 50 MB at most)
+// instead of multiplying it. Emitters take their share as they grow, in the order they grow.
+constexpr u32 kMaxParticlesPerEffect = kMaxParticlesPerEmitter;
+constexpr u64 kMaxParticleSamplesPerEffect = kMaxParticleSamples;
+// Quads one draw takes from the shared 16-bit quad indices: their pattern starts again at vertex 0
+// after 65536 vertices, so larger emitters draw in pieces of this many quads.
+constexpr u32 kParticleQuadsPerDraw = 16384;
 
 // One vertex of a particle quad: position, diffuse ARGB colour, texture coordinate.
 struct sParticleVertex {
@@ -38,6 +46,10 @@ public:
     };
 
     cParticleEmitter(const sParticleEmitterDesc& desc, cParticleSystem& system);
+    // Gives the particles it held back to the effect's share.
+    ~cParticleEmitter();
+    cParticleEmitter(const cParticleEmitter&) = delete;
+    cParticleEmitter& operator=(const cParticleEmitter&) = delete;
 
     // Resets the emission and makes the pool of dead particles the emission rate needs.
     void start();
@@ -64,6 +76,9 @@ public:
 private:
     void spawn(Particle& p);
     void emit(u32 n);
+    // Grows the particle array by up to n slots, within this emitter's cap and the effect's share;
+    // returns the index of the first new slot.
+    size_t grow(size_t n);
 
     const sParticleEmitterDesc& m_desc;
     cParticleSystem& m_system;

@@ -79,6 +79,7 @@ bool readSystem(cByteReader& in, sParticleSystemDesc& s) {
     // The smallest emitter: 26 bytes of values, eight empty tracks, the rectangle, three empty
     // names and the tail.
     if (!in.readCount(count, 26 + 8 * 4 + 16 + 3 * 4 + 4, "emitter count")) return false;
+    if (count > kMaxParticleEmittersPerSystem) return in.fail("emitter count above the limit");
     s.emitters.resize(count);
     for (sParticleEmitterDesc& e : s.emitters)
         if (!readEmitter(in, e)) return false;
@@ -101,6 +102,10 @@ bool readParticleFile(const u8* data, size_t size, std::vector<sParticleEffectDe
             u32 systems = 0;
             // The smallest system: 32 bytes of shape and an empty emitter list.
             if (!in.readCount(systems, 36, "system count")) break;
+            if (systems > kMaxParticleSystemsPerEffect) {
+                in.fail("system count above the limit");
+                break;
+            }
             effect.systems.resize(systems);
             for (sParticleSystemDesc& system : effect.systems)
                 if (!readSystem(in, system)) break;

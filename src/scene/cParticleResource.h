@@ -73,9 +73,16 @@ struct sParticleEffectDesc {
 // The largest key count an emitter may have: every particle keeps one sample per key and track.
 constexpr u32 kMaxParticleKeyCount = 4096;
 
+// The most systems one effect and emitters one system may have. Every emitter of a playing effect
+// keeps its own buffers and takes from the effect's share of particles: a file beyond these is
+// refused as a whole.
+constexpr u32 kMaxParticleSystemsPerEffect = 16;
+constexpr u32 kMaxParticleEmittersPerSystem = 32;
+
 // Reads an ".ee" file: false, with why set (and out empty), when a count does not fit the bytes
-// left, a read runs past the end, a key count is 0 or above kMaxParticleKeyCount, or a time is
-// negative or not a number. Bytes after the last effect are ignored.
+// left, a read runs past the end, a key count is 0 or above kMaxParticleKeyCount, an effect has
+// more than kMaxParticleSystemsPerEffect systems or a system more than kMaxParticleEmittersPerSystem
+// emitters, or a time is negative or not a number. Bytes after the last effect are ignored.
 bool readParticleFile(const u8* data, size_t size, std::vector<sParticleEffectDesc>& out, std::string* why);
 
 class cParticleResource : public cRegisteredResource<cParticleResource> {

@@ -323,6 +323,22 @@ TEST_F(ScriptTest, FailuresAreLoggedAndTheProgramGoesOn) {
     EXPECT_EQ(strict->getArgCount(), 1);
 }
 
+TEST_F(ScriptTest, AFunctionFailingOnEveryFrameIsLoggedOnceWithItsCount) {
+    // A looping timer whose function raises runs it 20 times a second: one entry, then counts.
+    auto timer = makeState("timer_fails", "function on_tick() missing_function() end\nfunction fine() end\n");
+    for (int frame = 0; frame < 200; ++frame) timer->call("on_tick");
+    std::vector<std::string> errors;
+    for (const std::string& e : log.entries)
+        if (e.find("Script['timer_fails'] error:") != std::string::npos) errors.push_back(e);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("attempt to call global 'missing_function'"), std::string::npos);
+    EXPECT_NE(errors[1].find("The same 10 times more: Script['timer_fails'] error:"), std::string::npos);
+    EXPECT_NE(errors[2].find("The same 100 times more: Script['timer_fails'] error:"), std::string::npos);
+    // The state goes on working.
+    timer->call("fine");
+    EXPECT_EQ(log.count("Script['timer_fails'] error:"), 3u);
+}
+
 TEST_F(ScriptTest, BindingsInstalledAtBuildAndLookedUpAtEveryCall) {
     cScriptServer* server = cScriptServer::instance();
     auto before = makeState("before_reg", "function has() return type(t_late) end\nfunction run() return t_late() end\n");

@@ -33,6 +33,7 @@ struct LogFixture : ::testing::Test {
         cLog::setEchoToStderr(false);
         cLog::setFolder(dir.str() + "/");
         cLog::clear();
+        cLog::forgetRepeats();
     }
     void TearDown() override {
         cLog::setListener(cSharedPtr<cDelegateBase>());
@@ -66,6 +67,50 @@ TEST_F(LogFixture, EntryLayoutsByLevel) {
         cLog::print(c.message, "thing");
         EXPECT_EQ(logText(), c.inFile) << c.level;
     }
+}
+
+TEST_F(LogFixture, RepeatedEntriesOfASourceAreWrittenOnceWithTheirCount) {
+    Collector collector;
+    cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(&collector, &Collector::onEntry)));
+    auto log = [](u32 level, const char* file, int line, const char* text) {
+        cLog::setContext(level, file, line);
+        cLog::print("%s", text);
+    };
+    // A timer failing on every frame: one entry, then a count at 10 and at 100 repeats.
+    for (int i = 0; i < 150; ++i) log(kLogError, "timer.cpp", 9, "\nScript['room'] error: boom\n");
+    EXPECT_EQ(logText(), "Error: \ntimer.cpp(9):Error!\nScript['room'] error: boom\n"
+                         "Error: \ntimer.cpp(9):Error!The same 10 times more: Script['room'] error: boom\n"
+                         "Error: \ntimer.cpp(9):Error!The same 100 times more: Script['room'] error: boom\n");
+    EXPECT_EQ(collector.entries.size(), 3u) << "the listener gets what the file gets";
+    // The rest is told when the program ends.
+    cLog::flushRepeats();
+    EXPECT_NE(logText().find("timer.cpp(9):Error!The same, in all 149 times more: Script['room'] error: boom\n"),
+              std::string::npos);
+    cLog::flushRepeats();
+    EXPECT_EQ(logText().find("in all 149", logText().find("in all 149") + 1), std::string::npos) << "told once";
+
+    cLog::clear();
+    collector.entries.clear();
+    // Two entries of one source taking turns are each written once; other sources, other texts
+    // and plain entries are written as they come.
+    for (int i = 0; i < 5; ++i) {
+        log(kLogNotice, "ini.cpp", 4, "bad key a");
+        log(kLogNotice, "ini.cpp", 4, "bad key b");
+        log(kLogNotice, "ini.cpp", 5, "bad key a");
+        log(kLogPlain, "ini.cpp", 6, "progress\n");
+    }
+    EXPECT_EQ(logText(), "ini.cpp(4):bad key a\n \nini.cpp(4):bad key b\n \nini.cpp(5):bad key a\n \nprogress\n"
+                         "progress\nprogress\nprogress\nprogress\n");
+    // Eight distinct entries are remembered per source: the oldest leaves with its count.
+    cLog::clear();
+    for (int i = 0; i < 8; ++i) log(kLogNotice, "ini.cpp", 4, ("other " + std::to_string(i)).c_str());
+    const std::string text = logText();
+    EXPECT_NE(text.find("ini.cpp(4):The same, in all 4 times more: bad key a\n \nini.cpp(4):other 6\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ini.cpp(4):The same, in all 4 times more: bad key b\n \nini.cpp(4):other 7\n"), std::string::npos)
+        << text;
+    log(kLogNotice, "ini.cpp", 4, "bad key a");
+    EXPECT_NE(logText().find("ini.cpp(4):bad key a\n \n"), std::string::npos) << "forgotten, so written again";
 }
 
 TEST_F(LogFixture, LongEntriesAreCutAt999Characters) {

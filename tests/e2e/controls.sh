@@ -3,7 +3,8 @@
 # folders and from the packs: the scene tree through the test-automation client, then typing into the
 # edit box, dragging the slider, scrolling the list and turning the knob, each seen on screen, the
 # lamp's state sequence on a click with the burst it sets off, the particle effects and the animated texture changing between
-# frames, and a clean close.
+# frames, and a clean close; first, hostile content in that window (a particle file of the largest
+# effect allowed, an animated texture of 65535 x 65535) is contained and logged.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -195,5 +196,52 @@ play_controls() {
 
     end_game_cleanly "$how" "$folder"
 }
+
+# Hostile content in the controls window: its particle file holds the largest effect a file may
+# (16 systems of 32 looping emitters, each asking for 30000 particles at once) and its animated
+# texture declares frames of 65535 x 65535. The texture is refused with a log line, the effect plays
+# within its share of particles, the game stays small and closes cleanly.
+play_hostile() {
+    local folder="$work/hostile"
+    cp -r "$content" "$folder"
+    python3 - "$folder/game_pack" <<'PY'
+import struct, sys
+pack = sys.argv[1]
+def text(t):
+    t = t.encode()
+    return struct.pack('<I', len(t)) + t
+emitter = struct.pack('<IfBBIfff', 1, 1.0, 1, 0, 1, 0.0, 10.0, 10.0) + struct.pack('<Iiii', 1, 0, 30000, 30000)
+emitter += struct.pack('<I', 0) * 7 + struct.pack('<ffff', 0, 0, 1, 1) + text('fs_white') + text('') + text('') + struct.pack('<I', 0)
+# A box of 160 x 160 around the object.
+system = struct.pack('<I', 3) + struct.pack('<7f', -80, -80, 0, 80, 80, 0, 0) + struct.pack('<I', 32) + emitter * 32
+effect = lambda name: text(name) + text('main') + struct.pack('<f', 0.0) + struct.pack('<I', 16) + system * 16
+open(pack + '/particles/sample.ee', 'wb').write(struct.pack('<I', 2) + effect('sparks') + effect('burst'))
+open(pack + '/textures/ring.anim', 'wb').write(struct.pack('<IHHBBHHHH', 0x4D494E41, 18, 0, 0, 0, 65535, 65535, 0, 0))
+PY
+    start_game "$folder" -form menu_controls -play main
+    if [ -z "$window_id" ]; then
+        fail "hostile: no window appeared"
+        tail -20 "$folder/log.txt" 2>/dev/null
+        kill -KILL "$game_pid" 2>/dev/null
+        return
+    fi
+    check "hostile: the 65535 x 65535 texture is refused with a log line" \
+        wait_text "$folder/log.txt" "ring is damaged: frame size" 30
+    # The effects play: the sparks' corner of the window lights up.
+    local n=0
+    for _ in $(seq 1 100); do
+        grab hostile_sparks "$sparks_area"
+        n=$(lit hostile_sparks)
+        [ "${n:-0}" -gt 20 ] && break
+        sleep 0.2
+    done
+    check "hostile: the crowded effect draws ($n lit pixels)" test "${n:-0}" -gt 20
+    local rss
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status" 2>/dev/null)
+    check "hostile: the game stays below 1 GB (${rss:-?} kB)" test "${rss:-9999999}" -lt 1048576
+    close_window
+    check "hostile: exit code 0" test "$exit_code" = 0
+}
+play_hostile
 
 play_from_folders_and_packs play_controls

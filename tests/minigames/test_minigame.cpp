@@ -352,6 +352,9 @@ TEST_F(MinigameTest, AStepsSceneWithoutItsObjectsIsLoggedAndCanOnlyBeSkipped) {
     ASSERT_NE(steps, nullptr);
     EXPECT_TRUE(log.contains("Failed to init minigame!"));
     EXPECT_TRUE(steps->isBroken());
+    // It says so where a playable one says that it started.
+    EXPECT_EQ(log.count("Minigame: mgame_l12_bare failed to initialise and can only be skipped"), 1u);
+    EXPECT_FALSE(log.contains("Minigame: mgame_l12_bare started"));
     ASSERT_NO_FATAL_FAILURE(settle(steps));
     replay.frames(30);
     EXPECT_FALSE(steps->isCompleted());

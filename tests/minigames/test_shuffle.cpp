@@ -185,6 +185,8 @@ TEST_F(ShuffleTest, ScenesWithoutTheCutAreaOrAPileAreLoggedAndCanOnlyBeSkipped) 
         EXPECT_TRUE(shuffle->isBroken());
         EXPECT_TRUE(log.contains(c.message));
         EXPECT_TRUE(log.contains("Failed to init minigame!"));  // from start
+        EXPECT_TRUE(log.contains(std::string("Minigame: ") + c.key + " failed to initialise"));
+        EXPECT_FALSE(log.contains(std::string("Minigame: ") + c.key + " started"));
         EXPECT_EQ(shuffle->gameState(), cMinigameL01Shuffle::kUnplayable);
         replay.click(400.0f, 400.0f);
         replay.frames(60);

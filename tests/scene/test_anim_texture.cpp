@@ -14,6 +14,7 @@
 #include "support/SceneTestKit.h"
 #include "app/cResourceManager.h"
 #include "core/cByteWriter.h"
+#include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "scene/cAnimObject.h"
 #include "scene/cAnimTextureComponent.h"
@@ -164,6 +165,8 @@ TEST(AnimTextureFile, DamagedFilesFailAndKeepNothing) {
         {"frame magic", firstFrame, 'Q'},
         {"block magic", firstFrame + 8, 'Q'},
         {"frame count beyond the bytes", 16, 0xFF},
+        {"frame wider than any image", 11, 0xFF},
+        {"frame taller than any image", 13, 0xFF},
         {"block count beyond the bytes", firstFrame + 6, 0xFF},
         {"block length beyond the bytes", firstFrame + 8 + 6, 0xFF},
         {"cut in the header", 10, -1},
@@ -210,6 +213,36 @@ TEST(AnimTextureResource, TheSceneRegistersTheAnimExtensionAndDamageIsLogged) {
     EXPECT_FALSE(bad.load());
     EXPECT_EQ(bad.data(), nullptr);
     EXPECT_TRUE(log.contains("anim_test_bad")) << "the damage is logged with the resource's name";
+}
+
+TEST(AnimTextureResource, FramesLargerThanAnImageAreRefusedBeforeAnyPixelIsKept) {
+    // 65535 x 65535 would be 17 GB of frame; the side limit of the image readers holds here too.
+    struct Case {
+        u16 width, height;
+        bool loads;
+    };
+    const Case cases[] = {{65535, 65535, false}, {u16(kMaxImageSide + 1), 1, false},
+                          {1, u16(kMaxImageSide + 1), false}, {u16(kMaxImageSide), 2, true}};
+    for (const Case& c : cases) {
+        AnimTexFile file;
+        file.width = c.width;
+        file.height = c.height;
+        cAnimTextureResource resource(NameId("anim_test_huge"), new scenetest::cMemoryAccessor(bytesOf(file)));
+        scenetest::LogCapture log;
+        EXPECT_EQ(resource.load(), c.loads) << c.width << " x " << c.height;
+        EXPECT_EQ(resource.data() != nullptr, c.loads) << c.width << " x " << c.height;
+        EXPECT_EQ(log.count("Animated texture anim_test_huge is damaged: frame size"), c.loads ? 0u : 1u)
+            << c.width << " x " << c.height;
+    }
+    // An object whose source is such a file has nothing to show and keeps no frame.
+    AnimTexFile huge;
+    huge.width = huge.height = 65535;
+    cAnimTextureResource resource(NameId("anim_test_huge_source"), new scenetest::cMemoryAccessor(bytesOf(huge)));
+    cAnimObject object(NameId("anim_test_object"), nullptr);
+    object.properties().find("source")->setString("anim_test_huge_source");
+    EXPECT_EQ(object.animTexture()->data(), nullptr);
+    EXPECT_EQ(object.animTexture()->frameTexture(), nullptr);
+    EXPECT_TRUE(object.animTexture()->frameBuffer().empty());
 }
 
 namespace {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "ParticleWriter.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
 #include "support/SceneTestKit.h"
 #include "core/Random.h"
+#include "scene/cParticleSystem.h"
 #include "scene/cGameObject.h"
 #include "scene/cParticleComponent.h"
 #include "scene/cParticleEffect.h"
@@ -145,6 +148,94 @@ TEST(ParticleFile, DamagedFilesAreRefused) {
     EXPECT_EQ(log.count("Particle file particles_test_damaged is damaged"), 1u);
     EXPECT_TRUE(resource.effects().empty());
     EXPECT_EQ(resource.effect(NameId("e")), nullptr);
+}
+
+TEST(ParticleFile, EffectsOfTooManySystemsOrEmittersAreRefusedWithOneLine) {
+    // A file of many emitters would multiply every emitter's buffers: the counts are bounded.
+    struct Case {
+        const char* what;
+        u32 systems, emittersPerSystem;
+        const char* why;  // null: read
+    };
+    const Case cases[] = {
+        {"the most systems and emitters", kMaxParticleSystemsPerEffect, kMaxParticleEmittersPerSystem, nullptr},
+        {"one emitter too many", 1, kMaxParticleEmittersPerSystem + 1, "emitter count above the limit"},
+        {"400 emitters", 1, 400, "emitter count above the limit"},
+        {"one system too many", kMaxParticleSystemsPerEffect + 1, 1, "system count above the limit"},
+    };
+    for (const Case& c : cases) {
+        sParticleEmitterDesc emitter;
+        emitter.emission = {{0, 30000, 30000}};
+        sParticleSystemDesc system;
+        system.emitters.assign(c.emittersPerSystem, emitter);
+        sParticleEffectDesc effect;
+        effect.name = "e";
+        effect.systems.assign(c.systems, system);
+        const std::vector<u8> bytes = writeParticleFile({effect});
+        std::vector<sParticleEffectDesc> out;
+        std::string why;
+        EXPECT_EQ(readParticleFile(bytes.data(), bytes.size(), out, &why), c.why == nullptr) << c.what;
+        if (c.why) {
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+            EXPECT_TRUE(out.empty()) << c.what;
+            cParticleResource resource(NameId("particles_test_crowded"), new cMemoryAccessor(bytes));
+            LogCapture log;
+            EXPECT_FALSE(resource.load()) << c.what;
+            EXPECT_EQ(log.count("Particle file particles_test_crowded is damaged: " + std::string(c.why)), 1u) << c.what;
+            EXPECT_EQ(log.count("particles_test_crowded"), 1u) << c.what << ": one line";
+            EXPECT_TRUE(resource.effects().empty()) << c.what;
+        }
+    }
+}
+
+TEST(ParticleEffect, AllEmittersOfAnEffectShareOneBudgetOfParticles) {
+    // Every system and emitter of the largest effect a file may hold asks for the most particles at
+    // once: between them they keep no more than one emitter may.
+    sParticleEmitterDesc emitter;
+    emitter.keyCount = 1;
+    emitter.duration = 0.0f;
+    emitter.lifeMin = emitter.lifeMax = 10.0f;
+    emitter.emission = {{0, 30000, 30000}};
+    sParticleSystemDesc system;
+    system.emitters.assign(kMaxParticleEmittersPerSystem, emitter);
+    sParticleEffectDesc crowded;
+    crowded.name = "e";
+    crowded.animation = "go";
+    crowded.systems.assign(kMaxParticleSystemsPerEffect, system);
+    Fixture fixture("particles_test_budget", {crowded});
+    cParticleEffect effect;
+    effect.setEffect(NamePair(NameId("particles_test_budget"), NameId("e")));
+    effect.play(NameId("go"));
+    for (int i = 0; i < 3; ++i) effect.update(0.1f);
+    size_t slots = 0;
+    for (const auto& s : effect.systems())
+        for (const auto& e : s->emitters()) slots += e->particles().size();
+    EXPECT_EQ(slots, kMaxParticlesPerEffect);
+    EXPECT_EQ(liveParticles(effect), kMaxParticlesPerEffect);
+    EXPECT_EQ(effect.particlesHeld(), kMaxParticlesPerEffect);
+    // The first emitter took its whole burst; the ones after it got nothing left.
+    EXPECT_EQ(effect.systems()[0]->emitters()[0]->particles().size(), 30000u);
+    EXPECT_TRUE(effect.systems().back()->emitters().back()->particles().empty());
+
+    // Many keys count against the samples: 4096 keys leave room for 256 particles.
+    sParticleEmitterDesc keyed = emitter;
+    keyed.keyCount = kMaxParticleKeyCount;
+    sParticleEffectDesc heavy = crowded;
+    heavy.systems.assign(2, sParticleSystemDesc{});
+    for (auto& s : heavy.systems) s.emitters.assign(3, keyed);
+    Fixture heavyFixture("particles_test_budget_keys", {heavy});
+    cParticleEffect second;
+    second.setEffect(NamePair(NameId("particles_test_budget_keys"), NameId("e")));
+    second.play(NameId("go"));
+    second.update(0.1f);
+    EXPECT_EQ(liveParticles(second), u32(kMaxParticleSamplesPerEffect / kMaxParticleKeyCount));
+
+    // A new effect gives the share back whole.
+    effect.setEffect(NamePair(NameId("particles_test_budget_keys"), NameId("e")));
+    EXPECT_EQ(effect.particlesHeld(), 0u);
+    effect.play(NameId("go"));
+    effect.update(0.1f);
+    EXPECT_EQ(liveParticles(effect), u32(kMaxParticleSamplesPerEffect / kMaxParticleKeyCount));
 }
 
 TEST(ParticleEmitter, PoolSizes) {
@@ -390,4 +481,46 @@ TEST(ParticleComponent, PlaysThroughTheOwner) {
     EXPECT_FALSE(component->hasFlags(cAnimationController::kLooped));
     component->update(0.6f);
     EXPECT_FALSE(component->hasFlags(cAnimationController::kPlaying));
+}
+
+TEST(ParticleDraw, EveryParticleOfAnEmitterBeyondOneIndexRangeIsDrawn) {
+    VELMOR_NEED_GL();
+    // The shared quad indices repeat after 16384 quads. An emitter of 30000 particles: the first
+    // 16384 at the left point, the rest at the right one; both must show.
+    auto white = modeltest::solidTexture("particles_test_white", 0xFFFFFFFFu);
+    sParticleEmitterDesc d;
+    d.keyCount = 1;
+    d.duration = 0.0f;
+    d.lifeMin = d.lifeMax = 100.0f;
+    d.emission = {{0, 16384, 16384}};
+    d.texture = white.get();
+    sParticleSystemDesc desc;
+    desc.emitters.push_back(d);
+    cParticleEffect owner;
+    cParticleSystem system(owner, desc);
+    owner.position = cVec3(200.0f, 300.0f, 0.0f);
+    system.start();
+    system.update(0.01f);
+    owner.position = cVec3(700.0f, 300.0f, 0.0f);
+    system.start();  // a second burst: the rest of the emitter's 30000
+    system.update(0.01f);
+    const cParticleEmitter& emitter = *system.emitters()[0];
+    ASSERT_EQ(emitter.liveCount(), kMaxParticlesPerEmitter);
+    ASSERT_EQ(emitter.vertexData()[4 * 16384].x, 699.0f);
+
+    graphics->beginFrame();
+    cDirectGraphics::clear(0xFF000000u, false);
+    gltest::designCamera();
+    // Every particle lies 0.5 deeper than the one before: a depth range that holds them all.
+    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(0.5f, 1024.5f, -0.5f, 767.5f, -1.0f, 20000.0f);
+    cDirectGraphics::viewProjectionMatrix() = cDirectGraphics::projectionMatrix();
+    platform::gfx::setTransform(platform::gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
+    graphics->setLighting(false);
+    graphics->setZEnable(false);
+    system.render();
+    // Screen rows count from the top: world y 300 is row 468.
+    EXPECT_EQ(gltest::pixel(200, 468), 0xFFFFFFFFu) << "a particle of the first index range";
+    EXPECT_EQ(gltest::pixel(700, 468), 0xFFFFFFFFu) << "a particle past the first index range";
+    EXPECT_EQ(gltest::pixel(450, 468), 0xFF000000u) << "between them";
+    graphics->endFrame();
 }

@@ -10,7 +10,11 @@
 struct LogCapture {
     std::vector<std::string> entries;
     void onEntry(const std::string& entry) { entries.push_back(entry); }
-    LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry))); }
+    // Starts without the repeats of entries logged before it, so that what it records is complete.
+    LogCapture() {
+        cLog::forgetRepeats();
+        cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry)));
+    }
     ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
