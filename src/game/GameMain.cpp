@@ -24,6 +24,7 @@
 #include "game/cProfileManager.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/cDirectGraphics.h"
+#include "platform/PlatformWindow.h"
 #include "scene/SceneServices.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
@@ -104,7 +105,8 @@ bool startGraphicsDevice(cConfig& config, DeviceStart start) {
 
 int gameMain(const WinMainArgs& args) {
     cWin32Data* window = cWin32Data::instance();
-    if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
+    // Another instance running ends this one quietly; no display to show the game on is an error.
+    if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return platform::displayMissing() ? 1 : 0;
     // Every layer's hooks into the layers below it, before anything reads the configuration or
     // starts the device.
     installLayerServices();

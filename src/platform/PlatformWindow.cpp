@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #if __has_include("platform/PlatformInput.h")
@@ -30,6 +31,7 @@ namespace platform {
 namespace {
 
 bool g_videoStarted = false;
+bool g_displayMissing = false;  // the last start of the window system found no display
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
@@ -171,8 +173,24 @@ bool initWindowSystem(const std::string& appName) {
     // Window titles are UTF-8: X11 converts them through the character type of the C locale, which
     // must therefore be a UTF-8 one. Only the character type changes; numbers keep the "C" forms.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+    g_displayMissing = false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportSdlError("SDL video start failed");
+        return false;
+    }
+    // Without a desktop SDL falls back on drivers that show nothing: the game would run unseen
+    // until killed. Only a driver named in SDL_VIDEODRIVER may draw nowhere.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((!requested || !*requested) && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0)) {
+        SDL_Quit();
+        g_displayMissing = true;
+        const char* message =
+            "No display to show the game on: start it in a desktop session (X11 or Wayland; DISPLAY or "
+            "WAYLAND_DISPLAY set)";
+        std::fprintf(stderr, "%s\n", message);
+        platform::logReport(2, "%s", message);
         return false;
     }
     g_videoStarted = true;
@@ -205,6 +223,7 @@ bool createMainWindow(const std::string& title, int width, int height) {
     return true;
 }
 
+bool displayMissing() { return g_displayMissing; }
 bool hasMainWindow() { return g_window != nullptr; }
 void* mainWindowHandle() { return g_window; }
 void* mainGlContext() { return g_context; }

@@ -80,28 +80,43 @@ brightest() {
     convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format "%[fx:maxima]" info: 2>/dev/null
 }
 
-# probe_picture WHAT: a screenshot of the whole screen as $work/WHAT.png (kept in the build folder),
-# then the picture's four edges (two pixels in) have colour, the bars around the picture (from two
-# pixels out to the screen's edge) are black, and so is the screen outside a smaller window.
-probe_picture() {
+# picture_faults WHAT: takes a screenshot of the whole screen as $work/WHAT.png and prints what is
+# wrong with it, nothing when the picture's four edges (two pixels in) have colour and the bars
+# around the picture (from two pixels out to the screen's edge) are black.
+picture_faults() {
     local what=$1 part lit
     area
     import -window root "$work/$what.png" 2>/dev/null
-    cp "$work/$what.png" "$keep/e2e_screens_${how}_$what.png" 2>/dev/null
     for part in "1x$((ph - 8))+$((px + 2))+$((py + 4))" "1x$((ph - 8))+$((px + pw - 3))+$((py + 4))" \
         "$((pw - 8))x1+$((px + 4))+$((py + 2))" "$((pw - 8))x1+$((px + 4))+$((py + ph - 3))"; do
         lit=$(brightest "$what" "$part")
-        if awk -v v="$lit" 'BEGIN { exit !(v > 0.02) }'; then ok "$how $what: the picture reaches its edge at $part"
-        else fail "$how $what: the picture's edge $part is black ($lit)"; fi
+        awk -v v="$lit" 'BEGIN { exit !(v > 0.02) }' || echo "the picture's edge $part is black ($lit)"
     done
     # Left, right, top and bottom of the picture, on the whole screen.
     for part in "$((px - 2))x${screen_h}+0+0" "$((screen_w - px - pw - 2))x${screen_h}+$((px + pw + 2))+0" \
         "${screen_w}x$((py - 2))+0+0" "${screen_w}x$((screen_h - py - ph - 2))+0+$((py + ph + 2))"; do
         case $part in -* | 0x* | *x0+* | *x-*) continue ;; esac
         lit=$(brightest "$what" "$part")
-        if awk -v v="$lit" 'BEGIN { exit !(v < 0.01) }'; then ok "$how $what: black around the picture at $part"
-        else fail "$how $what: not black around the picture at $part ($lit)"; fi
+        awk -v v="$lit" 'BEGIN { exit !(v < 0.01) }' || echo "not black around the picture at $part ($lit)"
     done
+}
+
+# probe_picture WHAT: the picture as picture_faults wants it, looked at again for up to 10 s while a
+# frame may still be on its way; the last screenshot is kept in the build folder.
+probe_picture() {
+    local what=$1 faults=""
+    area
+    for _ in $(seq 1 20); do
+        faults=$(picture_faults "$what")
+        [ -z "$faults" ] && break
+        sleep 0.5
+    done
+    cp "$work/$what.png" "$keep/e2e_screens_${how}_$what.png" 2>/dev/null
+    if [ -z "$faults" ]; then
+        ok "$how $what: the picture fills its ${pw}x$ph area at $px,$py, black around it"
+    else
+        while read -r fault; do fail "$how $what: $fault"; done <<<"$faults"
+    fi
 }
 
 # to_menu: clicks the splashes away (in a corner no menu button covers) until the main menu shows;
