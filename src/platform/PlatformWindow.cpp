@@ -178,21 +178,13 @@ bool initWindowSystem(const std::string& appName) {
         reportSdlError("SDL video start failed");
         return false;
     }
-    // Without a desktop SDL falls back on drivers that show nothing: the game would run unseen
-    // until killed. Only a driver named in SDL_VIDEODRIVER may draw nowhere.
+    // Without a desktop SDL falls back on drivers that show nothing; the caller decides whether it
+    // can do without a picture (only a driver named in SDL_VIDEODRIVER is taken as meant).
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
-    if ((!requested || !*requested) && driver &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0)) {
-        SDL_Quit();
-        g_displayMissing = true;
-        const char* message =
-            "No display to show the game on: start it in a desktop session (X11 or Wayland; DISPLAY or "
-            "WAYLAND_DISPLAY set)";
-        std::fprintf(stderr, "%s\n", message);
-        platform::logReport(2, "%s", message);
-        return false;
-    }
+    g_displayMissing = (!requested || !*requested) && driver &&
+                       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                        std::strcmp(driver, "evdev") == 0);
     g_videoStarted = true;
     installQuitSignals();
     return true;

@@ -274,7 +274,8 @@ TEST(GraphicsDevice, ModeChangeRunsLostThenResetPassesInListOrder) {
     dynamic.write(0, v, 2);
 
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{800, 600, 32, true, false}));
-    EXPECT_EQ(graphics->fullViewport().width, 800u);
+    EXPECT_EQ(graphics->mode().width, 800);
+    EXPECT_EQ(graphics->fullViewport().width, 1024u) << "the back buffer has the design's scale";
     EXPECT_EQ(log, (std::vector<std::string>{"lost first", "lost second", "reset first", "reset second"}));
     EXPECT_TRUE(dynamic.flags() & cVertexBuffer::kContentsLost);
     EXPECT_TRUE(dynamic.hasBuffer());
