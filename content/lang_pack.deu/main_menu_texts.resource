@@ -6,7 +6,7 @@
     <chapter name="main_menu">
       <section name="labels">
         <phrase name="title" text="Velmor — Die Laternenvermessung"/>
-        <phrase name="start" text="Neues Spiel"/>
+        <phrase name="start" text="Spielen"/>
         <phrase name="options" text="Optionen"/>
         <phrase name="profiles" text="Spieler"/>
         <phrase name="achievements" text="Erfolge"/>

@@ -6,7 +6,7 @@
     <chapter name="main_menu">
       <section name="labels">
         <phrase name="title" text="Velmor — The Lantern Survey"/>
-        <phrase name="start" text="New game"/>
+        <phrase name="start" text="Play"/>
         <phrase name="options" text="Options"/>
         <phrase name="profiles" text="Profiles"/>
         <phrase name="achievements" text="Achievements"/>

@@ -64,6 +64,8 @@ void cKeyboardDevice::update(float) {
     m_unboundText.clear();
     const std::string text = platform::takeUnboundText();
     appendUtf16(text, m_unboundText);
+    m_newText.clear();
+    appendUtf16(platform::takeTypedText(), m_newText);
 }
 
 void cModifierKeysDevice::update(float) {
@@ -225,6 +227,13 @@ bool cWin32Input::getTypedText(std::u16string& out) const {
         }
         if (const auto* keyboard = dynamic_cast<const cKeyboardDevice*>(m_devices[0]))
             out += keyboard->unboundText();
+    }
+    return !out.empty();
+}
+
+bool cWin32Input::getNewText(std::u16string& out) const {
+    if (m_devices.size > 0 && m_devices[0]->typeId() == kInputKeyboard) {
+        if (const auto* keyboard = dynamic_cast<const cKeyboardDevice*>(m_devices[0])) out += keyboard->newText();
     }
     return !out.empty();
 }

@@ -76,10 +76,14 @@ public:
     cInputStateBlock& state() { return m_state; }
     // Typed text of this update that belongs to no key (an input method's composition).
     const std::u16string& unboundText() const { return m_unboundText; }
+    // Everything typed since the previous update, in order ("\b" for a Backspace press), without
+    // the system's repeats of held keys.
+    const std::u16string& newText() const { return m_newText; }
 
 private:
     cInputStateBlock m_state;
     std::u16string m_unboundText;
+    std::u16string m_newText;
 };
 
 // Enter, Alt, Ctrl and Shift, either of each pair, from the keyboard's state of the same update.
@@ -149,6 +153,10 @@ public:
     // Appends the characters of the keys that are down, in key-code order, then this update's text
     // that belongs to no key; true when out is not empty afterwards.
     bool getTypedText(std::u16string& out) const;
+    // Appends what was typed since the previous update, every character in the order typed and
+    // "\b" for each press of Backspace; a held key's system repeats are not in it. True when out
+    // is not empty afterwards.
+    bool getNewText(std::u16string& out) const;
 
     // Per device index: its state block, position and motion (the defaults for devices that keep
     // none). The scene reads the pointer at positions()[2].

@@ -3,6 +3,7 @@
 // the environment variable VELMOR_TEST_SOCKET set it also connects the test-automation client.
 #include "game/GameMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "game/cProfileManager.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/cDirectGraphics.h"
+#include "platform/PlatformWindow.h"
 #include "scene/SceneServices.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
@@ -105,6 +107,15 @@ bool startGraphicsDevice(cConfig& config, DeviceStart start) {
 int gameMain(const WinMainArgs& args) {
     cWin32Data* window = cWin32Data::instance();
     if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
+    // A game nobody can see would run until killed: without a display only the packer goes on.
+    if (platform::displayMissing() && !cApplication::isPackerRun(window->commandWords())) {
+        const char* message =
+            "No display to show the game on: start it in a desktop session (X11 or Wayland, with DISPLAY or "
+            "WAYLAND_DISPLAY set)";
+        std::fprintf(stderr, "%s\n", message);
+        VLOG(kLogError, "%s\n", message);
+        return 1;
+    }
     // Every layer's hooks into the layers below it, before anything reads the configuration or
     // starts the device.
     installLayerServices();

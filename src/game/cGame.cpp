@@ -635,6 +635,12 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
     if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();
     // A dialog left running would keep its windows over the menu.
     if (m_dialogManager && m_dialogManager->running()) m_dialogManager->stop();
+    // A test entry played on the throw-away profile; the menu is the player's again, with the
+    // profile that was current before.
+    if (m_throwAwayProfile) {
+        m_throwAwayProfile = false;
+        cProfileManager::instance()->leaveThrowAwayProfile(m_playerProfile);
+    }
     VLOG(kLogPlain, "Game: back to the main menu\n");
     m_holders[kMainMenu].open();
 }
@@ -775,6 +781,7 @@ void cGame::prepareProfile() {
     cProfileManager* profiles = cProfileManager::instance();
     if (profiles->current()) {
         // A test entry never touches the progress of the profile on disk.
+        m_playerProfile = profiles->current()->name();
         profiles->useThrowAwayProfile();
         m_throwAwayProfile = true;
         return;
@@ -786,7 +793,8 @@ void cGame::prepareProfile() {
 void cGame::startMinigame(const std::string& key) {
     prepareProfile();
     m_holders[kGamePanel].open();
-    createMinigame(key, &cGameScene::instance()->root());
+    // A minigame that does not exist leaves nothing to play: the menu, after the log's entry.
+    if (!createMinigame(key, &cGameScene::instance()->root())) returnToMainMenu(nullptr);
 }
 
 cMinigame* cGame::createMinigame(const std::string& key, cGameObject* parent) {

@@ -213,6 +213,7 @@ private:
     bool m_clickLock = false;
     std::atomic<bool> m_untickFreeze{false};
     bool m_throwAwayProfile = false;
+    std::u16string m_playerProfile;  // the player's profile a test entry set aside
     cMinigame* m_runningMinigame = nullptr;
     // The pending message box last reported as waiting, so that it is logged once.
     std::string m_loggedMessageBox;

@@ -15,6 +15,7 @@
 #include "game/cInventory.h"
 #include "game/cIspyController.h"
 #include "scene/cGameScene.h"
+#include "screens/cAchivementsManager.h"
 #include "scene/cZoomer.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
@@ -289,5 +290,9 @@ void cGamePanel::installSearchServices() {
     services.useHintAt = [](const cVec3& at) {
         cGamePanel* panel = instance();
         if (cHintInterface* button = panel ? panel->hintButton() : nullptr) button->useAt(at);
+    };
+    // What a search reports (its end, a quick streak) goes to the achievements script.
+    services.applyValue = [](const std::string& kind, const std::string& key, const std::string& value) {
+        cAchivementsManager::instance()->applyValue(kind, key, value);
     };
 }

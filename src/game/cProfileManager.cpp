@@ -230,6 +230,11 @@ void cProfileManager::useThrowAwayProfile() {
     m_cheat = m_cheatRequested;
 }
 
+void cProfileManager::leaveThrowAwayProfile(const std::u16string& name) {
+    if (m_current && m_current->name() == kNoSaveName) m_current.reset();
+    selectProfile(name);
+}
+
 bool cProfileManager::createProfile(const std::u16string& name, bool allowNoSaveName) {
     const std::u16string trimmed = trimName(name);
     if (trimmed.empty()) return false;

@@ -64,6 +64,9 @@ public:
     // which is not in the index and so has no slot file: the test entry points play on it and
     // nothing they do reaches the disk. The index and every slot file stay as they are.
     void useThrowAwayProfile();
+    // Drops the throw-away profile, unsaved, and selects the player's profile of that name again
+    // (loaded from its slot file).
+    void leaveThrowAwayProfile(const std::u16string& name);
 
     const ProfileMap& profiles() const { return m_profiles; }
     cProfileData* current() const { return m_current.get(); }

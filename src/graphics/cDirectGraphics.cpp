@@ -107,9 +107,22 @@ cDirectGraphics::~cDirectGraphics() {
     m_created = false;
 }
 
+void cDirectGraphics::backBufferSizeFor(int width, int height, int* backWidth, int* backHeight) const {
+    const sRect& design = m_screenQuad.normalRect();
+    const int designWidth = design.right > design.left ? design.right - design.left : kDesignWidth;
+    const int designHeight = design.bottom > design.top ? design.bottom - design.top : kDesignHeight;
+    *backWidth = width;
+    *backHeight = height;
+    if (width <= 0 || height <= 0) return;
+    // The scale at which the design just fits the mode: the mode's size divided by it keeps the
+    // mode's aspect with the design's height (a wider mode) or width (a taller one).
+    const double scale = std::min(double(width) / designWidth, double(height) / designHeight);
+    *backWidth = std::max(designWidth, int(std::floor(double(width) / scale + 0.5)));
+    *backHeight = std::max(designHeight, int(std::floor(double(height) / scale + 0.5)));
+}
+
 void cDirectGraphics::setupPresentParameters(const cVideoMode& m) {
-    m_presentWidth = m.width;
-    m_presentHeight = m.height;
+    backBufferSizeFor(m.width, m.height, &m_presentWidth, &m_presentHeight);
     m_presentFullscreen = m.fullscreen;
     cWin32Data::instance()->setWindowMode(0, 0, m.width, m.height, m.fullscreen);
 }
@@ -236,9 +249,8 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
         int width = 0, height = 0;
         gfx::windowClientSize(&width, &height);
         if (width > 0 && height > 0) {
-            m_presentWidth = width;
-            m_presentHeight = height;
-            backend().reset(width, height);
+            backBufferSizeFor(width, height, &m_presentWidth, &m_presentHeight);
+            backend().reset(m_presentWidth, m_presentHeight);
         }
     }
 
@@ -256,6 +268,7 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
     s_viewport = gfx::getViewport();
     m_fullViewport = s_viewport;
 
+    m_wideLayout = m_mode.wide && alternateGiven;
     if (m_mode.wide && !alternateGiven && m_desktopAspect - designAspect > 0.0001f) {
         DeviceViewport boxed = s_viewport;
         const u32 width = u32(designAspect * float(boxed.height));
@@ -264,6 +277,7 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
             boxed.width = width;
         }
         setViewport(boxed);
+        m_wideLayout = true;
     }
 
     // The cache decides: re-set stage 0 even when the remembered filter matches.

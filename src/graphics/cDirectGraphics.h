@@ -146,6 +146,15 @@ public:
     void setDesktopAspect(float aspect) { m_desktopAspect = aspect; }
     // Whether the last reset of the device succeeded.
     bool resetSucceeded() const { return m_resetOk; }
+    // Whether the picture is laid out wide: the mode is wide and the device pillar-boxed the design
+    // in the wider back buffer, or an alternate (wide) rectangle is in use. Otherwise a back buffer
+    // of another aspect than the design's is left to the scene camera to centre the design in.
+    bool wideLayout() const { return m_wideLayout; }
+    // The back buffer the device makes for a mode (or window) of width x height: the same aspect at
+    // the design's scale, so that the design rectangle fills its height (a wider mode) or its width
+    // (a taller one) one pixel per unit. The platform presents it scaled into the real window or
+    // screen with the aspect kept, as a monitor shows a full-screen mode of another size.
+    void backBufferSizeFor(int width, int height, int* backWidth, int* backHeight) const;
 
 private:
     void setupPresentParameters(const cVideoMode& m);
@@ -181,5 +190,6 @@ private:
     int m_renderTargetTop = -1;
     float m_desktopAspect = 4.0f / 3.0f;
     bool m_resetOk = true;
+    bool m_wideLayout = false;
     cSharedPtr<cDelegate> m_activationListener;
 };

@@ -87,6 +87,8 @@ std::array<uint8_t, SDL_NUM_SCANCODES> buildKeyTable() {
 
 const std::array<uint8_t, SDL_NUM_SCANCODES> kKeyTable = buildKeyTable();
 
+constexpr uint8_t kBackspaceCode = 0x0E;
+
 // What arrived since the last reads. Events come from the main thread's pump; the lock keeps a
 // test or another thread from seeing half an update.
 struct Collected {
@@ -100,6 +102,10 @@ struct Collected {
     bool keyReleaseDeferred[256] = {};
     bool keyTextStale[256] = {};  // released at the last read: its text goes at the next one
     std::string unboundText;
+    // Everything typed since the last read, in order: each press's text and "\b" for each press of
+    // Backspace. The system's repeats of a held key are left out (the game repeats held keys itself).
+    std::string typed;
+    bool repeatTextNext = false;  // the next text event is a held key's repeat
     MouseState mouse;
     // Per button: pressed since the last read, and released before that read saw the press. A click
     // whose press and release both arrive between two reads (a touchpad tap, a fast click at a low
@@ -138,6 +144,8 @@ void onInputEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             const uint8_t code = pcKeyCode(event.key.keysym.scancode);
             state.lastKeyDown = code;  // a key without a code owns no text: its text is unbound
+            state.repeatTextNext = event.key.repeat != 0;
+            if (code == kBackspaceCode && !event.key.repeat) state.typed += '\b';
             if (code == 0) break;
             state.keys[code] = 0x80;
             // A repeat keeps the text of the press; a new press types anew.
@@ -163,6 +171,8 @@ void onInputEvent(const SDL_Event& event) {
         case SDL_TEXTINPUT: {
             const char* text = event.text.text;
             const size_t length = strnlen(text, sizeof(event.text.text));
+            if (!state.repeatTextNext) state.typed.append(text, length);
+            state.repeatTextNext = false;
             // The text belongs to the key whose press came just before it, while that key is down.
             if (state.lastKeyDown != 0 && state.keys[state.lastKeyDown])
                 state.keyTexts[state.lastKeyDown].assign(text, length);
@@ -216,6 +226,8 @@ void resetInput() {
     }
     state.lastKeyDown = 0;
     state.unboundText.clear();
+    state.typed.clear();
+    state.repeatTextNext = false;
     state.mouse = MouseState();
     for (int slot = 0; slot < 4; ++slot) state.pressUnread[slot] = state.releaseDeferred[slot] = false;
     state.swapped = false;
@@ -252,6 +264,14 @@ std::string takeUnboundText() {
     std::lock_guard<std::mutex> guard(state.lock);
     std::string text;
     text.swap(state.unboundText);
+    return text;
+}
+
+std::string takeTypedText() {
+    Collected& state = collected();
+    std::lock_guard<std::mutex> guard(state.lock);
+    std::string text;
+    text.swap(state.typed);
     return text;
 }
 

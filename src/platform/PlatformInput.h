@@ -32,6 +32,11 @@ std::string keyText(int code);
 // previous call; taking it empties it.
 std::string takeUnboundText();
 
+// Everything typed since the previous call, in the order it was typed: the text of each key press
+// (or of an input method) and "\b" for each press of Backspace. A held key's repeats from the
+// system are left out. Taking it empties it.
+std::string takeTypedText();
+
 struct MouseState {
     // Physical buttons: left (first), right (second), middle, the fourth button; 0x80 while down.
     uint8_t buttons[4] = {0, 0, 0, 0};

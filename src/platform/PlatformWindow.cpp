@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #if __has_include("platform/PlatformInput.h")
@@ -30,6 +31,7 @@ namespace platform {
 namespace {
 
 bool g_videoStarted = false;
+bool g_displayMissing = false;  // the last start of the window system found no display
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
@@ -171,10 +173,18 @@ bool initWindowSystem(const std::string& appName) {
     // Window titles are UTF-8: X11 converts them through the character type of the C locale, which
     // must therefore be a UTF-8 one. Only the character type changes; numbers keep the "C" forms.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+    g_displayMissing = false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportSdlError("SDL video start failed");
         return false;
     }
+    // Without a desktop SDL falls back on drivers that show nothing; the caller decides whether it
+    // can do without a picture (only a driver named in SDL_VIDEODRIVER is taken as meant).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    g_displayMissing = (!requested || !*requested) && driver &&
+                       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                        std::strcmp(driver, "evdev") == 0);
     g_videoStarted = true;
     installQuitSignals();
     return true;
@@ -205,6 +215,7 @@ bool createMainWindow(const std::string& title, int width, int height) {
     return true;
 }
 
+bool displayMissing() { return g_displayMissing; }
 bool hasMainWindow() { return g_window != nullptr; }
 void* mainWindowHandle() { return g_window; }
 void* mainGlContext() { return g_context; }

@@ -30,6 +30,10 @@ int64_t clockCounter();
 // Starts SDL's video and events. appName becomes the window's class on X11. SIGINT and SIGTERM are
 // turned into close requests from here on. A failure writes SDL's reason to standard error.
 bool initWindowSystem(const std::string& appName);
+// Whether the window system started without a display: SDL found no desktop to show a window on (no
+// X11 or Wayland) and fell back on a driver that draws nowhere. A driver asked for by name in
+// SDL_VIDEODRIVER (tests run with "offscreen" that way) does not count.
+bool displayMissing();
 // Creates the hidden window (OpenGL, width x height centred on the screen, title in UTF-8) with its OpenGL 3.3 core
 // context current on this thread. A window without a context is kept when no context can be made.
 // A failure writes SDL's reason to standard error.

@@ -29,6 +29,18 @@ void viewInfo(cSceneDeviceHooks::ViewInfo& out) {
     if (viewport.width == 0 || viewport.height == 0) return;
     out.viewportWidth = static_cast<float>(viewport.width);
     out.viewportHeight = static_cast<float>(viewport.height);
+    const sRect& design = device->screenQuad().normalRect();
+    if (design.right > design.left && design.bottom > design.top) {
+        out.designRight = design.right;
+        out.designBottom = design.bottom;
+    }
+    // The output is the whole back buffer (the viewport is the part of it the design takes).
+    const DeviceViewport& output = device->fullViewport();
+    if (output.width > 0 && output.height > 0) {
+        out.outputRight = i32(output.x + output.width);
+        out.outputBottom = i32(output.y + output.height);
+    }
+    out.widescreen = device->wideLayout();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// cEditBox: the edit box's properties, its key handling with caret blink and key repeat, and the
-// change event.
+// cEditBox: the edit box's properties, its typing (every typed character in order, held keys
+// repeated by its own timers) with caret blink, and the change event.
 #include "scene/cEditBox.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "app/cWin32Input.h"
@@ -88,15 +89,36 @@ void cEditBox::filterData() {
     m_data.swap(kept);
 }
 
+bool cEditBox::accepts(char16_t c) const {
+    // One place stays free for the caret.
+    if (i64(m_maxLength) <= i64(m_data.size()) + 1) return false;
+    // A numeric box takes digits only.
+    return !m_numeric || (c >= u'0' && c <= u'9');
+}
+
+void cEditBox::append(char16_t c) {
+    m_data += m_caps ? upper(c) : c;
+    filterData();
+    m_repeatChar = lower(c);
+    m_repeatTimer = kRepeatTime;
+}
+
+void cEditBox::removeLast() {
+    m_repeatTimer = kBackspaceRepeat;
+    if (!m_data.empty()) m_data.pop_back();
+    m_backspaceRepeating = true;
+}
+
 bool cEditBox::handleInput() {
     if (!cWin32Input::isAlive()) return false;
     const cWin32Input* input = cWin32Input::existing();
     if (!input) return false;
 
+    bool repeatDue = false;
     if (m_repeatTimer < 0.0f) {
         m_repeatTimer = kRepeatTime;
         m_backspaceRepeating = false;
-        m_lastTyped.clear();
+        repeatDue = true;
     }
     bool refresh = false;
     if (m_blinkTimer < 0.0f) {
@@ -106,30 +128,37 @@ bool cEditBox::handleInput() {
     }
 
     bool changed = false;
-    if (input->isDown(kKeyBackspace)) {
-        if (!m_backspaceRepeating) {
-            m_repeatTimer = kBackspaceRepeat;
-            if (!m_data.empty()) m_data.pop_back();
-            m_backspaceRepeating = true;
+    // What was typed since the last frame, every press in order: each character is taken (a
+    // name with doubled letters keeps them) and each Backspace press removes one.
+    std::u16string typed;
+    input->getNewText(typed);
+    for (char16_t c : typed) {
+        if (c == u'\b') {
+            removeLast();
+            changed = true;
+        } else if (c != u'\n' && c != u'\r' && accepts(c)) {
+            append(c);
             changed = true;
         }
-    } else {
-        std::u16string typed;
-        input->getTypedText(typed);
-        std::u16string clean;
-        for (char16_t c : typed)
-            if (c != u'\n' && c != u'\r') clean += c;
-        const char16_t last = m_lastTyped.empty() ? u'\0' : m_lastTyped[0];
-        // One place stays free for the caret.
-        const bool full = i64(m_maxLength) <= i64(m_data.size()) + i64(clean.size());
-        // A numeric box takes digits only.
-        const bool rejected = !clean.empty() && m_numeric && !(clean[0] >= u'0' && clean[0] <= u'9');
-        if (!clean.empty() && lower(clean[0]) != last && !full && !rejected) {
-            m_repeatTimer = kRepeatTime;
-            m_data += m_caps ? upper(clean[0]) : clean[0];
-            filterData();
-            m_lastTyped.assign(1, lower(clean[0]));
-            changed = true;
+    }
+    // Nothing new: a held key repeats by the box's own timers. Backspace removes again once its
+    // timer has run out; the key of the last character typed enters it again every 0.25 s.
+    if (typed.empty()) {
+        if (input->isDown(kKeyBackspace)) {
+            if (!m_backspaceRepeating) {
+                removeLast();
+                changed = true;
+            }
+        } else if (repeatDue && m_repeatChar != 0) {
+            std::u16string held;
+            input->getTypedText(held);
+            const auto key = std::find_if(held.begin(), held.end(), [&](char16_t c) { return lower(c) == m_repeatChar; });
+            if (key == held.end()) {
+                m_repeatChar = 0;  // released: nothing to repeat until the next key
+            } else if (accepts(*key)) {
+                append(*key);
+                changed = true;
+            }
         }
     }
 

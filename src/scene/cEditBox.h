@@ -51,6 +51,13 @@ private:
     void refreshDisplay();
     // Drops characters the font cannot draw (spaces stay) and every caret character.
     void filterData();
+    // Whether the character finds room (one place stays for the caret) and suits a numeric box.
+    bool accepts(char16_t c) const;
+    // Enters the character (upper-cased with "caps"), makes it the one a held key repeats, and
+    // starts the repeat timer.
+    void append(char16_t c);
+    // Removes the last character and starts Backspace's repeat timer.
+    void removeLast();
 
     cTextComponent* m_text;  // owned as the render component
     std::u16string m_data;
@@ -62,5 +69,5 @@ private:
     float m_repeatTimer = 0.0f;
     bool m_caretShown = false;
     bool m_backspaceRepeating = false;
-    std::u16string m_lastTyped;
+    char16_t m_repeatChar = 0;  // lower-case form of the last character typed; 0 when none
 };

@@ -268,11 +268,18 @@ void cGameScene::resetCamera() {
     cSceneDeviceHooks::ViewInfo view;
     if (g_hooks.viewInfo) g_hooks.viewInfo(view);
     else reportMissingHook("cSceneDeviceHooks::viewInfo");
-    float left = 0.5f;
-    if (view.outputRight != view.designRight && !view.widescreen)
-        left = static_cast<float>(view.designRight - view.outputRight) / 2.0f + 0.5f;
+    // The design one unit to a pixel from the view's corner (the half pixel puts texel centres on
+    // pixel centres). An output of another size that the device does not lay out wide itself
+    // letterboxes the design: it stays in the middle, with the rest of the output around it.
+    float left = 0.5f, bottom = -0.5f;
+    if (!view.widescreen) {
+        if (view.outputRight != view.designRight)
+            left = static_cast<float>(view.designRight - view.outputRight) / 2.0f + 0.5f;
+        if (view.outputBottom != view.designBottom)
+            bottom = static_cast<float>(view.designBottom - view.outputBottom) / 2.0f - 0.5f;
+    }
     cGCamera& camera = m_camera->camera();
-    camera.setOrthoOffCenter(left, -0.5f, view.viewportWidth, view.viewportHeight, 1.0f, 2000.0f);
+    camera.setOrthoOffCenter(left, bottom, view.viewportWidth, view.viewportHeight, 1.0f, 2000.0f);
     cMatrix placement;
     placement.makeLookAt(cVec3{0.0f, 0.0f, -1800.0f}, cVec3{0.0f, 0.0f, 0.0f});
     camera.setTransform(placement);

@@ -32,9 +32,11 @@ struct cSceneDeviceHooks {
     struct ViewInfo {
         float viewportWidth = float(kDesignWidth);
         float viewportHeight = float(kDesignHeight);
-        i32 designRight = kDesignWidth;  // right edge of the design rectangle
-        i32 outputRight = kDesignWidth;  // right edge of the current output rectangle
-        bool widescreen = false;
+        i32 designRight = kDesignWidth;    // right edge of the design rectangle
+        i32 designBottom = kDesignHeight;  // its bottom edge
+        i32 outputRight = kDesignWidth;    // right edge of the picture the device puts out
+        i32 outputBottom = kDesignHeight;  // its bottom edge
+        bool widescreen = false;           // the device lays the picture out wide itself
     };
     // Clears the depth buffer to 1.0, keeping colour and stencil.
     void (*clearDepth)() = nullptr;

@@ -2,6 +2,7 @@
 #include "screens/cLogoManager.h"
 
 #include "app/cWin32Input.h"
+#include "core/cLog.h"
 #include "scene/cGameScene.h"
 #include "screens/cMessageBox.h"
 
@@ -81,6 +82,11 @@ void cLogoManager::update(float dt) {
     if (!m_splashes.empty()) {
         if (cMessageBox::isShowing()) return;
         const cSceneWindow* first = m_splashes.front();
+        if (first && first != m_reportedSplash && first->isVisible() && first->state() == kShown) {
+            // Once per splash, when it stands in full: what a test waits for to look at it.
+            m_reportedSplash = first;
+            VLOG(kLogPlain, "Logo: splash '%s' shown\n", first->name().toString().c_str());
+        }
         if (first && first->isVisible() && (first->state() == kShowing || first->state() == kShown)) return;
         dropFirst();
         if (!m_splashes.empty()) {

@@ -42,4 +42,5 @@ private:
     void unwatch(cSceneWindow* splash);
 
     std::deque<cSceneWindow*> m_splashes;
+    const cSceneWindow* m_reportedSplash = nullptr;  // the splash whose showing was logged
 };

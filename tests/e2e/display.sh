@@ -125,4 +125,12 @@ run_case windowed '<config><video.window value="true"/></config>' 1024x768 true
 run_case impossible '<config><video.width value="100000"/><video.height value="-5"/><video.window value="true"/></config>' \
     1024x768 true
 
+# No display at all: the start fails at once with a message and a non-zero exit code.
+mkdir -p "$work/nodisplay"
+(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME="$work/nodisplay/data" \
+    timeout 30 "$VELMOR_BIN") >"$work/nodisplay/out.txt" 2>&1
+code=$?
+check "no display: the start fails with code 1 (not $code)" test "$code" = 1
+check "no display: the message says so" grep -qF "No display to show the game on" "$work/nodisplay/out.txt"
+
 finish

@@ -93,6 +93,16 @@ play_locations() {
     xdotool key --window "$window_id" alt+F4 2>/dev/null
     wait_exit "$game_pid"
     check "$how: a missing location still ends with code 0" test "$exit_code" = 0
+    check "$how: the menu greets the player, not the test entries' own profile" \
+        bash -c "grep -F 'Main menu: greeting' '$log' | grep -qvF 'moonfox'"
+
+    # A minigame that does not exist: logged, and the game goes back to the main menu.
+    start_game "$folder" -minigame nosuch
+    logged "$log" "Game: no minigame 'nosuch'" "$how: a missing minigame is logged"
+    logged "$log" "Game: back to the main menu" "$how: the game goes back to the main menu from it"
+    xdotool key --window "$window_id" alt+F4 2>/dev/null
+    wait_exit "$game_pid"
+    check "$how: a missing minigame still ends with code 0" test "$exit_code" = 0
 }
 
 play_from_folders_and_packs play_locations

@@ -57,6 +57,8 @@ play_search() {
         --wait-for games_panel.ispy_panel.ispy_field_text \
         --wait-for loc_ho_group.ring --describe loc_ho_group --wait-for games_panel.ispy_panel.field_3 \
         --wait-for loc_ho_shadow.vase --describe loc_ho_shadow --wait-for games_panel.ispy_panel.field_4 \
+        --wait-for games_panel.ispy_panel.field_4.window.anchor.root.mask \
+        --describe games_panel.ispy_panel.field_4.window.anchor.root \
         --wait-for loc_ho_select.thing_1 --describe loc_ho_select --wait-for games_panel.ispy_panel.field_sel \
         --wait-for loc_ho_select16.thing_1 --describe loc_ho_select16
 
@@ -88,6 +90,7 @@ play_search() {
     find_in "$out" loc_ho_list coin feather cup_a cup_b
     logged "$log" "loc_ho_list: search done" "$how: the list is played to its end"
     logged "$log" "Hidden objects: value ispy loc_ho_list" "$how: the search time is reported"
+    logged "$log" "achivements: first_search earned" "$how: the finished search earns its achievement"
 
     # shellcheck disable=SC2086
     click_design $(child_point "$out" loc_ho_list door)
@@ -97,6 +100,14 @@ play_search() {
     # shellcheck disable=SC2086
     click_design $(child_point "$out" loc_ho_group door)
     enter "$out" loc_ho_shadow
+    # The strip's silhouettes stand in a row, one place (100 units, wider than any of them) apart.
+    local row
+    row=$(awk '/^child games_panel.ispy_panel.field_4.window.anchor.root$/ { on = 1; next }
+        /^(object|child) / { on = 0 } on && /^global_pos=/ { split(substr($0, 12), p, " "); printf "%d ", p[1] }' "$out")
+    echo "the silhouettes' places: $row"
+    check "$how: the six silhouettes do not overlap" awk -v row="$row" 'BEGIN {
+        n = split(row, x, " "); if (n != 6) exit 1
+        for (i = 2; i <= n; i++) if (x[i] - x[i - 1] < 95) exit 1 }'
     find_in "$out" loc_ho_shadow vase
     import -window root "$work/shadow_$how.png" 2>/dev/null
     # shellcheck disable=SC2086

@@ -173,35 +173,66 @@ TEST(GraphicsDevice, ClipPlanesAndScissorCutDraws) {
     graphics->endFrame();
 }
 
+TEST(GraphicsDevice, TheBackBufferIsTheModeAtTheDesignsScale) {
+    VELMOR_NEED_GL();
+    struct Case {
+        int width, height, backWidth, backHeight;
+    };
+    const Case cases[] = {
+        {1024, 768, 1024, 768},   // the design size as it is
+        {2048, 1536, 1024, 768},  // larger and smaller modes of its aspect: the design size
+        {800, 600, 1024, 768},
+        {1920, 1080, 1365, 768},  // wider: the design's height
+        {960, 540, 1365, 768},
+        {1366, 768, 1366, 768},
+        {1280, 1024, 1024, 819},  // taller: the design's width
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        graphics->backBufferSizeFor(c.width, c.height, &w, &h);
+        EXPECT_EQ(w, c.backWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(h, c.backHeight) << c.width << "x" << c.height;
+    }
+}
+
 TEST(GraphicsDevice, WideModePillarBoxesTheDesignAspect) {
     VELMOR_NEED_GL();
     graphics->setDesktopAspect(16.0f / 9.0f);
     // A wide window of the desktop's aspect that fits this display (full screen would pick among
-    // the display's modes).
+    // the display's modes): its back buffer has the design's height.
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{960, 540, 32, false, true}));
     EXPECT_EQ(graphics->mode().width, 960);
-    EXPECT_EQ(graphics->fullViewport().width, 960u);
+    EXPECT_EQ(graphics->fullViewport().width, 1365u);
+    EXPECT_EQ(graphics->fullViewport().height, 768u);
+    EXPECT_TRUE(graphics->wideLayout());
     const DeviceViewport boxed = cDirectGraphics::currentViewport();
-    EXPECT_EQ(boxed.x, 120u);
-    EXPECT_EQ(boxed.width, 720u);
-    EXPECT_EQ(boxed.height, 540u);
+    EXPECT_EQ(boxed.x, 170u);
+    EXPECT_EQ(boxed.width, 1024u);
+    EXPECT_EQ(boxed.height, 768u);
 
     startFrame(graphics);
     graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
-    EXPECT_EQ(pixel(119, 270), 0xFF000000u);
-    EXPECT_EQ(pixel(120, 270), 0xFFFFFFFFu);
-    EXPECT_EQ(pixel(839, 270), 0xFFFFFFFFu);
-    EXPECT_EQ(pixel(840, 270), 0xFF000000u);
+    EXPECT_EQ(pixel(169, 384), 0xFF000000u);
+    EXPECT_EQ(pixel(170, 384), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(1193, 384), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(1194, 384), 0xFF000000u);
 
     // A render target covers the whole back buffer; popping the last one restores the pillar boxes.
     graphics->pushRenderTarget(0xFF00FF00u);
     EXPECT_EQ(graphics->renderTargetDepth(), 1);
-    EXPECT_EQ(graphics->getViewport().width, 960u);
+    EXPECT_EQ(graphics->getViewport().width, 1365u);
     EXPECT_NE(graphics->popRenderTarget(), nullptr);
     EXPECT_EQ(graphics->popRenderTarget(), nullptr);
-    EXPECT_EQ(cDirectGraphics::currentViewport().x, 120u);
-    EXPECT_EQ(gfx::getViewport().x, 120u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().x, 170u);
+    EXPECT_EQ(gfx::getViewport().x, 170u);
     graphics->endFrame();
+
+    // Not wide on the same desktop: the whole back buffer, for the scene camera to centre the
+    // design in.
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{960, 540, 32, false, false}));
+    EXPECT_FALSE(graphics->wideLayout());
+    EXPECT_EQ(cDirectGraphics::currentViewport().x, 0u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().width, 1365u);
 
     graphics->setDesktopAspect(4.0f / 3.0f);
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false}));
@@ -243,7 +274,8 @@ TEST(GraphicsDevice, ModeChangeRunsLostThenResetPassesInListOrder) {
     dynamic.write(0, v, 2);
 
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{800, 600, 32, true, false}));
-    EXPECT_EQ(graphics->fullViewport().width, 800u);
+    EXPECT_EQ(graphics->mode().width, 800);
+    EXPECT_EQ(graphics->fullViewport().width, 1024u) << "the back buffer has the design's scale";
     EXPECT_EQ(log, (std::vector<std::string>{"lost first", "lost second", "reset first", "reset second"}));
     EXPECT_TRUE(dynamic.flags() & cVertexBuffer::kContentsLost);
     EXPECT_TRUE(dynamic.hasBuffer());

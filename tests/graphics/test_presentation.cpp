@@ -103,21 +103,23 @@ TEST(Presentation, FitRectKeepsTheAspectWithBarsOnTheLongSide) {
 
 TEST(Presentation, WindowPointsMapIntoTheScaledBackBuffer) {
     VELMOR_NEED_GL();
-    // Another size than the window had when the device was made: the layer draws into its own back
-    // buffer and scales it into the window at present.
+    // A window of another size than the back buffer (the design size for this mode): the layer
+    // draws into its own back buffer and scales it into the window at present.
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{800, 600, 32, false, false}));
+    EXPECT_EQ(graphics->fullViewport().width, 1024u);
     struct Case {
         int windowW, windowH;
         int x, y, backX, backY;
     };
     const Case cases[] = {
-        {1000, 600, 100, 0, 0, 0},       // pillar boxes of 100: the picture's corner
-        {1000, 600, 899, 599, 799, 599},  // its last pixel
-        {1000, 600, 50, 10, -50, 10},     // in the left bar: outside the back buffer
-        {1600, 1200, 1599, 1199, 799, 599},  // twice the size
-        {1600, 1200, 801, 401, 400, 200},
-        {800, 900, 0, 150, 0, 0},         // letter boxes of 150
-        {800, 900, 10, 149, 10, -1},      // the last row of the top bar
+        {1280, 768, 128, 0, 0, 0},          // pillar boxes of 128: the picture's corner
+        {1280, 768, 1151, 767, 1023, 767},  // its last pixel
+        {1280, 768, 64, 10, -64, 10},       // in the left bar: outside the back buffer
+        {2048, 1536, 2047, 1535, 1023, 767},  // twice the size
+        {2048, 1536, 1025, 513, 512, 256},
+        {800, 600, 400, 300, 512, 384},     // the mode's own window: scaled down
+        {1024, 968, 0, 100, 0, 0},          // letter boxes of 100
+        {1024, 968, 10, 99, 10, -1},        // the last row of the top bar
     };
     for (const Case& c : cases) {
         platform::setWindowWindowed(0, 0, c.windowW, c.windowH);
@@ -155,7 +157,7 @@ TEST(Presentation, FullScreenOnADesktopWithOneModeKeepsTheRequestedSize) {
 
 TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
     VELMOR_NEED_GL();
-    RefusedResets device(1600);
+    RefusedResets device(1365);
 
     struct Case {
         cVideoMode request;
@@ -163,7 +165,7 @@ TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
     const Case cases[] = {
         {{100000, -5, 32, false, false}},  // an impossible size never reaches the window system
         {{0, 0, 32, false, false}},
-        {{1600, 1200, 32, false, true}},  // a plausible size the device refuses
+        {{1600, 900, 32, false, true}},  // a plausible size whose back buffer the device refuses
     };
     for (const Case& c : cases) {
         device.passes.clear();

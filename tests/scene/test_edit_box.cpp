@@ -1,13 +1,17 @@
 // The edit box driven through the real input path (SDL key and text events, the input object, the
-// scene's input pass): typing with its own key repeat, caps, numeric, the length limit, Backspace
-// with its repeat, the caret blink, and the change event of typing and of the properties.
+// scene's input pass): typing at any speed with its own repeat of held keys, caps, numeric, the
+// length limit, Backspace with its repeat, the caret blink, and the change event of typing and of
+// the properties.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/cWin32Input.h"
 #include "core/StringUtils.h"
@@ -26,16 +30,19 @@ SDL_Scancode scancodeOf(char c) {
     if (c >= 'a' && c <= 'z') return SDL_Scancode(SDL_SCANCODE_A + (c - 'a'));
     if (c >= '1' && c <= '9') return SDL_Scancode(SDL_SCANCODE_1 + (c - '1'));
     if (c == '0') return SDL_SCANCODE_0;
+    if (c >= 'A' && c <= 'Z') return SDL_Scancode(SDL_SCANCODE_A + (c - 'A'));
     if (c == '_') return SDL_SCANCODE_MINUS;
+    if (c == ' ') return SDL_SCANCODE_SPACE;
     return SDL_SCANCODE_UNKNOWN;
 }
 
-void sendKey(SDL_Scancode code, bool down) {
+void sendKey(SDL_Scancode code, bool down, bool systemRepeat = false) {
     SDL_Event event;
     std::memset(&event, 0, sizeof(event));
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.keysym.scancode = code;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = systemRepeat ? 1 : 0;
     platform::onInputEvent(event);
 }
 
@@ -114,7 +121,10 @@ TEST_F(EditBoxTest, TypingWithTheBoxsOwnKeyRepeat) {
         // The repeat timer runs out after 17 frames of 1/64 s: 1 + 3 repeats in one second.
         {"held for one second", "", "a+ .64 a-", "aaaa", 4},
         {"different keys follow at once", "", "a+ . a- b+ . b- a+ . a-", "aba", 3},
-        {"the same key again within 0.25 s", "", "a+ . a- . a+ . a- .", "a", 1},
+        // A typed character is always taken: the repeat timer is for held keys only.
+        {"the same key again within 0.25 s", "", "a+ . a- . a+ . a- .", "aa", 2},
+        {"several keys within one frame, in order", "", "b+ b- o+ o- b+ b- .", "bob", 1},
+        {"a key held while the next is typed", "", "a+ . b+ . a- .4 b- .", "ab", 2},
         {"the same key after a pause", "", "a+ . a- .17 a+ . a-", "aa", 2},
         {"caps upper-cases letters", "caps=true", "q+ . q- w+ . w-", "QW", 2},
         {"numeric takes digits only", "numeric=true", "a+ . a- 5+ . 5- x+ . x- 0+ . 0-", "50", 2},
@@ -150,11 +160,12 @@ TEST_F(EditBoxTest, BackspaceRemovesOnceThenRepeatsEveryFifthOfASecond) {
     const Case cases[] = {
         // The timer of 0.2 s runs out after 13 frames: removals on frames 1, 14, 27, 40 and 53.
         {"held for one second", "abcdefgh", "bs+ .64 bs-", "abc", 5},
-        {"two presses 0.1 s apart", "abc", "bs+ . bs- .5 bs+ . bs-", "ab", 1},
+        {"two presses 0.1 s apart", "abc", "bs+ . bs- .5 bs+ . bs-", "a", 2},
         {"two presses 0.25 s apart", "abc", "bs+ . bs- .16 bs+ . bs-", "a", 2},
         {"on an empty box it still reports a change", "", "bs+ . bs-", "", 1},
-        // Backspace down wins over a typed key in the same frame.
-        {"backspace and a letter together", "ab", "a+ bs+ . a- bs-", "a", 1},
+        // A letter and Backspace in one frame take effect in the order they were typed.
+        {"a letter, then backspace", "ab", "a+ bs+ . a- bs-", "ab", 1},
+        {"backspace, then a letter", "ab", "bs+ a+ . a- bs-", "aa", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +177,73 @@ TEST_F(EditBoxTest, BackspaceRemovesOnceThenRepeatsEveryFifthOfASecond) {
         EXPECT_EQ(data(), c.data);
         EXPECT_EQ(changes.count, c.changes);
     }
+}
+
+// A name typed at speeds from all keys in one frame to a slow hunt for each key, as the events
+// arrive from the window: every letter stays, doubled ones too, and upper case as typed.
+TEST_F(EditBoxTest, EveryLetterStaysAtAnyTypingSpeed) {
+    struct Case {
+        int intervalMs;  // from one key press to the next
+        int holdMs;      // how long each key stays down (cut short before its next press)
+    };
+    const Case cases[] = {{0, 0}, {5, 30}, {16, 10}, {60, 40}, {60, 100}, {100, 150}, {150, 80},
+                          {200, 100}, {300, 120}, {400, 120}, {600, 200}};
+    const std::string name = "Anna Bobby";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.intervalMs) + " ms a key, held " + std::to_string(c.holdMs) + " ms");
+        TearDown();
+        SetUp();
+        struct Event {
+            int ms;
+            int order;  // presses before releases at the same time keep a key's text with it
+            char key;
+            bool down;
+        };
+        std::vector<Event> events;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const int press = int(i) * c.intervalMs;
+            int release = press + c.holdMs;
+            for (size_t j = i + 1; j < name.size(); ++j) {
+                if (std::tolower(name[j]) == std::tolower(name[i])) {
+                    release = std::min(release, int(j) * c.intervalMs - 1);
+                    break;
+                }
+            }
+            events.push_back({press, int(2 * i), name[i], true});
+            events.push_back({std::max(press, release), int(2 * i + 1), name[i], false});
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event& a, const Event& b) { return a.ms != b.ms ? a.ms < b.ms : a.order < b.order; });
+        size_t next = 0;
+        for (int f = 0; next < events.size() || f < 100; ++f) {
+            const double now = f * double(kFrame) * 1000.0;
+            for (; next < events.size() && events[next].ms <= now; ++next) {
+                const Event& e = events[next];
+                const bool upper = std::isupper(static_cast<unsigned char>(e.key)) != 0;
+                if (upper && e.down) sendKey(SDL_SCANCODE_LSHIFT, true);
+                sendKey(scancodeOf(e.key), e.down);
+                if (e.down) sendText(e.key);
+                if (upper && e.down) sendKey(SDL_SCANCODE_LSHIFT, false);
+            }
+            frame();
+        }
+        EXPECT_EQ(data(), name);
+    }
+}
+
+TEST_F(EditBoxTest, TheSystemsRepeatsOfAHeldKeyAreNotTyped) {
+    // The system repeats a held key quickly with events of its own; the box repeats by its timer.
+    sendKey(SDL_SCANCODE_A, true);
+    sendText('a');
+    frame();
+    for (int i = 0; i < 8; ++i) {
+        sendKey(SDL_SCANCODE_A, true, true);
+        sendText('a');
+        frame();
+    }
+    sendKey(SDL_SCANCODE_A, false);
+    frame();
+    EXPECT_EQ(data(), "a");
 }
 
 TEST_F(EditBoxTest, PropertiesSetTheTextWithOrWithoutTheEvent) {

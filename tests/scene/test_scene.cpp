@@ -311,6 +311,42 @@ TEST_F(SceneTest, SceneCameraIsTheFirstChildAndFitsTheView) {
     scene->resetCamera();
 }
 
+// An output of another aspect than the design's keeps the design in its middle, one unit to a
+// pixel, unless the device lays the picture out wide itself (then the viewport is the design's).
+TEST_F(SceneTest, TheDesignStaysInTheMiddleOfAnOutputOfAnotherSize) {
+    struct Case {
+        const char* what;
+        cSceneDeviceHooks::ViewInfo view;
+        float centreX, centreY;  // where the design's centre lands, in normalized device units
+    };
+    const Case cases[] = {
+        {"the design size", {1024, 768, 1024, 768, 1024, 768, false}, 0.0f, 0.0f},
+        {"a wider back buffer", {1365, 768, 1024, 768, 1365, 768, false}, 0.0f, 0.0f},
+        {"a taller back buffer", {1024, 819, 1024, 768, 1024, 819, false}, 0.0f, 0.0f},
+        // Laid out wide by the device: the view starts at the design's left edge.
+        {"wide", {1365, 768, 1024, 768, 1365, 768, true}, 2.0f * 512.0f / 1365.0f - 1.0f, 0.0f},
+    };
+    static cSceneDeviceHooks::ViewInfo current;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current = c.view;
+        cSceneDeviceHooks hooks;
+        hooks.viewInfo = [](cSceneDeviceHooks::ViewInfo& v) { v = current; };
+        cGameScene::setDeviceHooks(hooks);
+        scene->resetCamera();
+        const cGCamera& camera = scene->camera()->camera();
+        const cVec4 p = vec3Transform(cVec3{512.5f, 383.5f, 0.0f}, camera.view() * camera.projection());
+        EXPECT_NEAR(p.x / p.w, c.centreX, 1e-4f);
+        EXPECT_NEAR(p.y / p.w, c.centreY, 1e-4f);
+        // One design unit is one pixel of the view.
+        const cVec4 q = vec3Transform(cVec3{513.5f, 384.5f, 0.0f}, camera.view() * camera.projection());
+        EXPECT_NEAR((q.x - p.x) / p.w * c.view.viewportWidth / 2.0f, 1.0f, 1e-3f);
+        EXPECT_NEAR((q.y - p.y) / p.w * c.view.viewportHeight / 2.0f, 1.0f, 1e-3f);
+    }
+    cGameScene::setDeviceHooks(cSceneDeviceHooks());
+    scene->resetCamera();
+}
+
 // A hook the scene needs and nobody installed is logged once, by name, and the scene goes on as
 // without it.
 TEST_F(SceneTest, AHookLeftOutIsLoggedOnceByName) {

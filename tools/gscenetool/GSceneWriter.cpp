@@ -373,6 +373,11 @@ private:
         const u32 first = m_w.appendVertices(buffer, mesh.vertices.data(), u32(mesh.vertices.size()));
         float bounds[6];
         boundsOf(mesh.vertices[0].position, mesh.vertices.size(), 8, bounds);
+        if (item.has("bounds")) {
+            // A box of its own in x and y (what the scene spaces or clips the node by).
+            const auto box = vectorOf(item, "bounds", 4, {});
+            bounds[0] = box[0], bounds[1] = box[1], bounds[3] = box[2], bounds[4] = box[3];
+        }
         return node(item, buffer, first, u32(mesh.vertices.size()), mesh.indices, bounds, kind, kindIndex, keys);
     }
 

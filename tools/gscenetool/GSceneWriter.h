@@ -112,7 +112,8 @@ std::vector<sVertexElement> gsceneToolSkinnedElements();
 // a comment; each item is "<kind> <name>" followed by key=value words (numbers split by ',', lists of
 // vectors by ';') and bare flags:
 //   texture   <name>                                    a texture name (also added where used)
-//   quad      <name> size=w,h [at=x,y,z] [texture=a[,b]] [uv=u0,v0,u1,v1] [decl]
+//   quad      <name> size=w,h [at=x,y,z] [texture=a[,b]] [uv=u0,v0,u1,v1] [bounds=x0,y0,x1,y1] [decl]
+//             (bounds: the node's bounding box in x and y, in place of the quad's own)
 //   box       <name> size=x,y,z [at=x,y,z] [texture=a] [decl]
 //   sprite    <name> size=w,h sheet=columns,rows [frames=n] [at=] [texture=] [clip=...]
 //   wave      <name> size=w,h [segments=n] [keys=t0,t1,..] [amplitude=a] [scroll=du,dv] [at=] [texture=] [clip=...]

@@ -1,6 +1,7 @@
 <!-- The main menu: the splash picture dimmed behind a panel with the greeting of the current player
-     (a click on it opens the profiles) and the buttons new game, options, profiles, achievements,
-     extras, credits and quit, and the bonus corner that hops before it opens the extras hub. The options and profile windows are built by the menu as its children.
+     (a click on it opens the profiles) and the buttons play (a new game, or the saved one
+     continued), options, profiles, achievements, extras, credits and quit, and the bonus corner that
+     hops before it opens the extras hub. The options and profile windows are built by the menu as its children.
      Design coordinates (1024 x 768, y up); graphics from the graphics scene "mainmenu", texts from
      the text table "main_menu_texts". -->
 <scene>

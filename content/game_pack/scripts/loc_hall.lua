@@ -1,5 +1,6 @@
--- The hall: take the key (it rides on the cursor), use it on the chest, open the picture's close-up,
--- leave by the door to the yard. Every function gets the location's handle first.
+-- The hall: take the key (it rides on the cursor), use it on the chest (the open chest plays the
+-- reel it holds, the movie "odd"), open the picture's close-up, leave by the door to the yard. Every
+-- function gets the location's handle first.
 function onLoadLocation(h)
     log("loc_hall: loaded\n")
     loc_enable(h, true, "key", "chest", "lamp", "picture", "door")
@@ -65,7 +66,9 @@ function on_click(h, name)
     elseif name == "maze" then
         loc_game(h, "mgame_l08_2")
     elseif name == "chest" and loc_get_var(h, "chest") == "open" then
+        -- The open chest holds a reel: a click plays its short film (the survey's second movie).
         loc_replay_snd(h, "button", false)
+        game_movie("odd")
     end
 end
 
