@@ -33,14 +33,20 @@ page_back_at="512 554"
 history_at="200 678"
 flower_at="300 208"
 
+# popups_shown: a screenshot $work/popup_$how.png shows the achievement and the skull popups.
+popups_shown() {
+    shot "popup_$how" && shot_near "popup_$how" 960 215 41 31 71 && shot_near "popup_$how" 60 215 64 43 25
+}
+
 play_achievements() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script collectibles_demo
     game_started "$how" "$log" || return
     logged "$log" "achivements: skull_finder earned, 1 in all" "$how: the first skull earns an achievement"
-    game_sleep 0.8
-    shot "popup_$how"
+    # The popups stay for a while only: the screenshot is taken as soon as both show, and the click
+    # follows at once.
+    wait_until 30 popups_shown || fail "$how: the popups never showed together"
     check "$how: the achievement popup shows over the yard" shot_near "popup_$how" 960 215 41 31 71
     check "$how: the skull popup shows beside it" shot_near "popup_$how" 60 215 64 43 25
 
