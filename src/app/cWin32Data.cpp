@@ -170,6 +170,7 @@ int cWin32Data::run(cApplication& app) {
             m_previousTime = now;
             // What is cut off here is lost; the carry holds only the rounding.
             if (dt >= 0.5f) dt = 0.5f;
+            m_gameTime += dt;
             if (!app.update(dt)) m_quit = true;
             app.render();
             if (m_frameObserver) m_frameObserver();

@@ -86,6 +86,9 @@ public:
     void resetFrameClock() { m_previousTime = getTime(); }
     // The time (getTime) the frame loop counts the next step from.
     double lastFrameTime() const { return m_previousTime; }
+    // The game's own clock: the sum of the steps the loop has given to active frames (each at most
+    // half a second), in seconds.
+    double gameTime() const { return m_gameTime; }
 
     // The loop ends after the current iteration (a frame in progress still renders).
     void requestQuit() { m_quit = true; }
@@ -185,6 +188,7 @@ private:
     CursorHandle m_currentCursor = nullptr;
     CursorHandle m_arrowCursor = nullptr;
     double m_previousTime = 0.0;
+    double m_gameTime = 0.0;
     i64 m_frequency = 0;
     i64 m_lastCounter = 0;
     i64 m_accumulatedTicks = 0;

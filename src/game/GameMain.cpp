@@ -51,7 +51,14 @@ struct TestAutomation {
 TestAutomation* g_automation = nullptr;
 
 void pollTestAutomation() {
-    if (g_automation && g_automation->inspector) g_automation->inspector->update();
+    if (!g_automation || !g_automation->inspector) return;
+    // A test tool may come and go during one run: a client without a channel (the tool ended, or was
+    // not listening yet) tries again once a frame.
+    if (!g_automation->client->isConnected()) {
+        g_automation->client->connect();
+        if (g_automation->client->isConnected()) g_automation->inspector->attach();
+    }
+    g_automation->inspector->update();
 }
 
 void startTestAutomation(TestAutomation& automation) {

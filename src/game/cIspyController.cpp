@@ -285,7 +285,10 @@ bool cIspyController::handleClick(cGameObject*& candidate) {
         if (const cIspyState* current = record()) recordStreak(current->elapsed);
         return true;
     }
-    if (!candidate) ++m_missCount;
+    if (!candidate) {
+        ++m_missCount;
+        VLOG(kLogPlain, "Hidden objects: a miss, %d within the window\n", m_missCount);
+    }
     return false;
 }
 

@@ -8,9 +8,13 @@
 #include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
+#include "app/cWin32Data.h"
 #include "core/cTestsClient.h"
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
+#include "scene/cMoviePlayer.h"
+#include "scene/cMovieRenderNode.h"
+#include "scene/cSceneWindow.h"
 
 namespace {
 
@@ -92,7 +96,7 @@ cGameObject& cSceneInspector::root() const {
 
 void cSceneInspector::unregisterAll() {
     if (!m_client) return;
-    for (u32 id : {kTreeRequest, kDescribeRequest, kAnimationRequest, kEnableRequest, kVisibleRequest}) {
+    for (u32 id : {kTreeRequest, kDescribeRequest, kAnimationRequest, kEnableRequest, kVisibleRequest, kClockRequest}) {
         m_client->unregisterHandler(id);
     }
     m_client = nullptr;
@@ -107,7 +111,7 @@ void cSceneInspector::attach() {
     const std::pair<u32, Handler> handlers[] = {
         {kTreeRequest, &cSceneInspector::onTree},         {kDescribeRequest, &cSceneInspector::onDescribe},
         {kAnimationRequest, &cSceneInspector::onAnimation}, {kEnableRequest, &cSceneInspector::onEnable},
-        {kVisibleRequest, &cSceneInspector::onVisible},
+        {kVisibleRequest, &cSceneInspector::onVisible},   {kClockRequest, &cSceneInspector::onClock},
     };
     for (const auto& [id, fn] : handlers) {
         client->registerHandler(id, cSharedPtr<cDelegateBase>(new cFunctionDelegate(fn, this)));
@@ -117,6 +121,7 @@ void cSceneInspector::attach() {
 void cSceneInspector::update() {
     // The bound client is kept even while none is current, so that destruction can still take the
     // handlers out of its table.
+    ++m_frames;
     if (cTestsClient* client = cTestsClient::current()) client->poll();
 }
 
@@ -174,6 +179,17 @@ void cSceneInspector::sendObject(u32 replyId, const std::string& path, cGameObje
     writePair(out, "geometry_color", floats(colour, 4));
     writePair(out, "global_pos", floats(object.transform().world().m[3], 3));
     writePair(out, "local_pos", floats(object.transform().local().m[3], 3));
+    // Where a window is in its show and hide: it takes input only while shown.
+    if (const auto* window = dynamic_cast<const cSceneWindow*>(&object)) {
+        static const char* const states[] = {"hidden", "showing", "shown", "hiding"};
+        writePair(out, "window_state", window->state() < 4 ? states[window->state()] : "unknown");
+    }
+    // A movie's own clock, which its picture and subtitles follow.
+    if (object.typeId() == cMoviePlayer::key()) {
+        if (const auto* node = dynamic_cast<const cMovieRenderNode*>(object.renderComponent())) {
+            writePair(out, "movie_time", toString(node->time()));
+        }
+    }
     for (const auto& [name, accessor] : object.properties().entries()) {
         std::string value;
         if (accessor.get()) accessor->getString(value);
@@ -246,4 +262,13 @@ void cSceneInspector::onVisible(cSceneInspector* self, cMemoryStream& input) {
     object->setVisible((value & 0xFF) != 0);
     object->update(0.0f);
     if (self->m_client) self->sendObject(kObjectReply, path, *object);
+}
+
+void cSceneInspector::onClock(cSceneInspector* self, cMemoryStream& input) {
+    if (!payloadOf(input).ok() || !self->m_client) return;
+    cMemoryStream& out = self->m_client->output();
+    self->m_client->beginMessage(kClockReply);
+    writePair(out, "frames", std::to_string(self->m_frames));
+    writePair(out, "game_time", toString(cWin32Data::instance()->gameTime()));
+    self->m_client->endMessage();
 }

@@ -19,12 +19,14 @@ public:
         kAnimationRequest = 0xB0A,  // path, u32 mode (0 stop all, 1 play, 2 stop), name for 1 and 2
         kEnableRequest = 0xB16,     // path, u32 value
         kVisibleRequest = 0xB17,    // path, u32 value (low byte)
+        kClockRequest = 0xB18,      // empty
     };
     // Replies.
     enum : u32 {
         kTreeReply = 0x105,    // u32 1, then the root's node: id, u32 child count, the children's nodes
         kChildReply = 0x106,   // path, then the key/value pairs of one child
         kObjectReply = 0x107,  // path, then the key/value pairs of the object
+        kClockReply = 0x108,   // the pairs "frames" (frames presented since attach) and "game_time"
     };
 
     // Paths are resolved from root; null means the scene's root object.
@@ -36,7 +38,8 @@ public:
 
     // When a client is current: binds to it and registers the five request handlers there.
     void attach();
-    // Polls the current client (call once per frame, after the frame is presented).
+    // Counts the frame and polls the current client (call once per frame, after the frame is
+    // presented).
     void update();
     // The client the handlers are registered with, or null.
     cTestsClient* client() const { return m_client; }
@@ -53,6 +56,7 @@ private:
     static void onAnimation(cSceneInspector* self, cMemoryStream& input);
     static void onEnable(cSceneInspector* self, cMemoryStream& input);
     static void onVisible(cSceneInspector* self, cMemoryStream& input);
+    static void onClock(cSceneInspector* self, cMemoryStream& input);
 
     void unregisterAll();
     void writeNode(cStream& out, const cGameObject& object) const;
@@ -61,4 +65,5 @@ private:
 
     cGameObject* m_root;
     cTestsClient* m_client = nullptr;
+    u64 m_frames = 0;
 };

@@ -33,20 +33,26 @@ page_back_at="512 554"
 history_at="200 678"
 flower_at="300 208"
 
+# popups_shown: a screenshot $work/popup_$how.png shows the achievement and the skull popups.
+popups_shown() {
+    shot "popup_$how" && shot_near "popup_$how" 960 215 41 31 71 && shot_near "popup_$how" 60 215 64 43 25
+}
+
 play_achievements() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     start_game "$folder" -script collectibles_demo
     game_started "$how" "$log" || return
     logged "$log" "achivements: skull_finder earned, 1 in all" "$how: the first skull earns an achievement"
-    sleep 0.8
-    shot "popup_$how"
+    # The popups stay for a while only: the screenshot is taken as soon as both show, and the click
+    # follows at once.
+    wait_until 30 popups_shown || fail "$how: the popups never showed together"
     check "$how: the achievement popup shows over the yard" shot_near "popup_$how" 960 215 41 31 71
     check "$how: the skull popup shows beside it" shot_near "popup_$how" 60 215 64 43 25
 
     # shellcheck disable=SC2086
     click_design $achievement_popup_at
-    sleep 1
+    game_sleep 1
     shot "screen_$how"
     check "$how: a click on the popup opens the achievements screen" shot_near "screen_$how" 60 700 31 23 51
     check "$how: the screen fills the window" test "$(shot_colours "screen_$how")" -ge 3
@@ -57,32 +63,32 @@ play_achievements() {
     # The history: the unlocked piece is a bud; its click opens the text and it blossoms.
     # shellcheck disable=SC2086
     click_design $history_at
-    sleep 1
+    game_sleep 1
     shot "history_$how"
     check "$how: History opens the bush over the screen" shot_near "history_$how" 60 700 20 36 26
     # shellcheck disable=SC2086
     click_design $flower_at
-    sleep 1
+    game_sleep 1
     shot "piece_$how"
     check "$how: a flower's click opens its story piece" bright "piece_$how" 700 300
     # shellcheck disable=SC2086
     click_design $page_back_at
-    sleep 1
+    game_sleep 1
     shot "blossom_$how"
     check "$how: the piece read, its flower blossoms" shot_near "blossom_$how" $flower_at 255 140 191
     # shellcheck disable=SC2086
     click_design $back_at
-    sleep 1
+    game_sleep 1
     # shellcheck disable=SC2086
     click_design $back_at
-    sleep 1
+    game_sleep 1
     shot "back_$how"
     check "$how: Back leaves the screen for the yard" shot_near "back_$how" 512 400 76 114 63
 
     # The skull popups come one after another: the one up now opens the room.
     # shellcheck disable=SC2086
     click_design $skulls_button_at
-    sleep 1.5
+    game_sleep 1.5
     shot "room_$how"
     check "$how: the skulls room opens" shot_near "room_$how" 60 700 33 25 20
     # shellcheck disable=SC2086
@@ -91,27 +97,27 @@ play_achievements() {
     check "$how: a missing skull shows its shadow" shot_near "room_$how" $slot_3_at 51 43 38
     # Pointing at a missing skull opens its popup beside the pointer.
     xdotool mousemove --window "$window_id" 0 0 2>/dev/null
-    sleep 0.3
+    game_sleep 0.3
     # shellcheck disable=SC2086
     move_design $slot_3_at
-    sleep 1
+    game_sleep 1
     shot "hover_$how"
     check "$how: pointing at a slot opens the skull's popup" shot_near "hover_$how" 400 240 30 40 36
     # A found skull's click opens its page; the page's Back returns to the room.
     # shellcheck disable=SC2086
     click_design $slot_1_at
-    sleep 1
+    game_sleep 1
     shot "page_$how"
     check "$how: a found skull's click opens its page" bright "page_$how" 700 300
     # shellcheck disable=SC2086
     click_design $page_back_at
-    sleep 1
+    game_sleep 1
     shot "room_again_$how"
     # shellcheck disable=SC2086
     check "$how: the page's Back returns to the room" shot_near "room_again_$how" $slot_3_at 51 43 38
     # shellcheck disable=SC2086
     click_design $back_at
-    sleep 1.2
+    game_sleep 1.2
     shot "out_$how"
     check "$how: Back leaves the room for the yard" shot_near "out_$how" 512 400 76 114 63
 

@@ -69,7 +69,7 @@ play_board() {
     probe_done
     check "$how $key: the test client sees the places" grep -q "^object $key.$last" "$out"
     wait_text "$log" "Minigame: $key started" 20 || fail "$how $key: the minigame did not start"
-    sleep 1
+    game_sleep 1
     import -window "$window_id" "$shots/${key}_$how.png" 2>/dev/null
     local solved=1
     if [ "$key" = mgame_l08 ]; then solve_units "$out" "" || solved=0; else solve_traverse "$out" "" || solved=0; fi
@@ -117,7 +117,7 @@ play_yard() {
     check "$how: the blue table opens the traverse board" wait_text "$log" "Minigame: mgame_l28 started" 20
     wait_exit "$probe_pid"
     check "$how: the test client sees the traverse board" grep -q "^object loc_yard.mgame_l28.place_d" "$out"
-    sleep 1
+    game_sleep 1
     solve_traverse "$out" loc_yard.
     check "$how: the traverse board is won in the yard" wait_text "$log" "Minigame: mgame_l28 won" 20
     stop_game "$how: the game ends with code 0 after the yard"

@@ -35,7 +35,7 @@ play_boat() {
     probe_done
     check "$how: the test client sees the rock and both buoys" grep -q "^object mgame_l03.level_2.buoy" "$out"
     wait_text "$log" "Minigame: mgame_l03 started" 20 || fail "$how: the minigame did not start"
-    sleep 2
+    game_sleep 2
     shot "boat_$how"
 
     # Straight at the rock: wrecked once, and back at the start after the crash and the pause.
@@ -47,14 +47,14 @@ play_boat() {
         grep "Boat\|Minigame" "$log"
     fi
     let_go
-    sleep 3.5
+    game_sleep 3.5
     check "$how: one wreck only" test "$(grep -c 'Boat: wrecked' "$log")" = 1
 
     # Round the rock: up and right of the start, right above the rock, then down to the buoy.
     steer "$out" mgame_l03.level_1.spawn 170 150 && hold
-    sleep 2.5
+    game_sleep 2.5
     steer "$out" mgame_l03.level_1.rock 180 110
-    sleep 2.5
+    game_sleep 2.5
     steer "$out" mgame_l03.level_1.buoy 40 0
     if wait_text "$log" "Boat: stage 1 reached its checkpoint" 20; then
         ok "$how: the boat steered round the rock reaches the first buoy"
@@ -65,7 +65,7 @@ play_boat() {
     let_go
 
     # The second stage: straight across to its buoy, which wins.
-    sleep 3
+    game_sleep 3
     steer "$out" mgame_l03.level_2.buoy 40 0 && hold
     if wait_text "$log" "Boat: stage 2 reached its checkpoint" 30 && wait_text "$log" "Minigame: mgame_l03 won" 20; then
         ok "$how: the second buoy wins the minigame"
@@ -83,7 +83,7 @@ play_boat() {
     start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.jetty --describe loc_yard.jetty
     start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
     probe_done
-    sleep 1
+    game_sleep 1
     click_object "$out" loc_yard.jetty
     check "$how: the jetty opens the boat minigame" wait_text "$log" "Minigame: mgame_l03 started" 20
     stop_game "$how: the game ends with code 0 again"

@@ -39,47 +39,47 @@ play_boxes() {
     start_game "$folder" -script boxes_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: boxes asks the question" "$how: the script asks its question in the sample room"
-    sleep 1
+    game_sleep 1
     check "$how: the yes/no box is drawn over the room (its Yes button)" pixel_near 330 478 60 90 160
     check "$how: and its panel in the middle" pixel_near 512 330 24 28 40
     if [ -n "${VELMOR_E2E_KEEP:-}" ]; then import -window "$window_id" "$VELMOR_E2E_KEEP/boxes_$how.png"; fi
     xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 1
+    game_sleep 1
 
     press Escape 0.4
     logged "$log" "debug: boxes answered no" "$how: Escape answers no"
     count_reaches "$log" "debug: boxes asks the question" 2 "$how: the answer asks the question again"
-    sleep 0.5
+    game_sleep 0.5
     # shellcheck disable=SC2086
     click_design $no_at
     count_reaches "$log" "debug: boxes answered no" 2 "$how: the No button answers no"
     count_reaches "$log" "debug: boxes asks the question" 3 "$how: and the question comes once more"
-    sleep 0.5
+    game_sleep 0.5
     press Return 0.4
     logged "$log" "debug: boxes answered yes" "$how: Enter answers yes"
     check "$how: one answer per question" test "$(count_text "$log" "debug: boxes answered")" = 3
 
-    sleep 0.5
+    game_sleep 0.5
     # shellcheck disable=SC2086
     click_design $ok_at
     logged "$log" "debug: boxes notice read" "$how: the OK button answers the notice"
 
-    sleep 1
+    game_sleep 1
     press Return 0.4
-    sleep 1
+    game_sleep 1
     check "$how: Enter does nothing while the name is blank" test "$(count_text "$log" "debug: boxes name")" = 0
     xdotool type --delay 300 "  Ada"
-    sleep 0.3
+    game_sleep 0.3
     # shellcheck disable=SC2086
     click_design $cancel_at
     logged "$log" "debug: boxes no name given" "$how: Cancel gives the script no name"
-    sleep 1
+    game_sleep 1
     xdotool type --delay 300 "  Ada Lin  "
-    sleep 0.3
+    game_sleep 0.3
     press Return 0.4
     logged "$log" "debug: boxes name 'Ada Lin'" "$how: the typed name reaches the script trimmed"
 
-    sleep 1
+    game_sleep 1
     press Escape 0.4
     logged "$log" "debug: boxes done" "$how: Escape answers the last notice"
     check "$how: no box was answered twice" test "$(count_text "$log" "debug: boxes notice read")" = 1

@@ -22,6 +22,28 @@ grab() {
     fi
 }
 
+# grab_settled NAME GEOMETRY: as grab, once that part of the window stands still: two grabs with
+# frames the game presented between them agree (60 s at most).
+grab_settled() {
+    local until=$((SECONDS + 60))
+    grab "$1" "$2"
+    while game_frames 3; do
+        grab "$1.next" "$2"
+        # (A blinking caret is all that may still change.)
+        if [ "$(differing "$1" "$1.next")" -le 200 ] 2>/dev/null || [ "$SECONDS" -ge "$until" ]; then
+            mv "$work/$1.next.png" "$work/$1.png"
+            return
+        fi
+        mv "$work/$1.next.png" "$work/$1.png"
+    done
+}
+
+# lamp_settled: the lamp looks as it did before its click.
+lamp_settled() {
+    grab lamp_after "$lamp_area"
+    [ "$(differing lamp_before lamp_after)" -le 100 ] 2>/dev/null
+}
+
 # differing A B: how many pixels of $work/A.png and $work/B.png differ by more than 8%.
 differing() {
     local n
@@ -46,18 +68,19 @@ sparks_area="200x200+660+108"
 ring_area="160x160+680+488"
 panel_area="560x700+10+34"
 
-# drag X0 Y0 X1 Y1...: a press at the first point, moves through the others, a release.
+# drag X0 Y0 X1 Y1...: a press at the first point, moves through the others, a release, each in a
+# frame of its own.
 drag() {
     xdotool mousemove --window "$window_id" "$1" "$2" mousedown 1
-    sleep 0.1
+    game_frames 1
     shift 2
     while [ $# -ge 2 ]; do
         xdotool mousemove --window "$window_id" "$1" "$2"
-        sleep 0.05
+        game_frames 1
         shift 2
     done
     xdotool mouseup 1
-    sleep 0.3
+    game_frames 2
 }
 
 # play_controls HOW FOLDER
@@ -99,7 +122,7 @@ play_controls() {
     unset VELMOR_TEST_SOCKET
 
     xdotool mousemove --window "$window_id" 1010 10
-    sleep 0.5
+    grab_settled panel_before "$panel_area"
     grab edit_before "$edit_area"
     grab slider_before "$slider_area"
     grab list_before "$list_area"
@@ -108,7 +131,7 @@ play_controls() {
     # The effects: the sparks loop and the ring plays, so two frames apart both show and differ.
     grab sparks_a "$sparks_area"
     grab ring_a "$ring_area"
-    sleep 0.3
+    game_frames 3
     grab sparks_b "$sparks_area"
     grab ring_b "$ring_area"
     local n
@@ -122,12 +145,13 @@ play_controls() {
     check "$how: the ring's frame changes ($n pixels)" test "${n:-0}" -gt 50
 
     # Typing: the edit box takes the keyboard's characters.
-    xdotool windowfocus "$window_id" 2>/dev/null
+    timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
     xdotool mousemove --window "$window_id" 290 138 click 1
-    sleep 0.2
+    game_frames 2
     xdotool type --delay 80 "Ada7"
     xdotool mousemove --window "$window_id" 1010 10
-    sleep 0.4
+    check "$how: the edit box holds the typed text" wait_until 30 field_holds menu_controls.name_box Ada7
+    game_frames 2
     grab edit_after "$edit_area"
     n=$(differing edit_before edit_after)
     check "$how: the typed text shows in the edit box ($n pixels)" test "${n:-0}" -gt 60
@@ -135,16 +159,15 @@ play_controls() {
     # The slider's knob follows a drag to the right.
     drag 290 208 320 208 360 208 400 208
     xdotool mousemove --window "$window_id" 1010 10
-    sleep 0.3
+    game_frames 2
     grab slider_after "$slider_area"
     n=$(differing slider_before slider_after)
     check "$how: the slider's knob moved ($n pixels)" test "${n:-0}" -gt 200
-    check "$how: the slider's new value reaches the script" wait_text "$folder/log.txt" "volume set to" 5
+    check "$how: the slider's new value reaches the script" wait_text "$folder/log.txt" "volume set to" 30
 
     # The list scrolls up under a drag.
     drag 180 440 180 420 180 400 180 380 180 360 180 340
-    sleep 0.5
-    grab list_after "$list_area"
+    grab_settled list_after "$list_area"
     n=$(differing list_before list_after)
     check "$how: the list scrolled ($n pixels)" test "${n:-0}" -gt 1000
 
@@ -160,31 +183,31 @@ play_controls() {
     n=$(lit burst_before)
     check "$how: no burst before the click ($n lit pixels)" test "${n:-999999}" -le 20
     xdotool mousemove --window "$window_id" 250 568
-    sleep 0.2
+    game_frames 1
     xdotool click 1
-    sleep 0.25
+    game_frames 1
     grab lamp_during "$lamp_area"
     n=$(differing lamp_before lamp_during)
     check "$how: a click on the lamp plays its states ($n pixels)" test "${n:-0}" -gt 2000
-    # Its second state sets off the burst: some frame of the next two seconds shows it.
-    local most=0
-    for _ in $(seq 1 14); do
+    # Its second state sets off the burst: some frame of the next two seconds (by the game's clock)
+    # shows it.
+    local most=0 frames0 time0 frames1 time1
+    read -r frames0 time0 <<<"$(game_clock)"
+    for _ in $(seq 1 100); do
         grab burst "$burst_area"
         n=$(lit burst)
         [ "${n:-0}" -gt "$most" ] && most=$n
-        sleep 0.1
+        [ "$most" -gt 60 ] && break
+        read -r frames1 time1 <<<"$(game_clock)"
+        awk -v a="${time0:-0}" -v b="${time1:-0}" 'BEGIN { exit !(b - a > 2.5) }' && break
     done
     check "$how: the lamp's states set off the burst ($most lit pixels at most)" test "$most" -gt 60
     xdotool mousemove --window "$window_id" 1010 10
-    sleep 1.5
-    grab lamp_after "$lamp_area"
-    n=$(differing lamp_before lamp_after)
-    check "$how: the lamp settles back after its states ($n pixels)" test "${n:-999999}" -le 100
+    check "$how: the lamp settles back after its states" wait_until 60 lamp_settled
 
     # The whole panel against a reference, the effects aside.
     xdotool mousemove --window "$window_id" 1010 10
-    sleep 0.5
-    grab panel "$panel_area"
+    grab_settled panel "$panel_area"
     if [ -f "$references/controls_used.png" ]; then
         n=$(compare -metric AE -fuzz 8% "$work/panel.png" "$references/controls_used.png" null: 2>&1 | cut -d' ' -f1)
         n=${n%.*}

@@ -19,7 +19,7 @@ quiet_spot="512 30"
 
 # click_and_wait FILE TEXT WHAT: a click on the quiet spot, then TEXT is awaited in FILE.
 click_and_wait() {
-    sleep 0.3
+    game_sleep 0.3
     # shellcheck disable=SC2086
     click_design $quiet_spot
     logged "$1" "$2" "$3"
@@ -32,7 +32,7 @@ play_dialog() {
     game_started "$how dialog" "$log" || return
     logged "$log" "[DLGMGR] : dialog loc_hall.greeting begins" "$how: the greeting begins in the hall"
     logged "$log" 'dialog_window_hero says "Good evening!' "$how: the first line shows without a click"
-    sleep 1.5
+    game_sleep 1.5
     shot "dialog_$how"
     check "$how: the hero's cloud is on screen" pixel_near 320 140 245 240 219
     check "$how: the hero's portrait is on screen, bright while he talks" pixel_near 100 300 179 217 255
@@ -40,10 +40,10 @@ play_dialog() {
     click_and_wait "$log" 'dialog_window_keeper says "It is.' "$how: a click shows the keeper's line"
     click_and_wait "$log" 'dialog_window_hero says "The lantern' "$how: the next click the hero's"
     click_and_wait "$log" 'dialog_window_keeper says "Find the key' "$how: and the last line"
-    sleep 1
+    game_sleep 1
     check "$how: the dialog waits for the click after the last line" test "$(count_text "$log" "debug: dialog ended")" = 0
     click_and_wait "$log" "debug: dialog ended" "$how: the click after the last line ends the dialog with its event"
-    sleep 1
+    game_sleep 1
     check "$how: on_dialog_end fired once" test "$(count_text "$log" "calls debug.on_dialog_done")" = 1
     check "$how: the speaker windows have gone" pixel_near 320 140 92 66 51
     check "$how: no dialog was unknown" test "$(count_text "$log" "Unknown dialog")" = 0
@@ -59,16 +59,16 @@ play_comics() {
     game_started "$how comics" "$log" || return
     logged "$log" "debug: comics without pages ended" "$how: a comics without pages ends at once"
     logged "$log" "Comics: page comics_page_1" "$how: the first page opens"
-    sleep 1.5
+    game_sleep 1.5
     check "$how: the first page waits for a click" test "$(count_text "$log" "Comics: page comics_page_2")" = 0
     click_and_wait "$log" "Comics: page comics_page_2" "$how: a click turns to the second page"
     click_and_wait "$log" "Comics: page comics_page_3" "$how: the next click to the third"
-    sleep 1.5
+    game_sleep 1.5
     shot "comics_$how"
     check "$how: the third page fills the window" pixel_near 512 384 32 64 96
     check "$how: the comics wait for the last click" test "$(count_text "$log" "debug: comics ended")" = 0
     click_and_wait "$log" "debug: comics ended" "$how: the last click ends the comics with on_end_comics"
-    sleep 1
+    game_sleep 1
     check "$how: on_end_comics fired once for the pages" test "$(count_text "$log" "calls debug.on_comics_done")" = 1
     check "$how: the pages came in order" bash -c "grep -o 'Comics: page comics_page_[0-9]' '$log' | tr -d '\n' |
         grep -qx 'Comics: page comics_page_1Comics: page comics_page_2Comics: page comics_page_3'"

@@ -59,16 +59,16 @@ if [ -z "$window_id" ]; then
     exit
 fi
 logged "$log" "loc_hall: running" "the game starts in the hall"
-sleep 0.5
+game_sleep 0.5
 # shellcheck disable=SC2086
 click_design $door_at
 logged "$log" "loc_yard: running" "the door leads to the yard"
-sleep 1
+game_sleep 1
 
 # shellcheck disable=SC2086
 click_design $diary_button_at
 logged "$log" "Diary: opened at spread 1 of 2" "the panel's diary button opens the diary at its first spread"
-sleep 0.8
+game_sleep 0.8
 root_shot diary_first
 colour=$(colour_at diary_first $left_page_at)
 check "the first spread shows the warm paper ($colour)" rgb_near "$colour" 245 229 193 24
@@ -76,7 +76,7 @@ check "the first spread shows the warm paper ($colour)" rgb_near "$colour" 245 2
 # shellcheck disable=SC2086
 click_design $next_at
 logged "$log" "Diary: turned to spread 2" "the arrow turns to the second spread"
-sleep 0.8
+game_sleep 0.8
 root_shot diary_second
 colour=$(colour_at diary_second $left_page_at)
 check "the second spread shows the cool paper ($colour)" rgb_near "$colour" 219 229 239 24
@@ -84,46 +84,46 @@ check "the second spread shows the cool paper ($colour)" rgb_near "$colour" 219 
 # shellcheck disable=SC2086
 click_design $map_button_at
 logged "$log" "Map: 2 place(s) to press" "the diary's map button opens the travel map with both places"
-sleep 1
+game_sleep 1
 root_shot map
 colour=$(colour_at map $valley_at)
 check "the map shows the valley ($colour)" rgb_near "$colour" 153 173 112 24
 # The first press gives the place the focus, the next one asks the map script.
 # shellcheck disable=SC2086
 click_design $hall_place_at
-sleep 0.4
+game_sleep 0.4
 # shellcheck disable=SC2086
 click_design $hall_place_at
 logged "$log" "map: travel to loc_hall" "pressing the hall asks the map script, which travels"
 logged "$log" "Diary: closed" "the diary closes after the map"
 logged "$log" "loc_hall: running" "the player is back in the hall"
-sleep 1.5
+game_sleep 1.5
 
 # shellcheck disable=SC2086
 click_design $guide_button_at
 logged "$log" "Guide: the chapter list" "the panel's guide button opens the guide at its chapter list"
 check "the guide is built from its scene \"guide\"" bash -c "! grep -qF 'Scene description guide not found' '$log'"
-sleep 0.5
+game_sleep 0.5
 root_shot guide_list
 # shellcheck disable=SC2086
 click_design $first_chapter_at
 logged "$log" "Guide: page 1 of 3" "the first chapter opens its first page"
-sleep 0.5
+game_sleep 0.5
 root_shot guide_page
 # shellcheck disable=SC2086
 click_design $picture_at
 logged "$log" "Guide: picture 1 zoomed" "a click on the picture zooms it"
-sleep 0.8
+game_sleep 0.8
 root_shot guide_zoom
 colour=$(colour_at guide_zoom 512 320)
 check "the zoomed picture shows the hall ($colour)" rgb_near "$colour" 90 60 40 24
 # shellcheck disable=SC2086
 click_design $picture_at
 logged "$log" "Guide: zoomed out" "the next click zooms the picture out"
-sleep 0.6
+game_sleep 0.6
 # shellcheck disable=SC2086
 click_design $close_at
-sleep 0.6
+game_sleep 0.6
 
 end_game_cleanly "diary" "$folder"
 finish

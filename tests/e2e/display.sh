@@ -39,7 +39,7 @@ run_case() {
         return
     fi
     # The first screen has drawn a few frames by now.
-    sleep 3
+    game_frames 5
 
     local x y w h
     read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
@@ -89,10 +89,10 @@ run_case() {
     # quarter is the cursor drawn there.
     local ax=$((x + px + pw / 4)) ay=$((y + py + ph * 3 / 4)) bx=$((x + px + pw * 3 / 4)) by=$((y + py + ph / 4))
     xdotool mousemove "$ax" "$ay"
-    sleep 0.5
+    game_frames 3
     import -window root "$work/$how/pointer_a.png" 2>/dev/null
     xdotool mousemove "$bx" "$by"
-    sleep 0.5
+    game_frames 3
     import -window root "$work/$how/pointer_b.png" 2>/dev/null
     compare -fuzz 5% "$work/$how/pointer_a.png" "$work/$how/pointer_b.png" -compose src -highlight-color white \
         -lowlight-color black "$work/$how/pointer_diff.png" 2>/dev/null

@@ -74,43 +74,43 @@ play_extras() {
     game_started "$how" "$log" || return
     logged "$log" "debug: extras" "$how: the game goes back to the main menu"
     logged "$log" "Main menu: greeting" "$how: the main menu shows"
-    sleep 1
+    game_sleep 1
     click_design $menu_extras_at
-    sleep 1.5
+    game_sleep 1.5
     # The pointer leaves the bonus room's button, which it would light up in the reference shot.
     xdotool mousemove --window "$window_id" 5 5 2>/dev/null
-    sleep 0.5
+    game_sleep 0.5
     shot "hub_$how"
     check "$how: the hub fills the window" [ "$(shot_colours "hub_$how")" -ge 3 ]
 
     # The bonus room and back.
     click_design $hub_room_at
-    sleep 1
+    game_sleep 1
     shot "room_$how"
     check "$how: the bonus room covers the hub" differ "hub_$how" "room_$how" 512 268
 
     # Wallpapers: one step right, then install wallpaper 2.
     click_design $room_wallpapers_at
-    sleep 1
+    game_sleep 1
     shot "wallpaper_1_$how"
     click_design $wall_right_at
-    sleep 1.5
+    game_sleep 1.5
     shot "wallpaper_2_$how"
     check "$how: the arrow scrolls to the next wallpaper" differ "wallpaper_1_$how" "wallpaper_2_$how" $wall_picture_at
     click_design $wall_install_at
     logged "$log" "Wallpaper saved as '$games_pictures/calavera_2.bmp'" "$how: the wallpaper is installed"
     check "$how: the wallpaper is a BMP file" [ "$(head -c 2 "$games_pictures/calavera_2.bmp" 2>/dev/null)" = "BM" ]
     check "$how: the player's own calavera_2.bmp is untouched" grep -q "the player's own picture" "$HOME/Pictures/calavera_2.bmp"
-    sleep 1
+    game_sleep 1
     shot "wallpaper_box_$how"
     click_design $box_ok_at
-    sleep 0.8
+    game_sleep 0.8
     click_design $wall_back_at
-    sleep 1
+    game_sleep 1
 
     # Papercraft: the book goes into Documents and is opened.
     click_design $room_papercraft_at
-    sleep 1
+    game_sleep 1
     shot "papercraft_$how"
     click_design $paper_book_at
     if wait_text "$work/opened.txt" "$games_documents/book.pdf" 20; then
@@ -120,52 +120,52 @@ play_extras() {
     fi
     check "$how: the book is a PDF" [ "$(head -c 5 "$games_documents/book.pdf" 2>/dev/null)" = "%PDF-" ]
     check "$how: the player's own book.pdf is untouched" grep -q "the player's own book" "$HOME/Documents/book.pdf"
-    sleep 1
+    game_sleep 1
     click_design $box_ok_at
-    sleep 0.8
+    game_sleep 0.8
     click_design $paper_back_at
-    sleep 1
+    game_sleep 1
 
     # Soundtrack: the first piece plays and its bar moves.
     click_design $room_soundtrack_at
-    sleep 1
+    game_sleep 1
     click_design $music_first_at
-    sleep 1
+    game_sleep 1
     shot "music_a_$how"
-    sleep 2.5
+    game_sleep 2.5
     shot "music_b_$how"
     check "$how: the piece's bar moves" differ_anywhere "music_a_$how" "music_b_$how"
     click_design $music_back_at
-    sleep 1
+    game_sleep 1
 
     # The extra game waits for the completed game: a box says so.
     local boxes
     boxes=$(grep -c "Message box: window_ok shown" "$log")
     click_design $room_extra_game_at
-    sleep 1
+    game_sleep 1
     check "$how: before completion the extra game shows a box" \
         [ "$(grep -c "Message box: window_ok shown" "$log")" -gt "$boxes" ]
     check "$how: before completion no extra game starts" bash -c "! grep -q 'the extra game begins' '$log'"
     click_design $box_ok_at
-    sleep 0.8
+    game_sleep 0.8
     click_design $room_back_at
-    sleep 1
+    game_sleep 1
     shot "hub_again_$how"
     check "$how: the bonus room's Back brings the hub again" [ "$(shot_pixel "hub_again_$how" $hub_room_at)" = "$(shot_pixel "hub_$how" $hub_room_at)" ]
 
     # The achievements screen and the skulls room, each and back.
     click_design $hub_achievements_at
-    sleep 1
+    game_sleep 1
     shot "achievements_$how"
     check "$how: the achievements screen opens" differ "hub_$how" "achievements_$how" 512 100
     click_design $achievements_back_at
-    sleep 1
+    game_sleep 1
     click_design $hub_skulls_at
-    sleep 1
+    game_sleep 1
     shot "skulls_$how"
     check "$how: the skulls room opens" differ "hub_$how" "skulls_$how" 512 100
     click_design $skulls_back_at
-    sleep 1
+    game_sleep 1
     shot "hub_last_$how"
     check "$how: back in the hub" [ "$(shot_pixel "hub_last_$how" $hub_room_at)" = "$(shot_pixel "hub_$how" $hub_room_at)" ]
 
@@ -178,7 +178,7 @@ play_extras() {
     start_game "$folder" -script extras_complete_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: extras after completion" "$how: the game goes back to the main menu"
-    sleep 3
+    game_sleep 3
     click_design $room_extra_game_at
     logged "$log" "main: the extra game begins" "$how: the extra game begins"
     logged "$log" "main: a game starts" "$how: the extra run starts the game"

@@ -32,10 +32,10 @@ play_flow() {
     logged "$log" "debug: movie played" "$how: on_movie_played fires after the movie"
     logged "$log" "debug: yard loaded, rope 1" "$how: the yard follows and the strip still holds the rope"
     logged "$log" "Message box: window_ok shown" "$how: the message box the script asks for shows"
-    sleep 1
+    game_sleep 1
     # shellcheck disable=SC2086
     click_design $box_ok_at
-    sleep 1
+    game_sleep 1
     # shellcheck disable=SC2086
     click_design $gate_at
     logged "$log" "debug: back in the hall" "$how: the gate leads back to the hall"
@@ -81,7 +81,7 @@ continue_flow() {
         cat "$out"
     fi
     wait_exit "$probe_pid"
-    sleep 1
+    game_sleep 1
     check "$how: no one-shot event fired on the way in" test "$(count_text "$log" "Game: event")" = 0
     local slot_time
     slot_time=$(stat -c %Y.%y "$slot")

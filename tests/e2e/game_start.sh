@@ -32,7 +32,7 @@ started() {
 
 # terminate HOW: SIGTERM, then the game must end with code 0.
 terminate() {
-    sleep 0.5
+    game_sleep 0.5
     kill -TERM "$game_pid" 2>/dev/null
     wait_exit "$game_pid"
     check "$1: SIGTERM ends the game with code 0" test "$exit_code" = 0
@@ -55,11 +55,11 @@ logged "Game: profile 'Player' is current" "second run: the profile of the first
 for _ in $(seq 1 20); do
     grep -qF "Game: back to the main menu" "$game/log.txt" && break
     xdotool mousemove --window "$window_id" 512 384 click 1 2>/dev/null
-    sleep 0.7
+    game_sleep 0.7
 done
 logged "Game: back to the main menu" "second run: the logo sequence ends in the return to the main menu"
 logged "Main menu: greeting 'Welcome, Player!'" "second run: the main menu shows and greets the player"
-sleep 1.1
+game_sleep 1.1
 close_window
 check "second run: Alt+F4 ends the game with code 0" test "$exit_code" = 0
 check "second run: the profile is saved at the quit" test "$(stat -c %y "$slot")" != "$slot_time"
@@ -86,10 +86,10 @@ logged "Movie: finished" "-movie: the movie plays to its end and the end is noti
 terminate "-movie"
 start_game "$game" -movie intro
 started "-movie, skipped"
-sleep 3.2
+game_sleep 3.2
 for _ in 1 2 3 4 5 6; do  # the skip button, once it has faded in
     click_design 932 724
-    sleep 0.3
+    game_sleep 0.3
     grep -qF "Movie: skip" "$game/log.txt" && break
 done
 logged "Movie: skip" "-movie: a click after three seconds skips the movie and the skip is noticed"
@@ -98,8 +98,9 @@ check "test entries: the slot is unchanged" cmp -s "$slot" "$work/slot.before"
 check "test entries: the profile index is unchanged" cmp -s "$index" "$work/index.before"
 
 # 4. "-load" continues the saved game in its location; SIGTERM during play saves it.
+# The slot is made older first, so that any new save changes its time.
+touch -d '1 minute ago' "$slot"
 slot_time=$(stat -c %y "$slot")
-sleep 1.1
 start_game "$game" -load
 started "-load"
 logged "sample_room: running" "-load: the saved game's location runs"

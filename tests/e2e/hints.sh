@@ -29,7 +29,7 @@ play_collect() {
     wait_text "$log" "loc_ho_list: running" 60 || fail "$how: the list room did not open"
     wait_text "$out" "object loc_ho_list" 30 || fail "$how: the test client did not describe the list room"
     probe_done
-    sleep 1
+    game_sleep 1
 
     press_design 70 713
     if wait_text "$log" "Hint: the hidden-object search points at one of its items" 20; then
@@ -48,12 +48,12 @@ play_collect() {
             fail "$how: no collect effect over the found key"
             grep -E "Hidden objects|Collect" "$log"
         fi
-        sleep 0.2
+        game_sleep 0.2
         shot "collect_$how"
     else
         fail "$how: the test client gave no position for key_a"
     fi
-    sleep 1.5
+    game_sleep 1.5
     check "$how: the collect effect's scene was found" bash -c "! grep -q 'Collect effect: no scene description' '$log'"
     stop_game "$how: the game ends with code 0 after the search"
 }

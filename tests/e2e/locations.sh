@@ -88,7 +88,7 @@ play_locations() {
     start_game "$folder" -location loc_nowhere
     logged "$log" "Location: loc_nowhere not found" "$how: a missing location is logged"
     logged "$log" "Game: back to the main menu" "$how: the game goes back to the main menu"
-    sleep 0.5
+    game_sleep 0.5
     check "$how: the game is still running" kill -0 "$game_pid"
     xdotool key --window "$window_id" alt+F4 2>/dev/null
     wait_exit "$game_pid"

@@ -13,49 +13,44 @@ make_work
 # The log waits allow 30 s.
 log_wait=30
 
-# to_menu LOG: clicks the splashes away (in a corner no menu button covers) until the main menu shows.
+# to_menu LOG: clicks the splashes away (in a corner no menu button covers) until the main menu
+# shows, then waits for the menu window to report itself shown.
 to_menu() {
+    local returns
+    returns=$(count_text "$1" "Game: back to the main menu")
     for _ in $(seq 1 30); do
-        grep -qF "Game: back to the main menu" "$1" && break
         click_design 60 60
-        sleep 0.7
+        wait_until 3 count_above "$1" "Game: back to the main menu" "$returns" && break
     done
-    sleep 1.5
+    wait_shown main_menu || fail "the main menu never reported itself shown"
 }
 
-# drag_design X1 X2 Y: presses the button at (X1, Y), moves it to (X2, Y) in steps, and lets go.
+# drag_design X1 X2 Y: presses the button at (X1, Y), moves it to (X2, Y) in steps, each in a frame
+# of its own, and lets go.
 drag_design() {
     local x
     # shellcheck disable=SC2046
     xdotool mousemove --window "$window_id" $(window_point "$1" "$3") mousedown 1
-    sleep 0.2
+    game_frames 2
     for x in $(seq "$1" $((($2 - $1) / 4)) "$2"); do
         # shellcheck disable=SC2046
         xdotool mousemove --window "$window_id" $(window_point "$x" "$3")
-        sleep 0.1
+        game_frames 1
     done
     xdotool mouseup 1
+    game_frames 2
 }
-
-
 
 # music_volume: the music volume config.xml holds ("" when none).
 music_volume() {
     sed -n 's/.*<music.volume value="\([^"]*\)".*/\1/p' "$config" 2>/dev/null
 }
 
-# ask_quit LOG: the quit button, until the question has been shown once more in LOG (three tries).
+# ask_quit LOG: the quit button, until the question has been shown once more in LOG (three tries)
+# and reports itself shown.
 ask_quit() {
-    local before
-    before=$(count_text "$1" "Message box: window_yn shown")
-    for _ in 1 2 3; do
-        click_design 512 648
-        for _ in $(seq 1 30); do
-            [ "$(count_text "$1" "Message box: window_yn shown")" -gt "$before" ] && { sleep 0.5; return 0; }
-            sleep 0.1
-        done
-    done
-    return 1
+    local log=$1
+    click_until_logged 512 648 "Message box: window_yn shown" && wait_shown window_yn
 }
 
 # quit_game HOW LOG: the quit question answered with Enter (again while LOG does not tell of the
@@ -64,7 +59,7 @@ quit_game() {
     check "$1: quit asks first" ask_quit "$2"
     for _ in 1 2 3; do
         press Return
-        wait_text "$2" "Main menu: the player quits" 3 && break
+        wait_text "$2" "Main menu: the player quits" 15 && break
     done
     wait_exit "$game_pid"
     check "$1: quitting through the menu ends the game with code 0" test "$exit_code" = 0
@@ -82,7 +77,7 @@ play() {
     logged "$log" "Game: back to the main menu" "$how: the logo sequence ends in the main menu"
     check "$how: the main menu is built (no missing window logged)" bash -c "! grep -qF \"'main_menu' is missing\" '$log'"
     logged "$log" "Message box: window_create shown" "$how: the first run asks for a name"
-    sleep 1  # the box takes input once it has appeared
+    wait_shown window_create || fail "$how: the name box never reported itself shown"
     import -window root "$work/$how-name.png"
     check "$how: the typed name is taken" type_name Wren "$log"
     logged "$log" "Profiles: 'Wren' created" "$how: the typed name makes the first profile"
@@ -90,13 +85,11 @@ play() {
     import -window root "$work/$how-menu.png"
 
     # 2. Options: the music slider moves the music volume; ok keeps it until the quit writes it.
-    click_design 512 288
-    sleep 1
+    click_until_shown 512 288 window_options || fail "$how: the options never showed"
     drag_design 740 470 248
-    sleep 0.5
     import -window root "$work/$how-options.png"
     click_design 400 628
-    sleep 1
+    wait_until 60 window_hidden window_options || fail "$how: ok did not close the options"
     quit_game "$how: first run" "$log"
     local changed
     changed=$(music_volume)
@@ -108,27 +101,23 @@ play() {
     game_started "$how: second run" "$log" || return
     to_menu "$log"
     logged "$log" "Main menu: greeting 'Welcome, Wren!'" "$how: the second run greets the saved player"
-    click_design 512 288
-    sleep 1
+    click_until_shown 512 288 window_options || fail "$how: the options never showed"
     drag_design 470 740 248
-    sleep 0.5
     click_design 624 628
-    sleep 1
+    wait_until 60 window_hidden window_options || fail "$how: cancel did not close the options"
 
     # 4. New game: the difficulty question (medium, Start), the first location with the story's
     # opening movie, then the panel's menu pauses the game and leads back.
-    click_design 512 223
-    sleep 1.5
+    click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
     click_design 322 358
-    sleep 0.5
-    click_design 512 503
+    game_frames 2
+    click_until_logged 512 503 "Difficulty: 1 chosen"
     logged "$log" "Difficulty: 1 chosen" "$how: new game asks for the difficulty first"
     logged "$log" "loc_hall: running" "$how: new game reaches the first location"
     logged "$log" "Movie: finished intro" "$how: the new game opens with the intro movie"
-    sleep 2
-    click_design 950 688
+    click_until_logged 950 688 "In-game menu: the game pauses" 5
     logged "$log" "In-game menu: the game pauses" "$how: the panel's menu button opens the in-game menu"
-    sleep 1
+    wait_shown window_game_menu || fail "$how: the in-game menu never reported itself shown"
     import -window root "$work/$how-paused.png"
     local returns
     returns=$(count_text "$log" "Game: back to the main menu")
@@ -139,13 +128,13 @@ play() {
     done
     check "$how: the in-game menu leads back to the main menu" \
         test "$(count_text "$log" "Game: back to the main menu")" -gt "$returns"
-    sleep 2
+    wait_shown main_menu || fail "$how: the main menu never reported itself shown"
 
     # 5. Quit asks first: Escape answers no and the game goes on.
     check "$how: quit asks first" ask_quit "$log"
     import -window root "$work/$how-quit.png"
     press Escape
-    sleep 1
+    wait_until 60 window_hidden window_yn || fail "$how: Escape did not close the quit question"
     check "$how: no to the quit question keeps the game" kill -0 "$game_pid"
     quit_game "$how: second run" "$log"
     check "$how: cancel left the music volume as it was ($(music_volume))" test "$(music_volume)" = "$changed"

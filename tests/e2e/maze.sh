@@ -42,7 +42,7 @@ play_maze() {
     check "$how: the test client sees the up arrow" grep -q "^object mgame_l08_2.ring.arrow_up" "$out"
     wait_text "$log" "Minigame: mgame_l08_2 started" 20 || fail "$how: the maze did not start"
     check "$how: the hero appears at the start" wait_count "$log" "Maze: the hero stands at point_1" 1
-    sleep 0.5
+    game_sleep 0.5
     shot "maze_$how"
 
     # Right to point 2, then right again into the wall: the hero dies and comes back to the start.
@@ -58,7 +58,7 @@ play_maze() {
     fi
 
     # The up arrow sends it through the bend at point 4 to point 7 without stopping there.
-    sleep 0.5
+    game_sleep 0.5
     click_object "$out" mgame_l08_2.ring.arrow_up
     check "$how: the up arrow walks the hero through the bend to point 7" wait_count "$log" "stands at point_7" 1
     check "$how: the hero never stood at the bend" test "$(count_text "$log" "stands at point_4")" = 0
@@ -78,7 +78,7 @@ play_maze() {
     start_probe "$how" "$out" --timeout 90 --wait-for loc_hall.maze --describe loc_hall.maze
     start_in_location "$how" "$folder" loc_hall "the hall" "$probe_pid" || return
     probe_done
-    sleep 1
+    game_sleep 1
     click_object "$out" loc_hall.maze
     if wait_text "$log" "Minigame: mgame_l08_2 started" 20 && wait_count "$log" "stands at point_1" 1; then
         ok "$how: the hall's maze board opens the maze"

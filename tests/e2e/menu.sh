@@ -27,9 +27,9 @@ controls=(
 compare_screen() {
     local how=$1 reference="$references/$2"
     # The drawn cursor follows the mouse: park it where it covers nothing of interest.
+    # The picture is taken once it stands still: a transition (the zoom) has ended.
     xdotool mousemove --window "$window_id" 1010 10
-    sleep 0.5
-    import -window "$window_id" "$work/screen.png" 2>/dev/null
+    shot_settled screen || fail "$how: the screen never stood still for $2"
     if [ ! -f "$reference" ]; then
         fail "$how: reference $2 is missing"
         cp "$work/screen.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_menu_${how}_$2" 2>/dev/null
@@ -97,7 +97,7 @@ play_menu() {
         else
             fail "$how: no log line for a click on $name"
         fi
-        sleep 0.3
+        game_frames 2
         import -window "$window_id" -crop 480x40+40+628 "$work/status_after.png" 2>/dev/null
         changed=$(compare -metric AE -fuzz 8% "$work/status_before.png" "$work/status_after.png" null: 2>&1 | cut -d' ' -f1)
         check "$how: the status line changed after $name ($changed pixels)" test "${changed%.*}" -gt 100 2>/dev/null
@@ -107,10 +107,10 @@ play_menu() {
 
     # Into the zoomer (a double click at the picture's upper left) and back out.
     xdotool mousemove --window "$window_id" 640 200 click --repeat 2 --delay 60 1
-    sleep 0.8
+    game_frames 2
     compare_screen "$how" menu_zoomed.png
     xdotool mousemove --window "$window_id" 760 300 click --repeat 2 --delay 60 1
-    sleep 0.8
+    game_frames 2
     compare_screen "$how" menu_clicked.png
 
     end_game_cleanly "$how" "$folder"

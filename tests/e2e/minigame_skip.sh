@@ -21,15 +21,15 @@ if [ -z "$window_id" ]; then
 fi
 wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "the minigame did not start"
 # An early press on the uncharged button skips nothing.
-sleep 2
+game_sleep 2
 click_design 70 713
-sleep 1
+game_sleep 1
 check "an uncharged hint button skips nothing" bash -c "! grep -qF 'Minigame: mgame_l12 completed' '$log'"
-sleep 60
+game_sleep 60
 for _ in 1 2 3 4 5 6 7 8 9 10; do
     click_design 70 713
     grep -qF "Minigame: mgame_l12 completed" "$log" && break
-    sleep 2
+    game_sleep 2
 done
 if wait_text "$log" "Minigame: mgame_l12 won" 20; then
     ok "the charged hint button skips the minigame, which is then won"

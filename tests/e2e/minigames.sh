@@ -20,7 +20,7 @@ solve() {
         number=${click%:*}
         height=${click#*:}
         click_object "$1" "mgame_l12.$number" $((height * 60)) || return 1
-        sleep 0.6
+        game_sleep 0.6
     done
 }
 
@@ -38,7 +38,7 @@ play_minigames() {
     probe_done
     check "$how: the test client sees the five pillars" grep -q "^object mgame_l12.5" "$out"
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the minigame did not start"
-    sleep 1
+    game_sleep 1
     shot "steps_$how"
     if solve "$out" && wait_text "$log" "Minigame: mgame_l12 won" 20; then
         ok "$how: six clicks solve the steps minigame"
@@ -65,7 +65,7 @@ play_minigames() {
     fi
     probe_done
     sed -i 's/^object loc_yard\./object /' "$out"
-    sleep 1
+    game_sleep 1
     solve "$out" || fail "$how: the pillars were not found in the yard's minigame"
     wait_text "$log" "loc_yard: steps on_minigame_stop" 20
     check "$how: the yard's script logs start, complete, won and stop in order" bash -c \
@@ -73,15 +73,15 @@ play_minigames() {
 
     # Opened again and left open: continuing the saved game opens it again. (A test entry plays on a
     # throw-away profile when one exists; without one it makes the profile "Player", which is saved.)
-    sleep 1
+    game_sleep 1
     stop_game
     rm -rf "$profiles"
     start_game "$folder" -location loc_yard
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the yard did not open a second time"
-    sleep 1
+    game_sleep 1
     click_design 250 518
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the stones did not open the minigame again"
-    sleep 1
+    game_sleep 1
     stop_game
     start_game "$folder" -load
     if wait_text "$log" "Minigame: mgame_l12 started" 40; then

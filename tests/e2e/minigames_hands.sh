@@ -48,11 +48,11 @@ solve() {
         [ "${on[n]}" = "$n" ] && continue
         for m in 0 1 2 3; do [ "${on[m]}" = "$n" ] && break; done
         click_design "${place_x[n]}" "${place_y[n]}"
-        sleep 0.4
+        game_sleep 0.4
         click_design "${place_x[m]}" "${place_y[m]}"
         # The place's own piece has come: its hand closes, and the next choice waits for it.
         wait_text "$log" "Minigame: mgame_l29: hand_$((n + 1)) closes" 15 || return 1
-        sleep 1
+        game_sleep 1
         on[m]=${on[n]}
         on[n]=$n
     done
@@ -71,7 +71,7 @@ play_hands() {
     probe_done
     check "$how: the test client sees the four places and heads" grep -q "^object mgame_l29.piece_gold.head" "$out"
     wait_text "$log" "Minigame: mgame_l29 started" 20 || fail "$how: the minigame did not start"
-    sleep 1
+    game_sleep 1
     shot "hands_$how"
     if solve "$out" mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: swapping the heads onto their hands solves the minigame"
@@ -98,7 +98,7 @@ play_hands() {
         tail -20 "$log"
     fi
     probe_done
-    sleep 1
+    game_sleep 1
     if solve "$out" loc_yard.mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: the minigame opened in the yard is solved there"
     else
@@ -123,10 +123,10 @@ play_hands() {
     game_started "$how" "$log" "$probe_pid" || return
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the skip demo did not open the yard"
     probe_done
-    sleep 1
+    game_sleep 1
     click_object "$out" loc_yard.statue
     wait_text "$log" "debug: hint charged in the minigame" 20 || fail "$how: the minigame did not start charged"
-    sleep 1.5
+    game_sleep 1.5
     press_design 70 713
     if wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: the charged hint button skips the minigame"

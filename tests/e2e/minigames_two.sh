@@ -11,20 +11,21 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-# press_at X Y / move_to X Y / release: the left button held over design points, as a player drags.
+# press_at X Y / move_to X Y / release: the left button held over design points, as a player drags;
+# each step is seen by the game in a frame of its own.
 press_at() {
     move_design "$1" "$2"
-    sleep 0.15
+    game_frames 1
     xdotool mousedown 1 2>/dev/null
-    sleep 0.15
+    game_frames 1
 }
 move_to() {
     move_design "$1" "$2"
-    sleep 0.15
+    game_frames 1
 }
 release() {
     xdotool mouseup 1 2>/dev/null
-    sleep 0.15
+    game_frames 1
 }
 # drag_design X1 Y1 X2 Y2: press at the first point, move half-way and on to the second, release.
 drag_design() {
@@ -43,19 +44,17 @@ open_minigame() {
     for object in "$@"; do args+=(--describe "$key.$object"); done
     out="$work/probe_${how}_$key.txt"
     log="$folder/log.txt"
-    start_probe "$how" "$out" --timeout 60 "${args[@]}"
     start_game "$folder" -minigame "$key"
-    unset VELMOR_TEST_SOCKET
-    game_started "$how $key" "$log" "$probe_pid" || return 1
-    wait_exit "$probe_pid"
-    wait_text "$log" "Minigame: $key started" 20 || fail "$how: $key did not start"
-    sleep 1.2  # the fade in
+    game_started "$how $key" "$log" || return 1
+    game_query "${args[@]}" >"$out" || fail "$how: the test client did not see $key"
+    wait_text "$log" "Minigame: $key started" 60 || fail "$how: $key did not start"
+    game_sleep 1.2  # the fade in
     return 0
 }
 
 # close_minigame HOW KEY WHAT: the minigame must have been won; the game then ends with code 0.
 close_minigame() {
-    if wait_text "$log" "Minigame: $2 won" 20; then
+    if wait_text "$log" "Minigame: $2 won" 60; then
         ok "$1: $3"
     else
         fail "$1: $3"
@@ -76,9 +75,8 @@ solve_shuffle() {
         grep -qF "Minigame: mgame_l01 completed" "$log" && return 0
         side=$((count % 2 == 0 ? 170 : 850))
         drag_design "$kx" "$ky" "$side" $((220 + (count / 2) * 30))
-        sleep 0.1
     done
-    wait_text "$log" "Minigame: mgame_l01 completed" 3
+    wait_text "$log" "Minigame: mgame_l01 completed" 30
 }
 
 # The bridge: every piece onto the target place of its colour, one glide after the other.
@@ -89,11 +87,12 @@ solve_bridge() {
         to=$(object_point "$out" "mgame_l23.${colour}_place") || return 1
         # shellcheck disable=SC2086
         drag_design $from $to
-        sleep 0.6
+        game_sleep 0.6
     done
 }
 
-# The hook: "Right" held for the time the carriage needs to stand over the chest, then "Drop".
+# The hook: "Right" held for the time the carriage needs to stand over the chest, then "Drop". The
+# time is the game's own: its clock has run that long while the button was down.
 solve_hook() {
     local carriage chest right drop force cx chx seconds
     carriage=$(object_point "$out" mgame_l05.hook_cont) || return 1
@@ -106,9 +105,9 @@ solve_hook() {
     seconds=$(awk -v a="$cx" -v b="$chx" -v f="$force" 'BEGIN { printf "%.2f", (b - a) / f }')
     # shellcheck disable=SC2086
     press_at $right
-    sleep "$seconds"
+    game_sleep "$seconds"
     release
-    sleep 0.3
+    game_sleep 0.3
     # shellcheck disable=SC2086
     click_design $drop
 }
@@ -126,9 +125,9 @@ solve_swap() {
         a=${pair%:*}
         b=${pair#*:}
         click_design "$x" "${ys[$((a - 1))]}"
-        sleep 0.3
+        game_sleep 0.3
         click_design "$x" "${ys[$((b - 1))]}"
-        sleep 0.9
+        game_sleep 0.9
     done
 }
 
@@ -159,17 +158,15 @@ play_minigames() {
         key=${stone#*:}
         stone=${stone%:*}
         out="$work/probe_yard_$stone.txt"
-        start_probe "$how" "$out" --timeout 60 --wait-for "loc_yard.$stone" \
-            --describe "loc_yard.$stone"
         rm -rf "$profiles/"*.slot
         start_game "$folder" -location loc_yard
-        unset VELMOR_TEST_SOCKET
-        game_started "$how yard" "$folder/log.txt" "$probe_pid" || continue
-        wait_exit "$probe_pid"
-        wait_text "$folder/log.txt" "loc_yard: running" 30 || fail "$how: the yard did not open"
-        sleep 1
-        click_object "$out" "loc_yard.$stone"
-        check "$how: the yard's $stone opens $key" wait_text "$folder/log.txt" "Minigame: $key started" 20
+        game_started "$how yard" "$folder/log.txt" || continue
+        wait_text "$folder/log.txt" "loc_yard: running" 60 || fail "$how: the yard did not open"
+        game_query --wait-for "loc_yard.$stone" --describe "loc_yard.$stone" >"$out" ||
+            fail "$how: the test client did not see loc_yard.$stone"
+        log="$folder/log.txt"
+        check "$how: the yard's $stone opens $key" click_until_logged $(object_point "$out" "loc_yard.$stone") \
+            "Minigame: $key started"
         stop_game
     done
 }

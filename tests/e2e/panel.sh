@@ -41,9 +41,9 @@ play_panel() {
     probe_done
 
     # The places: key (orange), lamp (yellow) and coin (teal) in the first, third and fourth place.
-    sleep 1
+    game_sleep 1
     xdotool mousemove --window "$window_id" 512 300 2>/dev/null
-    sleep 0.7
+    game_sleep 0.7
     shot "panel_$how"
     check "$how: the key shows in the first place" pixel_near 240 703 240 160 40
     check "$how: the lamp shows in the third place" pixel_near 420 703 250 200 60
@@ -56,19 +56,19 @@ play_panel() {
     xdotool windowfocus "$root" 2>/dev/null
     if wait_text "$folder/log.txt" "Game panel: the game lost the focus; pause window" 20; then
         ok "$how: losing the focus opens the pause window"
-        sleep 0.5
+        # An inactive game draws a frame only when a window message comes, and its clock stands
+        # still: the picture is the one it drew with the log line.
         shot "pause_$how"
     else
         fail "$how: losing the focus opened no pause window"
     fi
-    sleep 0.5
     xdotool windowfocus "$window_id" 2>/dev/null
     if wait_text "$folder/log.txt" "Game panel: the focus is back; the pause window closes" 20; then
         ok "$how: the focus back closes the pause window"
     else
         fail "$how: the pause window stayed"
     fi
-    sleep 0.5
+    game_sleep 0.5
     check "$how: the pause window is gone from the picture" pixel_near 240 703 240 160 40
 
     stop_game "$how: the game ends with code 0"

@@ -34,29 +34,8 @@ step_rank() {
     echo -1
 }
 
-# The stages, by the location each one starts in, with the test client's commands for the
-# locations it visits.
+# The stages, by the location each one starts in.
 stages=(loc_hall loc_yard loc_ho_list loc_ho_group loc_ho_shadow loc_ho_select loc_ho_select16)
-probe_for() {
-    case $1 in
-        loc_hall) echo "--wait-for loc_hall.key --describe loc_hall --wait-for loc_hall.loc_hall_closeup.latch --describe loc_hall.loc_hall_closeup" ;;
-        loc_yard) echo "--wait-for loc_yard.hatch --describe loc_yard" ;;
-        loc_ho_list) echo "--wait-for loc_ho_list.key_a --describe loc_ho_list" ;;
-        loc_ho_group) echo "--wait-for loc_ho_group.ring --describe loc_ho_group" ;;
-        loc_ho_shadow) echo "--wait-for loc_ho_shadow.vase --describe loc_ho_shadow" ;;
-        loc_ho_select) echo "--wait-for loc_ho_select.thing_1 --describe loc_ho_select" ;;
-        loc_ho_select16) echo "--wait-for loc_ho_select16.thing_1 --describe loc_ho_select16 --wait-for loc_yard.mgame_l08.place_3 --describe loc_yard.mgame_l08.place_1 --describe loc_yard.mgame_l08.place_2 --describe loc_yard.mgame_l08.place_3" ;;
-    esac
-}
-
-# The commands for the stages from the one starting in LOCATION to the end.
-probe_from() {
-    local started=0 stage
-    for stage in "${stages[@]}"; do
-        [ "$stage" = "$1" ] && started=1
-        [ "$started" = 1 ] && probe_for "$stage"
-    done
-}
 
 # stage LOCATION: the player's clicks in LOCATION, up to the click that leaves it (the last stage
 # plays the story to its end).
@@ -64,21 +43,14 @@ stage() {
     case $1 in
         loc_hall)
             wait_text "$log" "main: story step hall" 5
-            sleep 1
             if [ "$(grep -c "loc_hall: story step chest" "$log")" = 0 ]; then
-                click_object loc_hall key
-                sleep 0.6
-                click_object loc_hall chest
-                wait_text "$log" "loc_hall: story step chest" 20 || fail "$how: the chest did not open"
+                click_object_until loc_hall key "loc_hall: clicked key"
+                click_object_until loc_hall chest "loc_hall: story step chest" || fail "$how: the chest did not open"
             fi
-            click_object loc_hall picture
+            click_object_until loc_hall picture "loc_hall_closeup: running"
             enter loc_hall_closeup loc_hall.loc_hall_closeup || return 1
-            click_object loc_hall.loc_hall_closeup latch
-            wait_text "$log" "story step closeup" 10
-            sleep 0.5
-            click_design 120 120
-            wait_text "$log" "loc_hall_closeup: closed" 10
-            sleep 1.5
+            click_object_until loc_hall.loc_hall_closeup latch "story step closeup"
+            click_until_logged 120 120 "loc_hall_closeup: closed"
             click_object_until loc_hall door "loc_hall: clicked door"
             ;;
         loc_yard)
@@ -86,47 +58,39 @@ stage() {
             ;;
         loc_ho_list)
             find_all loc_ho_list key_a key_b key_c
-            wait_text "$log" "the list follows" 10
-            sleep 0.5
+            wait_text "$log" "the list follows" 30
             find_all loc_ho_list coin feather cup_a cup_b
-            wait_text "$log" "loc_ho_list: story step searched" 10 || fail "$how: the list search did not end"
-            click_object loc_ho_list door
+            wait_text "$log" "loc_ho_list: story step searched" 30 || fail "$how: the list search did not end"
+            click_object_until loc_ho_list door "loc_ho_group: running"
             ;;
         loc_ho_group)
             find_all loc_ho_group ring
-            click_object loc_ho_group door
+            click_object_until loc_ho_group door "loc_ho_shadow: running"
             ;;
         loc_ho_shadow)
             find_all loc_ho_shadow vase
-            click_object loc_ho_shadow door
+            click_object_until loc_ho_shadow door "loc_ho_select: running"
             ;;
         loc_ho_select)
-            click_object loc_ho_select door
+            click_object_until loc_ho_select door "loc_ho_select16: running"
             ;;
         loc_ho_select16)
-            click_object loc_ho_select16 door
+            click_object_until loc_ho_select16 door "loc_yard: running"
             enter loc_yard || return 1
             logged "Minigame: mgame_l08 started" "back in the yard the story opens the units board"
-            wait_text "$probe_out" "object loc_yard.mgame_l08.place_3" 20
-            sleep 1
+            describe loc_yard.mgame_l08.place_3 loc_yard.mgame_l08.place_1 loc_yard.mgame_l08.place_2 \
+                loc_yard.mgame_l08.place_3 || fail "$how: the test client never saw the board"
             for place in 1 2 3; do
                 click_path loc_yard.mgame_l08.place_$place
-                sleep 0.9
+                game_frames 2
             done
             logged "[DLGMGR] : dialog loc_yard.board_solved begins" "the board's win starts the talk"
-            sleep 1.5
             click_until "main: story step comics" 8 "the talk runs to its end"
-            sleep 1.5
+            logged "Comics: page comics_page_1" "the comics' first page opens"
             click_until "main: story step travel" 6 "the comics run to their end"
-            sleep 3
-            click_design 950 738
-            sleep 1.5
-            click_design 512 620
-            sleep 1.5
-            for _ in 1 2 3; do
-                click_design 300 398
-                wait_text "$log" "map: travel to loc_hall" 2 && break
-            done
+            click_until_logged 950 738 "Diary: opened" 5
+            click_until_logged 512 620 "Map: 2 place(s) to press"
+            click_until_logged 300 398 "map: travel to loc_hall"
             logged "loc_hall: story step done" "the map leads home and the story completes"
             logged "Game: back to the main menu" "the completed story returns to the main menu"
             ;;
@@ -148,18 +112,15 @@ after_kill() {
 
 # 1. A new player, a new game on medium, the intro; the story reaches the hall.
 probe_out="$work/probe_0.txt"
-# shellcheck disable=SC2046
-start_probe "$probe_out" $(probe_from loc_hall)
+: >"$probe_out"
 start_game "$folder"
-[ -n "$window_id" ] || { window_missing "$how" "$log" "$probe_pid"; finish; exit; }
+[ -n "$window_id" ] || { window_missing "$how" "$log"; finish; exit; }
 to_menu
-sleep 1
 check "$how: the name box makes the profile" type_name Ada "$log"
-click_design 512 223
-sleep 1.5
+click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
 click_design 322 358
-sleep 0.5
-click_design 512 503
+game_frames 2
+click_until_logged 512 503 "Difficulty: 1 chosen"
 logged "main: story step hall" "the new game's intro leads into the hall"
 enter loc_hall || { abandon "the hall never ran"; finish; exit; }
 
@@ -179,15 +140,14 @@ while :; do
         *" $at_stage "*)
             sleep "$((RANDOM % 20 / 10)).$((RANDOM % 10))"
             before=$(slot_field "$slot" story)
-            kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+            kill -KILL "$game_pid" 2>/dev/null
             wait "$game_pid" 2>/dev/null
             killed=$((killed + 1))
             after_kill "$killed" "$before"
             probe_out="$work/probe_$killed.txt"
-            # shellcheck disable=SC2046
-            start_probe "$probe_out" $(probe_from "$resume_at")
+            : >"$probe_out"
             start_game "$folder" -load
-            [ -n "$window_id" ] || { window_missing "$how: restart $killed" "$log" "$probe_pid"; break; }
+            [ -n "$window_id" ] || { window_missing "$how: restart $killed" "$log"; break; }
             enter "$resume_at" || { abandon "the continued game did not run $resume_at"; break; }
             ok "$how: kill $killed: -load goes on in $resume_at, the slot's location"
             check "$how: kill $killed: the restart logs no damaged save" \
@@ -206,7 +166,6 @@ done
 
 # 3. The end: three kills were survived, the story is complete and saved at the quit.
 check "$how: three kills were survived" test "$killed" = 3
-sleep 1
 close_window
 check "$how: the game ends with code 0" test "$exit_code" = 0
 check "$how: the slot keeps the completed story" test "$(slot_field "$slot" story)" = done

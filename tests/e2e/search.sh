@@ -23,24 +23,44 @@ find_in() {
             fail "$location: the test client gave no position for $name"
             continue
         fi
-        local before
-        before=$(count_text "$log" "Hidden objects: found $name")
         # shellcheck disable=SC2086
-        click_design $point
-        if wait_count "$log" "Hidden objects: found $name" $((before + 1)); then
+        if click_until_logged $point "Hidden objects: found $name"; then
             ok "$how: $location: a click finds $name"
         else
             fail "$how: $location: a click finds $name"
         fi
-        sleep 0.3
     done
 }
 
-# enter OUT LOCATION: waits for LOCATION to run and for its description from the test client.
+# enter OUT LOCATION ITEM [WAIT...]: waits for LOCATION to run with ITEM, appends its description from
+# the test client to OUT, then waits for each object path WAIT (the room's list in the panel).
 enter() {
-    logged "$log" "$2: running" "$how: $2 opens"
-    wait_text "$1" "object $2" 30 || fail "$how: the test client did not describe $2"
-    sleep 0.5
+    local out=$1 location=$2 item=$3 path
+    shift 3
+    logged "$log" "$location: running" "$how: $location opens"
+    game_query --wait-for "$location.$item" --describe "$location" >>"$out" ||
+        fail "$how: the test client did not describe $location"
+    for path in "$@"; do
+        game_query --wait-for "$path" >>"$out" || fail "$how: the test client never saw $path"
+    done
+}
+
+# misses_show_window: clicks the bare wall once a frame, each click confirmed by the game's log of
+# the miss before the next goes, until the wrong-click window shows (at most 20 clicks): five misses
+# within the game's own three seconds, whatever its frame rate.
+misses_show_window() {
+    local misses
+    for x in 300 320 340 360 380 300 320 340 360 380 300 320 340 360 380 300 320 340 360 380; do
+        misses=$(count_text "$log" "Hidden objects: a miss")
+        click_design "$x" 250
+        wait_until 20 count_above "$log" "Hidden objects: a miss" "$misses" || return 1
+        # The fifth miss within the window brings it up in the game's next update (unless the
+        # window's time ran out in that update: then the count starts again).
+        if grep "Hidden objects: a miss" "$log" | tail -1 | grep -qF "a miss, 5 within"; then
+            wait_text "$log" "the wrong-click window shows" 10 && return 0
+        fi
+    done
+    wait_text "$log" "the wrong-click window shows" 10
 }
 
 play_search() {
@@ -52,41 +72,30 @@ play_search() {
     write_slot "$slot" loc_ho_list true
 
     local out="$work/probe_$how.txt"
-    start_probe "$how" "$out" --timeout 240 \
-        --wait-for loc_ho_list.key_a --describe loc_ho_list --wait-for games_panel.ispy_panel.ispy_field_enumeration \
-        --wait-for games_panel.ispy_panel.ispy_field_text \
-        --wait-for loc_ho_group.ring --describe loc_ho_group --wait-for games_panel.ispy_panel.field_3 \
-        --wait-for loc_ho_shadow.vase --describe loc_ho_shadow --wait-for games_panel.ispy_panel.field_4 \
-        --wait-for games_panel.ispy_panel.field_4.window.anchor.root.mask \
-        --describe games_panel.ispy_panel.field_4.window.anchor.root \
-        --wait-for loc_ho_select.thing_1 --describe loc_ho_select --wait-for games_panel.ispy_panel.field_sel \
-        --wait-for loc_ho_select16.thing_1 --describe loc_ho_select16
-
+    : >"$out"
     start_game "$folder" -load
-    game_started "$how" "$log" "$probe_pid" || return
-    enter "$out" loc_ho_list
+    game_started "$how" "$log" || return
+    enter "$out" loc_ho_list key_a games_panel.ispy_panel.ispy_field_enumeration
     import -window root "$work/list_$how.png" 2>/dev/null
 
     # Five clicks on the bare wall within the miss window.
-    for x in 300 320 340 360 380; do
-        click_design "$x" 250
-        sleep 0.15
-    done
-    logged "$log" "the wrong-click window shows" "$how: five misses show the wrong-click window"
+    check "$how: five misses show the wrong-click window" misses_show_window
+    wait_shown wrong || fail "$how: the wrong-click window never reported itself shown"
     import -window root "$work/wrong_$how.png" 2>/dev/null
     local point
     point=$(child_point "$out" loc_ho_list key_a)
     # shellcheck disable=SC2086
     click_design $point
-    sleep 0.5
+    game_frames 3
     check "$how: the wrong-click window swallows the click" bash -c "! grep -qF 'Hidden objects: found key_a' '$log'"
     # The window fades out over two seconds and lets the clicks through again.
-    sleep 3
+    wait_until 60 window_hidden wrong || fail "$how: the wrong-click window never closed"
 
     find_in "$out" loc_ho_list key_a key_b key_c
     logged "$log" "loc_ho_list: the keys are found, the list follows" "$how: the counting search ends and prepares the list"
-    sleep 0.5
-    import -window root "$work/textlist_$how.png" 2>/dev/null
+    game_query --wait-for games_panel.ispy_panel.ispy_field_text >>"$out" ||
+        fail "$how: the test client never saw the text list in the panel"
+    shot_settled "textlist_$how" || fail "$how: the text list never stood still"
     find_in "$out" loc_ho_list coin feather cup_a cup_b
     logged "$log" "loc_ho_list: search done" "$how: the list is played to its end"
     logged "$log" "Hidden objects: value ispy loc_ho_list" "$how: the search time is reported"
@@ -94,12 +103,14 @@ play_search() {
 
     # shellcheck disable=SC2086
     click_design $(child_point "$out" loc_ho_list door)
-    enter "$out" loc_ho_group
+    enter "$out" loc_ho_group ring games_panel.ispy_panel.field_3
     find_in "$out" loc_ho_group lamp_base
     import -window root "$work/group_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
     click_design $(child_point "$out" loc_ho_group door)
-    enter "$out" loc_ho_shadow
+    enter "$out" loc_ho_shadow vase games_panel.ispy_panel.field_4 games_panel.ispy_panel.field_4.window.anchor.root.mask
+    game_query --describe games_panel.ispy_panel.field_4.window.anchor.root >>"$out" ||
+        fail "$how: the test client did not describe the silhouette strip"
     # The strip's silhouettes stand in a row, one place (100 units, wider than any of them) apart.
     local row
     row=$(awk '/^child games_panel.ispy_panel.field_4.window.anchor.root$/ { on = 1; next }
@@ -112,16 +123,14 @@ play_search() {
     import -window root "$work/shadow_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
     click_design $(child_point "$out" loc_ho_shadow door)
-    enter "$out" loc_ho_select
+    enter "$out" loc_ho_select thing_1 games_panel.ispy_panel.field_sel
     find_in "$out" loc_ho_select thing_1
     import -window root "$work/select_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
     click_design $(child_point "$out" loc_ho_select door)
-    enter "$out" loc_ho_select16
+    enter "$out" loc_ho_select16 thing_1
     find_in "$out" loc_ho_select16 thing_1
 
-    probe_done
-    check "$how: probe finished cleanly, having seen each room's own list in the panel" test "$exit_code" = 0
     keep_if_failed "$work/"*_"$how".png "$out" "$log"
     end_game_cleanly "$how"_search "$folder"
 }

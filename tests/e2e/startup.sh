@@ -57,8 +57,9 @@ start_probe() {
 close_and_check() {
     local how=$1 folder=$2
     local before
+    # Made older first, so that the game's write at the end changes its time.
+    touch -d '1 minute ago' "$config" 2>/dev/null
     before=$(stat -c %Y.%N "$config" 2>/dev/null)
-    sleep 1.1
     close_window
     if [ "$exit_code" = 0 ]; then ok "$how: exit code 0"; else fail "$how: exit code $exit_code"; fi
     check "$how: log.txt has the build time" grep -q "^Build time: " "$folder/log.txt"

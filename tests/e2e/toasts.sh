@@ -36,7 +36,7 @@ play_toasts() {
     local gold='Toast: toast_gold shows "Rare find: a silver compass!"'
     local unknown='Toast: toast_common shows "Still unknown: [V:nobody_knows] and [V:unfinished"'
     logged "$log" "$welcome" "$how: the first toast shows with the player's name put in"
-    sleep 1
+    game_sleep 1
     local wall
     # shellcheck disable=SC2086
     wall=$(window_pixel $wall_at)
@@ -46,10 +46,10 @@ play_toasts() {
     logged "$log" "$lanterns" "$how: the second toast follows; a value's own reference is expanded too"
     logged "$log" "$echo_line" "$how: a value that holds its own reference ends"
     logged "$log" "$gold" "$how: the gold toast follows"
-    sleep 1
+    game_sleep 1
     # shellcheck disable=SC2086
     check "$how: the gold plate shows" rgb_near "$(window_pixel $plate_at)" 242 199 77
-    sleep 4
+    game_sleep 4
     check "$how: the gold toast waits for its Close button" test "$(line_of "$log" "$unknown")" = 0
     click_design 792 68
     logged "$log" "$unknown" "$how: after Close the last toast shows with unknown names left as written"
@@ -59,7 +59,7 @@ play_toasts() {
     check "$how: the toasts showed in call order" test "$a" -lt "$b" -a "$b" -lt "$c" -a "$c" -lt "$d" -a "$d" -lt "$e"
     check "$how: each toast showed once" test "$(grep -c "^Toast: .* shows" "$log")" = 5
     check "$how: the style without a scene is refused" grep -qF "no scene description for the style 'toast_no_such_style'" "$log"
-    sleep 5
+    game_sleep 5
     # shellcheck disable=SC2086
     check "$how: the last toast has left" rgb_near "$(window_pixel $plate_at)" ${wall:-0 0 0}
     close_window
@@ -89,15 +89,15 @@ play_difficulty() {
     start_game "$folder" -script new_game_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: new game" "$how: the new game starts"
-    sleep 1.5
+    game_sleep 1.5
     shot "difficulty_$how"
     check "$how: the difficulty window shows its card" rgb_near "$(window_pixel 300 520)" 41 51 82
     check "$how: nothing is chosen before the click" test "$(line_of "$log" "Difficulty:")" = 0
     click_design 322 358
-    sleep 0.5
+    game_sleep 0.5
     click_design 512 503
     logged "$log" "Difficulty: 1 chosen" "$how: a click on medium and Start choose difficulty 1"
-    sleep 1
+    game_sleep 1
     local after
     after=$(window_pixel 300 520)
     check "$how: the card is gone from the picture ($after)" not_near "$after" 41 51 82

@@ -16,8 +16,9 @@ mkdir -p "$work/run" "$work/second" "$XDG_DATA_HOME"
 start_windowed() {
     mkdir -p "$(dirname "$config")"
     printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
+    # Made older first, so that the game's write at the end changes its time.
+    touch -d '1 minute ago' "$config"
     before=$(stat -c %Y.%N "$config" 2>/dev/null)
-    sleep 1.1
     start_game "$work/run"
 }
 
@@ -64,8 +65,8 @@ else
     if [ "$brightest" = 0 ]; then ok "frame is black"; else fail "frame's brightest value is '$brightest'"; fi
 
     xdotool mousemove --window "$window_id" 100 100
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.3
+    timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+    game_frames 1
     xdotool key alt+F4
     check_end "Alt+F4"
 fi

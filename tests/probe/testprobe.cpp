@@ -23,8 +23,8 @@ using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kTreeRequest = 0xB05, kDescribeRequest = 0xB06, kAnimationRequest = 0xB0A,
-                   kEnableRequest = 0xB16, kVisibleRequest = 0xB17;
-constexpr uint32_t kTreeReply = 0x105, kChildReply = 0x106, kObjectReply = 0x107;
+                   kEnableRequest = 0xB16, kVisibleRequest = 0xB17, kClockRequest = 0xB18;
+constexpr uint32_t kTreeReply = 0x105, kChildReply = 0x106, kObjectReply = 0x107, kClockReply = 0x108;
 constexpr uint32_t kLargestMessage = 64u << 20;
 
 struct Message {
@@ -170,8 +170,8 @@ struct Command {
 };
 
 int argumentCount(const std::string& name) {
-    if (name == "--tree") return 0;
-    if (name == "--wait-for" || name == "--wait-gone" || name == "--describe" || name == "--stop-all") return 1;
+    if (name == "--tree" || name == "--clock") return 0;
+    if (name == "--frames" || name == "--game-time" || name == "--wait-for" || name == "--wait-gone" || name == "--describe" || name == "--stop-all") return 1;
     if (name == "--visible" || name == "--enable" || name == "--play" || name == "--stop") return 2;
     return -1;
 }
@@ -180,7 +180,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: velmor_probe --socket PATH [--timeout SECONDS] COMMAND...\n"
                  "  --wait-for ID_PATH | --wait-gone ID_PATH | --tree | --describe ID_PATH | --visible ID_PATH 0|1\n"
-                 "  --enable ID_PATH 0|1 | --play ID_PATH ANIM | --stop ID_PATH ANIM | --stop-all ID_PATH\n");
+                 "  --enable ID_PATH 0|1 | --play ID_PATH ANIM | --stop ID_PATH ANIM | --stop-all ID_PATH\n"
+                 "  --clock | --frames COUNT | --game-time SECONDS\n");
 }
 
 class Probe {
@@ -194,6 +195,9 @@ public:
         if (c.name == "--wait-for") return waitFor(c.args[0], true, deadline);
         if (c.name == "--wait-gone") return waitFor(c.args[0], false, deadline);
         if (c.name == "--describe") return describe(c.args[0], deadline);
+        if (c.name == "--clock") return clock(deadline);
+        if (c.name == "--frames") return frames(std::strtoul(c.args[0].c_str(), nullptr, 10), deadline);
+        if (c.name == "--game-time") return gameTime(std::strtod(c.args[0].c_str(), nullptr), deadline);
         cByteWriter p;
         p.string(c.args[0]);
         if (c.name == "--visible" || c.name == "--enable") {
@@ -293,6 +297,59 @@ private:
             std::printf("no reply\n");
             return 1;
         }
+        return 0;
+    }
+
+    // One clock request: 1 with frames and game time, 0 time-out, -1 gone.
+    int readClock(uint64_t& frameCount, std::string& gameTime, Clock::time_point deadline) {
+        if (!m_conn.send(frame(kClockRequest, {}))) return -1;
+        Message m;
+        const int r = m_conn.await(kClockReply, m, deadline);
+        if (r != 1) return r;
+        cByteReader reader(m.payload.data(), m.payload.size());
+        std::string key, value;
+        while (reader.ok() && reader.left() > 0 && reader.readString(key, "key") && reader.readString(value, "value")) {
+            if (key == "frames") frameCount = std::strtoull(value.c_str(), nullptr, 10);
+            if (key == "game_time") gameTime = value;
+        }
+        return 1;
+    }
+
+    // Prints the frames the game has presented and its clock.
+    int clock(Clock::time_point deadline) {
+        uint64_t frameCount = 0;
+        std::string gameTime;
+        const int r = readClock(frameCount, gameTime, deadline);
+        if (r == 0) return timedOut("the clock");
+        if (r < 0) return -1;
+        std::printf("frames=%llu\ngame_time=%s\n", static_cast<unsigned long long>(frameCount), gameTime.c_str());
+        return 0;
+    }
+
+    // Waits until the game has presented count frames after the first answer: each request is
+    // answered after a presented frame, so one is sent as soon as the previous one is answered.
+    int frames(uint64_t count, Clock::time_point deadline) {
+        uint64_t first = 0, now = 0;
+        std::string gameTime;
+        int r = readClock(first, gameTime, deadline);
+        now = first;
+        while (r == 1 && now < first + count) r = readClock(now, gameTime, deadline);
+        if (r == 0) return timedOut("the frames");
+        if (r < 0) return -1;
+        std::printf("frames=%llu\ngame_time=%s\n", static_cast<unsigned long long>(now), gameTime.c_str());
+        return 0;
+    }
+
+    // Waits until the game's own clock has run the given seconds past its first answer.
+    int gameTime(double seconds, Clock::time_point deadline) {
+        uint64_t frameCount = 0;
+        std::string text;
+        int r = readClock(frameCount, text, deadline);
+        const double first = std::strtod(text.c_str(), nullptr);
+        while (r == 1 && std::strtod(text.c_str(), nullptr) < first + seconds) r = readClock(frameCount, text, deadline);
+        if (r == 0) return timedOut("the game's clock");
+        if (r < 0) return -1;
+        std::printf("frames=%llu\ngame_time=%s\n", static_cast<unsigned long long>(frameCount), text.c_str());
         return 0;
     }
 

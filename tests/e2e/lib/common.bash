@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts: running under Xvfb, the scratch folder, the pass/fail tally, and
-# comparing screenshots, waiting for a log text, for the game's window and for a process to end.
-# Source it after `set -u`.
+# comparing screenshots, waiting for a log text, for the game's window and for a process to end, and
+# asking the running game through the test client (its frames, its clock, its objects and windows).
+# Every wait is for a state the game reports, with a generous deadline, never for a fixed time: a
+# loaded machine can make the game many times slower. Source it after `set -u`.
 
 : "${VELMOR_BIN:?VELMOR_BIN names the velmor binary}"
 : "${VELMOR_BINARY_DIR:?VELMOR_BINARY_DIR names the build folder}"
@@ -89,6 +91,19 @@ windowed_config() {
     printf '<config>\n<video.width value="1024"/>\n<video.height value="768"/>\n<video.window value="true"/>\n</config>\n' >"$config"
 }
 
+# wait_until SECONDS COMMAND...: runs the command (a look at a state the game reports) until it
+# succeeds, at most SECONDS long; false when it never did. The deadline is generous: a loaded machine
+# can make the game take many times as long as on a quiet one.
+wait_until() {
+    local until=$((SECONDS + $1))
+    shift
+    while :; do
+        "$@" && return 0
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.1
+    done
+}
+
 # Waits up to $3 seconds for file $1 to contain the text $2.
 wait_text() {
     for _ in $(seq 1 $(($3 * 10))); do
@@ -166,15 +181,125 @@ wait_window() {
 
 # start_game FOLDER [ARGS...]: starts the game ($VELMOR_BIN) in FOLDER with ARGS, its log.txt removed
 # first and its output in $game_output (default $work/stdout.txt); sets game_pid, and window_id to its
-# window ("" when none appeared).
+# window ("" when none appeared). The game's test client looks for a listener on $game_socket (the
+# probe's socket when start_probe set one) once a frame, so that game_query can ask it at any time.
 start_game() {
     local folder=$1
     shift
     rm -f "$folder/log.txt"
-    (cd "$folder" && exec "$VELMOR_BIN" "$@") >"${game_output:-$work/stdout.txt}" 2>&1 &
+    game_socket=${VELMOR_TEST_SOCKET:-$work/game.sock}
+    (cd "$folder" && VELMOR_TEST_SOCKET="$game_socket" exec "$VELMOR_BIN" "$@") >"${game_output:-$work/stdout.txt}" 2>&1 &
     game_pid=$!
     window_id=$(wait_window "$game_pid") || window_id=""
 }
+
+# game_query COMMAND...: the test client's answer ($probe's output) to COMMAND... from the running game
+# (see start_game); false when it failed or the game did not answer within VELMOR_QUERY_WAIT seconds
+# (60 by default). A probe started by start_probe holds the game's channel until it ends.
+game_query() {
+    local query watch status
+    "$probe" --socket "$game_socket" --timeout "${VELMOR_QUERY_WAIT:-60}" "$@" >"$work/query.txt" 2>&1 &
+    query=$!
+    # A game that has ended answers nothing: a watch drops the question then.
+    (while kill -0 "$query" 2>/dev/null; do
+        kill -0 "$game_pid" 2>/dev/null || exec kill "$query" 2>/dev/null
+        sleep 0.2
+    done) &
+    watch=$!
+    wait "$query"
+    status=$?
+    kill "$watch" 2>/dev/null
+    wait "$watch" 2>/dev/null
+    cat "$work/query.txt"
+    return "$status"
+}
+
+# game_frames [N]: waits until the game has presented N frames (2 by default) more: input sent before
+# has been read by then, and what it started has been drawn.
+game_frames() { game_query --frames "${1:-2}" >/dev/null; }
+
+# game_sleep SECONDS: waits until the game's own clock has run SECONDS on: an animation of that
+# length has played, however slowly the frames came.
+game_sleep() { game_query --game-time "$1" >/dev/null; }
+
+# game_clock: "FRAMES GAME_TIME": the frames the game has presented and its own clock in seconds (the
+# sum of its frame steps).
+game_clock() {
+    game_query --clock | awk -F= '$1 == "frames" { f = $2 } $1 == "game_time" { t = $2 } END { if (f != "") print f, t }'
+}
+
+# object_path NAME: the path of the first object named NAME in the game's scene tree ("" when none).
+object_path() {
+    game_query --tree | awk -v name="$1" '
+        /^velmor_probe:/ { next }
+        { match($0, /^ */); depth = RLENGTH / 2; id = substr($0, RLENGTH + 1); part[depth] = id
+          if (id == name && depth > 0) { p = part[1]; for (i = 2; i <= depth; i++) p = p "." part[i]; print p; exit } }'
+}
+
+# object_field PATH KEY: the value of KEY in the test client's description of the object at PATH.
+object_field() {
+    game_query --describe "$1" | sed -n "/^object $1\$/,/^child /p" | sed -n "s/^$2=//p" | head -1
+}
+
+# window_shown NAME: the window (a scene window) NAME is on the scene and has finished its show.
+window_shown() {
+    local path
+    path=$(object_path "$1")
+    [ -n "$path" ] && [ "$(object_field "$path" window_state)" = shown ]
+}
+
+# window_hidden NAME: the window NAME is off the scene or has finished its hide.
+window_hidden() {
+    local path
+    path=$(object_path "$1")
+    [ -z "$path" ] || [ "$(object_field "$path" window_state)" = hidden ]
+}
+
+# wait_shown NAME [SECONDS]: waits (60 s by default) until the window NAME reports that it is shown.
+wait_shown() { wait_until "${2:-60}" window_shown "$1"; }
+
+# shot_settled NAME [SECONDS]: the game's window as $work/NAME.png once its picture stands still: two
+# screenshots with frames the game presented between them agree (what an animation changes has come
+# to rest). False when it never settled within SECONDS (60 by default); the last screenshot is kept.
+shot_settled() {
+    local until=$((SECONDS + ${2:-60})) moved
+    shot "$1"
+    while :; do
+        game_frames 3 || return 1
+        import -window "$window_id" "$work/$1.next.png" 2>/dev/null
+        moved=$(compare -metric AE -fuzz 2% "$work/$1.png" "$work/$1.next.png" null: 2>&1 | cut -d' ' -f1)
+        mv "$work/$1.next.png" "$work/$1.png"
+        [ "${moved%.*}" -le 20 ] 2>/dev/null && return 0
+        [ "$SECONDS" -lt "$until" ] || return 1
+    done
+}
+
+# click_until_logged X Y TEXT [TRIES]: clicks the design point (X, Y) until one more line of the log
+# $log holds TEXT, waiting up to 15 s after each click (TRIES clicks, 3 by default): a click can land
+# while a window is still on its way in, before the game takes clicks there.
+click_until_logged() {
+    local before try
+    before=$(count_text "$log" "$3")
+    for try in $(seq 1 "${4:-3}"); do
+        click_design "$1" "$2"
+        wait_until 15 count_above "$log" "$3" "$before" && return 0
+    done
+    return 1
+}
+
+# click_until_shown X Y NAME [TRIES]: clicks the design point (X, Y) until the window NAME reports
+# itself shown, waiting up to 20 s after each click (TRIES clicks, 3 by default).
+click_until_shown() {
+    local try
+    for try in $(seq 1 "${4:-3}"); do
+        click_design "$1" "$2"
+        wait_shown "$3" 20 && return 0
+    done
+    return 1
+}
+
+# count_above FILE TEXT N: more than N lines of FILE hold TEXT.
+count_above() { [ "$(count_text "$1" "$2")" -gt "$3" ]; }
 
 # fit_point WIDTH HEIGHT X Y [SEP]: where the design point (X, Y) of the 1024 x 768 picture (origin at
 # the top left) lands in a WIDTH x HEIGHT window or screenshot: the picture is scaled to fit and
@@ -212,12 +337,12 @@ move_design() {
 }
 
 # press_design X Y: the pointer rests on the design point, then the left button goes down and up in
-# separate frames, as a player presses a button.
+# separate frames the game confirms, as a player presses a button.
 press_design() {
     move_design "$1" "$2" || return 1
-    sleep 0.3
+    game_frames 2
     xdotool mousedown 1 2>/dev/null
-    sleep 0.2
+    game_frames 2
     xdotool mouseup 1 2>/dev/null
 }
 
@@ -291,10 +416,11 @@ start_in_location() {
     wait_text "$folder/log.txt" "$location: running" 30 || fail "$how: $place did not open"
 }
 
-# Waits up to 30 s for process $1 to end; sets exit_code to its code, or "running" (then kills it).
+# Waits up to $2 seconds (60 by default) for process $1 to end; sets exit_code to its code, or
+# "running" (then kills it).
 wait_exit() {
     local pid=$1
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 $((${2:-60} * 10))); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             exit_code=$?
@@ -310,8 +436,8 @@ wait_exit() {
 # close_window: Alt+F4 on the game's window $window_id, then waits for $game_pid to end (sets
 # exit_code as wait_exit does).
 close_window() {
-    xdotool windowfocus "$window_id" 2>/dev/null
-    sleep 0.2
+    timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+    game_frames 1
     xdotool key --window "$window_id" alt+F4
     wait_exit "$game_pid"
 }
@@ -412,28 +538,37 @@ keep_if_failed() {
 }
 
 # press KEY [SECONDS]: the key on the game's window $window_id, focused first (a key sent to an
-# unfocused window is lost), held SECONDS (0.15 by default): the game reads the keyboard once a frame.
+# unfocused window is lost), held down for SECONDS of the game's own clock, or when none are given
+# for two frames the game presented: the game reads the keyboard once a frame.
 press() {
-    timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-    sleep 0.2
+    timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+    game_frames 1
     xdotool keydown "$1"
-    sleep "${2:-0.15}"
+    if [ -n "${2:-}" ]; then game_sleep "$2"; else game_frames 2; fi
     xdotool keyup "$1"
+    game_frames 1
 }
 
-# type_name NAME LOG: types NAME into the name box and confirms it with Enter, until LOG tells of the
-# new profile (three tries; each first empties the field): on a loaded machine a key can be lost
-# while the focus settles.
+# type_name NAME LOG: once the name box (window_create) reports that it is shown, types NAME into
+# it; when the box's field holds NAME, confirms it with Enter and waits for LOG to tell of the new
+# profile. A field that took other text (a key lost while the focus settled) is emptied and typed
+# again (three tries).
 type_name() {
-    local try
+    local try field
+    wait_shown window_create || return 1
+    field=$(object_path window_create).name
     for try in 1 2 3; do
-        timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-        sleep 0.3
-        [ "$try" = 1 ] || for _ in $(seq 1 8); do press BackSpace; done
-        xdotool type --delay 300 "$1"
-        sleep 0.3
-        press Return
-        wait_text "$2" "Profiles: '$1' created" 5 && return 0
+        timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+        game_frames 1
+        [ "$try" = 1 ] || for _ in $(seq 1 12); do press BackSpace; done
+        xdotool type --delay 100 "$1"
+        if wait_until 30 field_holds "$field" "$1"; then
+            press Return
+            wait_text "$2" "Profiles: '$1' created" 30 && return 0
+        fi
     done
     return 1
 }
+
+# field_holds PATH TEXT: the edit box at PATH holds TEXT.
+field_holds() { [ "$(object_field "$1" text)" = "$2" ]; }

@@ -1,16 +1,17 @@
 # Shared by the playthrough scripts: the player's moves through the sample story (menus, objects
 # where the test client saw them, searches, clicks until a log line) and readers of the saved files
 # (a slot's story variables and location, the profile index). Source it after lib/common.bash; the
-# functions use $how, $log, $window_id and $probe_out of the caller.
+# functions use $how, $log, $window_id and $probe_out of the caller. Every wait is for a state the
+# game reports: a log line, or an object or window the test client sees.
 
-# logged TEXT WHAT: waits (up to 40 s) for the game's log to hold TEXT.
+# logged TEXT WHAT: waits (up to 90 s) for the game's log to hold TEXT.
 logged() {
-    if wait_text "$log" "$1" 40; then ok "$how: $2"; else fail "$how: $2"; fi
+    if wait_text "$log" "$1" 90; then ok "$how: $2"; else fail "$how: $2"; fi
 }
 
-# wait_count TEXT N: waits up to 30 s for the log to hold TEXT on N lines or more.
+# wait_count TEXT N: waits up to 90 s for the log to hold TEXT on N lines or more.
 wait_count() {
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 900); do
         [ "$(grep -cF -- "$1" "$log" 2>/dev/null)" -ge "$2" ] && return 0
         sleep 0.1
     done
@@ -20,14 +21,16 @@ wait_count() {
 # shot NAME: a screenshot of the display, kept with the failures.
 shot() { import -window root "$work/${1}_$how.png" 2>/dev/null; }
 
-# to_menu: clicks through the logo sequence until the main menu is back.
+# to_menu: clicks through the logo sequence until the main menu is back, then waits for the menu
+# window to report itself shown.
 to_menu() {
+    local returns
+    returns=$(count_text "$log" "Game: back to the main menu")
     for _ in $(seq 1 40); do
-        grep -qF "Game: back to the main menu" "$log" && break
         click_design 60 60
-        sleep 0.7
+        wait_until 3 count_above "$log" "Game: back to the main menu" "$returns" && break
     done
-    sleep 1.5
+    wait_shown main_menu || fail "$how: the main menu never reported itself shown"
 }
 
 
@@ -36,24 +39,32 @@ to_menu() {
 quit_by_menu() {
     local try
     for try in 1 2 3; do
-        click_design 512 648
-        sleep 1
+        click_until_logged 512 648 "Message box: window_yn shown" 1 && wait_shown window_yn
         press Return
-        wait_text "$log" "Main menu: the player quits" 3 && break
+        wait_text "$log" "Main menu: the player quits" 15 && break
     done
     wait_exit "$game_pid"
 }
 
-# start_probe OUT COMMAND...: the test client's listener with the commands, its output in OUT (sets
-# probe_pid); the game started next connects to it.
-start_probe() {
-    local out=$1
-    shift
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    rm -f "$VELMOR_TEST_SOCKET"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 400 "$@" >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "$how: the probe did not start listening"
+# story_item LOCATION: an object of LOCATION that is there once the location is built.
+story_item() {
+    case $1 in
+        loc_hall) echo key ;;
+        loc_hall_closeup) echo latch ;;
+        loc_yard) echo hatch ;;
+        loc_ho_list) echo key_a ;;
+        loc_ho_group) echo ring ;;
+        loc_ho_shadow) echo vase ;;
+        loc_ho_select | loc_ho_select16) echo thing_1 ;;
+    esac
+}
+
+# describe PATH...: appends the test client's description of each object PATH to $probe_out, once
+# the first one is on the scene.
+describe() {
+    local args=(--wait-for "$1") path
+    for path in "$@"; do args+=(--describe "$path"); done
+    game_query "${args[@]}" >>"$probe_out"
 }
 
 # at PARENT NAME: the design point (origin top left) of the child NAME of PARENT in $probe_out.
@@ -78,12 +89,15 @@ click_object() {
     click_design $point
 }
 
-# click_object_until PARENT NAME TEXT: clicks the object (at most three times, two seconds apart)
-# until the log holds TEXT; a click can land while a closing window still takes it.
+# click_object_until PARENT NAME TEXT: clicks the object (at most three times, 15 s apart) until
+# one more line of the log holds TEXT; a click can land while a window is still on its way in or
+# out and takes it.
 click_object_until() {
+    local before
+    before=$(count_text "$log" "$3")
     for _ in 1 2 3; do
         click_object "$1" "$2" || return 1
-        wait_text "$log" "$3" 2 && return 0
+        wait_until 15 count_above "$log" "$3" "$before" && return 0
     done
     return 1
 }
@@ -103,22 +117,23 @@ click_path() {
     click_design $point
 }
 
-# enter LOCATION [PATH]: waits for LOCATION to run and for the test client's description of it (at
-# PATH, by default its name); fails when it never runs.
+# enter LOCATION [PATH]: waits for LOCATION to run and appends the test client's description of it
+# (at PATH, by default its name) to $probe_out; fails when it never runs.
 enter() {
-    if ! wait_text "$log" "$1: running" 40; then
+    local path=${2:-$1}
+    if ! wait_text "$log" "$1: running" 90; then
         fail "$how: $1 opens"
         return 1
     fi
     ok "$how: $1 opens"
-    wait_text "$probe_out" "object ${2:-$1}" 30 || fail "$how: the test client did not describe ${2:-$1}"
-    sleep 0.8
+    game_query --wait-for "$path.$(story_item "$1")" --describe "$path" >>"$probe_out" ||
+        fail "$how: the test client did not describe $path"
 }
 
 # abandon WHAT: the pass cannot go on: the game and the probe are killed, the log kept.
 abandon() {
     fail "$how: $1; the rest of the pass is skipped"
-    kill -KILL "$game_pid" "$probe_pid" 2>/dev/null
+    kill -KILL "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
     cp "$log" "$work/"*_"$how".png "$work/"probe*_"$how".txt "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
 }
@@ -128,26 +143,29 @@ find_all() {
     local location=$1 name before
     shift
     for name in "$@"; do
-        before=$(grep -cF "Hidden objects: found $name" "$log")
-        click_object "$location" "$name" || continue
-        if wait_count "Hidden objects: found $name" $((before + 1)); then
+        if click_object_until "$location" "$name" "Hidden objects: found $name"; then
             ok "$how: $location: a click finds $name"
         else
             fail "$how: $location: a click finds $name"
         fi
-        sleep 0.4
     done
 }
 
-# click_until TEXT N WHAT: clicks a quiet spot (at most N times, a second apart) until TEXT is logged.
+# click_until TEXT N WHAT: clicks a quiet spot until TEXT is logged: each click waits for the game
+# to log the next line (a dialog line, a comics page) before the next goes, N clicks at most.
 click_until() {
+    local lines
     for _ in $(seq 1 "$2"); do
         grep -qF -- "$1" "$log" && break
+        lines=$(wc -l <"$log")
         click_design 512 300
-        sleep 1.2
+        wait_until 5 log_grew "$lines"
     done
     logged "$1" "$3"
 }
+
+# log_grew LINES: the log $log holds more than LINES lines.
+log_grew() { [ "$(wc -l <"$log")" -gt "$1" ]; }
 
 # slot_field SLOT KEY: the text of the game variable KEY (the scope "global") saved in SLOT.
 slot_field() {
