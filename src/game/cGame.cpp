@@ -893,13 +893,17 @@ void cGame::openForm(const std::string& sceneName, const std::string& animation)
     const cSharedPtr<cDelegateBase> onClick(makeDelegate(this, &cGame::onFormClick));
     const cSharedPtr<cDelegateBase> onChange(makeDelegate(this, &cGame::onFormChange));
     std::vector<cGameObject*> pending{window};
+    std::vector<cMoviePlayer*> players;
     while (!pending.empty()) {
         cGameObject* object = pending.back();
         pending.pop_back();
         if (dynamic_cast<cButtonBase*>(object)) object->setEventHandler(cButtonBase::onClickName(), onClick);
         if (dynamic_cast<cSlider*>(object)) object->setEventHandler(cSlider::onChangeName(), onChange);
+        if (auto* player = dynamic_cast<cMoviePlayer*>(object)) players.push_back(player);
         pending.insert(pending.end(), object->children().begin(), object->children().end());
     }
+    // A movie player's skip control stays the player's: it stops the movie, as in the movie window.
+    for (cMoviePlayer* player : players) player->bindSkip();
     callFormScript(*window, "on_form_open", std::string());
     window->show();
     if (!animation.empty()) window->animations().play(NameId(animation.c_str()));

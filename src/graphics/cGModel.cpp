@@ -234,6 +234,26 @@ void cGModel::draw(const float color[4]) {
     if (m_animation && g_animationOps.afterDraw) g_animationOps.afterDraw(m_animation);
 }
 
+void cGModel::drawBound(const cColor& color, u32 triangleCount) {
+    cDirectGraphics* device = cDirectGraphics::device();
+    if (!m_node || !device || triangleCount == 0) return;
+    const cGMaterial* material = m_materials.empty() ? nullptr : &m_materials[0];
+    cEffectSet* effects = m_effectResource && g_effectOps.effectSet ? g_effectOps.effectSet(m_effectResource) : nullptr;
+    cDirectGraphicsShader* shader = effects && g_effectOps.currentShader ? g_effectOps.currentShader(effects) : nullptr;
+    if (shader) {
+        if (g_effectOps.setColor) g_effectOps.setColor(shader, &color.r);
+        if (g_effectOps.begin) g_effectOps.begin(shader);
+        if (material) material->bindStages(shader);
+        cDirectGraphicsShader::drawIndexedPrimitive(gfx::kTriangleList, 0, 0, triangleCount);
+        if (g_effectOps.end) g_effectOps.end(shader);
+        return;
+    }
+    if (material) material->bind();
+    cDirectGraphics::drawIndexedTFactor(0, 0, triangleCount, color);
+    if (material)
+        for (u32 stage = 0; stage < material->stageCount(); ++stage) cDirectGraphicsTexture::unbind(stage);
+}
+
 // ---- Vertex element offsets ---------------------------------------------------------------------------
 
 u32 vertexElementOffset(const sVertexElement* elements, u32 count, u8 usage, u16 usageIndex) {

@@ -84,6 +84,11 @@ public:
     // The caller has set the world matrix, the blend states and the texture filter.
     void draw(const float color[4]);
     void draw(const cColor& color) { draw(&color.r); }
+    // Draws triangleCount triangles of the vertex and index buffers the caller has bound (both from
+    // their starts) with this model's first material, or through the current technique of its
+    // effect when it has one, in the colour; for objects that build their own geometry over the
+    // model's look. The caller has set the world matrix; nothing without a node.
+    void drawBound(const cColor& color, u32 triangleCount);
 
     // Replaces the model by a mesh given in memory, for picking only (it draws nothing): vertices of
     // `stride` bytes each, a position of three floats first in each, and 16-bit indices.

@@ -102,11 +102,10 @@ void cScrollButton::setVertical(bool vertical) {
 void cScrollButton::render() {
     cDirectGraphics* device = cDirectGraphics::device();
     cGModel* model = renderComponent() ? renderComponent()->model() : nullptr;
-    cDirectGraphicsTexture* tex = firstTexture(model);
-    if (!device || !tex || m_vertices.count() == 0) return;
+    if (!device || !model || !model->node() || m_vertices.count() == 0) return;
     scene_services::setWorldMatrix(transform().world());
     device->screenQuad().indices().bind();
     m_vertices.bind();
-    tex->bind(0);
-    cDirectGraphics::drawIndexedTFactor(0, m_vertices.count(), 6, transform().worldColor());
+    // The model's material (all its stages, with its texture offset) or its effect's technique.
+    model->drawBound(transform().worldColor(), 6);
 }

@@ -22,6 +22,8 @@
 #include "minigames/cMinigame.h"
 #include "scene/cCameraObject.h"
 #include "scene/cCursor.h"
+#include "scene/cMoviePlayer.h"
+#include "scene/cMovieRenderNode.h"
 #include "scene/cSceneLoaderBase.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
@@ -233,6 +235,34 @@ TEST_F(GameTest, AMovieShowsUntilItsAnimationEndsAndASecondRequestIsIgnored) {
     game.update(0.0f);                      // and the watch notices it at the top of the frame
     EXPECT_NE(window->state(), cSceneWindow::kShown);
     EXPECT_TRUE(cCursor::instance()->isVisible());
+}
+
+TEST_F(GameTest, AFormLeavesAMoviePlayersSkipControlToThePlayer) {
+    // "-form" gives the form's buttons its own click handler; the skip control of a movie player in
+    // it still skips, while the form's other buttons are the form's.
+    windowtest::SceneDescriptions scenes;
+    registerMovieSupport();
+    scenes.add("movie_form", R"(<s>
+        <movie_player name="movie"><button name="skip" marker="skip"/><button name="other"/></movie_player></s>)");
+    write("game_pack/scripts/main.lua", "function on_form_click(form, control) log(\"form click: \" .. control .. \"\\n\") end\n");
+    scenetest::LogCapture log;
+    {
+        cGame game;
+        ASSERT_TRUE(game.start({"-form", "movie_form"}));
+        cGameObject* form = cGameScene::instance()->root().findChild(NameId("movie_form"));
+        ASSERT_NE(form, nullptr);
+        auto* player = dynamic_cast<cMoviePlayer*>(form->findChild(NameId("movie")));
+        ASSERT_NE(player, nullptr);
+        for (int i = 0; i < 16; ++i) player->update(0.2f);
+        ASSERT_TRUE(player->skipShown());
+        player->findChild(NameId("other"))->fireEvent(NameId("on_click"));
+        EXPECT_TRUE(log.contains("form click: other"));
+        player->findByMarker(NameId("skip"))->fireEvent(NameId("on_click"));
+        EXPECT_TRUE(player->stoppedEarly()) << "the skip control skipped";
+        EXPECT_FALSE(log.contains("form click: skip"));
+        game.shutdown();
+        delete form;
+    }
 }
 
 TEST_F(GameTest, CheatKeysWorkOnlyInCheatModeAndSaveOncePerPress) {

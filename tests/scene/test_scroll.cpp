@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/cResourceManager.h"
+#include "graphics/cEffectResource.h"
 #include "graphics/cGModel.h"
+#include "scene/cMaterialComponent.h"
+#include "support/GlTestKit.h"
+#include "support/ModelTestKit.h"
+#include "support/ResourceTestKit.h"
 #include "support/SceneTestKit.h"
 #include "scene/cGameScene.h"
 #include "scene/cScrollBar.h"
@@ -355,4 +361,67 @@ TEST(ScrollButton, ThreePartsStretchAlongTheAxis) {
     EXPECT_FLOAT_EQ(button->length(), 30.0f);
     EXPECT_NEAR(button->totalLength(), 50.0f, 1e-4f);
     delete button;
+}
+
+TEST(ScrollButton, ItDrawsThroughItsModelsMaterialOrItsEffect) {
+    VELMOR_NEED_GL();
+    // An 8 x 2 texture, red on the left half and green on the right; every part takes the left half.
+    std::vector<u32> texels(16, 0xFFFF0000u);
+    for (size_t i : {4u, 5u, 6u, 7u, 12u, 13u, 14u, 15u}) texels[i] = 0xFF00FF00u;
+    modeltest::cPixelTextureResource texture("scroll_halves", 8, 2, texels);
+    modeltest::cSceneWriter writer;
+    writer.addQuads("knob", 0, 0, 20, 10, 1, {modeltest::MaterialSpec{0, 2, {"scroll_halves"}}});
+    const auto scene = modeltest::sceneResource("scroll_draw", writer);
+    cResourceManager* manager = cResourceManager::instance();
+    registerShaderPlaceholderTypes(*manager);
+    registerEffectType(*manager);
+    registerShaderType();
+    graphics->enableShaders(0x0300, 0x0300);
+    ASSERT_TRUE(cDirectGraphics::shadersEnabled());
+    ContentFolder effects("scene/scroll_button_fx");
+    effects.write("scroll_swap.glsl", gltest::kSwapEffect);
+    effects.write("fx.resource", "<effects><resource name=\"scroll_swap_fx\" type=\"geffect\">"
+                                 "<t tech=\"default\" shader=\"scroll_swap\"/></resource></effects>\n");
+    ASSERT_TRUE(manager->addContainer(effects.path()));
+
+    struct Case {
+        const char* name;
+        const char* shader;  // null: none
+        float uOffset;       // the material's texture offset
+        u32 expected;
+    };
+    const Case cases[] = {
+        {"the material's texture", nullptr, 0.0f, 0xFFFF0000u},
+        {"the material's texture offset", nullptr, 0.5f, 0xFF00FF00u},
+        {"the effect, with the colour (1, 0.5, 0.25)", "scroll_swap_fx", 0.0f, 0xFF4080FFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* button = new cScrollButton(NameId("knob"), &cGameScene::instance()->root());
+        button->properties().find("model")->setString("scroll_draw.knob");
+        for (const char* part : {"part1", "part2", "part3"}) button->properties().find(part)->setString("0 0 4 2");
+        if (c.shader) {
+            button->properties().find("shader")->setString(c.shader);
+            button->transform().setLocalColor(cColor(1.0f, 0.5f, 0.25f, 1.0f));
+        }
+        if (c.uOffset != 0.0f) button->material()->setTextureOffset(c.uOffset, 0.0f);
+        button->setLength(60.0f);  // 100 wide from x = 300, 10 high round y = 300
+        button->transform().setLocalMatrix(matrixTranslation(300.0f, 300.0f, 0.0f));
+        cGameScene::instance()->update(0.0f);
+
+        gltest::startFrame(graphics);
+        cDirectGraphics::clear(0xFF000000u, false);
+        graphics->setLighting(false);
+        graphics->setZEnable(false);
+        button->render();
+        for (int x : {310, 350, 390}) {
+            const u32 got = gltest::pixel(x, 768 - 300);
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(gltest::channel(got, shift), gltest::channel(c.expected, shift), 3)
+                    << "at x " << x << std::hex << ": 0x" << got;
+        }
+        graphics->endFrame();
+        delete button;
+    }
+    manager->removeContainer(effects.path());
 }
