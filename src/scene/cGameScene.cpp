@@ -225,6 +225,8 @@ void cGameScene::drawEntry(const RenderContext* ctx, cGameObject* object) {
 // ---- Attach queue --------------------------------------------------------------------------------
 
 void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, const cSharedPtr<cDelegateBase>& onDone) {
+    // The copy is made under the lock, as every copy of a delegate that several threads queue.
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     queueAttach(obj, parent, cSharedPtr<cDelegateBase>(onDone));
 }
 

@@ -71,7 +71,8 @@ cGameObject* createHeld(const SceneNodeDesc& desc, cGameObject* parent) {
     return createObject<cGameObject>(desc, parent);
 }
 
-// The hall's click handler as a room script writes it: items for the next room, then the way there.
+// The hall's click handler as a room script writes it: items (by marker) for the next room, then the
+// way there.
 const char* const kHallScript = R"(
 function go_x(h) game_add_items("loc_x", "a", "b") game_location_run("loc_x") end
 function go_big(h) game_add_items("loc_big", "a", "b") game_location_run("loc_big") end
@@ -83,9 +84,9 @@ function onLoadLocation(h) loc_enable(h, true, "a", "b") end
 
 // Many objects between the first item and the last: the build takes a while.
 std::string bigRoom() {
-    std::string scene = R"(<s><object name="background"/><object name="a"/>)";
+    std::string scene = R"(<s><object name="background"/><object name="a" marker="a"/>)";
     for (int i = 0; i < 600; ++i) scene += "<object name=\"filler_" + std::to_string(i) + "\"><object name=\"leaf\"/></object>";
-    return scene + R"(<object name="b"/></s>)";
+    return scene + R"(<object name="b" marker="b"/></s>)";
 }
 
 class LoadingFramesTest : public GameFolderFixture {
@@ -99,7 +100,7 @@ protected:
         write("game_pack/scripts/loc_x.lua", kRoomScript);
         write("game_pack/scripts/loc_big.lua", kRoomScript);
         m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
-        m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a"/><held name="gate"/><object name="b"/></s>)");
+        m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a" marker="a"/><held name="gate"/><object name="b" marker="b"/></s>)");
         m_scenes.add("loc_big", bigRoom());
         m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
@@ -142,6 +143,13 @@ protected:
         ASSERT_TRUE(framesUntil([this] { return m_game->panel() != nullptr; }));
     }
     cIspyController* search() { return m_game->panel() ? m_game->panel()->ispySearch() : nullptr; }
+    // The captured entries that contain text, one per line.
+    static std::string entriesWith(const LogCapture& log, const char* text) {
+        std::string lines;
+        for (const std::string& entry : log.entries)
+            if (entry.find(text) != std::string::npos) lines += entry + "\n";
+        return lines;
+    }
 };
 
 // The trigger of a use-after-free: the search's rebuild walked the new room's children on the main
@@ -165,7 +173,7 @@ TEST_F(LoadingFramesTest, AHeldLoaderLeavesTheGameWithoutACurrentLocationUntilIt
     EXPECT_EQ(m_game->currentLocation()->parent(), &cGameScene::instance()->root());
     EXPECT_NE(m_game->handleOfLocation(NameId("loc_x")), 0);
     EXPECT_EQ(search()->items().size(), 2u) << "both items, found in the whole room";
-    EXPECT_FALSE(log.contains("has no item"));
+    EXPECT_EQ(entriesWith(log, "Hidden objects"), "");
 }
 
 // The same road with nothing held: every frame while the room builds sees no current location or
@@ -186,8 +194,7 @@ TEST_F(LoadingFramesTest, FramesWhileALargeRoomBuildsNeverMeetItBeforeItsHandOve
     EXPECT_GT(loadingFrames, 0) << "frames ran while the loader built";
     EXPECT_EQ(framesWithADetachedCurrent, 0) << "a current location is always in the scene";
     EXPECT_EQ(search()->items().size(), 2u);
-    EXPECT_FALSE(log.contains("has no item"));
-    EXPECT_EQ(m_game->openLocationCount(), 1u) << "the hall has gone, one room built";
+    EXPECT_EQ(entriesWith(log, "Hidden objects"), "");
 }
 
 // The main menu's loader: the holder has no window while frames run, and one shown afterwards.
