@@ -16,6 +16,7 @@ exit_causes=(
   'ERROR: LeakSanitizer: detected memory leaks|the exit leak check found leaks (the report above names the allocations)'
   'ERROR: AddressSanitizer|an AddressSanitizer error in static destruction or another thread'
   'runtime error:|undefined behaviour after the test body'
+  'WARNING: ThreadSanitizer|a race found by ThreadSanitizer: reported (above) when it happened, it fails the program at exit'
   'segmentation fault|SEGFAULT|Child aborted|a crash in static destruction or another thread'
 )
 

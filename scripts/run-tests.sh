@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the layering check; one clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
-# unit tests; last the normal build with all tests. It closes with the time of each stage and then
+# unit tests; one clang build with ThreadSanitizer, which runs the unit tests that start threads;
+# last the normal build with all tests. It closes with the time of each stage and then
 # the normal build's CTest summary, which CI reads as the last lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,6 +52,24 @@ sanitizer_unit_tests() {
   bash "$root/scripts/explain-test-failures.sh" "$root/build-san"
   return "$status"
 }
+# The thread-sanitizer build: clang, the libraries lightly optimised, and only the test programs of
+# the tests that start threads (the list in tests/CMakeLists.txt), unoptimised.
+tsan_build() {
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+    -DVELMOR_TSAN=ON -DVELMOR_TESTS=ON -DVELMOR_E2E=OFF -DVELMOR_BENCH=OFF -DVELMOR_WERROR=ON \
+    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
+    cmake --build "$root/build-tsan" -j "$jobs" --target velmor_thread_tests
+}
+# A race fails its test program at exit (status 66) after the report; the suppressions name only
+# races inside system libraries.
+tsan_options="suppressions=$root/scripts/tsan-suppressions.txt:second_deadlock_stack=1"
+thread_tests() {
+  local status=0
+  (cd "$root/build-tsan" && TSAN_OPTIONS=$tsan_options ctest -L threads --output-on-failure -j "$jobs") || status=$?
+  bash "$root/scripts/explain-test-failures.sh" "$root/build-tsan"
+  return "$status"
+}
 # The normal build: the game, libraries and benchmarks as released; the test programs unoptimised
 # (at -O2, g++ 12 reports false array bounds in std::string once the headers are precompiled).
 normal_build() {
@@ -64,6 +83,8 @@ stage "layering of src/" bash "$root/scripts/check-layers.sh"
 stage "sanitizer build (clang, ASan + UBSan + fuzzing)" sanitizer_build
 stage "fuzz smoke runs" fuzz_smoke
 stage "unit tests under the sanitizers" sanitizer_unit_tests
+stage "thread-sanitizer build (clang, TSan)" tsan_build
+stage "unit tests under the thread sanitizer" thread_tests
 stage "normal build" normal_build
 
 # The normal build's tests; their summary is printed again after the stage times, so that it stays

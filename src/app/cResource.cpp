@@ -35,7 +35,10 @@ void cResource::release() {
 }
 
 int cResource::safeRelease() {
-    if (resourceManagerAlive()) release();
+    if (!resourceManagerAlive()) return m_refCount;
+    // The count is read under the lock too: another thread may be taking or dropping a reference.
+    std::lock_guard<std::recursive_mutex> guard(cResourceManager::instance()->lock());
+    release();
     return m_refCount;
 }
 

@@ -448,10 +448,13 @@ void cGame::updateGameLogic(float dt) {
     if (!state) return;
     if (!state->comicsPages.empty() && !m_holders[kComics].window()) m_holders[kComics].open();
     cToastWindow::updateQueue(dt);
-    if (!state->currentLocationName.empty() && !m_currentLocation) {
+    // A location built but not handed over yet (its loader has ended, the scene attaches it at
+    // the next update) is not current yet either: no second loader starts for it.
+    if (!state->currentLocationName.empty() && !m_currentLocation && !m_locationArriving) {
         // Items still flying to the strip land in it before the next location builds.
         if (cGamePanel* gamePanel = panel()) gamePanel->flushFlyingItems();
         const std::string name = state->currentLocationName;
+        m_locationArriving = true;
         new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
     }
@@ -646,6 +649,17 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
 }
 
 void cGame::onLocationLoaded(cGameObject* location) {
+    if (auto* arrived = dynamic_cast<cGameLocation*>(location); arrived && !arrived->isPublished()) {
+        m_locationArriving = false;
+        if (!m_gameInProgress) {
+            // The way back to the main menu was taken while the location was built.
+            VLOG(kLogPlain, "Game: location %s arrived after the game had left; dropped\n",
+                 arrived->name().toString().c_str());
+            arrived->setFlags(cGameObject::kDeleteMe, true, false);
+            return;
+        }
+        arrived->publish();
+    }
     if (m_fader && m_fader->isVisible() && isShowingOrShown(m_fader)) {
         // The fader's hiding step brings the location in once the screen is black no more.
         if (location) {

@@ -75,8 +75,10 @@ public:
     // The end of the logo sequence, and the way back from a game: the open location stores its
     // objects and closes, the panel closes and the main menu opens.
     void returnToMainMenu(cGameObject* sender = nullptr);
-    // The location loader's completion (and the fader's hand-over): a location loaded while the
-    // fader is up stays hidden until the fader has gone down.
+    // The location loader's completion (and the fader's hand-over): the loaded location becomes
+    // current here, on the main thread (or, when the game went back to the main menu while it was
+    // built, is let go unshown); a location loaded while the fader is up stays hidden until the
+    // fader has gone down.
     void onLocationLoaded(cGameObject* location);
     // Fires a one-shot game event: its stored "target.function" is cleared and called in the open
     // location of that name, else in the script resource of that name.
@@ -198,9 +200,11 @@ private:
     CreatorMap m_minigameCreators;
     CreatorMap m_arcadeCreators;
     cSceneWindow* m_moviePlayer = nullptr;
-    // Both are also written by the location loader's thread, in the location's constructor.
+    // Written on the main thread; a location built by the loader is published at its hand-over.
     std::atomic<cGameLocation*> m_currentLocation{nullptr};
     std::atomic<bool> m_gameInProgress{false};
+    // A location loader was started and its location has not been handed over yet (main thread).
+    bool m_locationArriving = false;
     cFader* m_fader = nullptr;
     cDialogManager* m_dialogManager = nullptr;
     std::vector<std::string> m_ambientSounds;

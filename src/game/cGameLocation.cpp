@@ -86,7 +86,7 @@ bool blockedByPanelWindow() {
 
 bool (*cGameLocation::hasMouseCursor)() = &platformHasMouseCursor;
 
-cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
+cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish publish)
     : cSceneWindow(name, parent), m_parentLocation(parent) {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
@@ -98,11 +98,14 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     m_stepSound.acquire(NameId("step"));
     setSort(parent ? parent->sortKey() + 1 : 0, false);
     cGame* game = cGame::instance();
-    if (game) m_handle = game->enterLocation(this);
-    if (!parent && game) {
+    // Built on a loader thread, the location stays unknown to the game until its hand-over.
+    const bool publishNow = parent || publish == Publish::kNow;
+    if (game && publishNow) m_handle = game->enterLocation(this);
+    if (!parent && game && publishNow) {
         game->setCurrentLocation(this);
         game->setGameInProgress(false);
     }
+    m_published = publishNow;
     m_built = initFromSceneDescription(*this, name);
     if (!m_built) {
         // The game goes on: the name is dropped so that it is not tried again, and run() takes the
@@ -172,7 +175,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     deleteAfterHide = true;
     m_credits.acquire(NameId("credits"));
     if (!parent) {
-        if (game) game->setGameInProgress(true);
+        if (game && publishNow) game->setGameInProgress(true);
     } else {
         const cGameObject* defaults = findByMarker(std::string("defaults"));
         const std::string sound = defaults && hasProperty(defaults, "open_sound") ? propertyText(defaults, "open_sound")
@@ -182,7 +185,8 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent)
     if (m_backButton && m_savedState) m_backButton->setEnabled(!m_savedState->exitLock);
     m_exitHover = false;
     if (!hasMouseCursor()) new cExitsShow(NameId("exits_show"), m_contentRoot);
-    const cGameLocation* current = game ? game->currentLocation() : nullptr;
+    // A main location is current itself (or becomes so at its hand-over): it starts unfrozen.
+    const cGameLocation* current = game && parent ? game->currentLocation() : nullptr;
     m_frozen = current && current != this ? current->isFrozen() : false;
     if (m_freezeScene) m_freezeScene->setVisible(m_frozen);
 }
@@ -216,6 +220,16 @@ cGameLocation::~cGameLocation() {
     m_credits.release();
     m_stepSound.release();
     m_script.release();
+}
+
+void cGameLocation::publish() {
+    if (m_published) return;
+    m_published = true;
+    cGame* game = cGame::instance();
+    if (!game) return;
+    m_handle = game->enterLocation(this);
+    game->setCurrentLocation(this);
+    game->setGameInProgress(true);
 }
 
 void cGameLocation::finishLoading() {

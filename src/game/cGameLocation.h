@@ -22,13 +22,19 @@ public:
     static constexpr float kAmbientInterval = 10.0f;
     static constexpr float kFirstSparkle = 1.0f;
 
+    // When a location built without a parent enters the game's open locations and becomes the
+    // game's current one: at once, or at its hand-over to the main thread (publish) when a loader
+    // thread builds it, so that the main thread never meets a location whose tree is still growing.
+    enum class Publish { kNow, kAtHandOver };
+
     // Builds the location: a main location (no parent) on a loader thread, a close-up on the main
-    // thread. Holds the game-state lock throughout; a main location becomes the game's current one.
+    // thread. Holds the game-state lock throughout; a main location becomes the game's current one
+    // (see Publish; a close-up always enters the open locations at once).
     // A main location's "onLoadLocation" is left for the hand-over on the main thread (finishLoading),
     // so every binding it calls runs where the scene, the panel and the sounds live; a close-up runs
     // it here. Without a scene description of that name the location stays empty and the error is
     // logged; its run then sends the player back to the main menu.
-    cGameLocation(const NameId& name, cGameLocation* parent);
+    cGameLocation(const NameId& name, cGameLocation* parent, Publish publish = Publish::kNow);
     // Leaves the game's open locations and, when current, the game's current location.
     ~cGameLocation() override;
 
@@ -36,6 +42,11 @@ public:
     // the object states are stored. Nothing when it ran already or is not needed. run() calls it.
     void finishLoading();
     bool loadPending() const { return m_loadPending; }
+    // The hand-over of a location built with Publish::kAtHandOver, on the main thread: it enters
+    // the game's open locations under its handle, becomes the current location and the game is in
+    // progress. Nothing when it is published already.
+    void publish();
+    bool isPublished() const { return m_published; }
 
     // The show slot: starts the location (unless the fader is up: it then only asks it to close).
     void show() override { run(); }
@@ -207,6 +218,7 @@ private:
     bool m_exitHover = false;
     bool m_built = false;
     bool m_loadPending = false;
+    bool m_published = false;
     cGameObject* m_lastSparkle = nullptr;
     std::string m_cursorName;
 };

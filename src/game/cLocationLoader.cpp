@@ -2,6 +2,7 @@
 #include "game/cLocationLoader.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/cGameLocation.h"
 #include "scene/cGameScene.h"
@@ -37,12 +38,13 @@ cSharedPtr<cDelegateBase> cLoaderHandOver::make(const cSharedPtr<cDelegateBase>&
 
 cLocationLoader::cLocationLoader(const NameId& name, cGameObject* parent,
                                  const cSharedPtr<cDelegateBase>& completion, bool showLoading)
-    : cSceneLoaderBase(showLoading), m_name(name), m_parent(parent), m_completion(completion) {
+    : cSceneLoaderBase(showLoading), m_name(name), m_parent(parent), m_handOver(cLoaderHandOver::make(completion)) {
     start();
 }
 
 bool cLocationLoader::step() {
-    auto* location = new cGameLocation(m_name, nullptr);
-    cGameScene::instance()->queueAttach(location, m_parent, cLoaderHandOver::make(m_completion));
+    // The game meets the location only at the hand-over, once its tree is complete.
+    auto* location = new cGameLocation(m_name, nullptr, cGameLocation::Publish::kAtHandOver);
+    cGameScene::instance()->queueAttach(location, m_parent, std::move(m_handOver));
     return false;
 }

@@ -19,12 +19,15 @@ public:
 private:
     NameId m_name;
     cGameObject* m_parent;
-    cSharedPtr<cDelegateBase> m_completion;
+    // The hand-over, made on the main thread with its copy of the completion; the step gives this
+    // one reference to the scene's queue, so that no count is touched on the worker thread.
+    cSharedPtr<cDelegateBase> m_handOver;
 };
 
 // What the scene calls once a built window is in the tree: the completion, then the window's show
 // unless the completion has let the window go. The task frees itself when its thread ends, so the
-// hand-over outlives it.
+// hand-over outlives it. Counts of shared pointers are not atomic: a task makes its hand-over on the
+// main thread and passes it to the scene's queue by move.
 class cLoaderHandOver {
 public:
     explicit cLoaderHandOver(const cSharedPtr<cDelegateBase>& completion) : m_completion(completion) {}

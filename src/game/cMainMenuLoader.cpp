@@ -1,6 +1,8 @@
 // cMainMenuLoader: building the main menu on the worker thread and handing it to the main thread.
 #include "game/cMainMenuLoader.h"
 
+#include <utility>
+
 #include "game/cLocationLoader.h"
 #include "game/cWindowHolder.h"
 #include "scene/cGameScene.h"
@@ -8,13 +10,13 @@
 
 cMainMenuLoader::cMainMenuLoader(const NameId& name, cGameObject* parent, const cSharedPtr<cDelegateBase>& completion,
                                  bool showLoading)
-    : cSceneLoaderBase(showLoading), m_name(name), m_parent(parent), m_completion(completion) {
+    : cSceneLoaderBase(showLoading), m_name(name), m_parent(parent), m_handOver(cLoaderHandOver::make(completion)) {
     start();
 }
 
 bool cMainMenuLoader::step() {
     auto* menu = new cMainMenu(m_name, nullptr);
-    cGameScene::instance()->queueAttach(menu, m_parent, cLoaderHandOver::make(m_completion));
+    cGameScene::instance()->queueAttach(menu, m_parent, std::move(m_handOver));
     return false;
 }
 

@@ -23,5 +23,7 @@ public:
 private:
     NameId m_name;
     cGameObject* m_parent;
-    cSharedPtr<cDelegateBase> m_completion;
+    // The hand-over, made on the main thread with its copy of the completion; the step gives this
+    // one reference to the scene's queue, so that no count is touched on the worker thread.
+    cSharedPtr<cDelegateBase> m_handOver;
 };

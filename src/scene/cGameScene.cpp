@@ -112,7 +112,8 @@ cGameScene::~cGameScene() {
 bool cGameScene::dispatchInput() { return m_root.dispatchInput(m_modal.empty()); }
 
 void cGameScene::update(float dt) {
-    if (!m_attachQueue.empty()) drainAttachQueue();
+    // Loader threads fill the queue: it is looked at under its lock only.
+    drainAttachQueue();
     m_root.update(dt);
     // Index walk: a refresh never changes the root's child list, but stay safe if it does.
     const auto& children = m_root.children();
@@ -121,6 +122,7 @@ void cGameScene::update(float dt) {
 
 void cGameScene::drainAttachQueue() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_attachQueue.empty()) return;
     // A handler may queue more (taken at the next update), or delete the object or the parent of a
     // later entry (forgetObject marks it here).
     std::vector<AttachEntry> previous;
@@ -227,6 +229,12 @@ void cGameScene::drawEntry(const RenderContext* ctx, cGameObject* object) {
 // ---- Attach queue --------------------------------------------------------------------------------
 
 void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, const cSharedPtr<cDelegateBase>& onDone) {
+    // The copy is made under the lock, as every copy of a delegate that several threads queue.
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    queueAttach(obj, parent, cSharedPtr<cDelegateBase>(onDone));
+}
+
+void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, cSharedPtr<cDelegateBase>&& onDone) {
     if (!obj) return;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -79,6 +79,9 @@ public:
     // Queues obj to be put under parent at the next update, then onDone (when it holds a delegate)
     // is called with obj. Once the scene's destruction has begun obj is deleted at once instead.
     void queueAttach(cGameObject* obj, cGameObject* parent, const cSharedPtr<cDelegateBase>& onDone);
+    // The same, handing the caller's reference to the queue: a loader thread passes on a delegate
+    // made on the main thread without touching its count, which is not atomic.
+    void queueAttach(cGameObject* obj, cGameObject* parent, cSharedPtr<cDelegateBase>&& onDone);
     // The object leaves the tree and is deleted at the next update.
     void queueDelete(cGameObject* obj);
     // Called by every object as it is deleted: its own entries are forgotten (nothing is moved,

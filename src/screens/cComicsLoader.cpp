@@ -2,6 +2,8 @@
 // the scene; the hand-over on the main thread calls the completion and shows the window.
 #include "screens/cComicsLoader.h"
 
+#include <utility>
+
 #include "game/cLocationLoader.h"
 #include "game/cWindowHolder.h"
 #include "scene/cGameScene.h"
@@ -9,13 +11,13 @@
 
 cComicsLoader::cComicsLoader(const NameId& scene, cGameObject* parent, const cSharedPtr<cDelegateBase>& completion,
                              bool showLoading)
-    : cSceneLoaderBase(showLoading), m_scene(scene), m_parent(parent), m_completion(completion) {
+    : cSceneLoaderBase(showLoading), m_scene(scene), m_parent(parent), m_handOver(cLoaderHandOver::make(completion)) {
     start();
 }
 
 bool cComicsLoader::step() {
     auto* window = new cComicsWindow(m_scene, nullptr);
-    cGameScene::instance()->queueAttach(window, m_parent, cLoaderHandOver::make(m_completion));
+    cGameScene::instance()->queueAttach(window, m_parent, std::move(m_handOver));
     return false;
 }
 
@@ -27,12 +29,12 @@ void cComicsLoader::startForHolder(cWindowHolder& holder) {
 
 cComicsPageLoader::cComicsPageLoader(const NameId& scene, cGameObject* parent,
                                      const cSharedPtr<cDelegateBase>& completion, bool showLoading)
-    : cSceneLoaderBase(showLoading), m_scene(scene), m_parent(parent), m_completion(completion) {
+    : cSceneLoaderBase(showLoading), m_scene(scene), m_parent(parent), m_handOver(cLoaderHandOver::make(completion)) {
     start();
 }
 
 bool cComicsPageLoader::step() {
     auto* page = new cComicsPage(m_scene, nullptr);
-    cGameScene::instance()->queueAttach(page, m_parent, cLoaderHandOver::make(m_completion));
+    cGameScene::instance()->queueAttach(page, m_parent, std::move(m_handOver));
     return false;
 }

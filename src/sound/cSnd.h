@@ -3,6 +3,7 @@
 #pragma once
 
 #include <list>
+#include <atomic>
 #include <vector>
 
 #include "core/Types.h"
@@ -188,7 +189,8 @@ private:
     cSndChannel m_sound{false, this};
     cSndChannel m_music{true, this};
     cSndChannel m_speech{false, this};
-    bool m_enabled = false;
+    // Read by the streaming thread before it takes the device lock.
+    std::atomic<bool> m_enabled{false};
     cWin32Data* m_window;
     cSharedPtr<cDelegate> m_activationListener;
 };

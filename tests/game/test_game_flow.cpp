@@ -45,6 +45,8 @@ TEST_P(GameFlowArrival, LeavingForTheMainMenuFromTheArrivalLeavesTheLocationUnsh
     state->currentLocationName = "loc_room";
     state->gameEvents["on_location_loaded"] = "events.arrived";
     state->gameEvents["on_main_menu"] = "events.menu";
+    // The game is in progress whenever a location loads (the frame starts the loader only then).
+    m_game->setGameInProgress(true);
     if (faderUp) m_game->beginGame();
     ASSERT_EQ(m_game->fader()->isVisible(), faderUp);
 

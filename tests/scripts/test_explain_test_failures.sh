@@ -30,8 +30,10 @@ section() {
   section 6 Suite.PassedNow Passed '[  PASSED  ] 1 test.'
   section 7 Suite.BodyFailsLong Failed '[ RUN      ] Suite.BodyFailsLong' '[  FAILED  ] 1 test.'
   section 8 Suite.Crash Failed '[  PASSED  ] 1 test.' 'Segmentation fault'
+  section 9 Suite.Race Failed '==================' 'WARNING: ThreadSanitizer: data race (pid=1)' \
+    '[  PASSED  ] 1 test.' 'ThreadSanitizer: reported 1 warnings'
 } >"$log"
-printf '1:Suite.BodyFails\n2:Suite.TracerCrash\n3:Suite.Leaks\n4:Suite.ExitCode\n6:Suite.PassedNow\n8:Suite.Crash\n' >"$failed"
+printf '1:Suite.BodyFails\n2:Suite.TracerCrash\n3:Suite.Leaks\n4:Suite.ExitCode\n6:Suite.PassedNow\n8:Suite.Crash\n9:Suite.Race\n' >"$failed"
 
 output=$(bash "$explain" "$scratch")
 failures=0
@@ -44,6 +46,7 @@ expectations=(
   'Suite.PassedNow|-'
   'Suite.BodyFailsLong|-'
   'Suite.Crash|AT PROCESS EXIT, after every assertion passed: a crash in static destruction'
+  'Suite.Race|AT PROCESS EXIT, after every assertion passed: a race found by ThreadSanitizer'
 )
 for entry in "${expectations[@]}"; do
   IFS='|' read -r name expected <<<"$entry"

@@ -1,0 +1,235 @@
+// Game frames that run while a loader thread builds a window: a location (held midway through its
+// tree, and let run freely), the main menu and a comics page. Until its hand-over a window being built
+// belongs to its loader alone: the game has no current location, the holders have no window, and
+// the panel's hidden-object search does not look into the half-built tree.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/cScriptResource.h"
+#include "app/cScriptState.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "game/cGamePanel.h"
+#include "game/cGameState.h"
+#include "game/cIspyController.h"
+#include "game/cWindowHolder.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
+#include "screens/cComicsWindow.h"
+#include "support/GameTestKit.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// The object type "held": the thread that builds one stops there until the test lets it pass, so
+// that frames run while a loader is midway through its tree. Each arrival waits for its own release.
+class LoaderGate {
+public:
+    static LoaderGate& instance() {
+        static LoaderGate gate;
+        return gate;
+    }
+    void reset() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_arrivals = 0;
+        m_releases = 0;
+    }
+    // On the building thread. A test that never releases does not hang its loader for ever.
+    void pass() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const int arrival = ++m_arrivals;
+        m_cv.wait_for(lock, std::chrono::seconds(60), [&] { return m_releases >= arrival; });
+    }
+    int arrivals() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_arrivals;
+    }
+    void release(int count = 1) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_releases += count;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_arrivals = 0;
+    int m_releases = 0;
+};
+
+cGameObject* createHeld(const SceneNodeDesc& desc, cGameObject* parent) {
+    LoaderGate::instance().pass();
+    return createObject<cGameObject>(desc, parent);
+}
+
+// The hall's click handler as a room script writes it: items (by marker) for the next room, then the
+// way there.
+const char* const kHallScript = R"(
+function go_x(h) game_add_items("loc_x", "a", "b") game_location_run("loc_x") end
+function go_big(h) game_add_items("loc_big", "a", "b") game_location_run("loc_big") end
+)";
+
+const char* const kRoomScript = R"(
+function onLoadLocation(h) loc_enable(h, true, "a", "b") end
+)";
+
+// Many objects between the first item and the last: the build takes a while.
+std::string bigRoom() {
+    std::string scene = R"(<s><object name="background"/><object name="a" marker="a"/>)";
+    for (int i = 0; i < 600; ++i) scene += "<object name=\"filler_" + std::to_string(i) + "\"><object name=\"leaf\"/></object>";
+    return scene + R"(<object name="b" marker="b"/></s>)";
+}
+
+class LoadingFramesTest : public GameFolderFixture {
+protected:
+    void SetUp() override {
+        GameFolderFixture::SetUp();
+        LoaderGate::instance().reset();
+        cGameScene::instance()->registerCreator(NameId("held"), &createHeld);
+        write("game_pack/scripts/main.lua", "\n");
+        write("game_pack/scripts/loc_hall.lua", kHallScript);
+        write("game_pack/scripts/loc_x.lua", kRoomScript);
+        write("game_pack/scripts/loc_big.lua", kRoomScript);
+        m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
+        m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a" marker="a"/><held name="gate"/><object name="b" marker="b"/></s>)");
+        m_scenes.add("loc_big", bigRoom());
+        m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
+        m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
+        ASSERT_NO_FATAL_FAILURE(startGame());
+    }
+    void TearDown() override {
+        // A test that stopped early lets its loader finish before the game goes.
+        LoaderGate::instance().release(1000);
+        cSceneLoaderBase::waitForAll(60000);
+        GameFolderFixture::TearDown();
+    }
+
+    void frame() { m_game->update(0.05f); }
+    // Frames, each checked by `check`, until `done` holds; false when it does not within a generous
+    // deadline (a loader thread on a busy machine).
+    template <class Done, class Check>
+    bool framesUntil(Done done, Check check) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            frame();
+            check();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    template <class Done>
+    bool framesUntil(Done done) {
+        return framesUntil(done, [] {});
+    }
+    bool currentIsShown(const char* name) {
+        const cGameLocation* location = m_game->currentLocation();
+        return location && location->name() == NameId(name) && location->state() == cSceneWindow::kShown;
+    }
+    // The game in the hall, loaded and handed over as every location is; the panel is up.
+    void enterHall() {
+        m_game->setGameInProgress(true);
+        state->currentLocationName = "loc_hall";
+        ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_hall"); }));
+        ASSERT_TRUE(framesUntil([this] { return m_game->panel() != nullptr; }));
+    }
+    cIspyController* search() { return m_game->panel() ? m_game->panel()->ispySearch() : nullptr; }
+    // The captured entries that contain text, one per line.
+    static std::string entriesWith(const LogCapture& log, const char* text) {
+        std::string lines;
+        for (const std::string& entry : log.entries)
+            if (entry.find(text) != std::string::npos) lines += entry + "\n";
+        return lines;
+    }
+};
+
+// The trigger of a use-after-free: the search's rebuild walked the new room's children on the main
+// thread while the loader was still appending them, because the room was the game's current
+// location from the start of its construction.
+TEST_F(LoadingFramesTest, AHeldLoaderLeavesTheGameWithoutACurrentLocationUntilItsHandOver) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    LogCapture log;
+    m_game->currentLocation()->callScript("go_x");
+    ASSERT_TRUE(framesUntil([] { return LoaderGate::instance().arrivals() == 1; }));
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        EXPECT_EQ(m_game->currentLocation(), nullptr) << "frame " << i << " while the room is half built";
+        EXPECT_EQ(m_game->handleOfLocation(NameId("loc_x")), 0) << "nor is it an open location yet";
+    }
+    ASSERT_NE(search(), nullptr);
+    EXPECT_TRUE(search()->items().empty()) << "the search waits for the room";
+    LoaderGate::instance().release();
+    ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_x"); }));
+    frame();
+    EXPECT_EQ(m_game->currentLocation()->parent(), &cGameScene::instance()->root());
+    EXPECT_NE(m_game->handleOfLocation(NameId("loc_x")), 0);
+    EXPECT_EQ(search()->items().size(), 2u) << "both items, found in the whole room";
+    EXPECT_EQ(entriesWith(log, "Hidden objects"), "");
+}
+
+// The same road with nothing held: every frame while the room builds sees no current location or
+// one that is in the scene tree, and the search ends up with both items.
+TEST_F(LoadingFramesTest, FramesWhileALargeRoomBuildsNeverMeetItBeforeItsHandOver) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    LogCapture log;
+    m_game->currentLocation()->callScript("go_big");
+    int loadingFrames = 0;
+    int framesWithADetachedCurrent = 0;
+    ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_big"); },
+                            [this, &loadingFrames, &framesWithADetachedCurrent] {
+                                if (cSceneLoaderBase::isLoading()) ++loadingFrames;
+                                const cGameLocation* current = m_game->currentLocation();
+                                if (current && !current->parent()) ++framesWithADetachedCurrent;
+                            }));
+    frame();
+    EXPECT_GT(loadingFrames, 0) << "frames ran while the loader built";
+    EXPECT_EQ(framesWithADetachedCurrent, 0) << "a current location is always in the scene";
+    EXPECT_EQ(search()->items().size(), 2u);
+    EXPECT_EQ(entriesWith(log, "Hidden objects"), "");
+}
+
+// The main menu's loader: the holder has no window while frames run, and one shown afterwards.
+TEST_F(LoadingFramesTest, TheMainMenuArrivesWhileFramesRun) {
+    m_scenes.add("main_menu", R"(<s><object name="title"/><held name="gate"/><object name="buttons"/></s>)");
+    cWindowHolder& menu = m_game->holder(cGame::kMainMenu);
+    menu.open();
+    ASSERT_TRUE(framesUntil([] { return LoaderGate::instance().arrivals() == 1; }));
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        EXPECT_EQ(menu.window(), nullptr) << "frame " << i;
+    }
+    LoaderGate::instance().release();
+    ASSERT_TRUE(framesUntil([&menu] { return menu.window() && menu.window()->isVisible(); }));
+    EXPECT_NE(menu.window()->findChild(std::string("buttons")), nullptr) << "built whole";
+}
+
+// The comics: the window (built by a loader of its own) and then its page, held midway, while
+// frames run; no click is needed for the page to come in.
+TEST_F(LoadingFramesTest, TheComicsPageArrivesWhileFramesRun) {
+    m_scenes.add("page_a", R"(<s><object name="look"/><held name="gate"/><object name="text"/></s>)");
+    m_game->setGameInProgress(true);
+    state->comicsPages = {"page_a"};
+    cWindowHolder& holder = m_game->holder(cGame::kComics);
+    ASSERT_TRUE(framesUntil([] { return LoaderGate::instance().arrivals() == 1; }));
+    auto* comics = dynamic_cast<cComicsWindow*>(holder.window());
+    ASSERT_NE(comics, nullptr) << "the window came first";
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        EXPECT_EQ(comics->page(), nullptr) << "frame " << i;
+    }
+    LoaderGate::instance().release();
+    ASSERT_TRUE(framesUntil([comics] { return comics->page() && comics->page()->isVisible(); }));
+    EXPECT_EQ(comics->page()->name(), NameId("page_a"));
+    EXPECT_NE(comics->page()->findChild(std::string("text")), nullptr) << "built whole";
+}
+
+}  // namespace
