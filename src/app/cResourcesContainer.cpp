@@ -158,7 +158,10 @@ void cResourcesContainer::addFile(const cPathParts& file) {
         if (source.isOpen()) document.load(source, file.fullPath);
     }
     const cXmlNode* node = document.root.findChild(NameId("resource"));
-    if (!node) return;
+    if (!node) {
+        VLOG(kLogError, "Descriptor %s has no \"resource\" element: nothing is made of it\n", file.fullPath.c_str());
+        return;
+    }
     const NameId name(getXmlAttribute(node, NameId("name"), ""));
     const NameId type(getXmlAttribute(node, NameId("type"), "default"));
     cResourceCreator creator = manager->findCreator(type);
@@ -168,6 +171,9 @@ void cResourcesContainer::addFile(const cPathParts& file) {
         return;
     }
     resource->configure(node);
+    if (resource->configuredEmpty())
+        VLOG(kLogError, "Descriptor %s: resource '%s' ['%s'] has nothing in it\n", file.fullPath.c_str(),
+             name.toString().c_str(), type.toString().c_str());
     m_resources.push_back(resource);
 }
 
