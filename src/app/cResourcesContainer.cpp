@@ -88,8 +88,9 @@ bool cFileDataAccessor::readAll(cMemoryStream& out) {
     out.setSize(0);
     cFileStream file(m_path, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
     if (!file.isOpen()) return false;
-    // What assign does, without its seek: a file just opened is at its start.
-    out.setSize(file.size());
+    // What assign does, without its seek (a file just opened is at its start) and without asking
+    // the size again (the open did).
+    out.setSize(file.sizeAtOpen());
     const u32 got = out.size() ? file.read(out.data(), static_cast<u32>(out.size())) : 0;
     if (got < out.size()) out.setSize(got);
     out.seek(0, cStream::kBegin);

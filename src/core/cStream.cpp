@@ -138,7 +138,8 @@ u32 cStrictMemoryStream::read(void* buffer, u32 count) {
 
 bool cFile::open(const std::string& path, u32 disposition, u32 access, u32 /*share*/) {
     close();
-    m_fd = platform::openFile(path, disposition, access);
+    m_sizeAtOpen = 0;
+    m_fd = platform::openFile(path, disposition, access, &m_sizeAtOpen);
     return m_fd >= 0;
 }
 
