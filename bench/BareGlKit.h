@@ -164,6 +164,12 @@ inline u32 nextRandom(u32& seed) { return (seed = seed * 1103515245u + 12345u) >
 
 // ---- Quads ----
 
+// The engine's half-pixel shift, as its vertex programs end (the engine puts pixel centres on whole
+// coordinates, OpenGL half a pixel further right and down), for the kWidth x kHeight window: the
+// bare programs end with it too, so that both sides cover the same pixels with the same texels.
+#define BAREGL_HALF_PIXEL_SHIFT "    gl_Position.xy += vec2(1.0 / 1024.0, -1.0 / 768.0) * gl_Position.w;\n"
+static_assert(kWidth == 1024 && kHeight == 768, "the half-pixel shift is written for this window");
+
 // Window pixels, a colour multiplied into the texture.
 inline const char* const kColouredVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
@@ -175,7 +181,7 @@ void main() {
     gl_Position = vec4(a_pos.x / 512.0 - 1.0, a_pos.y / 384.0 - 1.0, 0.0, 1.0);
     v_color = a_color;
     v_tex = a_tex;
-})";
+)" BAREGL_HALF_PIXEL_SHIFT "}";
 inline const char* const kColouredFragmentShader = R"(#version 330 core
 in vec4 v_color;
 in vec2 v_tex;
@@ -428,6 +434,15 @@ inline PixelDifference comparePixels(const std::vector<u32>& a, const std::vecto
         }
     }
     return d;
+}
+
+// Whether two sides drew the same picture; a difference beyond rounding is reported on stderr, and
+// the benchmark ends with an error, since the two sides did not do the same work.
+inline bool samePicture(const char* what, const PixelDifference& d) {
+    if (d.beyondTolerance == 0) return true;
+    std::fprintf(stderr, "error: %s: %zu pixels differ between the engine and bare GL (%zu beyond rounding)\n", what,
+                 d.differing, d.beyondTolerance);
+    return false;
 }
 
 // Pixels that are not black: how much of the frame a side covered.

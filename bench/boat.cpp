@@ -4,7 +4,7 @@
 // the input pass (SDL events, the input object, the pick ray, the boat's input), the scene update
 // (the level's hazard tests, the whirlpool's pull, the octopus chase, the checkpoint's contact test)
 // and the draw through the scene, beside the same 23 quads drawn by a bare OpenGL program (one draw
-// per quad, and all in one draw). Prints medians of ms per frame and the ratios; goal: within 2x the
+// per quad, and all in one draw). Prints medians of ms per frame and the ratios; goal: within 1.5x the
 // bare draw.
 #include <cstdio>
 #include <memory>

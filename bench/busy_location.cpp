@@ -7,7 +7,7 @@
 // update and the draw, beside the same quads (the background, the items, the strip, the live
 // particles and the flights with their trails where they are) drawn by a bare OpenGL program (one
 // draw per quad, and all in one draw per texture), in the same run. Prints medians of ms per frame
-// and the ratios; goal: within 2x the bare draw.
+// and the ratios; goal: within 1.5x the bare draw.
 #include <SDL.h>
 
 #include <cstdio>

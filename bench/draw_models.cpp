@@ -124,6 +124,7 @@ bool runCase(const baregl::Device& device, u32 size) {
         barePixels = ordered.capture();
     }
     const baregl::PixelDifference difference = baregl::comparePixels(baregl::captureEngine(*graphics, modelDraw), barePixels);
+    if (!baregl::samePicture("models", difference)) return false;
 
     // Whole frames, and the same frames without the quads (clear and present only): the difference is
     // what drawing the 500 quads costs on each side.

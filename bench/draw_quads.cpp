@@ -118,8 +118,11 @@ int main() {
         auto bareFrame = [&] { bare.frame(device.window); };
 
         const std::vector<u32> barePixels = bare.capture();
-        const size_t batchDiffers = baregl::comparePixels(baregl::captureEngine(*graphics, batchDraw), barePixels).beyondTolerance;
-        const size_t eachDiffers = baregl::comparePixels(baregl::captureEngine(*graphics, eachDraw), barePixels).beyondTolerance;
+        const baregl::PixelDifference batchDifference = baregl::comparePixels(baregl::captureEngine(*graphics, batchDraw), barePixels);
+        const baregl::PixelDifference eachDifference = baregl::comparePixels(baregl::captureEngine(*graphics, eachDraw), barePixels);
+        if (!baregl::samePicture("quads in one batch", batchDifference) || !baregl::samePicture("quads one by one", eachDifference))
+            return 1;
+        const size_t batchDiffers = batchDifference.beyondTolerance, eachDiffers = eachDifference.beyondTolerance;
 
         baregl::cFrameTrials bareMs, engineBatch, engineEach;
         for (int trial = 0; trial < kTrials; ++trial) {

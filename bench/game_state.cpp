@@ -1,8 +1,12 @@
 // Saving and loading a large game state (200 locations with full object snapshots and timers, 2,000
 // script variables) to a file flushed to disk, beside writing and reading the same bytes plainly.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,10 +115,22 @@ void BM_Save_GameState(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_GameState)->Unit(benchmark::kMillisecond);
 
+// The same bytes written with plain calls: a temporary file written, flushed to disk and renamed
+// over the slot.
+bool plainWriteFlushRename(const std::string& path, const std::vector<u8>& bytes) {
+    const std::string temporary = path + ".plain";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 void BM_Save_PlainBytes(benchmark::State& state) {
     const std::vector<u8> bytes = body();
     for (auto _ : state)
-        if (!platform::writeFileAtomically(slotPath(), bytes.data(), bytes.size())) state.SkipWithError("write");
+        if (!plainWriteFlushRename(slotPath(), bytes)) state.SkipWithError("write");
     state.SetBytesProcessed(i64(state.iterations()) * i64(bytes.size()));
 }
 BENCHMARK(BM_Save_PlainBytes)->Unit(benchmark::kMillisecond);
@@ -131,6 +147,249 @@ void BM_Load_GameState(benchmark::State& state) {
     state.SetBytesProcessed(i64(state.iterations()) * i64(bytes.size()));
 }
 BENCHMARK(BM_Load_GameState)->Unit(benchmark::kMillisecond);
+
+// The reference decoder: the slot layout read straight into plain standard containers, with no
+// check of any count, range or flag, as a one-off reader of trusted bytes would be written.
+namespace bare {
+
+struct Reader {
+    const u8* p;
+    u32 u32v() {
+        u32 v;
+        std::memcpy(&v, p, 4);
+        p += 4;
+        return v;
+    }
+    u16 u16v() {
+        u16 v;
+        std::memcpy(&v, p, 2);
+        p += 2;
+        return v;
+    }
+    float f() {
+        float v;
+        std::memcpy(&v, p, 4);
+        p += 4;
+        return v;
+    }
+    bool b() { return *p++ != 0; }
+    std::string s() {
+        const u32 n = u32v();
+        std::string v(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return v;
+    }
+    std::vector<std::string> strings() {
+        std::vector<std::string> v(u32v());
+        for (std::string& x : v) x = s();
+        return v;
+    }
+    std::vector<std::pair<std::string, std::string>> pairs() {
+        std::vector<std::pair<std::string, std::string>> v(u32v());
+        for (auto& [a, b] : v) a = s(), b = s();
+        return v;
+    }
+    std::map<std::string, std::string> pairMap() {
+        std::map<std::string, std::string> v;
+        for (u32 n = u32v(); n; --n) {
+            std::string k = s();
+            v.emplace(std::move(k), s());
+        }
+        return v;
+    }
+};
+
+struct Timer {
+    std::string name, function;
+    float duration;
+    bool enabled, loop;
+};
+struct Location {
+    std::vector<u8> snapshot;
+    std::string callbacks[13];
+    std::vector<std::string> sequence, ambient, playing;
+    float countdown, delay;
+    bool lock, timersActive;
+    float clock;
+    std::vector<Timer> timers;
+};
+struct Ispy {
+    std::vector<std::string> paths, markers, interactives, found;
+    std::string field, effect;
+    float elapsed;
+};
+struct Hint {
+    i32 id, kind, count;
+    std::string object, target;
+};
+struct Progress {
+    std::string id;
+    std::u16string text;
+    float value;
+};
+struct Body {
+    std::map<std::string, Location> locations;
+    std::vector<std::pair<std::string, std::string>> dialogQueue, spare, diaryBackgrounds, cursorReplacements;
+    std::map<std::string, Ispy> ispy;
+    bool ispyChanged, panelShown, hintButton, restart, extrasNotice, guideList, yesNo, mapVisible, mapEnabled, acquired;
+    std::vector<std::string> comics, diary, handlers, earned, unseen, popups, messages, skulls, newSkulls, places,
+        newPlaces, disabledPlaces;
+    std::map<std::string, std::string> events;
+    std::map<std::string, std::vector<std::string>> interactionRoots;
+    std::vector<std::pair<std::string, i32>> inventory;
+    std::map<std::string, std::map<std::string, std::string>> variables;
+    std::string current, previous, movie, boxTitle, boxText, mapBackground;
+    float hintClock, savedHintClock;
+    std::map<std::string, std::vector<Hint>> hints;
+    u32 diaryPage;
+    i32 bonusMax, bonusFound, difficulty, guideChapter;
+    std::map<std::string, i32> itemCounts;
+    std::map<std::string, bool> panelModes;
+    std::map<std::string, std::pair<u32, u32>> arcade;
+    std::vector<Progress> progress;
+};
+
+void read(Reader& r, Body& out) {
+    for (u32 n = r.u32v(); n; --n) {
+        Location& l = out.locations[r.s()];
+        const u32 size = r.u32v();
+        l.snapshot.assign(r.p, r.p + size);
+        r.p += size;
+        for (std::string& c : l.callbacks) c = r.s();
+        l.sequence = r.strings();
+        l.ambient = r.strings();
+        l.playing = r.strings();
+        l.countdown = r.f();
+        l.delay = r.f();
+        l.lock = r.b();
+        l.timersActive = r.b();
+        l.clock = r.f();
+        l.timers.resize(r.u32v());
+        for (Timer& t : l.timers) {
+            t.name = r.s();
+            t.function = r.s();
+            t.duration = r.f();
+            t.enabled = r.b();
+            t.loop = r.b();
+        }
+    }
+    out.dialogQueue = r.pairs();
+    for (u32 n = r.u32v(); n; --n) {
+        Ispy& i = out.ispy[r.s()];
+        i.paths = r.strings();
+        i.markers = r.strings();
+        i.interactives = r.strings();
+        i.found = r.strings();
+        i.field = r.s();
+        i.elapsed = r.f();
+        i.effect = r.s();
+    }
+    out.ispyChanged = r.b();
+    out.comics = r.strings();
+    out.events = r.pairMap();
+    for (u32 n = r.u32v(); n; --n) {
+        std::string k = r.s();
+        out.interactionRoots[k] = r.strings();
+    }
+    out.inventory.resize(r.u32v());
+    for (auto& [item, count] : out.inventory) item = r.s(), count = i32(r.u32v());
+    for (u32 n = r.u32v(); n; --n) {
+        std::string k = r.s();
+        out.variables[k] = r.pairMap();
+    }
+    out.spare = r.pairs();
+    out.current = r.s();
+    out.hintClock = r.f();
+    out.savedHintClock = r.f();
+    for (u32 n = r.u32v(); n; --n) {
+        std::vector<Hint>& v = out.hints[r.s()];
+        v.resize(r.u32v());
+        for (Hint& h : v) {
+            h.id = i32(r.u32v());
+            h.kind = i32(r.u32v());
+            h.object = r.s();
+            h.target = r.s();
+            h.count = i32(r.u32v());
+        }
+    }
+    out.panelShown = r.b();
+    out.previous = r.s();
+    out.movie = r.s();
+    out.hintButton = r.b();
+    out.restart = r.b();
+    out.diary = r.strings();
+    out.diaryPage = r.u32v();
+    out.diaryBackgrounds = r.pairs();
+    out.bonusMax = i32(r.u32v());
+    out.bonusFound = i32(r.u32v());
+    for (u32 n = r.u32v(); n; --n) {
+        std::string k = r.s();
+        out.itemCounts[k] = i32(r.u32v());
+    }
+    for (u32 n = r.u32v(); n; --n) {
+        std::string k = r.s();
+        out.panelModes[k] = r.b();
+    }
+    out.difficulty = i32(r.u32v());
+    out.handlers = r.strings();
+    out.extrasNotice = r.b();
+    out.guideList = r.b();
+    out.guideChapter = i32(r.u32v());
+    out.boxTitle = r.s();
+    out.boxText = r.s();
+    out.yesNo = r.b();
+    out.earned = r.strings();
+    out.unseen = r.strings();
+    out.popups = r.strings();
+    out.messages = r.strings();
+    for (u32 n = r.u32v(); n; --n) {
+        std::string k = r.s();
+        const u32 a = r.u32v();
+        out.arcade[k] = {a, r.u32v()};
+    }
+    out.skulls = r.strings();
+    out.newSkulls = r.strings();
+    out.progress.resize(r.u32v());
+    for (Progress& p : out.progress) {
+        p.id = r.s();
+        p.text.resize(r.u32v());
+        for (char16_t& unit : p.text) unit = char16_t(r.u16v());
+        p.value = r.f();
+    }
+    out.places = r.strings();
+    out.newPlaces = r.strings();
+    out.disabledPlaces = r.strings();
+    out.mapVisible = r.b();
+    out.mapEnabled = r.b();
+    out.mapBackground = r.s();
+    out.cursorReplacements = r.pairs();
+    out.acquired = r.b();
+}
+
+}  // namespace bare
+
+// The same file read and decoded by the reference decoder into a new body each run (the game's
+// read, too, builds a fresh state and drops the one it replaces).
+void BM_Load_BareDecoder(benchmark::State& state) {
+    const std::vector<u8> bytes = body();
+    platform::writeFileAtomically(slotPath(), bytes.data(), bytes.size());
+    {
+        bare::Body check;
+        bare::Reader r{bytes.data()};
+        bare::read(r, check);
+        if (r.p != bytes.data() + bytes.size() || check.locations.size() != 200 || check.variables.size() != 200)
+            state.SkipWithError("the reference decoder does not read the slot layout");
+    }
+    for (auto _ : state) {
+        const std::vector<char> file = readWhole(slotPath());
+        bare::Body target;
+        bare::Reader r{reinterpret_cast<const u8*>(file.data())};
+        bare::read(r, target);
+        benchmark::DoNotOptimize(target.locations.size());
+    }
+    state.SetBytesProcessed(i64(state.iterations()) * i64(bytes.size()));
+}
+BENCHMARK(BM_Load_BareDecoder)->Unit(benchmark::kMillisecond);
 
 void BM_Load_PlainBytes(benchmark::State& state) {
     const std::vector<u8> bytes = body();

@@ -4,7 +4,7 @@
 // hit test of all 60 items and counts a miss. Per frame the input pass (the location's pick and
 // the search's click test), the scene update (the panel, the search and its strategy) and the draw,
 // beside the same 60 quads drawn by a bare OpenGL program (one draw per quad, and all in one draw).
-// Prints medians of ms per frame and the ratios; goal: within 2x the bare draw.
+// Prints medians of ms per frame and the ratios; goal: within 1.5x the bare draw.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

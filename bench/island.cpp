@@ -2,7 +2,7 @@
 // hearts, each ship a hull, a sail and a cannonball; tower 1 switched on, so every ship is tested
 // against its spot each frame), per frame the input pass, the minigame's step and the draw through
 // the scene, beside the same quads drawn by a bare OpenGL program (one draw per quad, and all in one
-// draw) in the same run. Prints medians of ms per frame and the ratios; goal: within 2x the bare draw.
+// draw) in the same run. Prints medians of ms per frame and the ratios; goal: within 1.5x the bare draw.
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Item flights: 20 found items flying at once, each a 64 x 64 picture with its particle trail, per
 // frame advanced (arc, shrink, trail) and drawn, beside a bare OpenGL program drawing as many quads
 // (the pictures and the trails' live particles) in one draw, in the same run. Prints medians of ms
-// per frame and the ratios; goal: within 2x the bare draw.
+// per frame and the ratios; goal: within 1.5x the bare draw.
 #include <cstdio>
 #include <cstring>
 #include <memory>

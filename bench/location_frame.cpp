@@ -3,7 +3,7 @@
 // Per frame the input pass (SDL events, the input object, the pick ray, the location's hover ray
 // test of every clickable object), the scene update with the location's own steps, and the draw
 // through the scene, beside the same 300 quads drawn by a bare OpenGL program (one draw per quad,
-// and all in one draw). Prints medians of ms per frame and the ratios; goal: within 2x the bare draw.
+// and all in one draw). Prints medians of ms per frame and the ratios; goal: within 1.5x the bare draw.
 #include <cstdio>
 #include <memory>
 #include <string>

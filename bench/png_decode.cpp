@@ -1,10 +1,14 @@
-// PNG decoding of a 1024 x 768 image: the texture loader beside libpng's own simplified reader
-// (png_image_*) of the same file, both into 32-bit BGRA pixels.
+// PNG and JPEG decoding of a 1024 x 768 image: the texture loader beside libpng's own simplified
+// reader (png_image_*) of the same file, both into 32-bit BGRA pixels, and beside libjpeg decoding
+// the same picture's JPEG file into 32-bit BGRX pixels.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
@@ -37,8 +41,18 @@ const std::vector<u8>& pngFile() {
     return file;
 }
 
-void TextureLoader(benchmark::State& state) {
-    const std::vector<u8>& file = pngFile();
+// The same picture as a JPEG file (quality 90).
+const std::vector<u8>& jpegFile() {
+    static const std::vector<u8> file = [] {
+        cImage image;
+        std::vector<u8> out;
+        if (decodePng(pngFile().data(), pngFile().size(), image) == kImageOk) encodeJpeg(image, out);
+        return out;
+    }();
+    return file;
+}
+
+void textureLoader(benchmark::State& state, const std::vector<u8>& file) {
     cMemoryStream stream;
     stream.write(file.data(), u32(file.size()));
     for (auto _ : state) {
@@ -49,6 +63,7 @@ void TextureLoader(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
 }
+void TextureLoader(benchmark::State& state) { textureLoader(state, pngFile()); }
 BENCHMARK(TextureLoader)->Unit(benchmark::kMillisecond);
 
 void LibpngSimplified(benchmark::State& state) {
@@ -73,6 +88,47 @@ void LibpngSimplified(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
 }
 BENCHMARK(LibpngSimplified)->Unit(benchmark::kMillisecond);
+
+void TextureLoaderJpeg(benchmark::State& state) {
+    if (jpegFile().empty()) {
+        state.SkipWithError("the JPEG file could not be made");
+        return;
+    }
+    textureLoader(state, jpegFile());
+}
+BENCHMARK(TextureLoaderJpeg)->Unit(benchmark::kMillisecond);
+
+// libjpeg's own decoder with its default settings, straight into 32-bit BGRX rows (the texture
+// loader's pixels).
+void Libjpeg(benchmark::State& state) {
+    const std::vector<u8>& file = jpegFile();
+    if (file.empty()) {
+        state.SkipWithError("the JPEG file could not be made");
+        return;
+    }
+    std::vector<u8> pixels;
+    for (auto _ : state) {
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&info);
+        const size_t stride = size_t(info.output_width) * 4;
+        pixels.resize(stride * info.output_height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + stride * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
+}
+BENCHMARK(Libjpeg)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

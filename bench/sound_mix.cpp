@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +123,14 @@ void setUp() {
     cSnd::instance();
 }
 
+// The CPU time of the calling thread, in seconds: the clock of both sides of the refill comparison
+// (the refill and the bare decode run on the benchmark's thread).
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The output callback's work: one second of audio from 32 streams.
 void BM_MixOneSecond(benchmark::State& state) {
     setUp();
@@ -148,9 +156,9 @@ void refillOneSecond(benchmark::State& state, const std::vector<u8>& bytes, cons
         double seconds = 0.0;
         for (int wake = 0; wake < 5; ++wake) {
             streams.device.mixer()->mix(streams.out.data(), kChunkFrames);
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadSeconds();
             streams.refillPass();
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += threadSeconds() - start;
         }
         state.SetIterationTime(seconds);
     }
@@ -207,6 +215,7 @@ void BM_BareVorbisDecodeOneSecond(benchmark::State& state) {
     const long bytesPerSecond = info->rate * info->channels * 2;
     std::vector<char> buffer(4096);
     for (auto _ : state) {
+        const double start = threadSeconds();
         for (auto& file : files) {
             for (long left = bytesPerSecond; left > 0;) {
                 int section = 0;
@@ -219,9 +228,10 @@ void BM_BareVorbisDecodeOneSecond(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(buffer.data());
+        state.SetIterationTime(threadSeconds() - start);
     }
     for (auto& file : files) ov_clear(&file);
-    state.SetLabel("plain vorbisfile, 32 streams; time per iteration = CPU per second of audio");
+    state.SetLabel("plain vorbisfile, 32 streams; time per iteration = thread CPU per second of audio");
 }
 
 // Mean absolute sample of a mixed piece: both end-to-end sides report it, so a side that mixes
@@ -384,7 +394,7 @@ void BM_BareOggEndToEndOneSecond(benchmark::State& state) {
 BENCHMARK(BM_MixOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefillOneSecondWav)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefillOneSecondOgg)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareVorbisDecodeOneSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareVorbisDecodeOneSecond)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OggEndToEndOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareOggEndToEndOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

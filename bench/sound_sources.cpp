@@ -1,8 +1,12 @@
 // Decoding speed of the sound sources: the sample speech line (Ogg Vorbis) and a WAV read in the
-// streaming thread's 200 ms pieces; figures are bytes of PCM produced per second.
+// streaming thread's 200 ms pieces, and the same speech line decoded by plain vorbisfile from memory
+// in the same pieces; figures are bytes of PCM produced per second.
 #include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -59,6 +63,60 @@ void BM_OggSpeechLine(benchmark::State& state) {
     decodeWhole(state, &createOggSource, bytes, 22050 * 2 / 5);
 }
 BENCHMARK(BM_OggSpeechLine);
+
+// vorbisfile reading the same bytes from memory into 16-bit little-endian samples, in the same
+// pieces, from the start to the end of the stream each run.
+struct MemoryOgg {
+    const std::string* bytes;
+    size_t position = 0;
+    static size_t read(void* out, size_t size, size_t count, void* self) {
+        auto* m = static_cast<MemoryOgg*>(self);
+        const size_t n = std::min(size * count, m->bytes->size() - m->position);
+        std::memcpy(out, m->bytes->data() + m->position, n);
+        m->position += n;
+        return size ? n / size : 0;
+    }
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto* m = static_cast<MemoryOgg*>(self);
+        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->position) : ogg_int64_t(m->bytes->size());
+        if (base + offset < 0 || base + offset > ogg_int64_t(m->bytes->size())) return -1;
+        m->position = static_cast<size_t>(base + offset);
+        return 0;
+    }
+    static long tell(void* self) { return static_cast<long>(static_cast<MemoryOgg*>(self)->position); }
+};
+
+void BM_VorbisfileSpeechLine(benchmark::State& state) {
+    const std::string bytes = sampleBytes("speech_line.ogg");
+    MemoryOgg source{&bytes};
+    OggVorbis_File file;
+    const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
+    if (bytes.empty() || ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) {
+        state.SkipWithError("the data was refused");
+        return;
+    }
+    const u32 piece = 22050 * 2 / 5;
+    std::vector<char> buffer(piece);
+    u64 produced = 0;
+    for (auto _ : state) {
+        ov_pcm_seek(&file, 0);
+        for (;;) {
+            // A piece is filled whole, as the source's read does, unless the stream ends.
+            u32 filled = 0;
+            while (filled < piece) {
+                int section = 0;
+                const long got = ov_read(&file, buffer.data() + filled, int(piece - filled), 0, 2, 1, &section);
+                if (got <= 0) break;
+                filled += u32(got);
+            }
+            produced += filled;
+            if (filled < piece) break;
+        }
+    }
+    ov_clear(&file);
+    state.SetBytesProcessed(static_cast<i64>(produced));
+}
+BENCHMARK(BM_VorbisfileSpeechLine);
 
 void BM_WavTenSeconds(benchmark::State& state) {
     std::string data(44100 * 4 * 10, '\x11');

@@ -91,7 +91,7 @@ out vec2 v_tex;
 void main() {
     gl_Position = u_matrix * vec4(a_pos, 1.0);
     v_tex = a_tex;
-})";
+)" BAREGL_HALF_PIXEL_SHIFT "}";
 const char* kBareFragment = R"(#version 330 core
 in vec2 v_tex;
 out vec4 o_color;
@@ -211,6 +211,7 @@ int main() {
         engineLit = baregl::litPixels(ours);
         bareLit = baregl::litPixels(plain);
     }
+    if (!baregl::samePicture("text", difference)) return 1;
 
     baregl::cFrameTrials bareTrials, drawTrials, bothTrials, bareEmptyTrials, emptyTrials;
     for (int trial = 0; trial < kTrials; ++trial) {

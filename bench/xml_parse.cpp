@@ -1,5 +1,6 @@
 // Parsing scene-description-like XML texts of 64 KB, 1 MB and 8 MB into the tree (names interned),
-// beside pugixml parsing the same bytes in the same run.
+// beside pugixml parsing the same bytes in the same run; and saving the trees of those texts into
+// memory, beside pugixml saving its tree of the same text with the same layout (tab indents).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -142,6 +143,56 @@ void BM_XmlParse_PugixmlInPlace(benchmark::State& state) {
 }
 #endif
 
+// The parsed tree of each size, made once.
+const cXmlDocument& sceneDocument(size_t size) {
+    static std::map<size_t, std::unique_ptr<cXmlDocument>> documents;
+    auto found = documents.find(size);
+    if (found == documents.end()) {
+        cMemoryStream& stream = sceneStream(size);
+        stream.seek(0, cStream::kBegin);
+        auto doc = std::make_unique<cXmlDocument>();
+        doc->parse(stream);
+        found = documents.emplace(size, std::move(doc)).first;
+    }
+    return *found->second;
+}
+
+// The writer's own path: the tree saved into a new memory stream, which grows as it is written.
+void BM_XmlSave_Velmor(benchmark::State& state) {
+    const cXmlDocument& doc = sceneDocument(static_cast<size_t>(state.range(0)));
+    if (!doc.root.firstChild) state.SkipWithError("the scene does not parse");
+    u64 written = 0;
+    for (auto _ : state) {
+        cMemoryStream out;
+        doc.save(out);
+        written = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
+}
+
+#ifdef VELMOR_HAVE_PUGIXML
+// pugixml saving its tree of the same text into a growing string, one tab per level.
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void BM_XmlSave_Pugixml(benchmark::State& state) {
+    const std::string& source = sceneText(static_cast<size_t>(state.range(0)));
+    pugi::xml_document doc;
+    if (!doc.load_buffer(source.data(), source.size())) state.SkipWithError("pugixml does not parse the scene");
+    size_t written = 0;
+    for (auto _ : state) {
+        StringWriter out;
+        doc.save(out, "\t", pugi::format_default);
+        written = out.text.size();
+        benchmark::DoNotOptimize(out.text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
+}
+#endif
+
 void registerAll() {
     for (const int64_t size : kSizes) {
         benchmark::RegisterBenchmark("BM_XmlParse_Velmor", BM_XmlParse_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
@@ -153,6 +204,12 @@ void registerAll() {
         benchmark::RegisterBenchmark("BM_XmlParse_PugixmlInPlace", BM_XmlParse_PugixmlInPlace)
             ->Arg(size)
             ->Unit(benchmark::kMillisecond);
+#endif
+    }
+    for (const int64_t size : kSizes) {
+        benchmark::RegisterBenchmark("BM_XmlSave_Velmor", BM_XmlSave_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
+#ifdef VELMOR_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_XmlSave_Pugixml", BM_XmlSave_Pugixml)->Arg(size)->Unit(benchmark::kMillisecond);
 #endif
     }
 }

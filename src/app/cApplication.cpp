@@ -140,6 +140,7 @@ cApplication::cApplication() {
         VLOG(kLogNotice, "Data configuration \"config\" is missing\n");
         return;
     }
+    bool found = false;
     for (const cXmlNode* element = document->root.firstChild; element; element = element->next) {
         if (element->tag == names.fonts) {
             readFonts(element, platformName);
@@ -149,8 +150,15 @@ cApplication::cApplication() {
             readTexts(element);
         } else if (element->tag == names.title) {
             readTitle(element);
+            continue;
+        } else {
+            continue;
         }
+        found = true;
     }
+    if (!found)
+        VLOG(kLogError, "Data configuration %s has no fonts, cursors or texts: the game starts without them\n",
+             config->sourceName().c_str());
     config.release();
 }
 

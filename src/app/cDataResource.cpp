@@ -18,8 +18,11 @@ bool cXmlResource::load() {
     cMemoryStream bytes;
     if (!m_accessor || !m_accessor->readAll(bytes)) return false;
     bytes.seek(0, cStream::kBegin);
-    // The reader's messages name the resource, so that a content author knows which file to mend.
-    auto* document = new cXmlDocument(bytes, "xml resource '" + m_name.toString() + "'");
+    // The reader's messages name the file (or the resource, inside a pack), so that a content author
+    // knows which file to mend.
+    const std::string file = m_accessor->fileName();
+    m_sourceName = file.empty() ? "xml resource '" + m_name.toString() + "'" : file;
+    auto* document = new cXmlDocument(bytes, m_sourceName);
     delete m_document;
     m_document = document;
     return true;

@@ -24,9 +24,12 @@ public:
 
     // The parsed document; null while unloaded or when the file could not be read.
     cXmlDocument* document() const { return m_document; }
+    // The file the document was read from, or "xml resource 'name'" for one inside a pack.
+    const std::string& sourceName() const { return m_sourceName; }
 
 private:
     cXmlDocument* m_document = nullptr;
+    std::string m_sourceName;
 };
 
 class cIniResource : public cRegisteredResource<cIniResource> {

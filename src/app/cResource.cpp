@@ -15,6 +15,13 @@ void cResource::configure(const cXmlNode*) {}
 
 void cResource::readInto(cStream& target) {
     if (!m_accessor) return;
+    // An empty memory stream (the pack writer's) takes the bytes directly; the stream ends after
+    // them either way.
+    if (auto* memory = dynamic_cast<cMemoryStream*>(&target); memory && memory->size() == 0) {
+        if (!m_accessor->readAll(*memory)) memory->setSize(0);
+        memory->seek(0, cStream::kEnd);
+        return;
+    }
     cMemoryStream bytes;
     if (m_accessor->readAll(bytes)) target.copyFrom(bytes, cStream::kAll);
 }

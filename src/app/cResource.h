@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "core/Types.h"
 #include "core/cNameRegistry.h"
@@ -27,6 +28,8 @@ public:
     virtual bool readAll(cMemoryStream& out) = 0;
     // Gives back what getStream opened.
     virtual void releaseStream() {}
+    // The file the bytes come from, for messages; empty when they have no file of their own.
+    virtual std::string fileName() const { return {}; }
 };
 
 // The base of every resource class. A resource is created unloaded with count 0 when its container
@@ -43,6 +46,9 @@ public:
     virtual bool load() = 0;
     // Sets the resource up from the "resource" element of a ".resource" descriptor; the base does nothing.
     virtual void configure(const cXmlNode* node);
+    // True when configure found nothing this resource is made of (a text table without texts, a
+    // scene without objects), so that the descriptor's reader can name the file.
+    virtual bool configuredEmpty() const { return false; }
     // Drops the usable data.
     virtual bool unload() = 0;
     // Appends the resource's packable bytes to target: by default all bytes of the accessor, nothing

@@ -88,7 +88,12 @@ bool cFileDataAccessor::readAll(cMemoryStream& out) {
     out.setSize(0);
     cFileStream file(m_path, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
     if (!file.isOpen()) return false;
-    out.assign(file);
+    // What assign does, without its seek (a file just opened is at its start) and without asking
+    // the size again (the open did).
+    out.setSize(file.sizeAtOpen());
+    const u32 got = out.size() ? file.read(out.data(), static_cast<u32>(out.size())) : 0;
+    if (got < out.size()) out.setSize(got);
+    out.seek(0, cStream::kBegin);
     return out.size() > 0;
 }
 
@@ -158,7 +163,10 @@ void cResourcesContainer::addFile(const cPathParts& file) {
         if (source.isOpen()) document.load(source, file.fullPath);
     }
     const cXmlNode* node = document.root.findChild(NameId("resource"));
-    if (!node) return;
+    if (!node) {
+        VLOG(kLogError, "Descriptor %s has no \"resource\" element: nothing is made of it\n", file.fullPath.c_str());
+        return;
+    }
     const NameId name(getXmlAttribute(node, NameId("name"), ""));
     const NameId type(getXmlAttribute(node, NameId("type"), "default"));
     cResourceCreator creator = manager->findCreator(type);
@@ -168,6 +176,9 @@ void cResourcesContainer::addFile(const cPathParts& file) {
         return;
     }
     resource->configure(node);
+    if (resource->configuredEmpty())
+        VLOG(kLogError, "Descriptor %s: resource '%s' ['%s'] has nothing in it\n", file.fullPath.c_str(),
+             name.toString().c_str(), type.toString().c_str());
     m_resources.push_back(resource);
 }
 

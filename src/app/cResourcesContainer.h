@@ -24,6 +24,7 @@ public:
     void releaseStream() override;
 
     const std::string& path() const { return m_path; }
+    std::string fileName() const override { return m_path; }
 
 private:
     std::string m_path;

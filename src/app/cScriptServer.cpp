@@ -22,7 +22,9 @@ cScriptServer::cScriptServer() {
 cScriptServer::~cScriptServer() = default;
 
 void cScriptServer::registerFunction(const NameId& name, const cSharedPtr<cDelegate>& fn) {
-    m_bindings[NameId(name.toString())] = fn;
+    cSharedPtr<cDelegate>& slot = m_bindings[NameId(name.toString())];
+    if (slot && slot.get() != fn.get()) m_replaced.push_back(slot);
+    slot = fn;
 }
 
 void cScriptServer::registerFunctionByText(const char* name, const cSharedPtr<cDelegate>& fn) {
@@ -42,7 +44,7 @@ void cScriptServer::installFunctions(cScriptState& state) {
     lua_State* L = state.m_lua;
     for (const auto& entry : m_bindings) {
         const std::string& text = entry.first.toString();
-        state.m_bindings.push_back(cScriptBinding{&state, entry.first});
+        state.m_bindings.push_back(cScriptBinding{&state, entry.first, &entry.second});
         lua_pushstring(L, text.c_str());
         lua_pushlightuserdata(L, &state.m_bindings.back());
         lua_pushcclosure(L, &cScriptServer::dispatch, 1);
@@ -52,13 +54,11 @@ void cScriptServer::installFunctions(cScriptState& state) {
 
 namespace {
 // Runs the binding of record on L's stack. False, with the reason in failure, when it threw.
-bool runBinding(lua_State* L, const cScriptBinding* record, std::map<NameId, cSharedPtr<cDelegate>>& bindings,
-                int& results, char (&failure)[256]) {
+bool runBinding(lua_State* L, const cScriptBinding* record, int& results, char (&failure)[256]) {
     results = 0;
-    auto it = bindings.find(record->name);
-    if (it == bindings.end() || !it->second) return true;
-    // A copy keeps the delegate alive should the binding replace its own registration.
-    const cSharedPtr<cDelegate> fn = it->second;
+    // The server keeps a replaced delegate alive, so the binding may replace its own registration.
+    const cDelegate* fn = record->slot->get();
+    if (!fn) return true;
     cScriptCall call{record->state, 0};
     bool ok = true;
     try {
@@ -86,7 +86,7 @@ int cScriptServer::dispatch(lua_State* L) {
     state->m_active = L;
     int results = 0;
     char failure[256];
-    const bool ok = runBinding(L, record, instance()->m_bindings, results, failure);
+    const bool ok = runBinding(L, record, results, failure);
     state->m_active = previous;
     // A C++ exception must not unwind through Lua's frames: it becomes a Lua error of the caller
     // (raised here, where nothing needs destroying).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "core/Types.h"
 #include "core/cNameRegistry.h"
@@ -44,5 +45,9 @@ private:
     friend class cSingleton<cScriptServer>;
     cScriptServer();
 
+    // A name's slot stays where it is for the server's life: closures hold its address.
     std::map<NameId, cSharedPtr<cDelegate>> m_bindings;
+    // Delegates replaced by a later registration, kept alive: a binding may replace its own
+    // registration while it runs, and dispatch holds no reference of its own.
+    std::vector<cSharedPtr<cDelegate>> m_replaced;
 };

@@ -9,6 +9,7 @@
 
 #include "core/Types.h"
 #include "core/cNameRegistry.h"
+#include "core/cSharedPtr.h"
 
 struct lua_State;
 class cMemoryStream;
@@ -60,11 +61,14 @@ private:
     bool m_value;
 };
 
-// One installed binding: the state its closure lives in and the name its delegate is stored under.
-// The closure points at the record, so records never move while the state lives.
+// One installed binding: the state its closure lives in, the name its delegate is stored under and
+// the server's slot of that name (resolved once, when the closure is made; the slot keeps its
+// place and takes a new delegate when the name is registered again). The closure points at the
+// record, so records never move while the state lives.
 struct cScriptBinding {
     cScriptState* state;
     NameId name;
+    const cSharedPtr<cDelegate>* slot;
 };
 
 // What a binding receives: the state the calling script runs in, and the number of results the

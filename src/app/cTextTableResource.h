@@ -19,6 +19,7 @@ public:
     bool load() override;
     // Replaces records with the entries of the descriptor's "resource" element.
     void configure(const cXmlNode* node) override;
+    bool configuredEmpty() const override { return records.empty(); }
     // A packed table forgets the records it read (its next load reads them again); a table made
     // from a descriptor keeps them, having no source to read them from again.
     bool unload() override;

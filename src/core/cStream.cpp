@@ -84,7 +84,14 @@ u32 cMemoryStream::read(void* buffer, u32 count) {
 
 u32 cMemoryStream::write(const void* buffer, u32 count) {
     if (count == 0) return 0;
-    if (count > m_size - m_position) setSize(u64(m_position) + count);
+    if (count > m_size - m_position) {
+        // The buffer grows at least by half its capacity, so that a stream written in many small
+        // pieces (a saved document) copies its bytes a bounded number of times, not once per write.
+        const u64 needed = u64(m_position) + count;
+        if (needed > m_buffer.capacity && needed <= 0xFFFFFFFFull)
+            m_buffer.reserve(static_cast<u32>(std::min<u64>(std::max<u64>(needed, u64(m_buffer.capacity) * 3 / 2), 0xFFFFFFFFull)));
+        setSize(needed);
+    }
     std::memcpy(m_buffer.data + m_position, buffer, count);
     m_position += count;
     return count;
@@ -131,7 +138,8 @@ u32 cStrictMemoryStream::read(void* buffer, u32 count) {
 
 bool cFile::open(const std::string& path, u32 disposition, u32 access, u32 /*share*/) {
     close();
-    m_fd = platform::openFile(path, disposition, access);
+    m_sizeAtOpen = 0;
+    m_fd = platform::openFile(path, disposition, access, &m_sizeAtOpen);
     return m_fd >= 0;
 }
 

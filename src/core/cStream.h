@@ -83,6 +83,8 @@ public:
     void close();
     bool isOpen() const { return m_fd >= 0; }
     u64 size() const;
+    // The size the file had when it was opened (known without asking the system again).
+    u64 sizeAtOpen() const { return m_sizeAtOpen; }
     u32 read(void* buffer, u32 count);
     u32 write(const void* buffer, u32 count);
     u64 seek(i64 offset, u32 origin);
@@ -91,6 +93,7 @@ public:
 
 private:
     int m_fd = -1;
+    u64 m_sizeAtOpen = 0;
 };
 
 // A stream over one file; a failed open leaves a stream whose operations fail softly.
@@ -107,6 +110,7 @@ public:
     u32 write(const void* buffer, u32 count) override { return m_file.write(buffer, count); }
     u64 seek(i64 offset, u32 origin) override { return m_file.seek(offset, origin); }
     bool sync() { return m_file.sync(); }
+    u64 sizeAtOpen() const { return m_file.sizeAtOpen(); }
 
 private:
     cFile m_file;

@@ -63,32 +63,44 @@ bool cXmlDocument::saveToFile(const std::string& path) const {
     return saveFile(path, nullptr, bytes);
 }
 
-bool cXmlDocument::writeNode(cStream& out, const cXmlNode& node, const std::string& indent) {
-    const std::string& name = node.tag.toString();
-    bool ok = writePiece(out, indent + "<" + name);
-    for (const cXmlNode* a = node.firstAttribute; a; a = a->next) {
-        std::string piece = " ";
-        piece += a->tag.toString();
-        piece += "=\"";
-        piece += escapeAttributeValue(a->value);
-        piece += '"';
-        ok = writePiece(out, piece) && ok;
-    }
-    if (!node.firstChild && node.value.empty()) return writePiece(out, "/>") && ok;
-    ok = writePiece(out, ">" + escapeText(node.value)) && ok;
-    if (!node.firstChild) return writePiece(out, "</" + name + ">") && ok;
-    const std::string inner = indent + "\t";
-    for (const cXmlNode* c = node.firstChild; c; c = c->next) {
-        ok = writePiece(out, "\n") && ok;
-        ok = writeNode(out, *c, inner) && ok;
-    }
-    return writePiece(out, "\n" + indent + "</" + name + ">") && ok;
-}
+namespace {
 
-std::string cXmlDocument::escapeAttributeValue(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
+// Collects the text and writes it in pieces of about 64 KB, so that a document of many small
+// pieces costs few stream writes.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(cStream& out) : m_out(out) { m_buffer.reserve(kChunk + 4096); }
+    std::string& buffer() { return m_buffer; }
+    void maybeFlush() {
+        if (m_buffer.size() >= kChunk) flush();
+    }
+    bool finish() {
+        flush();
+        return m_ok;
+    }
+
+private:
+    static constexpr size_t kChunk = 64 << 10;
+    void flush() {
+        if (m_buffer.empty()) return;
+        m_ok = m_out.write(m_buffer.data(), static_cast<u32>(m_buffer.size())) == m_buffer.size() && m_ok;
+        m_buffer.clear();
+    }
+    cStream& m_out;
+    std::string m_buffer;
+    bool m_ok = true;
+};
+
+void appendAttributeValue(std::string& out, std::string_view value) {
     for (size_t i = 0; i < value.size();) {
+        // Plain bytes in one step.
+        size_t plain = i;
+        while (plain < value.size() && value[plain] != '[' && value[plain] != '&' && value[plain] != '"' &&
+               value[plain] != '<')
+            ++plain;
+        out.append(value.data() + i, plain - i);
+        i = plain;
+        if (i == value.size()) break;
         const char c = value[i];
         if (c == '[') {
             // The reader takes two opening brackets as the start of a quoted run and drops them, so
@@ -104,15 +116,13 @@ std::string cXmlDocument::escapeAttributeValue(std::string_view value) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            default: out += c; break;
+            default: out += "&lt;"; break;
         }
         ++i;
     }
-    return out;
 }
 
-std::string cXmlDocument::escapeText(std::string_view value) {
+void appendText(std::string& out, std::string_view value) {
     // The reader takes element text literally up to the next '<' and trims blank and control bytes
     // from both ends, so such a text is written as it is. Any other goes into CDATA sections, whose
     // bytes the reader keeps as they are: a section ends at a run of two or more ']' (all but the
@@ -120,10 +130,10 @@ std::string cXmlDocument::escapeText(std::string_view value) {
     // reader joins sections written back to back.
     const auto trimmed = [](char c) { return static_cast<u8>(c) <= 0x20; };
     if (value.empty() || (value.find('<') == std::string_view::npos && !trimmed(value.front()) &&
-                          !trimmed(value.back())))
-        return std::string(value);
-    std::string out;
-    out.reserve(value.size() + 16);
+                          !trimmed(value.back()))) {
+        out.append(value);
+        return;
+    }
     size_t start = 0;
     for (size_t i = 0; i < value.size();) {
         if (value[i] != ']') {
@@ -143,5 +153,67 @@ std::string cXmlDocument::escapeText(std::string_view value) {
     out += "<![CDATA[";
     out.append(value.substr(start));
     out += "]]>";
+}
+
+void writeElement(BufferedWriter& writer, const cXmlNode& node, const std::string& indent) {
+    std::string& out = writer.buffer();
+    const std::string& name = node.tag.toString();
+    out += indent;
+    out += '<';
+    out += name;
+    for (const cXmlNode* a = node.firstAttribute; a; a = a->next) {
+        out += ' ';
+        out += a->tag.toString();
+        out += "=\"";
+        appendAttributeValue(out, a->value);
+        out += '"';
+    }
+    if (!node.firstChild && node.value.empty()) {
+        out += "/>";
+        writer.maybeFlush();
+        return;
+    }
+    out += '>';
+    appendText(out, node.value);
+    if (!node.firstChild) {
+        out += "</";
+        out += name;
+        out += '>';
+        writer.maybeFlush();
+        return;
+    }
+    writer.maybeFlush();
+    const std::string inner = indent + "\t";
+    for (const cXmlNode* c = node.firstChild; c; c = c->next) {
+        writer.buffer() += '\n';
+        writeElement(writer, *c, inner);
+    }
+    std::string& tail = writer.buffer();
+    tail += '\n';
+    tail += indent;
+    tail += "</";
+    tail += name;
+    tail += '>';
+    writer.maybeFlush();
+}
+
+}  // namespace
+
+bool cXmlDocument::writeNode(cStream& out, const cXmlNode& node, const std::string& indent) {
+    BufferedWriter writer(out);
+    writeElement(writer, node, indent);
+    return writer.finish();
+}
+
+std::string cXmlDocument::escapeAttributeValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    appendAttributeValue(out, value);
+    return out;
+}
+
+std::string cXmlDocument::escapeText(std::string_view value) {
+    std::string out;
+    appendText(out, value);
     return out;
 }

@@ -81,10 +81,19 @@ private:
     bool skipWhitespace();
     bool nextToken();
     bool skipTokensUntil(char c);
-    bool skipTokensUntil(std::string_view text);
+    // Skips a comment's tokens up to its "--" token (true), or to the end of the input (false).
+    // opened is the comment's '<'.
+    bool skipComment(const u8* opened);
+    // Warns, and is true, when the token runs into a "-->" that therefore does not end the comment.
+    bool warnIfCommentEndPassed(const u8* opened);
+    // The 1-based line of the input byte at p.
+    u32 lineAt(const u8* p) const;
+    // Logs a mistake in the text that the reader reads past, naming the source and the line of at;
+    // at most kMaxWarnings of them for one document.
+    void warn(const u8* at, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Both false when the input ran out before the text's '<' or the value's closing quote.
     bool readText(std::string& out);
-    bool readQuotedValue(std::string& out);
+    bool readQuotedValue(std::string& out, const NameId& name);
     void readCData(std::string& out, bool& closed);
     void readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute);
     bool run(cXmlNode* top);
@@ -107,7 +116,8 @@ private:
     // Warns (naming the source) when the input, read to its very last byte, ends inside a comment
     // or with elements still open. The parse itself never reads the input's last byte, so what it
     // left unread is run through the same rules, without changing the tree.
-    void warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread);
+    // commentOpened is the '<' of the comment the input ended in, if it did.
+    void warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread, const u8* commentOpened);
 
 public:
     // A name's length and two words that, up to 16 bytes, hold every byte of the name, so that
@@ -133,12 +143,20 @@ private:
     cStream* m_stream;
     std::string m_sourceName;       // named in messages; empty when the caller gave none
     std::vector<u8> m_copy;         // the bytes, when the source is not a memory stream
+    const u8* m_begin = nullptr;    // the input's first byte
     const u8* m_end = nullptr;      // one past the input's last byte
     const u8* m_tokenFrom = nullptr;  // where the token being read (or about to be) begins
     const u8* m_pos = nullptr;      // next byte to read
     const u8* m_stop = nullptr;     // reading the byte here (the input's last) ends the input
     u8 m_current = 0;               // the last byte read
     std::string_view m_token;       // the current token, a range of the input
+    // While the end of the input is read again from a copy: the copy and where it came from.
+    const u8* m_rescanFrom = nullptr;
+    size_t m_rescanSize = 0;
+    const u8* m_rescanOrigin = nullptr;
+    bool m_commentWarned = false;   // the comment being skipped has had its warning
+    static constexpr u32 kMaxWarnings = 10;
+    u32 m_warnings = 0;
     CachedName m_names[kCacheSize] = {};
     u32 m_namesUsed = 0;
 };

@@ -100,13 +100,16 @@ bool sameKey(const Entry& a, const NameKey& b) {
     return a.first == b.first && a.last == b.last && a.length == b.length;
 }
 
-// The entities of attribute values: a name and its ';', and the character it stands for.
+// The entities of attribute values: a name and its ';', and the character it stands for. The
+// writer escapes '&', '"' and '<' with the first three, so that every value reads back as it was;
+// the sample content writes '>' as "&gt;"; "&#xD;" is the line break of older files. Any other
+// '&' is kept as it is written.
 struct Entity {
     std::string_view text;
     char character;
 };
 constexpr Entity kEntities[] = {
-    {"amp;", '&'}, {"quot;", '"'}, {"lt;", '<'}, {"gt;", '>'}, {"apos;", '\''}, {"#xD;", '\r'}, {"#xd;", '\r'},
+    {"amp;", '&'}, {"quot;", '"'}, {"lt;", '<'}, {"gt;", '>'}, {"#xD;", '\n'}, {"#xd;", '\n'},
 };
 
 // Length of the known entity (after its '&') that starts at p and ends before stop, or 0.
@@ -248,10 +251,46 @@ bool cXmlLoader::skipTokensUntil(char c) {
     return false;
 }
 
-bool cXmlLoader::skipTokensUntil(std::string_view text) {
-    while (nextToken())
-        if (m_token == text) return true;
+bool cXmlLoader::skipComment(const u8* opened) {
+    m_commentWarned = false;
+    while (nextToken()) {
+        if (m_token == "--") return true;
+        if (!m_commentWarned) m_commentWarned = warnIfCommentEndPassed(opened);
+    }
     return false;
+}
+
+bool cXmlLoader::warnIfCommentEndPassed(const u8* opened) {
+    // A word that runs into "-->" is one token with the dashes: the comment goes on to the next
+    // "--" that stands apart, hiding what lies between.
+    if (m_token.size() <= 2 || m_current != '>' || m_token.substr(m_token.size() - 2) != "--") return false;
+    warn(reinterpret_cast<const u8*>(m_token.data()) + m_token.size() - 2,
+         "\"-->\" without a blank before it does not end the comment begun on line %u: the comment runs on "
+         "to the next \" -->\" and hides everything before it",
+         lineAt(opened));
+    return true;
+}
+
+u32 cXmlLoader::lineAt(const u8* p) const {
+    // The rescan of the input's end works on a copy of the unread bytes.
+    if (m_rescanFrom && p >= m_rescanFrom && p <= m_rescanFrom + m_rescanSize) p = m_rescanOrigin + (p - m_rescanFrom);
+    if (!m_begin || p < m_begin || p > m_end) return 0;
+    u32 line = 1;
+    for (const u8* q = m_begin; (q = static_cast<const u8*>(std::memchr(q, '\n', static_cast<size_t>(p - q)))); ++q)
+        ++line;
+    return line;
+}
+
+void cXmlLoader::warn(const u8* at, const char* format, ...) {
+    const std::string where = m_sourceName.empty() ? std::string("XML text") : printable(m_sourceName);
+    if (m_warnings == kMaxWarnings) VLOG(kLogError, "%s: more mistakes are not listed\n", where.c_str());
+    if (m_warnings++ >= kMaxWarnings) return;
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    VLOG(kLogError, "%s line %u: %s\n", where.c_str(), lineAt(at), message);
 }
 
 bool cXmlLoader::readText(std::string& out) {
@@ -273,10 +312,14 @@ bool cXmlLoader::readText(std::string& out) {
     return complete;
 }
 
-bool cXmlLoader::readQuotedValue(std::string& out) {
+bool cXmlLoader::readQuotedValue(std::string& out, const NameId& name) {
     out.clear();
     bool ok = skipWhitespace();
     if (ok && m_current != '"') {
+        warn(m_pos - 1,
+             "the value of %s does not start with a double quote: the bytes up to the next double quote are "
+             "skipped and the value is read from there",
+             printable(name.toString()).c_str());
         const u8* quote = static_cast<const u8*>(std::memchr(m_pos, '"', static_cast<size_t>(m_stop - m_pos)));
         if (quote) {
             m_current = '"';
@@ -439,7 +482,8 @@ void cXmlLoader::logError(const char* format, ...) {
     else VLOG(kLogPlain, "%s: %s\n", printable(m_sourceName).c_str(), message);
 }
 
-void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread) {
+void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, const u8* unread,
+                              const u8* commentOpened) {
     if (cut != Cut::kContent) {
         // The unread bytes and two blanks, so that every one of them is read and examined.
         std::string tail(reinterpret_cast<const char*>(unread), static_cast<size_t>(m_end - unread));
@@ -448,6 +492,11 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
         const u8* const stop = m_stop;
         m_pos = reinterpret_cast<const u8*>(tail.data());
         m_stop = m_pos + tail.size() - 1;
+        m_rescanFrom = m_pos;
+        m_rescanSize = tail.size();
+        m_rescanOrigin = unread;
+        const u8* opened = commentOpened;
+        bool commentWarned = m_commentWarned;
         m_current = 0;
         bool going = true;
         while (going && nextToken()) {
@@ -458,6 +507,7 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
                     break;
                 case Cut::kComment:
                     if (m_token == "--") cut = Cut::kCommentGt;
+                    else if (!commentWarned) commentWarned = warnIfCommentEndPassed(opened);
                     break;
                 case Cut::kSlashGt:
                     going = tokenIs('>');
@@ -468,7 +518,7 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
                 case Cut::kToken:
                     switch (state) {
                         case State::kBetween:
-                            if (tokenIs('<')) state = State::kTagOpened;
+                            if (tokenIs('<')) state = State::kTagOpened, opened = reinterpret_cast<const u8*>(m_token.data());
                             else going = m_token.size() >= 3 && std::memcmp(m_token.data(), "\xEF\xBB\xBF", 3) == 0;
                             break;
                         case State::kTagOpened:
@@ -476,7 +526,7 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
                             // here stays open.
                             if (tokenIs('/')) state = State::kEndTag;
                             else if (m_token == "?xml" || m_token == "!DOCTYPE") cut = Cut::kSkipToGt;
-                            else if (m_token == "!--") cut = Cut::kComment;
+                            else if (m_token == "!--") cut = Cut::kComment, commentWarned = false;
                             else going = false;
                             break;
                         case State::kInTag:
@@ -493,6 +543,7 @@ void cXmlLoader::warnAboutEnd(Cut cut, State state, const cXmlNode* element, con
         }
         m_pos = pos;
         m_stop = stop;
+        m_rescanFrom = nullptr;
     }
 
     const std::string where = m_sourceName.empty() ? std::string("XML text") : printable(m_sourceName);
@@ -532,6 +583,7 @@ bool cXmlLoader::readAll(cXmlNode* top) {
             size = m_copy.size();
         }
     }
+    m_begin = begin;
     m_pos = begin;
     m_stop = size ? begin + size - 1 : begin;
     m_end = begin + size;
@@ -738,7 +790,7 @@ bool cXmlLoader::run(cXmlNode* top) {
                     continue;
                 }
                 if (name == kCommentName) {
-                    if (!skipTokensUntil(std::string_view("--"))) {
+                    if (!skipComment(opened)) {
                         cut = Cut::kComment;
                         break;
                     }
@@ -749,6 +801,9 @@ bool cXmlLoader::run(cXmlNode* top) {
                     state = State::kBetween;
                     continue;
                 }
+                if (m_token.size() >= 3 && std::memcmp(m_token.data(), "!--", 3) == 0)
+                    warn(opened, "<%s> is read as an element: a comment needs a blank after \"<!--\" and one before \"-->\"",
+                         printable(m_token).c_str());
                 openElement(name);
                 state = State::kInTag;
                 continue;
@@ -784,7 +839,7 @@ bool cXmlLoader::run(cXmlNode* top) {
                         logError("Xml::Expected '=' but found %s\n", printable(m_token).c_str());
                         return false;
                     }
-                    if (!readQuotedValue(attribute->value)) {
+                    if (!readQuotedValue(attribute->value, attribute->tag)) {
                         cut = Cut::kContent;
                         break;
                     }
@@ -812,6 +867,6 @@ bool cXmlLoader::run(cXmlNode* top) {
         break;  // the input ran out inside a step
     }
     // The end of the input is never an error: the tree read so far is the result.
-    warnAboutEnd(cut, state, element, m_tokenFrom);
+    warnAboutEnd(cut, state, element, m_tokenFrom, opened);
     return true;
 }

@@ -200,9 +200,24 @@ bool readSlotBody(GameStateMembers& s, cByteReader& in) {
     // A location state is at least its snapshot size, 13 strings, 3 counts, 2 floats, a byte and a
     // timer set (a byte, a float and a count).
     constexpr size_t kMinLocationState = 4 + 13 * 4 + 3 * 4 + 8 + 1 + 9;
-    if (!getMap(in, s.locationStates, 4 + kMinLocationState, "location states", nameId("location name"),
-                [&in](cLocationState& v) { return v.read(in); }))
-        return false;
+    {
+        // As getMap, but each state is read where the map keeps it rather than moved there.
+        u32 count = 0;
+        if (!getCount(in, count, 4 + kMinLocationState, "location states")) return false;
+        s.locationStates.clear();
+        for (u32 i = 0; i < count; ++i) {
+            NameId key;
+            if (!getNameId(in, key, "location name")) return false;
+            auto [it, added] = s.locationStates.try_emplace(key);
+            if (added) {
+                if (!it->second.read(in)) return false;
+            } else {
+                cLocationState repeated;
+                if (!repeated.read(in)) return false;
+                return in.fail("location states");
+            }
+        }
+    }
     if (!getPairs(in, s.dialogQueue, "dialog queue")) return false;
     if (!getMap(in, s.hiddenObjectScenes, 4 + 4 * 4 + 4 + 4 + 4, "hidden-object scenes", string("hidden-object scene"),
                 [&in](cIspyState& v) {

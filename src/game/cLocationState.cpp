@@ -46,8 +46,11 @@ bool skipTable(cByteReader& in, size_t& size, const char* what) {
 
 // Checks the records (count of them, 40 bytes each at bytes) against the table sizes.
 bool checkRecords(cByteReader& in, const u8* bytes, u32 count, size_t nameCount, size_t animationCount) {
-    std::vector<u32> depth(count, 0);
-    std::vector<bool> claimed(count, false);
+    // Scratch kept by the thread: a saved game checks one snapshot per location.
+    static thread_local std::vector<u32> depth;
+    static thread_local std::vector<u8> claimed;
+    depth.assign(count, 0);
+    claimed.assign(count, 0);
     for (u32 i = 0; i < count; ++i) {
         const u8* r = bytes + size_t(i) * ObjectRecord::kBytes;
         const i32 name = i32(loadU32LE(r));
@@ -63,7 +66,7 @@ bool checkRecords(cByteReader& in, const u8* bytes, u32 count, size_t nameCount,
         if (depth[i] >= ObjectStateTables::kMaxDepth) return in.fail("snapshot nested too deep");
         for (u32 c = first; c < end; ++c) {
             if (claimed[c]) return in.fail("record claimed by two parents");
-            claimed[c] = true;
+            claimed[c] = 1;
             depth[c] = depth[i] + 1;
         }
     }

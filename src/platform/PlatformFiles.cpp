@@ -24,7 +24,7 @@ bool exists(const std::string& p) {
 }
 }  // namespace
 
-int openFile(const std::string& path, uint32_t disposition, uint32_t access) {
+int openFile(const std::string& path, uint32_t disposition, uint32_t access, uint64_t* sizeAtOpen) {
     int flags = O_CLOEXEC;
     const bool rd = access & 2, wr = access & 4;
     flags |= (rd && wr) ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
@@ -39,9 +39,12 @@ int openFile(const std::string& path, uint32_t disposition, uint32_t access) {
     int fd = ::open(native.c_str(), flags, 0644);
     if (fd >= 0) {
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        const bool known = ::fstat(fd, &st) == 0;
+        if (known && S_ISDIR(st.st_mode)) {
             ::close(fd);
             fd = -1;
+        } else if (sizeAtOpen) {
+            *sizeAtOpen = known ? static_cast<uint64_t>(st.st_size) : fileSize(fd);
         }
     }
     return fd;

@@ -13,7 +13,7 @@ enum class FileError { kNone, kNotFound, kPathNotFound, kAccessDenied, kOther };
 
 // Open modes: disposition 0 create always, 1 create new, 2 open always, other open existing;
 // access bits 2 read, 4 write. Returns a descriptor, or -1.
-int openFile(const std::string& path, uint32_t disposition, uint32_t access);
+int openFile(const std::string& path, uint32_t disposition, uint32_t access, uint64_t* sizeAtOpen = nullptr);
 void closeFile(int fd);
 uint64_t fileSize(int fd);
 // Full transfers; they return the bytes moved (a failed write returns 0).

@@ -48,6 +48,8 @@ void cSceneResource::configure(const cXmlNode* node) {
     m_root = std::move(root);
 }
 
+bool cSceneResource::configuredEmpty() const { return !m_root || m_root->children.empty(); }
+
 bool cSceneResource::unload() {
     if (m_accessor) m_root.reset();
     return true;

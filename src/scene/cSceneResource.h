@@ -18,6 +18,7 @@ public:
     bool load() override;
     // A new description from the element's child elements, one top-level node each.
     void configure(const cXmlNode* node) override;
+    bool configuredEmpty() const override;
     // Frees a description that can be read again from the accessor; one from XML is kept.
     bool unload() override;
     // With an accessor the stored bytes unchanged; otherwise the binary form of the description.

@@ -339,6 +339,32 @@ TEST_F(ApplicationTest, MissingConfigIsLoggedAndTheStartUpGoesOn) {
     }
 }
 
+TEST_F(ApplicationTest, AConfigThatYieldsNothingNamesItsFile) {
+    // A comment end written without its blank hides the fonts, cursors and texts: both the reader
+    // and the start-up name the file, so that the author knows which one to mend.
+    writeGame("<config>\n<!-- every section-->\n<fonts><font id=\"3\" name=\"f\"/></fonts>\n"
+              "<cursors scene=\"s\"/>\n<texts><table name=\"app_texts\"/></texts>\n<!-- end -->\n</config>");
+    {
+        TestApplication app;
+        EXPECT_TRUE(g_hooks.calls.empty());
+    }
+    // (The path is the container's folder and the file, joined with a backslash.)
+    EXPECT_TRUE(log.contains("config.xml line 2: \"-->\" without a blank")) << ::testing::PrintToString(log.entries);
+    EXPECT_TRUE(log.contains("game_pack\\config.xml has no fonts, cursors or texts"))
+        << ::testing::PrintToString(log.entries);
+    unmountAll();
+
+    // A config with only a title is just as empty; one with any section is not.
+    for (const char* config : {"<config><title name=\"t\"/></config>", "<config><cursors/></config>"}) {
+        writeGame(config);
+        log.entries.clear();
+        { TestApplication app; }
+        EXPECT_EQ(log.contains("has no fonts, cursors or texts"), std::string(config).find("title") != std::string::npos)
+            << config;
+        unmountAll();
+    }
+}
+
 TEST_F(ApplicationTest, TitleElementNamesTheWindowAndGameIsTheDefault) {
     if (!windowWithCommandLine("") || !platform::mainWindowHandle()) GTEST_SKIP() << "no window on this machine";
     struct Case {

@@ -118,7 +118,8 @@ TEST_F(DataResourcesTest, BadAndEmptyFilesLoadAsTheReadersExpect) {
     ASSERT_NE(broken->document(), nullptr);
     EXPECT_EQ(broken->document()->root.tag, NameId("default"));
     EXPECT_EQ(broken->document()->root.firstChild, nullptr);
-    EXPECT_TRUE(log.contains("xml resource 'broken': Xml::Expected '=' but found"));
+    // The message names the file, so that the author knows which one to mend.
+    EXPECT_TRUE(log.contains("broken.xml: Xml::Expected '=' but found"));
 
     // An INI syntax error fails the load but leaves the tokenizer with its error for the reader.
     cIniResource* ini = cIniResource::find(NameId("broken"));

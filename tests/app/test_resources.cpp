@@ -210,6 +210,9 @@ TEST_F(ResourcesTest, DescriptorsNameTypeAndConfigureTheirResource) {
     EXPECT_EQ(cTestResource::find(NameId("second")), nullptr);
     EXPECT_TRUE(log.contains("Resource : lost ['default'] unable create\n"));
     EXPECT_TRUE(log.contains("Resource : odd ['no_such_type'] unable create\n"));
+    // A descriptor that yields no resource names its file.
+    EXPECT_TRUE(log.contains("empty.resource has no \"resource\" element")) << ::testing::PrintToString(log.entries);
+    EXPECT_EQ(log.count("has no \"resource\" element"), 1u);
     EXPECT_EQ(cResourceManager::instance()->findContainer(content.path())->resources().size(), 1u);
 }
 

@@ -91,6 +91,12 @@ struct Bindings {
         call->state->pushString("first");
         call->resultCount += 1;
     }
+    // Replaces its own registration, then goes on working: the delegate that runs must outlive it.
+    void replaceSelf(cScriptCall* call) {
+        cScriptServer::instance()->registerFunctionByText("t_self", cSharedPtr<cDelegate>(makeDelegate(this, &Bindings::first)));
+        call->state->pushString("replaced");
+        call->resultCount += 1;
+    }
 };
 
 Bindings& bindings() {
@@ -355,6 +361,15 @@ TEST_F(ScriptTest, BindingsInstalledAtBuildAndLookedUpAtEveryCall) {
     after->call("run");
     EXPECT_EQ(stringAt(*after, 1), "second");
     EXPECT_EQ(bindings().replaced, 1);
+
+    // A binding may replace its own registration while it runs; the next call takes the new one.
+    server->registerFunctionByText("t_self", cSharedPtr<cDelegate>(makeDelegate(&bindings(), &Bindings::replaceSelf)));
+    auto self = makeState("self_replacing", "function run() return t_self() end\n");
+    self->call("run");
+    EXPECT_EQ(stringAt(*self, 1), "replaced");
+    self->clearStack();
+    self->call("run");
+    EXPECT_EQ(stringAt(*self, 1), "first");
 
     // invoke: a name without a delegate leaves the call as it was.
     cScriptCall call{after.get(), 3};

@@ -269,6 +269,7 @@ TEST_F(TextsTest, LoadingADamagedTableLogsItKeepsItsRecordsAndSkipsOnlyRecordsOu
 TEST_F(TextsTest, DescriptorAndPackedTablesGiveTheSameTextsThroughTheResourceManager) {
     ContentFolder content("texts_lang");
     ContentFolder out("texts_out");
+    ResourceLogCapture log;
     content.write("english.resource",
                   "<r><resource name=\"english\" type=\"texts\">"
                   "<chapter name=\"en_menu\"><section name=\"main\">"
@@ -279,7 +280,15 @@ TEST_F(TextsTest, DescriptorAndPackedTablesGiveTheSameTextsThroughTheResourceMan
     content.write("Extra.resource",
                   "<r><resource name=\"extra\" type=\"texts\"><chapter name=\"en_menu\"><section name=\"main\">"
                   "<p name=\"quit\" text=\"Leave\"/></section></chapter></resource></r>");
+    // A table whose texts a comment hid: the reader and the container both name the file.
+    content.write("hidden.resource",
+                  "<r><resource name=\"hidden\" type=\"texts\"><!-- all-->\n<chapter name=\"h\"><section name=\"s\">"
+                  "<p name=\"k\" text=\"v\"/></section></chapter><!-- --></resource></r>");
     ASSERT_TRUE(mount(content.path()));
+    EXPECT_TRUE(log.contains("hidden.resource line 1: \"-->\" without a blank")) << ::testing::PrintToString(log.entries);
+    EXPECT_TRUE(log.contains("hidden.resource: resource 'hidden' ['texts'] has nothing in it"))
+        << ::testing::PrintToString(log.entries);
+    EXPECT_EQ(log.count("has nothing in it"), 1u);
 
     cTextTableResource* english = cTextTableResource::find(NameId("english"));
     ASSERT_NE(english, nullptr);

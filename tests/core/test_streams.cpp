@@ -58,7 +58,7 @@ TEST(MemoryStream, WritesGrowReadsStopAtTheEnd) {
     const u8 four[4] = {9, 9, 9, 9};
     EXPECT_EQ(s.write(four, 4), 4u);
     EXPECT_EQ(s.size(), 12u);
-    EXPECT_EQ(s.capacity(), 12u);  // grown to exactly the size needed
+    EXPECT_GE(s.capacity(), 15u);  // grown by at least half its capacity, not by the write alone
 
     s.seek(8, cStream::kBegin);
     u8 buffer[10] = {};
@@ -67,6 +67,26 @@ TEST(MemoryStream, WritesGrowReadsStopAtTheEnd) {
     EXPECT_TRUE(s.eof());
     EXPECT_EQ(s.read(buffer, 10), 0u);
     EXPECT_EQ(s.write(four, 0), 0u);
+}
+
+TEST(MemoryStream, ManySmallWritesKeepTheirBytesAndGrowTheBufferGeometrically) {
+    cMemoryStream s;
+    std::vector<u8> expected;
+    u32 growths = 0;
+    for (u32 i = 0; i < 100000; ++i) {
+        const u8 piece[3] = {u8(i), u8(i >> 8), u8(i >> 16)};
+        const u32 before = s.capacity();
+        EXPECT_EQ(s.write(piece, 3), 3u);
+        growths += s.capacity() != before;
+        expected.insert(expected.end(), piece, piece + 3);
+    }
+    ASSERT_EQ(s.size(), expected.size());
+    EXPECT_EQ(0, std::memcmp(s.data(), expected.data(), expected.size()));
+    EXPECT_LT(growths, 40u);  // one growth per write would copy the stream 100000 times
+    // An explicit size still gets exactly what it asks for.
+    cMemoryStream exact;
+    exact.setSize(12);
+    EXPECT_EQ(exact.capacity(), 12u);
 }
 
 TEST(MemoryStream, SetSizeClampsThePositionAndKeepsTheBuffer) {

@@ -228,9 +228,11 @@ TEST(XmlReader, ReadsTheSubset) {
          "<a k=\"1\">\n\t<b/>\n\t<!-- inside -->\n\t<c x = \"2\" y=\"3\"/>\n</a>\n",
          "a[k=1]{b;c[x=2,y=3]}"},
         {"duplicate attributes", "<a b=\"1\" b=\"2\"/>\n", "a[b=1,b=2]"},
+        // Four entities: quote and ampersand, '<' that the writer escapes, '>' that the sample
+        // content uses; any other stays as it is written.
         {"entities in values", "<a v=\"x &amp; y &quot;q&quot;\" w=\"&lt;&gt;&apos;\"/>\n",
-         "a[v=x & y \"q\",w=<>']"},
-        {"carriage return entity", "<a v=\"1&#xD;2&#xd;\"/>\n", "a[v=1\r2\r]"},
+         "a[v=x & y \"q\",w=<>&apos;]"},
+        {"line break entity", "<a v=\"1&#xD;2&#xd;\"/>\n", "a[v=1\n2\n]"},
         {"bare ampersands stay", "<a v=\"a & b; c&d\" w=\"&amp\" x=\"&unknown;z\" y=\"&\"/>\n",
          "a[v=a & b; c&d,w=&amp,x=&unknown;z,y=&]"},
         {"value spans lines", "<a v=\"one\ntwo\"/>\n", "a[v=one\ntwo]"},
@@ -360,8 +362,9 @@ TEST(XmlReader, WarnsWhenTheInputEndsInsideACommentOrAnElement) {
             EXPECT_TRUE(log.entries.empty()) << c.name << ": " << log.text();
             continue;
         }
-        ASSERT_EQ(log.entries.size(), 1u) << c.name << ": " << log.text();
-        EXPECT_NE(log.text().find("scenes/intro.xml " + c.warning), std::string::npos) << c.name << ": " << log.text();
+        // Besides the warning about the end, only warnings about a comment's end passed over.
+        EXPECT_EQ(log.count("scenes/intro.xml " + c.warning), 1u) << c.name << ": " << log.text();
+        EXPECT_EQ(log.entries.size(), 1 + log.count("\"-->\" without a blank")) << c.name << ": " << log.text();
     }
 
     // Without a name the message still says what ended.
@@ -369,6 +372,65 @@ TEST(XmlReader, WarnsWhenTheInputEndsInsideACommentOrAnElement) {
     QuietLogCapture log;
     EXPECT_TRUE(parseText(doc, "<a><b>\n"));
     EXPECT_NE(log.text().find("XML text ends with 2 element(s) still open"), std::string::npos) << log.text();
+}
+
+TEST(XmlReader, MistakesThatReshapeTheTreeAreWarnedWithFileAndLine) {
+    // The tree stays what the reader has always made of such text; the warning names the file and
+    // the line of the mistake.
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string tree;
+        std::vector<std::string> warnings;  // each must be in its own entry, in this order
+    } cases[] = {
+        {"comment end without its blank hides the next element",
+         "<a>\n<!-- fonts-->\n<fonts/>\n<!-- cursor -->\n<cursor/>\n</a>\n", "a{cursor}",
+         {"data/config.xml line 2: \"-->\" without a blank before it does not end the comment begun on line 2"}},
+        {"comment end without its blank on a later line", "<a>\n<!-- one\n two-->\n<b/>\n</a>\n<!-- x -->\n", "a",
+         {"data/config.xml line 3: \"-->\" without a blank before it does not end the comment begun on line 2",
+          "data/config.xml ends with 1 element(s) still open"}},
+        // ... and, being left open, fails the parse at the parent's end tag.
+        {"comment without blanks is an element", "<a>\n\t<b/>\n\t<!--c-->\n</a>\n", "default",
+         {"data/config.xml line 3: <!--c--> is read as an element",
+          "data/config.xml: Xml::Close tag of node !--c-- expected, but found a"}},
+        {"comment without a blank after its start", "<a>\n<!--\n-->\n<b/>\n", "a{!--\n--{b}}",
+         {"data/config.xml line 2: <!--\\x0A--> is read as an element", "ends with 2 element(s) still open"}},
+        {"single-quoted value takes the next quoted one", "<a>\n<b x='1' y=\"2\" z=\"3\"/>\n</a>\n", "a{b[x=2,z=3]}",
+         {"data/config.xml line 2: the value of x does not start with a double quote"}},
+        {"unquoted value", "<a x=1 y=\"2\"/>", "a[x=2]",
+         {"data/config.xml line 1: the value of x does not start with a double quote"}},
+        {"two mistakes", "<a>\n<b x='1'\n y=\"2\"/>\n<!-- c-->\n<c/>\n<!-- -->\n</a>", "a{b[x=2]}",
+         {"line 2: the value of x", "line 4: \"-->\" without a blank"}},
+        // Right as they are: no warning.
+        {"blank comments", "<a>\n<!-- a -- b -->\n<!-- \n -->\n<b v=\" '1' \" w = \"2\"/>\n</a>", "a{b[v= '1' ,w=2]}", {}},
+        {"dashes inside a comment", "<!-- a--b --> <a/>", "a", {}},
+    };
+    for (const Case& c : cases) {
+        cXmlDocument doc;
+        QuietLogCapture log;
+        EXPECT_EQ(parseText(doc, c.input, "data/config.xml"), c.tree != "default") << c.name;
+        EXPECT_EQ(dump(doc.root), c.tree) << c.name;
+        ASSERT_EQ(log.entries.size(), c.warnings.size()) << c.name << ": " << log.text();
+        for (size_t i = 0; i < c.warnings.size(); ++i)
+            EXPECT_NE(log.entries[i].find(c.warnings[i]), std::string::npos) << c.name << ": " << log.text();
+    }
+
+    // A comment that reaches the end of the text says both what it passed over and where it ended.
+    cXmlDocument doc;
+    QuietLogCapture log;
+    EXPECT_TRUE(parseText(doc, "<a/>\n<!-- trailing-->", "data/config.xml"));
+    EXPECT_TRUE(log.contains("data/config.xml line 2: \"-->\" without a blank")) << log.text();
+    EXPECT_TRUE(log.contains("data/config.xml ends inside a comment")) << log.text();
+
+    // Many mistakes in one file log a bounded number of lines.
+    std::string many = "<a>";
+    for (int i = 0; i < 500; ++i) many += "<b x='1' y=\"2\"/>\n";
+    many += "</a>";
+    cXmlDocument crowded;
+    QuietLogCapture crowdedLog;
+    parseText(crowded, many, "data/config.xml");
+    EXPECT_LE(crowdedLog.entries.size(), 12u);
+    EXPECT_TRUE(crowdedLog.contains("data/config.xml: more mistakes are not listed")) << crowdedLog.text();
 }
 
 TEST(XmlReader, ErrorsNameTheSourceAndEscapeUnprintableBytes) {
