@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::quietLog();
     fuzzkit::NameRollback names(&warmUp);
     if (size > fuzzkit::kNamingInputLimit) return 0;
-    cMemoryStream input(u32(size));
+    cMemoryStream input(static_cast<u64>(size));
     if (size) std::memcpy(input.data(), data, size);
     cXmlDocument doc;
     if (!doc.parse(input)) return 0;

@@ -57,7 +57,7 @@ void run(const uint8_t* data, size_t size) {
     const std::vector<cMoviePlayer::Subtitle>& list = player.object->subtitles();
 
     // The document as the resource read it.
-    cMemoryStream input(u32(size));
+    cMemoryStream input(static_cast<u64>(size));
     if (size) std::memcpy(input.data(), data, size);
     cXmlDocument doc;
     if (!size || !doc.parse(input)) {

@@ -207,8 +207,9 @@ void cLog::print(const char* format, ...) {
         source.level = ctx.level;
         std::deque<RepeatRecord>& records = source.records;
         auto same = std::find_if(records.begin(), records.end(), [&](const RepeatRecord& r) { return r.entry == entry; });
+        const bool repeated = same != records.end();
         std::vector<std::pair<std::string, std::string>> counts;  // count lines to write, in order
-        if (same != records.end()) {
+        if (repeated) {
             ++same->repeats;
             if (!isTenfold(same->repeats)) return;
             // Every tenfold count is told, so a fault that never stops still shows how often.
@@ -227,7 +228,7 @@ void cLog::print(const char* format, ...) {
             debugOutput(shown);
             if (g_listener && *g_listener) listenerQueue().entries.push_back(file);
         }
-        if (same != records.end()) {
+        if (repeated) {
             ListenerQueue& queue = listenerQueue();
             if (queue.entries.empty() || queue.delivering) return;
             queue.delivering = true;

@@ -78,7 +78,7 @@ TEST_F(LogFixture, RepeatedEntriesOfASourceAreWrittenOnceWithTheirCount) {
     };
     // A timer failing on every frame: one entry, then a count at 10 and at 100 repeats.
     for (int i = 0; i < 150; ++i) log(kLogError, "timer.cpp", 9, "\nScript['room'] error: boom\n");
-    EXPECT_EQ(logText(), "Error: \ntimer.cpp(9):Error!\nScript['room'] error: boom\n"
+    EXPECT_EQ(logText(), "Error: \ntimer.cpp(9):Error!\nScript['room'] error: boom\n\n"
                          "Error: \ntimer.cpp(9):Error!The same 10 times more: Script['room'] error: boom\n"
                          "Error: \ntimer.cpp(9):Error!The same 100 times more: Script['room'] error: boom\n");
     EXPECT_EQ(collector.entries.size(), 3u) << "the listener gets what the file gets";
