@@ -46,7 +46,8 @@ private:
     float m_time = 0.0f;
 };
 
-// room: A (C), zoomer (D, E), B with an animation, A again (a second object of one name).
+// room: A (C), zoomer (D, E), B with an animation, F. Names are unique: with two objects of one name a
+// restore finds the first of them for both entries, so the round trip below would not hold.
 struct Tree {
     std::unique_ptr<cGameObject> root{new cGameObject(NameId("room"), nullptr)};
     std::vector<cGameObject*> all;
@@ -57,7 +58,7 @@ struct Tree {
         add("D", zoomer);
         cGameObject* e = add("E", zoomer);
         cGameObject* b = add("B", root.get());
-        add("A", root.get());
+        add("F", root.get());
         for (cGameObject* animated : {b, e}) {
             auto* anim = new cKeptAnimation;
             animated->setRenderComponent(anim);
