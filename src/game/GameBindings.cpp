@@ -1,4 +1,4 @@
-// The game_ script functions. Each reads its arguments once they passed the shared check, acts on
+// The game_ script functions. Each reads its arguments after the shared check, acts on
 // the current game state and, where it has one, on the game panel or the current location; with no
 // game state, panel or location to act on it does nothing (and answers 0 or "" when it answers).
 #include "game/GameBindings.h"
@@ -453,7 +453,7 @@ void gameDiary(cScriptCall* call) {
 
 void gameShowTooltip(cScriptCall* call) {
     cGameLocation* location = currentLocation();
-    if (!location) return;
+    if (!location || count(call) < 2) return;
     if (cGameLocation* sub = location->subLocation(); sub && isShowingOrShown(*sub))
         location = cGameLocation::innermostOpenLocation(location);
     cGameObject* target = location->findObject(text(call, 1));

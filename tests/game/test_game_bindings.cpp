@@ -107,12 +107,14 @@ TEST_F(GameBindingsTest, AnEventAddressedToAnOpenLocationCallsItsScriptWithItsHa
 }
 
 // Every function that needs the panel or a current location, called while there is neither, and
-// functions given arguments that do not fit: each answers 0 or "" (or nothing) and changes nothing.
-TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens) {
+// functions given arguments that do not fit: an argument that is missing or of the wrong type is
+// logged and read as its default ("", 0, 0.0, false), and the function does its work with it and
+// answers as it always does, so a script's comparison never meets a missing value.
+TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsTheDefaultsApply) {
     struct Case {
         const char* call;
         const char* result;
-        const char* logged;  // the line the refusal logs, or "" for none
+        const char* logged;  // the line the call logs, or "" for none
     };
     const Case cases[] = {
         {"game_in_inventory('key', 1)", "0", ""},
@@ -126,14 +128,17 @@ TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens
         {"game_get_location('loc_room')", "0", ""},
         {"diary_map_open()", "none", ""},
         {"game_diary(false, 'blink')", "none", ""},
+        {"game_in_inventory('key')", "0", "game_in_inventory: argument 2 (an integer) is missing"},
+        {"game_in_inventory(nil, 1)", "0", "game_in_inventory: argument 1 should be a text, not nil"},
+        {"game_get_var('global')", "", "game_get_var: argument 2 (a text) is missing"},
+        {"achivement_exists()", "0", "achivement_exists: argument 1 (a text) is missing"},
         {"game_set_var('global', 'x')", "none", "game_set_var: argument 3 (a text) is missing"},
         {"game_update_inventory('key', 'two')", "none", "game_update_inventory: argument 2 should be an integer, not string"},
         {"game_update_inventory()", "none", "game_update_inventory: argument 1 (a text) is missing"},
-        {"game_set_event({}, 'events.yes')", "none", "game_set_event: argument 1 should be a text, not table"},
         {"game_set_hint('soon')", "none", "game_set_hint: argument 1 should be a number, not string"},
-        {"game_add_items('loc_room', 'a', false)", "none", "game_add_items: argument 3 should be a text, not boolean"},
-        {"game_in_inventory(nil, 1)", "none", "game_in_inventory: argument 1 should be a text, not nil"},
+        {"game_show_tooltip('door')", "none", "game_show_tooltip: argument 2 (a text) is missing"},
         {"diary_set_back(-1, 'a', 'b')", "none", "diary_set_back: negative page index -1"},
+        {"diary_set_back(2000000000, 'a', 'b')", "none", "diary_set_back: page index 2000000000 is beyond"},
         {"achivement_progress('a', 'b', 'c', 'd')", "none", "achivement_progress: argument 5 (a number) is missing"},
         {"game_disable()", "none", "game_disable: argument 1 (a flag) is missing"},
     };
@@ -146,10 +151,23 @@ TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens
     EXPECT_TRUE(state->inventory.empty());
     EXPECT_TRUE(state->dialogQueue.empty());
     EXPECT_TRUE(state->diaryBackgrounds.empty());
-    EXPECT_TRUE(state->hiddenObjectScenes["loc_room"].itemMarkers.empty());
-    EXPECT_EQ(state->variables[NameId("global")].count("x"), 0u);
-    EXPECT_TRUE(state->achievementProgress.empty());
+    EXPECT_EQ(state->variables[NameId("global")].at("x"), "") << "the missing value is the empty text";
+    ASSERT_EQ(state->achievementProgress.size(), 1u);
+    EXPECT_EQ(state->achievementProgress[0].value, 0.0f) << "the missing value is 0";
     EXPECT_EQ(state->hintClock, 0.0f);
+}
+
+// What a script compares gets a value: an item asked for without a count is held with at least 0.
+TEST_F(GameBindingsTest, AMissingArgumentStillAnswersWithThePanel) {
+    registerInventoryType(*cGameScene::instance());
+    m_scenes.add("games_panel", R"(<s><object name="inv_panel">
+        <inventory name="place_1"><text name="text"/><object name="selection"/></inventory></object></s>)");
+    state->inventory = {{"key", 1}};
+    new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    cGamePanel::instance()->strip().rebuild();
+    ASSERT_TRUE(cGamePanel::instance()->strip().has("key", 1));
+    EXPECT_EQ(probe("function probe() return tostring(game_in_inventory('key') == 1) end"), "true");
+    EXPECT_EQ(probe("function probe() return tostring(game_in_inventory('rope') == 0) end"), "true");
 }
 
 TEST_F(GameBindingsTest, WithoutThePanelTheInventoryUpdateAddsAndANonPositiveCountRemoves) {

@@ -463,8 +463,14 @@ TEST_F(LocationTest, TheOtherBindingsActOnTheLocationOfTheirHandle) {
     shelf->callScript("exercise");
     EXPECT_EQ(var("loc_shelf", "log"),
               "called;sign=hello,;missing=nil;second add 0;exists 0 enabled 0;progress 10;seq[];visible 1 0;");
-    EXPECT_TRUE(log.contains("Failed to create 't'. Current timers : 1 [max : 16]."));
-    EXPECT_TRUE(log.contains("Can not find timer 't'."));
+    // The timer refusals are errors (level 2).
+    auto error = [&log](const char* text) {
+        for (const std::string& entry : log.entries)
+            if (entry.find(text) != std::string::npos) return entry.find("Error!") != std::string::npos;
+        return false;
+    };
+    EXPECT_TRUE(error("Failed to create 't'. Current timers : 1 [max : 16]."));
+    EXPECT_TRUE(error("Can not find timer 't'."));
     EXPECT_TRUE(log.contains("Location not found.")) << "loc_show with an unknown handle says so";
     // loc_add_parent: the box's children are candidates, disabled until a script enables them; the
     // path is kept once.
