@@ -433,7 +433,11 @@ void cGame::updateCheatKeys() {
     if (!cProfileManager::instance()->cheat() || !state) return;
     const cWin32Input* input = cWin32Input::instance();
     if (input->isPressed(kKeyF5)) {
-        state->save();
+        // A loader thread may be filling the tables the save would write: no save then.
+        if (cSceneLoaderBase::isLoading())
+            VLOG(kLogNotice, "Game: F5 - the game is not saved while a loader thread builds\n");
+        else
+            state->save();
     } else if (input->isPressed(kKeyF4) || input->isPressed(kKeyH) || input->isPressed(kKeyS)) {
         state->hintClock = 1.0f;
     }
@@ -760,9 +764,7 @@ bool cGame::start(const std::vector<std::string>& words) {
     } else if (choice.option == "-load") {
         m_gameInProgress = true;
     } else if (choice.option == "-movie") {
-        // Like the other test entries it plays on the throw-away profile: what the movie reports
-        // (the movie achievements) never reaches the player's saved game.
-        prepareProfile();
+        // The movie plays over the profile that is current; no game begins.
         playMovie(choice.value);
     } else {
         startLogoSequence();
@@ -856,7 +858,7 @@ void cGame::startScript(const std::string& function) {
 
 void cGame::startLogoSequence() {
     cGameScene* scene = cGameScene::instance();
-    cLogoManager* logo = new cLogoManager(NameId("logo_manager"), scene->camera());
+    cLogoManager* logo = new cLogoManager(NameId("logo_manager"), &scene->root());
     if (cTextureResource::find(NameId("splash_1024x768"))) logo->addSplash("intro_kwy");
     if (cTextureResource::find(NameId("splash_1024x768_additional"))) logo->addSplash("intro_additional");
     logo->addSplash("intro_1");
