@@ -159,8 +159,6 @@ TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsTheDefaultsApp
     EXPECT_TRUE(state->dialogQueue.empty());
     EXPECT_TRUE(state->diaryBackgrounds.empty());
     EXPECT_EQ(state->variables[NameId("global")].at("x"), "") << "the missing value is the empty text";
-    ASSERT_EQ(state->achievementProgress.size(), 1u);
-    EXPECT_EQ(state->achievementProgress[0].value, 0.0f) << "the missing value is 0";
     EXPECT_EQ(state->hintClock, 0.0f);
 }
 

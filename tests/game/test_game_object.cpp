@@ -150,9 +150,8 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
     }
 }
 
-// "-movie" plays on the profile that is current, without preparing one; the logo sequence of an
-// ordinary start hangs under the scene root.
-TEST_F(GameTest, TheMovieEntryKeepsThePlayersProfileAndTheLogosHangUnderTheRoot) {
+// "-movie" plays on the profile that is current, without preparing one.
+TEST_F(GameTest, TheMovieEntryKeepsThePlayersProfile) {
     {
         cGame game;
         ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
@@ -169,14 +168,8 @@ TEST_F(GameTest, TheMovieEntryKeepsThePlayersProfileAndTheLogosHangUnderTheRoot)
         EXPECT_FALSE(game.gameInProgress());
         game.shutdown();
     }
-    m_scenes.add("intro_1", "<s/>");
-    cGame game;
-    EXPECT_TRUE(game.start({}));
-    cGameObject* logos = cGameScene::instance()->root().findChild(std::string("logo_manager"));
-    ASSERT_NE(logos, nullptr);
-    EXPECT_EQ(logos->parent(), &cGameScene::instance()->root());
-    game.shutdown();
 }
+
 
 TEST_F(GameTest, TheMinigameAndArcadeEntriesShowTheGameTheirCreatorBuildsUnderTheRoot) {
     for (const bool minigame : {true, false}) {

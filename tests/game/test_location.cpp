@@ -269,6 +269,7 @@ TEST_F(LocationTest, RestartingTheOpenLocationKeepsItsVisitAndMakesTheNextVisitA
     room->showObject(true, "door");
     room->storeStates();
     EXPECT_EQ(state->locationStates.count(NameId("loc_room")), 0u) << "its stores stay its own";
+    cGameScene::instance()->update(0.0f);  // attached, so that it leaves the tree as it goes
     delete room;
     EXPECT_EQ(state->locationStates.count(NameId("loc_room")), 0u);
 
