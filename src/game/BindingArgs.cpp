@@ -120,12 +120,15 @@ void pushText(cScriptCall* call, const std::string& value) {
 
 namespace {
 
-// The delegate target of one registered function: checks the arguments, then runs it.
+// The delegate target of one registered function: checks the arguments (a misfit is logged), then
+// runs it; the readers give a missing or mistyped argument its default, as for the loc_ functions.
 class cCheckedBinding {
 public:
     explicit cCheckedBinding(const BindingEntry* entry) : m_entry(entry) {}
     void call(cScriptCall* record) {
-        if (check(record, m_entry->name, m_entry->signature)) m_entry->function(record);
+        if (!record || !record->state) return;
+        check(record, m_entry->name, m_entry->signature);
+        m_entry->function(record);
     }
 
 private:

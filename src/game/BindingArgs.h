@@ -1,5 +1,7 @@
 // BindingArgs: the shared argument check and readers of the game_, diary_ and achivement_ script
-// functions. A call whose arguments do not fit the function's signature is logged once and refused.
+// functions. A call whose arguments do not fit the function's signature is logged once; the
+// function still runs, each missing or mistyped argument reading as its default ("", 0, 0.0 or
+// false), as every script function's arguments do.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +17,11 @@ namespace bindings {
 // string or a number), 'i' an integer and 'n' a number (a Lua number each), 'b' a flag (any value,
 // nil included, but it must be there). Letters after '|' are optional; a final '*' lets any count of
 // further texts follow. A missing or mistyped argument logs one line naming the binding and gives
-// false: the binding then does nothing.
+// false.
 bool check(cScriptCall* call, const char* binding, const char* signature);
 
-// Readers by position; a missing argument reads as "", 0, 0.0 or false.
+// Readers by position; a missing argument reads as "", 0, 0.0 or false, and so does one of another
+// type (a text reads a number as its text).
 std::string text(cScriptCall* call, int index);
 int integer(cScriptCall* call, int index);
 float number(cScriptCall* call, int index);
@@ -32,15 +35,16 @@ void pushFlag(cScriptCall* call, bool value);
 void pushInteger(cScriptCall* call, int value);
 void pushText(cScriptCall* call, const std::string& value);
 
-// One script function: its name, its argument signature (see check) and the function it runs once
-// the arguments fit.
+// One script function: its name, its argument signature (see check) and the function it runs after
+// the check, whatever the check found.
 struct BindingEntry {
     const char* name;
     const char* signature;
     void (*function)(cScriptCall* call);
 };
 
-// Registers each function of the table with the server, in table order, behind the argument check.
+// Registers each function of the table with the server, in table order, behind the logged argument
+// check.
 // The table must live as long as the program.
 void registerTable(cScriptServer& server, const BindingEntry* table, size_t count);
 

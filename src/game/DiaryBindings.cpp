@@ -17,6 +17,9 @@ using namespace bindings;
 
 namespace {
 
+// The most spreads a diary has; a larger index is a script's mistake, not a page.
+constexpr int kMaxDiarySpreads = 1000;
+
 cGameState* state() { return cGameState::current(); }
 cGamePanel* panel() { return cGamePanel::instance(); }
 
@@ -39,6 +42,11 @@ void diarySetBack(cScriptCall* call) {
     const int index = integer(call, 1);
     if (index < 0) {
         VLOG(kLogError, "diary_set_back: negative page index %i; ignored\n", index);
+        return;
+    }
+    if (index >= kMaxDiarySpreads) {
+        VLOG(kLogError, "diary_set_back: page index %i is beyond the diary's %i spreads; ignored\n", index,
+             kMaxDiarySpreads);
         return;
     }
     if (static_cast<size_t>(index) >= s->diaryBackgrounds.size()) s->diaryBackgrounds.resize(size_t(index) + 1);

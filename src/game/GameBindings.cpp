@@ -1,4 +1,4 @@
-// The game_ script functions. Each reads its arguments once they passed the shared check, acts on
+// The game_ script functions. Each reads its arguments after the shared check, acts on
 // the current game state and, where it has one, on the game panel or the current location; with no
 // game state, panel or location to act on it does nothing (and answers 0 or "" when it answers).
 #include "game/GameBindings.h"
@@ -28,6 +28,7 @@
 #include "screens/cAchivementsManager.h"
 #include "screens/cBonusItemsPopup.h"
 #include "screens/cEventReporter.h"
+#include "screens/cGameMenuWindow.h"
 #include "screens/cToastWindow.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
@@ -102,6 +103,7 @@ void gameRestart(cScriptCall*) {
 }
 
 void gameRestartLoc(cScriptCall* call) {
+    if (cGame* g = game()) return g->restartLocation(text(call, 1));
     if (cGameState* s = state()) s->forgetLocation(text(call, 1));
 }
 
@@ -270,12 +272,17 @@ void gameItemsFound(cScriptCall* call) {
     auto* window = new cFoundWindow(NameId("item_found"), nullptr);
     for (const std::string& item : texts(call, 1)) window->addItem(item);
     window->show();
-    // The in-game menu is put back on top of the modal stack once it is part of the game.
+    // An open in-game menu stays on top of the modal stack, over the window.
+    cGameScene* scene = cGameScene::instance();
+    if (cGameMenuWindow* menu = cGameMenuWindow::openMenu()) {
+        scene->removeModal(menu);
+        scene->pushModal(menu);
+    }
     const cGame* game = cGame::instance();
     cGameLocation* location = game ? game->currentLocation() : nullptr;
     const cWin32Data* app = cWin32Data::instance();
     if (location && !(app && app->isQuitRequested()))
-        cGameScene::instance()->queueAttach(window, location, cSharedPtr<cDelegateBase>());
+        scene->queueAttach(window, location, cSharedPtr<cDelegateBase>());
     else
         delete window;
 }
@@ -453,7 +460,7 @@ void gameDiary(cScriptCall* call) {
 
 void gameShowTooltip(cScriptCall* call) {
     cGameLocation* location = currentLocation();
-    if (!location) return;
+    if (!location || count(call) < 2) return;
     if (cGameLocation* sub = location->subLocation(); sub && isShowingOrShown(*sub))
         location = cGameLocation::innermostOpenLocation(location);
     cGameObject* target = location->findObject(text(call, 1));

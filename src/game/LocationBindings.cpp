@@ -289,7 +289,7 @@ void locTimerAdd(cScriptCall* call) {
     cTimerSet& timers = location->savedState()->timers;
     const std::string name = bindings::text(call, 2);
     if (!timers.create(name, static_cast<float>(bindings::integer(call, 4)) / 1000.0f)) {
-        VLOG(kLogPlain, "Failed to create '%s'. Current timers : %d [max : %d].\n", name.c_str(),
+        VLOG(kLogError, "Failed to create '%s'. Current timers : %d [max : %d].\n", name.c_str(),
              static_cast<int>(timers.size()), static_cast<int>(cTimerSet::kMaxTimers));
         bindings::pushFlag(call, false);
         return;
@@ -312,7 +312,7 @@ TimerRecord* timerArg(cScriptCall* call) {
     if (!location || !location->savedState()) return nullptr;
     const std::string name = bindings::text(call, 2);
     TimerRecord* timer = location->savedState()->timers.find(name);
-    if (!timer) VLOG(kLogPlain, "Can not find timer '%s'.\n", name.c_str());
+    if (!timer) VLOG(kLogError, "Can not find timer '%s'.\n", name.c_str());
     return timer;
 }
 

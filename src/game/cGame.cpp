@@ -290,8 +290,10 @@ void cGame::bindLocationRun(cScriptCall* call) {
     if (!state) return;
     std::string name;
     call->state->getString(1, name);
-    // Closing the loading window waits for that part.
-    if (m_dialogManager) m_dialogManager->checkSkipClick();
+    if (cSceneWindow* loading = cSceneLoaderBase::loadingWindow()) {
+        if (loading->isVisible() && isShowingOrShown(loading)) loading->close();
+    }
+    cSceneLoaderBase::setLoadingWindow(nullptr);
     state->previousLocationName = state->currentLocationName;
     if (name == state->currentLocationName) return;
     state->currentLocationName = name;
@@ -301,6 +303,8 @@ void cGame::bindLocationRun(cScriptCall* call) {
         location->leave();
         m_currentLocation = nullptr;
     }
+    // The click that asked for the change may also end the dialog line on screen.
+    if (m_dialogManager) m_dialogManager->checkSkipClick();
 }
 
 // ---- Windows ----
@@ -434,7 +438,11 @@ void cGame::updateCheatKeys() {
     if (!cProfileManager::instance()->cheat() || !state) return;
     const cWin32Input* input = cWin32Input::instance();
     if (input->isPressed(kKeyF5)) {
-        state->save();
+        // A loader thread may be filling the tables the save would write: no save then.
+        if (cSceneLoaderBase::isLoading())
+            VLOG(kLogNotice, "Game: F5 - the game is not saved while a loader thread builds\n");
+        else
+            state->save();
     } else if (input->isPressed(kKeyF4) || input->isPressed(kKeyH) || input->isPressed(kKeyS)) {
         state->hintClock = 1.0f;
     }
@@ -740,14 +748,32 @@ void cGame::onMessageBoxNo(cGameObject* /*sender*/) {
 
 cLocationState& cGame::ensureLocationState(const std::string& name) {
     cGameState* state = cGameState::current();
-    cLocationState& saved = state->locationState(NameId(name.c_str()));
-    if (!saved.objectStates.empty()) return saved;
-    // Built once and dropped at once: its script's onLoadLocation fills the saved state and its
-    // destructor stores the objects.
-    cGameLocation* before = m_currentLocation;
-    delete new cGameLocation(NameId(name.c_str()), nullptr);
-    if (!before) m_currentLocation = nullptr;
-    return state->locationState(NameId(name.c_str()));
+    const NameId id(name.c_str());
+    cLocationState& saved = state->locationState(id);
+    // A location of that name that is open (its own set-up among them) fills the record itself.
+    if (!saved.objectStates.empty() || handleOfLocation(id)) return saved;
+    // Built once for its set-up and dropped at once: its script's onLoadLocation fills the saved
+    // state and the objects are stored; it never becomes the current location.
+    delete new cGameLocation(id, nullptr, cGameLocation::kSetUpOnly);
+    return state->locationState(id);
+}
+
+void cGame::restartLocation(const std::string& name) {
+    cGameState* state = cGameState::current();
+    if (!state) return;
+    // A location built on a loader thread holds the lock until it is done.
+    std::lock_guard<std::recursive_mutex> guard(state->lock());
+    const NameId id(name.c_str());
+    const auto found = state->locationStates.find(id);
+    if (found == state->locationStates.end()) return;
+    std::vector<cGameLocation*> open;
+    {
+        std::lock_guard<std::mutex> locations(m_locationsLock);
+        for (const auto& [handle, location] : m_openLocations)
+            if (location->savedState() == &found->second) open.push_back(location);
+    }
+    for (cGameLocation* location : open) location->keepOwnSavedState();
+    state->locationStates.erase(found);
 }
 
 // ---- Start ----
@@ -781,9 +807,7 @@ bool cGame::start(const std::vector<std::string>& words) {
     } else if (choice.option == "-load") {
         m_gameInProgress = true;
     } else if (choice.option == "-movie") {
-        // Like the other test entries it plays on the throw-away profile: what the movie reports
-        // (the movie achievements) never reaches the player's saved game.
-        prepareProfile();
+        // The movie plays over the profile that is current; no game begins.
         playMovie(choice.value);
     } else {
         startLogoSequence();
@@ -879,7 +903,7 @@ void cGame::startScript(const std::string& function) {
 
 void cGame::startLogoSequence() {
     cGameScene* scene = cGameScene::instance();
-    cLogoManager* logo = new cLogoManager(NameId("logo_manager"), scene->camera());
+    cLogoManager* logo = new cLogoManager(NameId("logo_manager"), &scene->root());
     if (cTextureResource::find(NameId("splash_1024x768"))) logo->addSplash("intro_kwy");
     if (cTextureResource::find(NameId("splash_1024x768_additional"))) logo->addSplash("intro_additional");
     logo->addSplash("intro_1");

@@ -88,9 +88,13 @@ public:
     void showPendingMessageBox();
     void onMessageBoxYes(cGameObject* sender = nullptr);
     void onMessageBoxNo(cGameObject* sender = nullptr);
-    // The saved state of a location, filled by building the location once when it has never been
-    // stored.
+    // The saved state of a location, filled by building the location once for its set-up when it
+    // has never been stored (and no location of that name is open). The current location, the open
+    // locations and the game-in-progress flag are left as they were.
     cLocationState& ensureLocationState(const std::string& name);
+    // game_restart_loc: the game state forgets the location's saved state, so that its next visit
+    // is a first visit; an open location of that name plays on with its own copy of the record.
+    void restartLocation(const std::string& name);
 
     // ---- Windows ----
     // Whether nothing else occupies the player: no movie (while there is no comics window), no

@@ -18,6 +18,7 @@
 #include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGamePanel.h"
+#include "game/cHintActor.h"
 #include "game/cGameState.h"
 #include "game/cFoundWindow.h"
 #include "game/cTextFrame.h"
@@ -70,11 +71,29 @@ bool pointerHitsSubtree(cGameObject* object) {
     return false;
 }
 
-// The pointer over the panel's inventory, its menu button or its note button.
+// The pointer over the panel's inventory (by the shapes), the hint button, or within the bounds of
+// the menu button or the note button.
 bool pointerOverPanel(cGamePanel& panel) {
     if (pointerHitsSubtree(panel.invPanel())) return true;
-    if (panel.menuButton() && panel.menuButton()->hitTestPointer()) return true;
-    return panel.noteButton() && panel.noteButton()->hitTestPointer();
+    if (cHintInterface* hint = panel.hintButton(); hint && hint->isPointerOver()) return true;
+    if (panel.menuButton() && panel.menuButton()->hitTestPointerBounds()) return true;
+    return panel.noteButton() && panel.noteButton()->hitTestPointerBounds();
+}
+
+// The width and height a carried object stays within: the device's viewport, or the design size
+// while there is no device.
+cVec3 viewportSize() {
+    const DeviceViewport& viewport = cDirectGraphics::currentViewport();
+    if (viewport.width == 0 || viewport.height == 0) return {1024.0f, 768.0f, 0.0f};
+    return {static_cast<float>(viewport.width), static_cast<float>(viewport.height), 0.0f};
+}
+
+// A child that keeps its own saved state: an open location (a close-up) is left out of its parent's
+// snapshot.
+bool keepsOwnState(const cGameObject* object) {
+    const auto* location = dynamic_cast<const cGameLocation*>(object);
+    const cGame* game = cGame::instance();
+    return location && game && game->locationByHandle(location->handle()) == location;
 }
 
 bool blockedByPanelWindow() {
@@ -86,8 +105,8 @@ bool blockedByPanelWindow() {
 
 bool (*cGameLocation::hasMouseCursor)() = &platformHasMouseCursor;
 
-cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish publish)
-    : cSceneWindow(name, parent), m_parentLocation(parent) {
+cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose purpose, Publish publish)
+    : cSceneWindow(name, parent), m_setUpOnly(purpose == kSetUpOnly), m_parentLocation(parent) {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) {
@@ -101,7 +120,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish 
     // Built on a loader thread, the location stays unknown to the game until its hand-over.
     const bool publishNow = parent || publish == Publish::kNow;
     if (game && publishNow) m_handle = game->enterLocation(this);
-    if (!parent && game && publishNow) {
+    if (!parent && game && publishNow && !m_setUpOnly) {
         game->setCurrentLocation(this);
         game->setGameInProgress(false);
     }
@@ -111,7 +130,8 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish 
         // The game goes on: the name is dropped so that it is not tried again, and run() takes the
         // player back to the main menu with the progress kept.
         VLOG(kLogError, "Location: %s not found\n", name.toString().c_str());
-        if (!parent && state && state->currentLocationName == name.toString()) state->currentLocationName.clear();
+        if (!parent && !m_setUpOnly && state && state->currentLocationName == name.toString())
+            state->currentLocationName.clear();
     }
     m_zoomer = findByMarker(std::string("zoomer"));
     m_contentRoot = m_zoomer ? m_zoomer : this;
@@ -137,13 +157,15 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish 
         }
         addInteractionRoot(m_contentRoot);
         // A main location is built on a loader thread: its set-up script waits for the hand-over.
+        // A set-up alone is built on the main thread and is all set-up.
         if (m_built && m_script) {
-            if (parent)
+            if (parent || m_setUpOnly)
                 callScript("onLoadLocation");
             else
                 m_loadPending = true;
         }
-        if (!parent && state) {
+        // Only the player's visit takes the place's "new" mark off the travel map.
+        if (!parent && !m_setUpOnly && state) {
             auto& places = state->newMapPlaces;
             places.erase(std::remove(places.begin(), places.end(), name.toString()), places.end());
         }
@@ -163,7 +185,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish 
         initFromSceneDescription(*this, NameId("kp_dark"));
         for (size_t i = before; i < children().size(); ++i) children()[i]->setEnabled(false);
     }
-    if (m_built && m_savedState) m_savedState->storeObjects(this);
+    if (m_built && m_savedState) m_savedState->storeObjects(this, keepsOwnState);
     if (m_backButton) {
         if (!m_backButton->isVisible()) m_backButton->setVisible(true);
         m_backButton->setEnabled(true);
@@ -175,7 +197,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Publish 
     deleteAfterHide = true;
     m_credits.acquire(NameId("credits"));
     if (!parent) {
-        if (game && publishNow) game->setGameInProgress(true);
+        if (game && publishNow && !m_setUpOnly) game->setGameInProgress(true);
     } else {
         const cGameObject* defaults = findByMarker(std::string("defaults"));
         const std::string sound = defaults && hasProperty(defaults, "open_sound") ? propertyText(defaults, "open_sound")
@@ -195,8 +217,12 @@ cGameLocation::~cGameLocation() {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-    if (cTextFrame* tooltip = cTextFrame::current()) tooltip->forgetOwnerAndClose();
-    fireMouseUp();
+    // A set-up alone owns neither the tooltip nor the player's button: its "on_mouse_up" waits for
+    // the visit.
+    if (!m_setUpOnly) {
+        if (cTextFrame* tooltip = cTextFrame::current()) tooltip->forgetOwnerAndClose();
+        fireMouseUp();
+    }
     if (cGamePanel* panel = cGamePanel::instance()) panel->restoreFadesUnder(this);
     attachCursor(std::string());
     if (m_ambient) cSnd::instance()->soundChannel().fadeOut(m_ambient.get());
@@ -209,7 +235,8 @@ cGameLocation::~cGameLocation() {
     m_subLocation = nullptr;
     if (state && state == m_stateOwner) state->hiddenObjectsChanged = true;
     // The record belongs to the game state the location was built in; a replaced state is not touched.
-    if (m_built && m_savedState && state && state == m_stateOwner && !m_loadPending) m_savedState->storeObjects(this);
+    if (m_built && m_savedState && !m_ownState && state && state == m_stateOwner && !m_loadPending)
+        m_savedState->storeObjects(this, keepsOwnState);
     if (cGame* game = cGame::instance()) {
         game->markAmbientDirty();
         game->leaveLocation(m_handle);
@@ -232,6 +259,12 @@ void cGameLocation::publish() {
     game->setGameInProgress(true);
 }
 
+void cGameLocation::keepOwnSavedState() {
+    if (m_ownState || !m_savedState) return;
+    m_ownState = std::make_unique<cLocationState>(*m_savedState);
+    m_savedState = m_ownState.get();
+}
+
 void cGameLocation::finishLoading() {
     if (!m_loadPending) return;
     m_loadPending = false;
@@ -239,7 +272,7 @@ void cGameLocation::finishLoading() {
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
     callScript("onLoadLocation");
-    if (m_savedState && state == m_stateOwner) m_savedState->storeObjects(this);
+    if (m_savedState && state == m_stateOwner) m_savedState->storeObjects(this, keepsOwnState);
 }
 
 void cGameLocation::run() {
@@ -342,6 +375,9 @@ void cGameLocation::update(float dt) {
     }
     cGame* game = cGame::instance();
     if (blockedByPanelWindow()) return;
+    // A found-items window over the frozen current location still comes and goes in real time.
+    if (m_frozen && game && game->currentLocation() == this)
+        if (cFoundWindow* found = cFoundWindow::current()) found->update(dt);
     if (!m_frozen && m_freezeScene && m_freezeScene->isVisible() &&
         !m_freezeScene->animations().isPlaying(NameId("freeze_disappear")))
         m_freezeScene->setVisible(false);
@@ -610,7 +646,8 @@ bool cGameLocation::playMusic() {
 
 void cGameLocation::storeStates() {
     for (cGameLocation* location = this; location; location = location->m_subLocation)
-        if (location->m_built && location->m_savedState) location->m_savedState->storeObjects(location);
+        if (location->m_built && location->m_savedState)
+            location->m_savedState->storeObjects(location, keepsOwnState);
 }
 
 // ---- Objects ----
@@ -828,6 +865,8 @@ void cGameLocation::attachCursor(const std::string& path) {
 
 bool cGameLocation::handleInput() {
     if (state() != kShown) return true;
+    // The found-items window takes every click until it is confirmed.
+    if (cFoundWindow::current()) return true;
     cGame* game = cGame::instance();
     if (game && game->isDiaryOrNoteShown()) return true;
     if (blockedByPanelWindow()) return true;
@@ -868,7 +907,7 @@ bool cGameLocation::handleInput() {
     }
     // The hint button's share waits for the hints.
     if (cGamePanel* panel = cGamePanel::instance()) {
-        if (panel->clipRect() && panel->clipRect()->hitTestPointer()) {
+        if (panel->clipRect() && panel->clipRect()->hitTestPointerBounds()) {
             selectCursor("cursor");
             return false;
         }
@@ -926,8 +965,9 @@ bool cGameLocation::handleInput() {
     if (m_carried) {
         const cRay& ray = cGameScene::instance()->pickRay();
         cMatrix world = m_carriedHome;
-        world[3][0] = std::clamp(ray.origin.x + 70.0f, 0.0f, 1024.0f);
-        world[3][1] = std::clamp(ray.origin.y - 70.0f, 0.0f, 768.0f);
+        const cVec3 limit = viewportSize();
+        world[3][0] = std::clamp(ray.origin.x + 70.0f, 0.0f, limit.x);
+        world[3][1] = std::clamp(ray.origin.y - 70.0f, 0.0f, limit.y);
         world[3][2] = -1700.0f;
         m_carried->transform().setWorldMatrix(world);
     }

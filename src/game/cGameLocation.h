@@ -2,6 +2,7 @@
 // Lua script of its name; it enters the game's open locations under an integer handle while it lives.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     // game's current one: at once, or at its hand-over to the main thread (publish) when a loader
     // thread builds it, so that the main thread never meets a location whose tree is still growing.
     enum class Publish { kNow, kAtHandOver };
+    // What the location is built for: a visit by the player, or only its first-visit set-up (a
+    // location never visited whose objects a script edits): then it runs "onLoadLocation" at once
+    // on the calling thread, stores its objects, and is never the game's current location.
+    enum Purpose { kVisit, kSetUpOnly };
 
     // Builds the location: a main location (no parent) on a loader thread, a close-up on the main
     // thread. Holds the game-state lock throughout; a main location becomes the game's current one
@@ -34,7 +39,8 @@ public:
     // so every binding it calls runs where the scene, the panel and the sounds live; a close-up runs
     // it here. Without a scene description of that name the location stays empty and the error is
     // logged; its run then sends the player back to the main menu.
-    cGameLocation(const NameId& name, cGameLocation* parent, Publish publish = Publish::kNow);
+    cGameLocation(const NameId& name, cGameLocation* parent, Purpose purpose = kVisit,
+                  Publish publish = Publish::kNow);
     // Leaves the game's open locations and, when current, the game's current location.
     ~cGameLocation() override;
 
@@ -73,8 +79,13 @@ public:
 
     // The handle scripts receive for this location.
     i32 handle() const { return m_handle; }
-    // The location's record in the game state (null when there was no game state).
+    // The location's record in the game state (null when there was no game state), or its own copy
+    // once the record was taken out of the game state while the location was open.
     cLocationState* savedState() const { return m_savedState; }
+    // The game state drops this location's record (game_restart_loc) while the location is open:
+    // the location plays on with a copy of it that it owns and never stores back, so nothing is
+    // freed under it and the next visit is a first visit.
+    void keepOwnSavedState();
     cGameLocation* subLocation() const { return m_subLocation; }
     cGameLocation* parentLocation() const { return m_parentLocation; }
     // Follows the parent link while the parent is visible and showing or shown; the last one reached.
@@ -191,7 +202,9 @@ private:
     cGameObject* m_unfrozen = nullptr;
     cResourceHandle<cScriptResource> m_script;
     cLocationState* m_savedState = nullptr;
+    std::unique_ptr<cLocationState> m_ownState;
     const void* m_stateOwner = nullptr;
+    bool m_setUpOnly = false;
     cGameLocation* m_parentLocation = nullptr;
     cGameObject* m_contentRoot = nullptr;
     cGameObject* m_zoomer = nullptr;

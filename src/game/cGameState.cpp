@@ -6,6 +6,8 @@
 
 #include "core/cLog.h"
 #include "core/cStream.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
 #include "scene/cCursor.h"
 
 namespace {
@@ -364,6 +366,12 @@ void cGameState::reset() {
 void cGameState::write(cByteWriter& out) const { writeSlotBody(*this, out); }
 
 void cGameState::write(cStream& stream) {
+    // The objects of the location the player is in (and of its open close-ups) go into their
+    // records first, so that the slot holds them as they are now, like the variables and the
+    // inventory beside them.
+    if (current() == this)
+        if (const cGame* game = cGame::instance())
+            if (cGameLocation* location = game->currentLocation()) location->storeStates();
     cByteWriter out;
     out.reserve(kSaveBufferSize);
     write(out);

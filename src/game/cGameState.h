@@ -130,7 +130,8 @@ public:
     // replacements, the guide position, the pending message box and the previous location survive.
     void reset() override;
 
-    // The slot file: write puts the body into the stream; read takes every byte left in the stream
+    // The slot file: write puts the body into the stream, once the current location (of the current
+    // game state) has stored its objects into their records; read takes every byte left in the stream
     // as one body and gives false, leaving the state as it was, when the body is rejected.
     void write(cStream& stream) override;
     bool read(cStream& stream) override;

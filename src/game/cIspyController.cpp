@@ -333,6 +333,8 @@ void cIspyController::finishIfPending() {
 
 void cIspyController::reset() {
     m_completePending = false;
+    // The search's clock stops with it: a search that gave way counts no time until it is rebuilt.
+    m_recordKey.clear();
     m_items.clear();
     delete m_strategy;
     m_strategy = nullptr;

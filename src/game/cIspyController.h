@@ -54,7 +54,8 @@ public:
     void collect(cGameObject* item);
     void finishNow();
     void finishIfPending();
-    // Drops the running search without its finish.
+    // Drops the running search without its finish; its record (kept in the game state) counts no
+    // more time until a rebuild takes it up again.
     void reset();
     bool isRunning() const { return m_panelShown && !m_completePending; }
     bool showHint();

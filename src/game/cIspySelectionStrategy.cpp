@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/cLog.h"
 #include "game/IspyFieldUtils.h"
 #include "game/cGamePanel.h"
 #include "game/cIspyController.h"
@@ -102,6 +103,12 @@ void cIspySelectionStrategy::onItemFound(cGameObject* item) {
     }
     if (at != items.end()) {
         const size_t e = index - kSelectionObjects;
+        if (e >= m_entries.size()) {
+            // A rebuild brought the item after the list was made: it has no line and turns no page.
+            VLOG(kLogError, "Hidden objects: '%s' has no line in the selection list\n", item->name().toString().c_str());
+            refresh(false);
+            return;
+        }
         m_entries[e].state = 0;
         item->animations().play(NameId("slide"));
         if (cGameObject* text = line(e - static_cast<size_t>(std::max(m_page, 0)) + 1)) {

@@ -44,7 +44,7 @@ cLocationLoader::cLocationLoader(const NameId& name, cGameObject* parent,
 
 bool cLocationLoader::step() {
     // The game meets the location only at the hand-over, once its tree is complete.
-    auto* location = new cGameLocation(m_name, nullptr, cGameLocation::Publish::kAtHandOver);
+    auto* location = new cGameLocation(m_name, nullptr, cGameLocation::kVisit, cGameLocation::Publish::kAtHandOver);
     cGameScene::instance()->queueAttach(location, m_parent, std::move(m_handOver));
     return false;
 }

@@ -51,7 +51,10 @@ bool cProfileData::loadOrReset() {
                  aside.c_str());
             save();
         } else {
-            VLOG(2, "Profile: slot file '%s' is damaged and cannot be kept aside: it is left as it is\n",
+            // The defaults in memory let the game go on; the damaged file stays for the player.
+            m_keepDamagedSlot = true;
+            VLOG(2, "Profile: slot file '%s' is damaged and cannot be kept aside: it is left as it is and "
+                    "not saved over\n",
                  path.c_str());
         }
         m_loadFailed = true;
@@ -60,6 +63,11 @@ bool cProfileData::loadOrReset() {
 }
 
 bool cProfileData::save() {
+    if (m_keepDamagedSlot) {
+        VLOG(2, "Profile: the damaged slot file '%s' could not be kept aside: it is not saved over\n",
+             slotPath().c_str());
+        return false;
+    }
     m_loadFailed = false;
     cMemoryStream stream;
     stream.reserve(saveBufferSize());

@@ -39,11 +39,11 @@ public:
     // out of bytes or rejects what it was given.
     void load();
     // load with recovery: a slot file that cannot be read is moved aside as "<slot>.bad", the
-    // defaults are restored and saved, and loadFailed tells whoever wants to warn the player.
-    // Returns loaded.
+    // defaults are restored and saved, and loadFailed tells whoever wants to warn the player. When
+    // it cannot be moved aside the defaults are restored but never saved over it. Returns loaded.
     bool loadOrReset();
     // Writes the slot file through the atomic write; a failure keeps the old file, is logged and
-    // gives false.
+    // gives false. A damaged slot that could not be moved aside is never written over (false).
     bool save();
     bool saveAndNotify();
     bool loadAndNotify();
@@ -64,6 +64,7 @@ private:
     std::recursive_mutex m_lock;
     bool m_loadFailed = false;
     bool m_loaded = false;
+    bool m_keepDamagedSlot = false;
     std::u16string m_name;
     cProfileManager* m_manager = nullptr;
 };

@@ -171,7 +171,10 @@ bool cProfileManager::writeIndex() {
     m_damaged = false;
     cByteWriter body;
     body.u32le(m_version);
-    writeWide(body, m_current ? m_current->name() : std::u16string());
+    // The throw-away profile of a test entry is in no list: the player's profile stays the current one.
+    std::u16string current = m_current ? m_current->name() : std::u16string();
+    if (current == kNoSaveName) current = m_playerName;
+    writeWide(body, current);
     body.u32le(static_cast<u32>(m_profiles.size()));
     for (const auto& [name, slot] : m_profiles) {
         writeWide(body, name);
@@ -219,6 +222,7 @@ bool cProfileManager::nameTaken(const std::u16string& name, const std::u16string
 }
 
 void cProfileManager::useThrowAwayProfile() {
+    if (m_current && m_current->name() != kNoSaveName) m_playerName = m_current->name();
     m_current.reset();
     if (!m_factory) return;
     m_current.reset(m_factory());
@@ -261,6 +265,7 @@ bool cProfileManager::deleteProfile(const std::u16string& name) {
     const auto found = m_profiles.find(name);
     if (found == m_profiles.end()) return false;
     const std::string slot = found->second;
+    if (m_playerName == name) m_playerName.clear();
     if (m_current && m_current->name() == name) {
         m_current.reset();
         // The next profile in map order, or the one before it when the deleted one was the last.
@@ -287,6 +292,7 @@ bool cProfileManager::renameProfile(const std::u16string& oldName, const std::u1
     m_profiles.erase(found);
     m_profiles[trimmed] = slot;
     if (m_current && m_current->name() == oldName) m_current->setName(trimmed);
+    if (m_playerName == oldName) m_playerName = trimmed;
     return true;
 }
 

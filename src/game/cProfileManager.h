@@ -62,7 +62,8 @@ public:
     void setCheatMode(bool requested);
     // Replaces the current profile's data, unsaved, by a fresh game state under the no-save name,
     // which is not in the index and so has no slot file: the test entry points play on it and
-    // nothing they do reaches the disk. The index and every slot file stay as they are.
+    // nothing they do reaches the disk. The index and every slot file stay as they are, and an index
+    // written meanwhile keeps the player's profile as the current one.
     void useThrowAwayProfile();
     // Drops the throw-away profile, unsaved, and selects the player's profile of that name again
     // (loaded from its slot file).
@@ -92,6 +93,8 @@ private:
     cProfileIndexExtra* m_extra = nullptr;
     u32 m_version = 0;
     std::unique_ptr<cProfileData> m_current;
+    // The player's profile that the throw-away one stands in for (empty when none).
+    std::u16string m_playerName;
     std::string m_folder;
     bool m_cheat = false;
     bool m_cheatRequested = false;

@@ -97,6 +97,29 @@ stage() {
     esac
 }
 
+# hall_key_taken SLOT: the hall's saved objects hold the key as taken (hidden): its record in the
+# snapshot of the first "loc_hall" entry, the location states' own, lacks the visible bit.
+hall_key_taken() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.index(struct.pack("<I", 8) + b"loc_hall") + 12
+(size,) = struct.unpack_from("<I", data, at)
+snap, at = data[at + 4:at + 4 + size], 0
+def table():
+    global at
+    (n,) = struct.unpack_from("<I", snap, at); at += 4; out = []
+    for _ in range(n):
+        (k,) = struct.unpack_from("<I", snap, at); out.append(snap[at + 4:at + 4 + k]); at += 4 + k
+    return out
+names = table(); table()
+(count,) = struct.unpack_from("<I", snap, at); at += 4
+key = names.index(b"key")
+flags = [struct.unpack_from("<iIII", snap, at + 40 * i) for i in range(count)]
+assert any(f[0] == key for f in flags) and all(f[3] & 1 == 0 for f in flags if f[0] == key)
+PY
+}
+
 # after_kill: the files on disk after a kill read back whole, with no step lost; sets resume_at.
 after_kill() {
     local n=$1 before=$2 step
@@ -108,6 +131,7 @@ after_kill() {
     check "$how: kill $n: no saved step is lost" test "$(step_rank "$step")" -ge "$(step_rank "$before")"
     check "$how: kill $n: the slot names a stage's location" bash -c "case ' ${stages[*]} ' in *' $resume_at '*) true ;; *) false ;; esac"
     check "$how: kill $n: no temporary file is left" bash -c "! ls -a '$profiles' | grep -qiE 'tmp|~'"
+    check "$how: kill $n: the key taken in the hall stays taken" hall_key_taken "$slot"
 }
 
 # 1. A new player, a new game on medium, the intro; the story reaches the hall.
@@ -124,8 +148,9 @@ click_until_logged 512 503 "Difficulty: 1 chosen"
 logged "main: story step hall" "the new game's intro leads into the hall"
 enter loc_hall || { abandon "the hall never ran"; finish; exit; }
 
-# 2. The stages; three of the first six end with a kill at a random moment.
-kills=()
+# 2. The stages; three of the first six end with a kill at a random moment, the hall's always (the
+# slot written as the player leaves a location holds its objects as he left them).
+kills=(loc_hall)
 while [ "${#kills[@]}" -lt 3 ]; do
     pick=${stages[$((RANDOM % 6))]}
     case " ${kills[*]} " in *" $pick "*) ;; *) kills+=("$pick") ;; esac

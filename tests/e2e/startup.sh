@@ -97,9 +97,9 @@ play_first_screen() {
     local how=$1 folder=$2
     local out="$work/probe_$how.txt"
     write_config ""
-    start_probe "$out" --wait-for camera.logo_manager.intro_kwy.caption --tree \
-        --describe camera.logo_manager.intro_kwy --wait-gone camera.logo_manager.intro_kwy \
-        --describe camera.logo_manager.intro_1
+    start_probe "$out" --wait-for logo_manager.intro_kwy.caption --tree \
+        --describe logo_manager.intro_kwy --wait-gone logo_manager.intro_kwy \
+        --describe logo_manager.intro_1
     start_game "$folder"
     if [ -z "$window_id" ]; then
         no_window "$how" "$folder"
@@ -107,12 +107,12 @@ play_first_screen() {
         return
     fi
     ok "$how: window appeared"
-    if wait_text "$out" "object camera.logo_manager.intro_kwy" 30; then
+    if wait_text "$out" "object logo_manager.intro_kwy" 30; then
         ok "$how: the scene tree holds the first screen"
         check "$how: window title from the data configuration" test "$(xdotool getwindowname "$window_id")" = "$title"
         check "$how: the tree holds the splash picture, caption and prompt" \
             bash -c "grep -A3 '^      intro_kwy$' '$out' | tr -d ' ' | tr '\n' , | grep -q 'intro_kwy,picture,caption,prompt'"
-        check "$how: the first screen is shown" bash -c "sed -n '/^object camera.logo_manager.intro_kwy$/,/^child/p' '$out' | grep -q '^real_visible=true'"
+        check "$how: the first screen is shown" bash -c "sed -n '/^object logo_manager.intro_kwy$/,/^child/p' '$out' | grep -q '^real_visible=true'"
         check "$how: the cursor is there" grep -q "^      cursor$" "$out"
     else
         fail "$how: the test client never saw the first screen"
@@ -125,9 +125,9 @@ play_first_screen() {
     check "$how: log names no missing resource and no broken XML" bash -c "! grep -qiE 'missing|unable|not found|cannot|Xml::' '$folder/log.txt'"
     # A click ends the first splash; the second one follows.
     xdotool mousemove --window "$window_id" 512 384 click 1
-    if wait_text "$out" "object camera.logo_manager.intro_1" 30; then
+    if wait_text "$out" "object logo_manager.intro_1" 30; then
         ok "$how: a click ends the first screen"
-        check "$how: the next screen shows" bash -c "sed -n '/^object camera.logo_manager.intro_1$/,/^child/p' '$out' | grep -q '^visible=true'"
+        check "$how: the next screen shows" bash -c "sed -n '/^object logo_manager.intro_1$/,/^child/p' '$out' | grep -q '^visible=true'"
     else
         fail "$how: no second screen after the click"
     fi
@@ -184,8 +184,8 @@ play_first_screen packs "$work/packs"
 
 # 4. The language comes from config.xml: "deu" mounts lang_pack.deu (here a pack file).
 write_config deu
-start_probe "$work/probe_deu.txt" --wait-for camera.logo_manager.intro_kwy.caption \
-    --describe camera.logo_manager.intro_kwy
+start_probe "$work/probe_deu.txt" --wait-for logo_manager.intro_kwy.caption \
+    --describe logo_manager.intro_kwy
 start_game "$work/packs"
 if [ -n "$window_id" ] && wait_text "$work/probe_deu.txt" "object camera" 30; then
     xdotool mousemove --window "$window_id" 980 40

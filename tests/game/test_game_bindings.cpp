@@ -14,11 +14,14 @@
 #include "core/cStream.h"
 #include "game/GameBindings.h"
 #include "game/cFader.h"
+#include "game/cFoundWindow.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
 #include "scene/cSceneWindow.h"
+#include "screens/cGameMenuWindow.h"
 #include "support/GameTestKit.h"
 #include "support/LogCapture.h"
 #include "support/SceneTestKit.h"
@@ -54,9 +57,13 @@ protected:
         GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "function on_start_game() game_set_var('events', 'start', 'x') end\n");
         write("game_pack/scripts/events.lua", kEventsScript);
-        write("game_pack/scripts/loc_room.lua", "function onLoadLocation(h) loc_enable(h, true, 'door') end\n");
+        write("game_pack/scripts/loc_room.lua", "function onLoadLocation(h) loc_enable(h, true, 'door') "
+                                                "loc_set_callback(h, 'on_click', 'on_room_click') "
+                                                "game_set_var('events', 'room_loads', game_get_var('events', 'room_loads') .. 'x') end\n");
+        write("game_pack/scripts/loc_hall.lua", "function onLoadLocation(h) end\n");
         windowtest::registerAnimatedType();
         m_scenes.add("loc_room", R"(<s><object name="background"/><object name="door"/></s>)");
+        m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
         // A stand-in movie object whose "movie" animation runs half a second.
         cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
         m_scenes.add("movie_player", R"(<s>
@@ -107,12 +114,14 @@ TEST_F(GameBindingsTest, AnEventAddressedToAnOpenLocationCallsItsScriptWithItsHa
 }
 
 // Every function that needs the panel or a current location, called while there is neither, and
-// functions given arguments that do not fit: each answers 0 or "" (or nothing) and changes nothing.
-TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens) {
+// functions given arguments that do not fit: an argument that is missing or of the wrong type is
+// logged and read as its default ("", 0, 0.0, false), and the function does its work with it and
+// answers as it always does, so a script's comparison never meets a missing value.
+TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsTheDefaultsApply) {
     struct Case {
         const char* call;
         const char* result;
-        const char* logged;  // the line the refusal logs, or "" for none
+        const char* logged;  // the line the call logs, or "" for none
     };
     const Case cases[] = {
         {"game_in_inventory('key', 1)", "0", ""},
@@ -126,14 +135,17 @@ TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens
         {"game_get_location('loc_room')", "0", ""},
         {"diary_map_open()", "none", ""},
         {"game_diary(false, 'blink')", "none", ""},
+        {"game_in_inventory('key')", "0", "game_in_inventory: argument 2 (an integer) is missing"},
+        {"game_in_inventory(nil, 1)", "0", "game_in_inventory: argument 1 should be a text, not nil"},
+        {"game_get_var('global')", "", "game_get_var: argument 2 (a text) is missing"},
+        {"achivement_exists()", "0", "achivement_exists: argument 1 (a text) is missing"},
         {"game_set_var('global', 'x')", "none", "game_set_var: argument 3 (a text) is missing"},
         {"game_update_inventory('key', 'two')", "none", "game_update_inventory: argument 2 should be an integer, not string"},
         {"game_update_inventory()", "none", "game_update_inventory: argument 1 (a text) is missing"},
-        {"game_set_event({}, 'events.yes')", "none", "game_set_event: argument 1 should be a text, not table"},
         {"game_set_hint('soon')", "none", "game_set_hint: argument 1 should be a number, not string"},
-        {"game_add_items('loc_room', 'a', false)", "none", "game_add_items: argument 3 should be a text, not boolean"},
-        {"game_in_inventory(nil, 1)", "none", "game_in_inventory: argument 1 should be a text, not nil"},
+        {"game_show_tooltip('door')", "none", "game_show_tooltip: argument 2 (a text) is missing"},
         {"diary_set_back(-1, 'a', 'b')", "none", "diary_set_back: negative page index -1"},
+        {"diary_set_back(2000000000, 'a', 'b')", "none", "diary_set_back: page index 2000000000 is beyond"},
         {"achivement_progress('a', 'b', 'c', 'd')", "none", "achivement_progress: argument 5 (a number) is missing"},
         {"game_disable()", "none", "game_disable: argument 1 (a flag) is missing"},
     };
@@ -146,10 +158,21 @@ TEST_F(GameBindingsTest, WithoutPanelOrLocationAndWithBadArgumentsNothingHappens
     EXPECT_TRUE(state->inventory.empty());
     EXPECT_TRUE(state->dialogQueue.empty());
     EXPECT_TRUE(state->diaryBackgrounds.empty());
-    EXPECT_TRUE(state->hiddenObjectScenes["loc_room"].itemMarkers.empty());
-    EXPECT_EQ(state->variables[NameId("global")].count("x"), 0u);
-    EXPECT_TRUE(state->achievementProgress.empty());
+    EXPECT_EQ(state->variables[NameId("global")].at("x"), "") << "the missing value is the empty text";
     EXPECT_EQ(state->hintClock, 0.0f);
+}
+
+// What a script compares gets a value: an item asked for without a count is held with at least 0.
+TEST_F(GameBindingsTest, AMissingArgumentStillAnswersWithThePanel) {
+    registerInventoryType(*cGameScene::instance());
+    m_scenes.add("games_panel", R"(<s><object name="inv_panel">
+        <inventory name="place_1"><text name="text"/><object name="selection"/></inventory></object></s>)");
+    state->inventory = {{"key", 1}};
+    new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    cGamePanel::instance()->strip().rebuild();
+    ASSERT_TRUE(cGamePanel::instance()->strip().has("key", 1));
+    EXPECT_EQ(probe("function probe() return tostring(game_in_inventory('key') == 1) end"), "true");
+    EXPECT_EQ(probe("function probe() return tostring(game_in_inventory('rope') == 0) end"), "true");
 }
 
 TEST_F(GameBindingsTest, WithoutThePanelTheInventoryUpdateAddsAndANonPositiveCountRemoves) {
@@ -183,17 +206,61 @@ TEST_F(GameBindingsTest, ObjectEditsReachTheOpenLocationAndItsNextStore) {
     EXPECT_FALSE(door->isVisible());
 }
 
-TEST_F(GameBindingsTest, AnObjectEditOnANeverVisitedLocationBuildsItOnceAndTheVisitKeepsTheEdit) {
-    probe(R"(function probe() game_enable_object("loc_room", false, "door") end)");
-    EXPECT_EQ(m_game->currentLocation(), nullptr) << "the location built to fill its saved state is gone";
-    EXPECT_EQ(m_game->openLocationCount(), 0u);
-    EXPECT_FALSE(state->locationState(NameId("loc_room")).objectStates.empty());
+// Editing a location never visited sets it up once (its onLoadLocation fills its saved state) and
+// edits the stored snapshot; the location the player is in stays the current one and the only one
+// open, and the first visit starts from the set-up and the edit.
+TEST_F(GameBindingsTest, AnObjectEditOnANeverVisitedLocationSetsItUpOnceAndLeavesThePlayerWhereHeIs) {
+    auto* hall = new cGameLocation(NameId("loc_hall"), nullptr);
+    cGameScene::instance()->queueAttach(hall, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    cGameScene::instance()->update(0.0f);
+    ASSERT_EQ(m_game->currentLocation(), hall);
+    ASSERT_EQ(m_game->openLocationCount(), 1u);
 
+    probe(R"(function probe() game_enable_object("loc_room", false, "door") end)");
+    EXPECT_EQ(m_game->currentLocation(), hall) << "the player is still in the hall";
+    EXPECT_EQ(m_game->openLocationCount(), 1u) << "the room built for its set-up is gone";
+    EXPECT_TRUE(m_game->gameInProgress());
+    const cLocationState& saved = state->locationState(NameId("loc_room"));
+    EXPECT_FALSE(saved.objectStates.empty());
+    EXPECT_EQ(saved.onClick, "on_room_click") << "the room's onLoadLocation ran";
+    EXPECT_EQ(events("room_loads"), "x");
+
+    hall->stop();
     auto* room = new cGameLocation(NameId("loc_room"), nullptr);
     cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    room->run();
+    EXPECT_EQ(events("room_loads"), "x") << "set up once";
     cGameObject* door = room->findObject("door");
     ASSERT_NE(door, nullptr);
     EXPECT_FALSE(door->isEnabled()) << "the visit starts from the edited snapshot";
+    EXPECT_EQ(room->savedState()->onClick, "on_room_click");
+}
+
+// game_location_run closes the loading window that is up and forgets it.
+TEST_F(GameBindingsTest, RunningALocationClosesTheLoadingWindow) {
+    auto* loading = new cSceneWindow(NameId("loading"), &cGameScene::instance()->root());
+    loading->show();
+    cGameScene::instance()->update(0.0f);
+    cSceneLoaderBase::setLoadingWindow(loading);
+    probe(R"(function probe() game_location_run("loc_room") end)");
+    EXPECT_EQ(cSceneLoaderBase::loadingWindow(), nullptr);
+    EXPECT_TRUE(loading->state() == cSceneWindow::kHiding || loading->state() == cSceneWindow::kHidden);
+    EXPECT_EQ(state->currentLocationName, "loc_room");
+    cSceneLoaderBase::setLoadingWindow(nullptr);
+}
+
+// Found items open over the game; an in-game menu that is open stays on top of them.
+TEST_F(GameBindingsTest, FoundItemsLeaveTheInGameMenuOnTopOfTheModalStack) {
+    m_scenes.add("window_game_menu", "<s/>");
+    m_scenes.add("window_found", R"(<s><object name="back" marker="back"/></s>)");
+    auto* room = new cGameLocation(NameId("loc_room"), nullptr);
+    cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    auto* menu = new cGameMenuWindow(NameId("window_game_menu"), &cGameScene::instance()->root());
+    menu->show();
+    ASSERT_EQ(cGameScene::instance()->topModal(), menu);
+    probe(R"(function probe() game_items_found("coin") end)");
+    ASSERT_NE(cFoundWindow::current(), nullptr);
+    EXPECT_EQ(cGameScene::instance()->topModal(), menu);
 }
 
 TEST_F(GameBindingsTest, TheMovieRestsThePanelAndItsEndFiresOnMoviePlayedOnce) {

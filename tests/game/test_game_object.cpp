@@ -156,6 +156,27 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
     }
 }
 
+// "-movie" plays on the profile that is current, without preparing one.
+TEST_F(GameTest, TheMovieEntryKeepsThePlayersProfile) {
+    {
+        cGame game;
+        ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+        cGameState::current()->bonusFound = 7;
+        ASSERT_TRUE(saveCurrentProfile());
+    }
+    {
+        cGame game;
+        EXPECT_TRUE(game.start({"-movie", "intro"}));
+        ASSERT_NE(cGameState::current(), nullptr);
+        EXPECT_EQ(cGameState::current()->name(), u"Ann");
+        EXPECT_EQ(cGameState::current()->bonusFound, 7);
+        EXPECT_FALSE(game.onThrowAwayProfile());
+        EXPECT_FALSE(game.gameInProgress());
+        game.shutdown();
+    }
+}
+
+
 TEST_F(GameTest, TheMinigameAndArcadeEntriesShowTheGameTheirCreatorBuildsUnderTheRoot) {
     for (const bool minigame : {true, false}) {
         SCOPED_TRACE(minigame ? "-minigame" : "-arcade");
@@ -406,6 +427,39 @@ public:
 private:
     std::atomic<bool>* m_release;
 };
+
+// The cheat save never writes the tables a loader thread is filling: while a loader builds, F5 is
+// refused with a logged line; once it is done, F5 saves.
+TEST_F(GameTest, TheCheatSaveIsRefusedWhileALoaderBuilds) {
+    cGame game;
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    cGameState* state = cGameState::current();
+    ASSERT_NE(state, nullptr);
+    const std::string slot = state->slotPath();
+    ASSERT_TRUE(state->save());
+    const std::string saved = readBytes(slot);
+    cProfileManager::instance()->setCheatMode(true);
+    auto pressF5 = [&game] {
+        inputtest::sendKey(SDL_SCANCODE_F5, true);
+        game.update(0.0f);
+        inputtest::sendKey(SDL_SCANCODE_F5, false);
+        game.update(0.0f);
+    };
+    state->bonusFound = 3;
+    std::atomic<bool> release{false};
+    new cHeldLoader(&release);
+    {
+        scenetest::LogCapture log;
+        pressF5();
+        EXPECT_EQ(readBytes(slot), saved) << "no save while a loader builds";
+        EXPECT_EQ(log.count("not saved while"), 1u);
+    }
+    release = true;
+    ASSERT_TRUE(cSceneLoaderBase::waitForAll(10000));
+    pressF5();
+    EXPECT_NE(readBytes(slot), saved) << "F5 saves again once the loader is done";
+    cProfileManager::instance()->setCheatMode(false);
+}
 
 TEST_F(GameTest, ShutdownWaitsForALoaderAndSaysSoEverySecond) {
     cGame game;

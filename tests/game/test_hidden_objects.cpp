@@ -354,6 +354,27 @@ TEST_F(HiddenObjectTest, ASearchLeftRunningGivesWayToTheNextLocationsOwnSearch) 
     EXPECT_EQ(state->hiddenObjectScenes.count("loc_attic"), 1u) << "the attic's search waits for the next visit";
 }
 
+// A search that gives way (the player went to a place without one) stops counting its time; its
+// clock runs again only while it is rebuilt and running.
+TEST_F(HiddenObjectTest, ASearchThatIsResetStopsCountingItsTime) {
+    record("", {"mug_a", "coin"});
+    step();
+    step(1.0f);
+    m_scenes.add("loc_cellar", R"(<s><object name="bottle"/></s>)");
+    auto* cellar = new cGameLocation(NameId("loc_cellar"), nullptr);
+    cGameScene::instance()->queueAttach(cellar, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    cellar->run();
+    state->hiddenObjectsChanged = true;
+    step();
+    ASSERT_FALSE(m_ispy->isRunning()) << "the cellar has no search";
+    for (int i = 0; i < 4; ++i) step(1.0f);
+    EXPECT_FLOAT_EQ(state->hiddenObjectScenes["loc_attic"].elapsed, 1.0f) << "no time while the player is away";
+
+    m_ispy->reset();  // the panel shows again
+    step(1.0f);
+    EXPECT_FLOAT_EQ(state->hiddenObjectScenes["loc_attic"].elapsed, 1.0f);
+}
+
 TEST_F(HiddenObjectTest, ThreeClickedFindsReportAStreakOnlyOnceTheSearchHasRunAndTheHintAimsAtTheFirstShownItem) {
     std::vector<float> hintedX;
     cIspyController::services().useHintAt = [&hintedX](const cVec3& at) { hintedX.push_back(at.x); };
@@ -596,6 +617,25 @@ TEST_F(SelectionTest, SixteenListedItemsTurnThePanelAfterTheSecondPageAndRevealA
     EXPECT_EQ(m_selection->page(), 8);
     findPage(8);
     EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, false, true}));
+}
+
+// A rebuild keeps the strategy and may bring items it made no line for (loc_ispy_generate added
+// one); collecting such an item (loc_remove_items) changes no line and no page.
+TEST_F(SelectionTest, AnItemARebuildAddedHasNoLineAndItsFindChangesNoPage) {
+    ASSERT_NO_FATAL_FAILURE(build(8, 4));
+    state->hiddenObjectScenes["loc_attic"].itemPaths.push_back(add("late", 2000.0f));
+    m_attic->refresh(true, true);
+    state->hiddenObjectsChanged = true;
+    step();
+    ASSERT_EQ(m_ispy->strategy(), m_selection) << "the rebuild keeps the strategy";
+    ASSERT_EQ(m_ispy->items().size(), 13u);
+    LogCapture log;
+    m_ispy->collect(object("late"));
+    EXPECT_EQ(m_selection->entries().size(), 8u);
+    EXPECT_EQ(m_selection->page(), 0);
+    EXPECT_EQ(lineText(m_selection->lines()[1]), "thing_0");
+    EXPECT_FALSE(m_ispy->completePending());
+    EXPECT_TRUE(log.contains("'late'"));
 }
 
 TEST_F(SelectionTest, AFirstPageFoundBeforeIsSkippedAndItsPlatesAreLeftAlone) {

@@ -7,8 +7,11 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
@@ -17,6 +20,7 @@
 #include "core/Random.h"
 #include "game/cAimController.h"
 #include "game/cExitMarkers.h"
+#include "game/cFoundWindow.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cTextFrame.h"
@@ -24,10 +28,13 @@
 #include "game/cInventory.h"
 #include "game/cGameState.h"
 #include "game/cLocationState.h"
+#include "graphics/cDirectGraphics.h"
+#include "scene/cCollisionShape.h"
 #include "scene/cGameScene.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/GameTestKit.h"
+#include "support/GlTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/LogCapture.h"
 #include "support/SceneTestKit.h"
@@ -84,6 +91,7 @@ end
 function start_wind(h) loc_play_snd(h, "loc_test_wind", true) end
 function stop_wind(h) loc_stop_snd(h, "loc_test_wind") end
 function open_close_up(h) loc_set_var(h, "close_up", tostring(loc_sub_loc(h, "loc_closeup"))) end
+function restart_self(h) game_restart_loc("loc_room") end
 )";
 
 // A shelf of hidden objects in two groups ("cup" twice, "pen" once), a box whose children become
@@ -243,6 +251,48 @@ TEST_F(LocationTest, LoadRunsOnTheMainThreadBeforeRunAndARevisitRestoresInsteadO
     EXPECT_FALSE(again->isObjectVisible("door"));
     EXPECT_FALSE(again->isObjectEnabled("lamp")) << "the revisit takes the stored state back";
     EXPECT_TRUE(again->isObjectEnabled("key"));
+}
+
+// A room script that resets its own puzzle: the room plays on with what it had, nothing is freed
+// under it, and the next visit is a first visit again.
+TEST_F(LocationTest, RestartingTheOpenLocationKeepsItsVisitAndMakesTheNextVisitAFirstOne) {
+    cGameLocation* room = enter("loc_room");
+    room->callScript("start_timers");
+    room->callScript("restart_self");
+    EXPECT_EQ(state->locationStates.count(NameId("loc_room")), 0u) << "its record is gone from the game state";
+    ASSERT_NE(room->savedState(), nullptr);
+    room->update(0.5f);
+    room->update(0.5f);
+    EXPECT_EQ(var("loc_room", "timeouts"), "t,") << "its delay still counts";
+    click(room, 300.0f, 0.0f);
+    EXPECT_EQ(var("loc_room", "clicked"), "lamp,") << "its callbacks still answer";
+    room->showObject(true, "door");
+    room->storeStates();
+    EXPECT_EQ(state->locationStates.count(NameId("loc_room")), 0u) << "its stores stay its own";
+    cGameScene::instance()->update(0.0f);  // attached, so that it leaves the tree as it goes
+    delete room;
+    EXPECT_EQ(state->locationStates.count(NameId("loc_room")), 0u);
+
+    cGameLocation* again = enter("loc_room");
+    EXPECT_EQ(var("loc_room", "events"), "load,run,load,run,") << "the next visit loads afresh";
+    EXPECT_FALSE(again->isObjectVisible("door")) << "from the scene and its set-up, not the old visit";
+}
+
+// The slot written while a location is open (a location left, F5) holds the location's objects as
+// they are now, with the variables and the inventory of the same moment.
+TEST_F(LocationTest, ASaveStoresTheOpenLocationsObjectsFirst) {
+    cGameLocation* room = enter("loc_room");
+    room->showObject(false, "key");  // the player took the key
+    ASSERT_TRUE(state->save());
+    std::ifstream in(state->slotPath(), std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameStateMembers saved;
+    cByteReader reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(readSlotBody(saved, reader));
+    room->showObject(true, "key");
+    room->refresh(true, true);
+    ASSERT_TRUE(saved.locationStates.at(NameId("loc_room")).restoreObjects(room));
+    EXPECT_FALSE(room->isObjectVisible("key")) << "the slot holds the key as taken";
 }
 
 TEST_F(LocationTest, AClickFiresOnReleaseOnTheNearestObjectAndShowsItsCursor) {
@@ -441,6 +491,25 @@ TEST_F(LocationTest, ACloseUpFadesInOverItsParentWithTheDarkBackdropAndClosesOnA
     EXPECT_TRUE(room->savedState()->pendingSubLocation.empty());
 }
 
+// The room's snapshot, written by the save while a close-up is open, leaves the close-up out: the
+// close-up keeps its own.
+TEST_F(LocationTest, ASaveWithACloseUpOpenKeepsTheCloseUpOutOfItsParentsSnapshot) {
+    cGameLocation* room = enter("loc_room");
+    room->callScript("open_close_up");
+    ASSERT_NE(room->subLocation(), nullptr);
+    room->storeStates();  // as on the way to the main menu
+    ASSERT_TRUE(state->save());
+    ObjectStateTables tables;
+    cByteReader in(state->locationState(NameId("loc_room")).objectStates);
+    ASSERT_TRUE(tables.decode(in));
+    for (const ObjectRecord& record : tables.records) {
+        const std::string& name = tables.names[size_t(record.name)];
+        EXPECT_NE(name, "loc_closeup");
+        EXPECT_NE(name, "latch");
+    }
+    EXPECT_FALSE(state->locationState(NameId("loc_closeup")).objectStates.empty()) << "the close-up's own record";
+}
+
 TEST_F(LocationTest, AMissingLocationIsLoggedAndTheGameGoesBackToTheMainMenuWithItsProgress) {
     LogCapture log;
     state->bonusFound = 5;
@@ -463,8 +532,14 @@ TEST_F(LocationTest, TheOtherBindingsActOnTheLocationOfTheirHandle) {
     shelf->callScript("exercise");
     EXPECT_EQ(var("loc_shelf", "log"),
               "called;sign=hello,;missing=nil;second add 0;exists 0 enabled 0;progress 10;seq[];visible 1 0;");
-    EXPECT_TRUE(log.contains("Failed to create 't'. Current timers : 1 [max : 16]."));
-    EXPECT_TRUE(log.contains("Can not find timer 't'."));
+    // The timer refusals are errors (level 2).
+    auto error = [&log](const char* text) {
+        for (const std::string& entry : log.entries)
+            if (entry.find(text) != std::string::npos) return entry.find("Error!") != std::string::npos;
+        return false;
+    };
+    EXPECT_TRUE(error("Failed to create 't'. Current timers : 1 [max : 16]."));
+    EXPECT_TRUE(error("Can not find timer 't'."));
     EXPECT_TRUE(log.contains("Location not found.")) << "loc_show with an unknown handle says so";
     // loc_add_parent: the box's children are candidates, disabled until a script enables them; the
     // path is kept once.
@@ -534,6 +609,20 @@ TEST_F(LocationTest, FreezingStopsAllButTheUnfrozenObjectAndTellsTheScript) {
     frost->update(0.5f);
     frost->update(0.0f);
     EXPECT_FALSE(frost->freezeScene()->isVisible());
+}
+
+// The found-items window opened over the frozen current location still comes up: the location
+// steps it with the frame's time, not the frozen zero.
+TEST_F(LocationTest, AFoundItemsWindowOverTheFrozenLocationStillComesUp) {
+    m_scenes.add("window_found", R"(<s>
+        <window_test_anim name="glow"><animation name="appear" speed="0.5"/></window_test_anim></s>)");
+    cGameLocation* frost = enter("loc_frost");
+    frost->setFrozen(true);
+    auto* found = new cFoundWindow(NameId("item_found"), frost);
+    found->show();
+    ASSERT_EQ(found->state(), cSceneWindow::kShowing);
+    for (int frame = 0; frame < 4; ++frame) frost->update(0.25f);
+    EXPECT_EQ(found->state(), cSceneWindow::kShown);
 }
 
 TEST_F(LocationTest, ExitMarkersShowEveryTenSecondsForTwoAndOnlyOverUsableExits) {
@@ -625,15 +714,18 @@ protected:
             </object>
             <object name="menu" marker="menu" local="1 0 0  0 1 0  0 0 1  700 0 0"/>
             <object name="note" marker="note" local="1 0 0  0 1 0  0 0 1  800 0 0"/>
+            <hint_actor name="hint" marker="hint_region" local="1 0 0  0 1 0  0 0 1  900 0 0"/>
             <button_check name="freeze" marker="freeze"/>
             </s>)");
         state->panelShown = true;
         state->difficulty = 0;
         state->inventory = {{"coin", 2}};
         m_panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
-        ASSERT_TRUE(m_panel->invPanel() && m_panel->clipRect() && m_panel->menuButton() && m_panel->noteButton());
+        ASSERT_TRUE(m_panel->invPanel() && m_panel->clipRect() && m_panel->menuButton() && m_panel->noteButton() &&
+                    m_panel->findByMarker(std::string("hint_region")));
         for (cGameObject* object : {m_panel->invPanel()->findChild(std::string("place_1")), m_panel->menuButton(),
-                                    m_panel->noteButton(), m_panel->clipRect()})
+                                    m_panel->noteButton(), m_panel->clipRect(),
+                                    m_panel->findByMarker(std::string("hint_region"))})
             object->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
         m_panel->show();
         m_panel->update(0.0f);
@@ -748,6 +840,67 @@ TEST_F(LocationPanelTest, ThePointerOverThePanelClicksNothingInTheLocation) {
     click(hall, 200.0f, 0.0f);
     EXPECT_EQ(var("loc_hall", "clicked"), "door,") << "elsewhere the location clicks";
     EXPECT_EQ(m_panel->cursorName(), "cur_up") << "the location's cursor goes through the panel";
+}
+
+// The clip rectangle, the menu and note buttons and the hint button hold the pointer anywhere
+// within their bounds, even where their own shape is not: here each shape covers only the lower
+// left half of its box, and the pointer is at the upper right, over the lamp.
+TEST_F(LocationPanelTest, ThePanelsButtonsHoldThePointerWithinTheirBoundsAndTheHintButtonToo) {
+    static const float kLowerLeft[9] = {-10, -10, 0, 10, -10, 0, -10, 10, 0};
+    static cCollisionMesh mesh;
+    mesh.bounds = cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f});
+    mesh.kind = cCollisionMesh::kTriangleList;
+    mesh.positions = kLowerLeft;
+    mesh.vertexCount = 3;
+    cGameLocation* hall = enter("loc_hall");
+    cGameObject* lamp = hall->findObject("lamp");
+    for (cGameObject* object : {m_panel->clipRect(), m_panel->menuButton(), m_panel->noteButton(),
+                                m_panel->findByMarker(std::string("hint_region"))}) {
+        SCOPED_TRACE(object->name().toString());
+        object->transform().collision().setCollisionMesh(&mesh);
+        const float x = object->transform().world()[3][0] + 8.0f;
+        lamp->transform().setLocalMatrix(cMatrix().makeTranslation({x, 8.0f, 5.0f}));
+        hall->refresh(true, true);
+        click(hall, x, 8.0f);
+        EXPECT_EQ(hall->hoveredObject(), nullptr);
+    }
+    EXPECT_EQ(var("loc_hall", "clicked"), "") << "nothing of the location under the panel is clicked";
+}
+
+TEST_F(LocationPanelTest, WhileAFoundItemsWindowIsOpenTheLocationTakesNoClick) {
+    m_scenes.add("window_found", R"(<s><object name="back" marker="back"/></s>)");
+    cGameLocation* hall = enter("loc_hall");
+    auto* found = new cFoundWindow(NameId("item_found"), &cGameScene::instance()->root());
+    pointAt(300.0f, 0.0f);
+    button(SDL_BUTTON_LEFT, true);
+    EXPECT_TRUE(hall->handleInput());
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_TRUE(hall->handleInput()) << "the window's input is swallowed";
+    idleInput();
+    EXPECT_EQ(var("loc_hall", "clicked"), "");
+    delete found;
+    click(hall, 300.0f, 0.0f);
+    EXPECT_EQ(var("loc_hall", "clicked"), "lamp,");
+}
+
+// A carried object follows the pointer inside the device's viewport.
+TEST_F(LocationPanelTest, ACarriedObjectStaysInsideTheViewport) {
+    VELMOR_NEED_GL();
+    const DeviceViewport before = cDirectGraphics::currentViewport();
+    cDirectGraphics::setViewport(DeviceViewport{0, 0, 800, 600, 0.0f, 1.0f});
+    cGameLocation* hall = enter("loc_hall");
+    click(hall, 100.0f, 0.0f);
+    ASSERT_EQ(hall->carriedObject(), hall->findObject("key"));
+    pointAt(1000.0f, 700.0f);
+    hall->handleInput();
+    const cMatrix& world = hall->findObject("key")->transform().world();
+    EXPECT_FLOAT_EQ(world[3][0], 800.0f);
+    EXPECT_FLOAT_EQ(world[3][1], 600.0f);
+    pointAt(-200.0f, 20.0f);
+    hall->handleInput();
+    EXPECT_FLOAT_EQ(hall->findObject("key")->transform().world()[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(hall->findObject("key")->transform().world()[3][1], 0.0f);
+    cDirectGraphics::setViewport(before);
 }
 
 TEST_F(LocationPanelTest, AWindowInFrontOfThePanelStopsTheLocation) {

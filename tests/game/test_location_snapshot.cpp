@@ -1,5 +1,5 @@
 // A location's object snapshot taken from a live object tree and put back on it: record order,
-// flags, animations, sub-locations left out, and a snapshot of another location refused.
+// flags, animations, and a snapshot of another location refused.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,7 +47,6 @@ private:
 struct Tree {
     std::unique_ptr<cGameObject> root{new cGameObject(NameId("room"), nullptr)};
     cGameObject* a = new cGameObject(NameId("A"), root.get());
-    cGameObject* sub = new cGameObject(NameId("sub"), root.get());  // an open sub-location
     cGameObject* b = new cGameObject(NameId("B"), root.get());
     cGameObject* c = new cGameObject(NameId("C"), a);
     cFakeAnimation* anim = new cFakeAnimation;
@@ -55,10 +54,12 @@ struct Tree {
     Tree() { b->setRenderComponent(anim); }
 };
 
-TEST(LocationSnapshot, StoresDepthFirstBlocksAndLeavesSubLocationsOut) {
+// (An open close-up is left out of its parent's snapshot: the location tests check that through
+// the game's save.)
+TEST(LocationSnapshot, StoresDepthFirstBlocks) {
     Tree tree;
     cLocationState state;
-    state.storeObjects(tree.root.get(), [&tree](const cGameObject* o) { return o == tree.sub; });
+    state.storeObjects(tree.root.get());
     cByteReader in(state.objectStates);
     ObjectStateTables t;
     ASSERT_TRUE(t.decode(in));

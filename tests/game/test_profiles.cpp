@@ -272,6 +272,49 @@ TEST_F(ProfilesTest, ATruncatedSlotIsKeptAsideAndTheProfileStartsAnew) {
     EXPECT_TRUE(log.contains("slot0.slot.bad")) << log.entries.size();
 }
 
+// The damaged slot cannot be moved aside (a folder holds its ".bad" name): the profile plays on
+// from the defaults, but nothing is ever written over the damaged file, by a save or a switch.
+TEST_F(ProfilesTest, ADamagedSlotThatCannotBeKeptAsideIsNeverSavedOver) {
+    {
+        auto manager = open();
+        ASSERT_TRUE(manager->createProfile(u"anna"));
+    }
+    const std::string truncated = slotBytes("a long story of progress").substr(0, 10);
+    writeText(file("slot0.slot"), truncated);
+    std::filesystem::create_directories(file("slot0.slot.bad"));
+    writeText(file("slot0.slot.bad/keep"), "x");
+
+    LogCapture log;
+    auto manager = open();
+    ASSERT_NE(manager->current(), nullptr);
+    EXPECT_TRUE(manager->current()->loadFailed());
+    EXPECT_EQ(current(*manager)->text, "defaults");
+    EXPECT_EQ(readText(file("slot0.slot")), truncated);
+    current(*manager)->text = "new progress";
+    EXPECT_FALSE(manager->current()->save());
+    EXPECT_EQ(readText(file("slot0.slot")), truncated) << "a save leaves the damaged slot alone";
+    EXPECT_TRUE(log.contains("not saved over")) << log.entries.size();
+    ASSERT_TRUE(manager->createProfile(u"Bob"));
+    EXPECT_EQ(readText(file("slot0.slot")), truncated) << "so does the switch to another profile";
+}
+
+// A dialog writing the index during a test entry's throw-away session keeps the player's profile
+// as the current one in the index.
+TEST_F(ProfilesTest, TheIndexNeverRecordsTheThrowAwayProfileAsCurrent) {
+    {
+        auto manager = open();
+        ASSERT_TRUE(manager->createProfile(u"Bob"));
+        ASSERT_TRUE(manager->createProfile(u"anna"));
+        manager->useThrowAwayProfile();
+        ASSERT_EQ(manager->current()->name(), cProfileManager::kNoSaveName);
+        ASSERT_TRUE(manager->renameProfile(u"Bob", u"Bobby"));
+        ASSERT_TRUE(manager->writeIndex());
+    }
+    auto manager = open();
+    ASSERT_NE(manager->current(), nullptr);
+    EXPECT_EQ(manager->current()->name(), u"anna");
+}
+
 TEST_F(ProfilesTest, AnUnreadableIndexIsKeptAsideAndNoSlotIsDeleted) {
     const std::string good = indexBytes(kVersion, u"anna", {{u"anna", "slot0.slot"}, {u"Bob", "slot1.slot"}});
     std::string flipped = good;
