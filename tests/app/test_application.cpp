@@ -328,7 +328,7 @@ TEST_F(ApplicationTest, MissingConfigIsLoggedAndTheStartUpGoesOn) {
         writeGame("");
         fs::remove("game_pack/config.xml");
         if (c.writeEmptyFile) content.write("game_pack/config.xml", "");
-        log.entries.clear();
+        log.clear();
         TestApplication app;
         EXPECT_TRUE(log.contains("Data configuration \"config\" is missing\n"));
         EXPECT_TRUE(g_hooks.calls.empty());
@@ -357,7 +357,7 @@ TEST_F(ApplicationTest, AConfigThatYieldsNothingNamesItsFile) {
     // A config with only a title is just as empty; one with any section is not.
     for (const char* config : {"<config><title name=\"t\"/></config>", "<config><cursors/></config>"}) {
         writeGame(config);
-        log.entries.clear();
+        log.clear();
         { TestApplication app; }
         EXPECT_EQ(log.contains("has no fonts, cursors or texts"), std::string(config).find("title") != std::string::npos)
             << config;
@@ -415,12 +415,12 @@ TEST_F(ApplicationTest, HugeTitleFromTheDataIsCutAndLogged) {
     if (!windowWithCommandLine("") || !platform::mainWindowHandle()) GTEST_SKIP() << "no window on this machine";
     const std::string huge(32u << 20, 'T');
     writeGame("<config><title name=\"" + huge + "\"/></config>");
-    log.entries.clear();
+    log.clear();
     TestApplication app;
     EXPECT_EQ(windowTitle(), std::string(cWin32Data::kMaxWindowText, 'T'));
     EXPECT_TRUE(log.contains("Window title of 33554432 bytes cut to 1024")) << "not logged";
     // The wide form goes the same way.
-    log.entries.clear();
+    log.clear();
     cWin32Data::instance()->setWindowTextWide(std::u16string(2000, u'\u00E9'));
     EXPECT_EQ(windowTitle().size(), 1024u);
     EXPECT_TRUE(log.contains("Window title of 4000 bytes cut to 1024"));
@@ -549,7 +549,7 @@ TEST_F(ApplicationTest, PackerWritesEveryContentFolderAsAPackThatReadsBackAsTheF
     TestApplication app;
     ASSERT_NE(manager->findContainer("lang_pack.deu"), nullptr);
     g_hooks = HookLog();
-    log.entries.clear();
+    log.clear();
 
     EXPECT_FALSE(app.start({"-pack"}));
     EXPECT_FALSE(app.packingFailed());
@@ -644,7 +644,7 @@ TEST_F(ApplicationTest, AFailedPackWriteIsLoggedKeepsWhatWasThereAndTheOthersAre
     // Something that cannot be replaced by a file stands where the audio pack would go.
     content.write("packed/audio_pack/old.txt", "old");
     TestApplication app;
-    log.entries.clear();
+    log.clear();
     EXPECT_FALSE(app.start({"-pack"}));
     EXPECT_TRUE(app.packingFailed());
     EXPECT_TRUE(log.contains("Folder audio_pack is not packed"));
@@ -666,7 +666,7 @@ TEST_F(ApplicationTest, NoPackWrittenWhenThePackedFolderCannotBeMade) {
     writeGame(kFullConfig);
     content.write("packed", "a plain file where the folder would go");
     TestApplication app;
-    log.entries.clear();
+    log.clear();
     EXPECT_FALSE(app.start({"-pack"}));
     EXPECT_TRUE(app.packingFailed());
     for (const char* name : {"game_pack", "game_pack_guide", "audio_pack", "lang_pack", "lang_pack.deu"})
@@ -739,7 +739,7 @@ TEST_F(ApplicationTest, AHookLeftOutIsLoggedOnceByNameAndTheRestStillRuns) {
         c.leaveOut(services);
         cApplication::setServices(services);
         forgetMissingHookReports();
-        log.entries.clear();
+        log.clear();
         g_hooks = HookLog();
         c.use(app);
         EXPECT_EQ(g_hooks.calls, c.callsOfTheOthers);

@@ -189,7 +189,7 @@ TEST_F(ConfigTest, ValuesNoDeviceOrChannelCanTakeFallBackToTheDefaultsAndAreLogg
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elements);
-        log.entries.clear();
+        log.clear();
         writeConfig("<config>" + c.elements + "</config>");
         auto config = open();
         EXPECT_EQ(config->mode, c.mode);
@@ -203,7 +203,7 @@ TEST_F(ConfigTest, ValuesNoDeviceOrChannelCanTakeFallBackToTheDefaultsAndAreLogg
         }
         config.reset();
         // What is written back reads again without a fallback.
-        log.entries.clear();
+        log.clear();
         auto again = open();
         EXPECT_EQ(again->mode, c.mode);
         EXPECT_EQ(log.text().find("Settings:"), std::string::npos) << log.text();
@@ -236,7 +236,7 @@ TEST_F(ConfigTest, DamagedFileIsKeptAsBadTheDefaultsStandAndAreWrittenAtExit) {
     const std::string bad = configPath() + ".bad";
     for (const std::string& bytes : damaged) {
         SCOPED_TRACE(bytes);
-        log.entries.clear();
+        log.clear();
         std::filesystem::remove(bad);
         writeConfig(bytes);
         auto config = open();

@@ -507,7 +507,7 @@ TEST_F(UsingTest, FailuresGiveNoResults) {
         {"u_broken", "Compile error(u_broken): [string \"?\"]:"},
     };
     for (const Case& c : cases) {
-        log.entries.clear();
+        log.clear();
         state->queueStringArg(c.name);
         state->call("count");
         int n = -1;
@@ -522,7 +522,7 @@ TEST_F(UsingTest, FailuresGiveNoResults) {
     }
 
     // No argument: nothing to look up.
-    log.entries.clear();
+    log.clear();
     state->call("count");
     int n = -1;
     EXPECT_EQ(state->getInt(1, n), 0);

@@ -244,7 +244,7 @@ TEST_F(TextsTest, LoadingADamagedTableLogsItKeepsItsRecordsAndSkipsOnlyRecordsOu
         std::string bytes = good;
         setU32(bytes, recordsAt + 4 + o.field, o.value);
         cTextTableResource table(NameId("dmg_index"), new cBytesAccessor(bytes));
-        log.entries.clear();
+        log.clear();
         EXPECT_TRUE(table.load());
         EXPECT_TRUE(log.contains("Text table 'dmg_index' is damaged: 1 of 2 records point outside its tables and are skipped\n"));
         EXPECT_EQ(table.records, std::vector<cTextRecord>{record("dmg", "g", "b", u"B")}) << o.field;
@@ -252,7 +252,7 @@ TEST_F(TextsTest, LoadingADamagedTableLogsItKeepsItsRecordsAndSkipsOnlyRecordsOu
 
     // Bytes after the records are reported; the records are good.
     cTextTableResource trailing(NameId("dmg_trailing"), new cBytesAccessor(good + "xyz"));
-    log.entries.clear();
+    log.clear();
     EXPECT_TRUE(trailing.load());
     EXPECT_TRUE(log.contains("Text table 'dmg_trailing' has 3 bytes after its records\n"));
     EXPECT_EQ(trailing.records.size(), 2u);
@@ -260,7 +260,7 @@ TEST_F(TextsTest, LoadingADamagedTableLogsItKeepsItsRecordsAndSkipsOnlyRecordsOu
     // An empty entry cannot be read: nothing changes and nothing is logged.
     cTextTableResource empty(NameId("dmg_empty"), new cBytesAccessor(""));
     empty.records = {record("dmg", "g", "old", u"kept")};
-    log.entries.clear();
+    log.clear();
     EXPECT_TRUE(empty.load());
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(empty.records.size(), 1u);

@@ -132,7 +132,7 @@ TEST_F(ShellTest, OpenUrlHandsOnOnlyWebAddresses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.substr(0, 60));
         g_launches.clear();
-        m_capture.entries.clear();
+        m_capture.clear();
         EXPECT_EQ(isOpenableUrl(c.url), c.opened);
         openUrl(c.url);
         if (c.opened) {
@@ -174,7 +174,7 @@ TEST_F(ShellTest, OpenFileOpensOnlyExistingLocalFiles) {
     EXPECT_EQ(g_launches[0].argv[1], file.string());
 
     g_launches.clear();
-    m_capture.entries.clear();
+    m_capture.clear();
     openFile((m_home / "missing.pdf").string());
     openFile(m_home.string());  // a folder
     openFile("https://example.com");
@@ -249,7 +249,7 @@ TEST_F(ShellTest, SaveToDocumentsWritesTheWholeFileAndReturnsTheFolder) {
     EXPECT_EQ(readText(folder + "printable.txt"), "short");
 
     // Names that would leave the folder are refused: no folder is reported.
-    m_capture.entries.clear();
+    m_capture.clear();
     cMemoryStream third = streamOf("x");
     for (const char* name : {"../escape.txt", "sub/file.txt", "..\\escape.txt", "..", ""})
         EXPECT_EQ(saveToDocuments(third, name), "");
@@ -314,7 +314,7 @@ TEST_F(ShellTest, AFileThatCannotBeWrittenGivesNoFolderAndKeepsAnEarlierFile) {
     fs::create_directories(m_home / "Pictures" / kGameFilesFolder / "forest.bmp");
     fs::create_directories(m_home / "Pictures" / kGameFilesFolder / "waves.scr");
     std::ofstream(m_home / "Docs" / kGameFilesFolder) << "not a folder";
-    m_capture.entries.clear();
+    m_capture.clear();
     cMemoryStream bytes = streamOf("BM");
     EXPECT_EQ(setWallpaper("forest", bytes), "");
     EXPECT_EQ(saveToDocuments(bytes, "book.pdf"), "");

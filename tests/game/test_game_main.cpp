@@ -71,7 +71,7 @@ TEST(GraphicsStart, ConfiguredModeFirstThenTheDefaultAndOnlyAStartedModeIsWritte
                "<video.window value=\"true\"/></config>";
         g_attempts.clear();
         g_failing = c.failing;
-        log.entries.clear();
+        log.clear();
         auto config = std::make_unique<cConfig>("zorvi-games", "Velmor_survey", false, 1280, 1024);
         ASSERT_EQ(config->mode, configured);
         EXPECT_EQ(startGraphicsDevice(*config, &fakeStart), c.started);

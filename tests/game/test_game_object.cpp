@@ -130,25 +130,30 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
             EXPECT_TRUE(game.start(e.words));
             cGameState* state = cGameState::current();
             ASSERT_NE(state, nullptr);
-            EXPECT_EQ(state->name(), cProfileManager::kNoSaveName);
-            EXPECT_EQ(state->bonusFound, 0) << "a fresh game";
-            EXPECT_EQ(game.gameInProgress(), e.inProgress);
-            if (e.words[0] == "-location") {
-                EXPECT_EQ(state->currentLocationName, "room");
-            }
-            if (e.words[0] == "-script") {
-                EXPECT_TRUE(log.contains("debug: said hello"));
-            }
             if (e.words[0] == "-minigame") {
+                // Nothing to play: the log says so and the game goes back to the menu, where the
+                // player's own profile is current again, untouched by the test entry.
                 EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l99'"));
+                EXPECT_EQ(state->name(), u"Ann");
+                EXPECT_EQ(state->bonusFound, 7);
+            } else {
+                EXPECT_EQ(state->name(), cProfileManager::kNoSaveName);
+                EXPECT_EQ(state->bonusFound, 0) << "a fresh game";
+                EXPECT_EQ(game.gameInProgress(), e.inProgress);
+                if (e.words[0] == "-location") {
+                    EXPECT_EQ(state->currentLocationName, "room");
+                }
+                if (e.words[0] == "-script") {
+                    EXPECT_TRUE(log.contains("debug: said hello"));
+                }
+                if (e.words[0] == "-arcade") {
+                    EXPECT_TRUE(log.contains("Game: no arcade game 'pool'"));
+                }
+                // Whatever the entry does, nothing reaches the disk: not at exit, not by a save.
+                state->bonusFound = 99;
+                EXPECT_FALSE(saveCurrentProfile());
+                EXPECT_FALSE(state->save());
             }
-            if (e.words[0] == "-arcade") {
-                EXPECT_TRUE(log.contains("Game: no arcade game 'pool'"));
-            }
-            // Whatever the entry does, nothing reaches the disk: not at exit, not by a save.
-            state->bonusFound = 99;
-            EXPECT_FALSE(saveCurrentProfile());
-            EXPECT_FALSE(state->save());
             game.shutdown();
         }
         EXPECT_EQ(readBytes(slot), slotBefore);

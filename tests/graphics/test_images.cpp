@@ -377,7 +377,7 @@ TEST(TextureResourceImages, ImagesThatDoNotLoadAreLoggedWithTheResourceName) {
         EXPECT_EQ(texture && texture->hasTexture(), c.loads);
         EXPECT_EQ(log.contains(std::string("\"") + c.name + "\""), !c.loads);
         // A reload of the same bytes reports the same.
-        log.entries.clear();
+        log.clear();
         resource->reload();
         EXPECT_EQ(log.contains(std::string("\"") + c.name + "\""), !c.loads && texture);
     }

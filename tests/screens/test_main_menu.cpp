@@ -175,7 +175,7 @@ TEST_F(MainMenuTest, TheLinkIsTakenOnTheLoaderThreadAndOpenedOnTheMainThreadOnly
     EXPECT_TRUE(log.contains("Error execute file 'file:///etc/passwd'")) << "only http(s) addresses are opened";
     menu->close();
     frame();
-    log.entries.clear();
+    log.clear();
     showMenu();
     EXPECT_FALSE(log.contains("etc/passwd")) << "a later menu opens nothing";
 }

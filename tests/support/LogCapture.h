@@ -16,6 +16,12 @@ struct LogCapture {
         cLog::setListener(cSharedPtr<cDelegateBase>(makeDelegate(this, &LogCapture::onEntry)));
     }
     ~LogCapture() { cLog::setListener(cSharedPtr<cDelegateBase>()); }
+    // Starts afresh for the next case: no entries, and no memory of repeats, so that an entry the
+    // case logs again is written again.
+    void clear() {
+        entries.clear();
+        cLog::forgetRepeats();
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
