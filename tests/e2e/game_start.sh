@@ -75,11 +75,19 @@ start_game "$game" -location sample_room
 started "-location on a player's profile"
 logged "sample_room: running" "-location on a player's profile: the location runs"
 terminate "-location on a player's profile"
+check "test entries: the slot is unchanged" cmp -s "$slot" "$work/slot.before"
+check "test entries: the profile index is unchanged" cmp -s "$index" "$work/index.before"
+
+# A missing place is logged and the game goes on in the main menu, on the player's own profile
+# again (which the quit then saves, its play time with it).
 start_game "$game" -location no_such_place
 started "-location of a missing place"
 logged "Location: no_such_place not found" "-location of a missing place: the error is logged"
 check "-location of a missing place: the game goes on" kill -0 "$game_pid"
 terminate "-location of a missing place"
+
+# "-movie" plays on the player's own profile (it is no test entry): a watched movie may count
+# towards the player's achievements, which the profile keeps.
 start_game "$game" -movie intro
 started "-movie"
 logged "Movie: finished" "-movie: the movie plays to its end and the end is noticed"
@@ -94,8 +102,6 @@ for _ in 1 2 3 4 5 6; do  # the skip button, once it has faded in
 done
 logged "Movie: skip" "-movie: a click after three seconds skips the movie and the skip is noticed"
 terminate "-movie, skipped"
-check "test entries: the slot is unchanged" cmp -s "$slot" "$work/slot.before"
-check "test entries: the profile index is unchanged" cmp -s "$index" "$work/index.before"
 
 # 4. "-load" continues the saved game in its location; SIGTERM during play saves it.
 # The slot is made older first, so that any new save changes its time.
