@@ -239,7 +239,7 @@ void cGameScene::queueAttach(cGameObject* obj, cGameObject* parent, cSharedPtr<c
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_accepting) {
-            m_attachQueue.push_back({obj, parent, onDone});
+            m_attachQueue.push_back({obj, parent, std::move(onDone)});
             ++m_pendingEntries;
             return;
         }

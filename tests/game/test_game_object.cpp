@@ -131,9 +131,9 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
             cGameState* state = cGameState::current();
             ASSERT_NE(state, nullptr);
             if (e.words[0] == "-minigame") {
-                // Nothing to play: the log says so and the game goes back to the menu, where the
-                // player's own profile is current again, untouched by the test entry.
-                EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l99'"));
+                // Nothing to play: the game goes back to the menu (the log says why, read below once
+                // the menu's loader has finished), where the player's own profile is current again,
+                // untouched by the test entry.
                 EXPECT_EQ(state->name(), u"Ann");
                 EXPECT_EQ(state->bonusFound, 7);
             } else {
@@ -156,6 +156,7 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
             }
             game.shutdown();
         }
+        if (e.words[0] == "-minigame") EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l99'"));
         EXPECT_EQ(readBytes(slot), slotBefore);
         EXPECT_EQ(readBytes(profileFolder() + "profile_desc.info"), indexBefore);
     }
