@@ -63,10 +63,10 @@ play_hints() {
     rm -rf "$profiles/"*.slot "$profiles/profile_desc.info"
 
     local out="$work/probe_$how.txt"
-    start_probe "$how" "$out" --timeout 90 --wait-for hint --describe hint --describe loc_hall.key
+    : >"$out"
 
     start_game "$folder" -script hints_demo
-    game_started "$how" "$log" "$probe_pid" || return
+    game_started "$how" "$log" || return
     if wait_text "$log" "Found items: the window shows 2 item(s)" 60; then
         ok "$how: the script's game_items_found opens the found-items window"
     else
@@ -107,6 +107,9 @@ play_hints() {
         fail "$how: the hint button gave no hint"
         grep -E "Hint" "$log"
     fi
+    # Asked once the hint is given: the test client serves one question at a time, and the presses
+    # above wait for frames through it.
+    game_query --wait-for hint --describe hint --describe loc_hall.key >>"$out"
     if wait_text "$out" "object loc_hall.key" 30; then
         local hint key
         hint=$(x_y "$out" hint)
@@ -117,7 +120,6 @@ play_hints() {
         cat "$out"
     fi
     shot "hint_$how"
-    probe_done
 
     check "$how: no hint scene or window part was reported missing" bash -c \
         "! grep -qiE 'Hint scene .* is not found|no scene description|Not found creator' '$log'"
