@@ -235,7 +235,9 @@ function extras_complete_demo()
 end
 
 function on_extras_complete_loaded()
-    game_set_var("global", "game_complete", "true")
+    -- The way back to the menu makes the player's own profile current again: the mark goes there,
+    -- before the menu (built on a loader) looks at it.
     game_to_main_menu()
+    game_set_var("global", "game_complete", "true")
     log("debug: extras after completion\n")
 end
