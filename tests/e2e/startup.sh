@@ -111,7 +111,7 @@ play_first_screen() {
         ok "$how: the scene tree holds the first screen"
         check "$how: window title from the data configuration" test "$(xdotool getwindowname "$window_id")" = "$title"
         check "$how: the tree holds the splash picture, caption and prompt" \
-            bash -c "grep -A3 '^      intro_kwy$' '$out' | tr -d ' ' | tr '\n' , | grep -q 'intro_kwy,picture,caption,prompt'"
+            bash -c "grep -A3 -E '^ +intro_kwy$' '$out' | tr -d ' ' | tr '\n' , | grep -q 'intro_kwy,picture,caption,prompt'"
         check "$how: the first screen is shown" bash -c "sed -n '/^object logo_manager.intro_kwy$/,/^child/p' '$out' | grep -q '^real_visible=true'"
         check "$how: the cursor is there" grep -q "^      cursor$" "$out"
     else
@@ -187,7 +187,7 @@ write_config deu
 start_probe "$work/probe_deu.txt" --wait-for logo_manager.intro_kwy.caption \
     --describe logo_manager.intro_kwy
 start_game "$work/packs"
-if [ -n "$window_id" ] && wait_text "$work/probe_deu.txt" "object camera" 30; then
+if [ -n "$window_id" ] && wait_text "$work/probe_deu.txt" "object logo_manager.intro_kwy" 30; then
     xdotool mousemove --window "$window_id" 980 40
     sleep 1
     compare_screen deu first_screen_deu.png
