@@ -79,13 +79,14 @@ play_search() {
     import -window root "$work/list_$how.png" 2>/dev/null
 
     # Five clicks on the bare wall within the miss window.
-    check "$how: five misses show the wrong-click window" misses_show_window
-    wait_shown wrong || fail "$how: the wrong-click window never reported itself shown"
-    import -window root "$work/wrong_$how.png" 2>/dev/null
+    # The window is up for two seconds of the game's clock: the click goes at once, the questions
+    # to the test client after it.
     local point
     point=$(child_point "$out" loc_ho_list key_a)
+    check "$how: five misses show the wrong-click window" misses_show_window
     # shellcheck disable=SC2086
     click_design $point
+    import -window root "$work/wrong_$how.png" 2>/dev/null
     game_frames 3
     check "$how: the wrong-click window swallows the click" bash -c "! grep -qF 'Hidden objects: found key_a' '$log'"
     # The window fades out over two seconds and lets the clicks through again.
