@@ -63,6 +63,8 @@ play_movie() {
     # the middle screenshot right after it; the movie's own clock, read next, tells that the click
     # came before the button's 3 s and, with the moving square, which movie time the screenshot
     # caught (the square's place repeats every 2.8 s).
+    # The click waits until the movie's clock is into its first subtitle (from 0.5 s).
+    wait_until 30 movie_past 800 || fail "$how: the movie's clock never reached 0.8 s"
     xdotool mousemove --window "$window_id" "$skip_x" "$skip_y" click 1
     xdotool mousemove --window "$window_id" 1010 10
     wait_until 30 movie_drawn || fail "$how: the movie's picture never showed"
