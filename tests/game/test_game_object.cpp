@@ -156,7 +156,9 @@ TEST_F(GameTest, TestEntriesRunOnAThrowAwayStateAndNeverTouchTheSavedProfile) {
             }
             game.shutdown();
         }
-        if (e.words[0] == "-minigame") EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l99'"));
+        if (e.words[0] == "-minigame") {
+            EXPECT_TRUE(log.contains("Game: no minigame 'mgame_l99'"));
+        }
         EXPECT_EQ(readBytes(slot), slotBefore);
         EXPECT_EQ(readBytes(profileFolder() + "profile_desc.info"), indexBefore);
     }
