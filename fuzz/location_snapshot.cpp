@@ -11,40 +11,11 @@
 #include "game/cLocationState.h"
 #include "scene/cAnimationSet.h"
 #include "scene/cGameObject.h"
+#include "support/KeptAnimationKit.h"
 
 using fuzzkit::check;
 
 namespace {
-
-// An animation controller that keeps what it is told.
-class cKeptAnimation : public cAnimationController, public cRenderComponent {
-public:
-    const NameId& currentAnimation() const override { return m_current; }
-    bool hasFlags(u32 mask) const override { return (m_flags & mask) == mask; }
-    float time() const override { return m_time; }
-    float lengthOf(const NameId&) const override { return 10.0f; }
-    float length() const override { return 10.0f; }
-    void setSpeed(const NameId&, float) override {}
-    void setLoop(const NameId&, bool) override {}
-    void setTime(float t) override { m_time = t; }
-    void setProgress(float p) override { m_time = p * 10.0f; }
-    void setReversed(bool) override {}
-    void play(const NameId& anim) override {
-        m_current = anim;
-        m_flags |= kPlaying;
-        m_time = 0.0f;
-    }
-    void resume() override { m_flags |= kPlaying; }
-    void stop() override { m_flags &= ~u32(kPlaying); }
-    void update(float) override {}
-    cAnimationController* animationController() override { return this; }
-    void render() override {}
-
-private:
-    NameId m_current;
-    u32 m_flags = 0;
-    float m_time = 0.0f;
-};
 
 // room: A (C), zoomer (D, E), B with an animation, F. Names are unique: with two objects of one name a
 // restore finds the first of them for both entries, so the round trip below would not hold.
@@ -60,7 +31,7 @@ struct Tree {
         cGameObject* b = add("B", root.get());
         add("F", root.get());
         for (cGameObject* animated : {b, e}) {
-            auto* anim = new cKeptAnimation;
+            auto* anim = new scenetest::KeptAnimation;
             animated->setRenderComponent(anim);
             anim->play(NameId("swing"));
             anim->setTime(1.5f);

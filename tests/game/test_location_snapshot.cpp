@@ -8,48 +8,16 @@
 #include "game/cLocationState.h"
 #include "scene/cAnimationSet.h"
 #include "scene/cGameObject.h"
+#include "support/KeptAnimationKit.h"
 
 namespace {
-
-// An animation controller that only records what it is told.
-class cFakeAnimation : public cAnimationController, public cRenderComponent {
-public:
-    const NameId& currentAnimation() const override { return m_current; }
-    bool hasFlags(u32 mask) const override { return (m_flags & mask) == mask; }
-    float time() const override { return m_time; }
-    float lengthOf(const NameId&) const override { return 10.0f; }
-    float length() const override { return 10.0f; }
-    void setSpeed(const NameId&, float) override {}
-    void setLoop(const NameId&, bool) override {}
-    void setTime(float t) override { m_time = t; }
-    void setProgress(float p) override { m_time = p * 10.0f; }
-    void setReversed(bool) override {}
-    void play(const NameId& anim) override {
-        m_current = anim;
-        m_flags |= kPlaying;
-        m_time = 0.0f;
-        ++plays;
-    }
-    void resume() override { m_flags |= kPlaying; }
-    void stop() override { m_flags &= ~u32(kPlaying); }
-    void update(float) override {}
-    cAnimationController* animationController() override { return this; }
-    void render() override {}
-
-    int plays = 0;
-
-private:
-    NameId m_current;
-    u32 m_flags = 0;
-    float m_time = 0.0f;
-};
 
 struct Tree {
     std::unique_ptr<cGameObject> root{new cGameObject(NameId("room"), nullptr)};
     cGameObject* a = new cGameObject(NameId("A"), root.get());
     cGameObject* b = new cGameObject(NameId("B"), root.get());
     cGameObject* c = new cGameObject(NameId("C"), a);
-    cFakeAnimation* anim = new cFakeAnimation;
+    scenetest::KeptAnimation* anim = new scenetest::KeptAnimation;
 
     Tree() { b->setRenderComponent(anim); }
 };
