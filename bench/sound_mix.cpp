@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
+#include "MemoryOggKit.h"
 #include "app/cResource.h"
 #include "core/cStream.h"
 #include "platform/PlatformAudio.h"
@@ -177,33 +178,14 @@ void BM_RefillOneSecondOgg(benchmark::State& state) {
 
 // The same second of 32 streams decoded by plain vorbisfile from memory, for comparison with the
 // Ogg refills above.
-struct MemoryOgg {
-    const std::vector<u8>* bytes;
-    size_t position = 0;
-    static size_t read(void* out, size_t size, size_t count, void* self) {
-        auto* m = static_cast<MemoryOgg*>(self);
-        const size_t n = std::min(size * count, m->bytes->size() - m->position);
-        std::memcpy(out, m->bytes->data() + m->position, n);
-        m->position += n;
-        return size ? n / size : 0;
-    }
-    static int seek(void* self, ogg_int64_t offset, int whence) {
-        auto* m = static_cast<MemoryOgg*>(self);
-        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->position) : ogg_int64_t(m->bytes->size());
-        const ogg_int64_t to = base + offset;
-        if (to < 0 || to > ogg_int64_t(m->bytes->size())) return -1;
-        m->position = static_cast<size_t>(to);
-        return 0;
-    }
-    static long tell(void* self) { return static_cast<long>(static_cast<MemoryOgg*>(self)->position); }
-};
+using benchkit::MemoryOgg;
 
 void BM_BareVorbisDecodeOneSecond(benchmark::State& state) {
     const std::vector<u8>* music = sampleOgg(state);
     if (!music) return;
     const std::vector<u8>& ogg = *music;
-    const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
-    std::vector<MemoryOgg> sources(kStreams, MemoryOgg{&ogg});
+    const ov_callbacks callbacks = MemoryOgg::callbacks();
+    std::vector<MemoryOgg> sources(kStreams, MemoryOgg{ogg});
     std::vector<OggVorbis_File> files(kStreams);
     for (int i = 0; i < kStreams; ++i) {
         if (ov_open_callbacks(&sources[i], &files[i], nullptr, 0, callbacks) != 0) {
@@ -285,7 +267,7 @@ struct BareStream {
     long rate = 0;
     int frameBytes = 0;
 
-    explicit BareStream(const std::vector<u8>& bytes) : source{&bytes} {}
+    explicit BareStream(const std::vector<u8>& bytes) : source{bytes} {}
     ~BareStream() {
         if (converter) SDL_FreeAudioStream(converter);
         if (open) ov_clear(&file);
@@ -298,7 +280,7 @@ void BM_BareOggEndToEndOneSecond(benchmark::State& state) {
     const std::vector<u8>* music = sampleOgg(state);
     if (!music) return;
     const std::vector<u8>& ogg = *music;
-    const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
+    const ov_callbacks callbacks = MemoryOgg::callbacks();
     std::vector<std::unique_ptr<BareStream>> streams;
     for (int i = 0; i < kStreams; ++i) {
         auto stream = std::make_unique<BareStream>(ogg);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoryOggKit.h"
 #include "core/cStream.h"
 #include "sound/cSoundSource.h"
 
@@ -66,31 +67,13 @@ BENCHMARK(BM_OggSpeechLine);
 
 // vorbisfile reading the same bytes from memory into 16-bit little-endian samples, in the same
 // pieces, from the start to the end of the stream each run.
-struct MemoryOgg {
-    const std::string* bytes;
-    size_t position = 0;
-    static size_t read(void* out, size_t size, size_t count, void* self) {
-        auto* m = static_cast<MemoryOgg*>(self);
-        const size_t n = std::min(size * count, m->bytes->size() - m->position);
-        std::memcpy(out, m->bytes->data() + m->position, n);
-        m->position += n;
-        return size ? n / size : 0;
-    }
-    static int seek(void* self, ogg_int64_t offset, int whence) {
-        auto* m = static_cast<MemoryOgg*>(self);
-        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->position) : ogg_int64_t(m->bytes->size());
-        if (base + offset < 0 || base + offset > ogg_int64_t(m->bytes->size())) return -1;
-        m->position = static_cast<size_t>(base + offset);
-        return 0;
-    }
-    static long tell(void* self) { return static_cast<long>(static_cast<MemoryOgg*>(self)->position); }
-};
+using benchkit::MemoryOgg;
 
 void BM_VorbisfileSpeechLine(benchmark::State& state) {
     const std::string bytes = sampleBytes("speech_line.ogg");
-    MemoryOgg source{&bytes};
+    MemoryOgg source{bytes};
     OggVorbis_File file;
-    const ov_callbacks callbacks = {&MemoryOgg::read, &MemoryOgg::seek, nullptr, &MemoryOgg::tell};
+    const ov_callbacks callbacks = MemoryOgg::callbacks();
     if (bytes.empty() || ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) {
         state.SkipWithError("the data was refused");
         return;
