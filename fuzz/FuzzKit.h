@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cResource.h"
 #include "core/cCrashHandler.h"
 #include "core/cLog.h"
 #include "core/cNameRegistry.h"
@@ -155,5 +156,25 @@ inline int fuzzImageReader(u32 (*decode)(const u8*, size_t, cImage&), const uint
     check(convertImage(image, kPixelR5G6B5));
     return 0;
 }
+
+// A resource's bytes straight from the fuzz input, without a copy: read whole, never as a stream.
+// The input must outlive the resource that holds this accessor.
+class InputAccessor : public cDataAccessor {
+public:
+    InputAccessor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    template <class Bytes>
+    explicit InputAccessor(const Bytes& bytes) : InputAccessor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) {}
+    cStream* getStream() override { return nullptr; }
+    bool readAll(cMemoryStream& out) override {
+        out.setSize(0);
+        out.seek(0, cStream::kBegin);
+        if (m_size) out.write(m_data, u32(m_size));
+        return m_size > 0;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
 
 }  // namespace fuzzkit

@@ -15,21 +15,6 @@
 
 namespace {
 
-class cInputAccessor : public cDataAccessor {
-public:
-    explicit cInputAccessor(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-    cStream* getStream() override { return nullptr; }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.seek(0, cStream::kBegin);
-        if (!m_bytes.empty()) out.write(m_bytes.data(), u32(m_bytes.size()));
-        return !m_bytes.empty();
-    }
-
-private:
-    const std::vector<uint8_t>& m_bytes;
-};
-
 void warmUp() {
     cGameScene::instance();  // the scene's factory and resource types
     cAnimObject object(NameId("fuzz_anim_object"), nullptr);
@@ -61,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the run fast; the bound holds at every size.
     const size_t pixels = parsed ? size_t(anim.width()) * anim.height() : 0;
     if (pixels <= (size_t(1) << 24)) {
-        cAnimTextureResource resource(NameId("fuzz_anim"), new cInputAccessor(bytes));
+        cAnimTextureResource resource(NameId("fuzz_anim"), new fuzzkit::InputAccessor(bytes));
         cAnimObject object(NameId("fuzz_anim_object"), nullptr);
         object.properties().find("source")->setString("fuzz_anim");
         const cAnimTextureComponent* component = object.animTexture();

@@ -40,22 +40,6 @@ std::string write(const std::vector<std::string>& pages, const cFontResource::Gl
     return b;
 }
 
-class cBytesAccessor : public cDataAccessor {
-public:
-    cBytesAccessor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    cStream* getStream() override { return nullptr; }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.seek(0, cStream::kBegin);
-        if (m_size) out.write(m_data, u32(m_size));
-        return m_size > 0;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Page names are interned for good by a load: only small inputs go through the resource.
     if (size <= 4096) {
-        cFontResource font(NameId("fuzz_font"), new cBytesAccessor(bytes.data(), bytes.size()));
+        cFontResource font(NameId("fuzz_font"), new fuzzkit::InputAccessor(bytes));
         font.load();
         check(font.pageCount() == 0 || font.pageCount() == pages.size());
         for (const auto& [code, g] : font.glyphs()) check(g.page < font.pageCount());

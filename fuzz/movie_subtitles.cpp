@@ -22,21 +22,6 @@ using fuzzkit::check;
 
 namespace {
 
-class cInputAccessor : public cDataAccessor {
-public:
-    explicit cInputAccessor(std::vector<u8> bytes) : m_bytes(std::move(bytes)) {}
-    cStream* getStream() override { return nullptr; }
-    bool readAll(cMemoryStream& out) override {
-        out.setSize(0);
-        out.seek(0, cStream::kBegin);
-        if (!m_bytes.empty()) out.write(m_bytes.data(), u32(m_bytes.size()));
-        return !m_bytes.empty();
-    }
-
-private:
-    std::vector<u8> m_bytes;
-};
-
 // The player of the sample's movie window: a subtitle line and a skip control.
 struct Player {
     std::unique_ptr<cMoviePlayer> object;
@@ -51,7 +36,7 @@ struct Player {
 };
 
 void run(const uint8_t* data, size_t size) {
-    cXmlResource subtitles(NameId("fuzz_movie_subtitle"), new cInputAccessor(std::vector<u8>(data, data + size)));
+    cXmlResource subtitles(NameId("fuzz_movie_subtitle"), new fuzzkit::InputAccessor(data, size));
     Player player;
     player.object->properties().find("video")->setString("fuzz_movie");
     const std::vector<cMoviePlayer::Subtitle>& list = player.object->subtitles();
