@@ -92,7 +92,7 @@ protected:
 
 TEST_F(SampleOverlays, LocationTextsStayUnderWhatOpensOverTheLocation) {
     const std::vector<const char*> hallTexts = {"title", "help", "maze_label"};
-    const std::vector<const char*> yardTexts = {"title",         "help",        "mg_shuffle_label",
+    const std::vector<const char*> yardTexts = {"title",           "help",          "mg_shuffle_label",
                                                 "mg_bridge_label", "mg_hook_label", "mg_swap_label"};
     const Cover covers[] = {
         // The close-up's picture (560 x 420 about the middle) hides the hall's "Maze" label.
