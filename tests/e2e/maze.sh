@@ -28,6 +28,19 @@ solve_from_start() {
         wait_text "$log" "Minigame: mgame_l08_2 won" 20
 }
 
+# pale_label_gone NAME: the screenshot shows none of the pale yellow of the hall's "Maze" label in
+# the design area where the label stands (x 650..715, y 190..220, origin top left).
+pale_label_gone() {
+    local width height x0 y0 x1 y1 pale
+    read -r width height <<<"$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)"
+    [ -n "${height:-}" ] || return 1
+    read -r x0 y0 <<<"$(fit_point "$width" "$height" 650 190)"
+    read -r x1 y1 <<<"$(fit_point "$width" "$height" 715 220)"
+    pale=$(convert "$work/$1.png" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage \
+        -fx "r > 0.8 && g > 0.8 && b > 0.6 && b < 0.9" -format "%[fx:int(mean * w * h + 0.5)]" info: 2>/dev/null)
+    [ "$pale" = 0 ]
+}
+
 play_maze() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_$how.txt"
@@ -86,6 +99,13 @@ play_maze() {
         fail "$how: the board opened nothing"
         tail -20 "$log"
     fi
+    # The hall's texts lie under the maze with the rest of the hall: its "Maze" label, right under
+    # the pointer that clicked the board, does not show through. The pointer moves off first.
+    move_design 900 620
+    wait_shown mgame_l08_2 || fail "$how: the maze never reported that it is shown"
+    game_frames 2
+    shot "maze_over_hall_$how"
+    check "$how: the hall's label does not show over the maze" pale_label_gone "maze_over_hall_$how"
     if solve_from_start "$log"; then
         ok "$how: the keys solve the maze opened from the hall"
     else

@@ -229,3 +229,53 @@ TEST_F(TextObjectTest, LocalizedTextShowsInItsColourWhereItsAlignmentPutsIt) {
     EXPECT_EQ(pixel(305, 269) & 0xFFFFFFu, 0u);
     graphics->endFrame();
 }
+
+TEST_F(TextObjectTest, TextTakesItsPlaceInTheDrawOrderAmongOtherObjects) {
+    VELMOR_NEED_GL();
+    useFont("scene_text_order");
+    useGraphicsDeviceForScene();
+    // A blue square (x 250..550, y 350..550) over the place of the red text's first glyph.
+    std::unique_ptr<modeltest::cPixelTextureResource> white = modeltest::solidTexture("text_order_white", 0xFFFFFFFFu);
+    modeltest::cSceneWriter writer;
+    writer.addQuads("square", 250, 350, 300, 200, 1, {modeltest::MaterialSpec{0, 2, {"text_order_white"}}});
+    std::unique_ptr<cGSceneResource> models = modeltest::sceneResource("text_order", writer);
+    // Declared after the resources: the objects go first.
+    std::unique_ptr<cGameObject> holder(new cGameObject(NameId("holder"), &scene->root()));
+    holder->initFromDescription(scenetest::fromXml(
+        "<scene><geometry name=\"square\" model=\"text_order.square\" color=\"0 0 1 1\"/>"
+        "<text name=\"label\" font_id=\"7\" text=\"cc\" text_color=\"1 0 0 1\" alignment=\"lt\"/></scene>"));
+    cGameObject* square = holder->findChild(std::string("square"));
+    auto* label = dynamic_cast<cTextObject*>(holder->findChild(std::string("label")));
+    ASSERT_TRUE(square && label);
+    label->transform().collision().setLocalBox(cBox(cVec3(0, 0, 0), cVec3(200, 100, 0)));
+    label->text()->setText(label->text()->text());
+
+    // The text's first glyph is at screen (305, 269): the box at (300, 400) puts its top at y 504.
+    struct Case {
+        i32 textSort, squareSort;
+        float textZ, squareZ;
+        bool covered;
+    };
+    // A larger sort key draws later, even from farther away; with equal keys the nearer draws later.
+    const Case cases[] = {
+        {0, 1, 10, 50, true}, {1, 0, 50, 10, false}, {0, 0, 50, 10, true}, {0, 0, 10, 50, false}, {2, 2, 10, 50, false},
+    };
+    for (const Case& c : cases) {
+        label->setSort(c.textSort, false);
+        square->setSort(c.squareSort, false);
+        cMatrix place = cMatrix::identity;
+        place.m[3][0] = 300.0f;
+        place.m[3][1] = 400.0f;
+        place.m[3][2] = c.textZ;
+        label->transform().setLocalMatrix(place);
+        place = cMatrix::identity;
+        place.m[3][2] = c.squareZ;
+        square->transform().setLocalMatrix(place);
+        frame(graphics);
+        const u32 p = pixel(305, 269);
+        EXPECT_EQ(channel(p, 16), c.covered ? 0 : 255)
+            << "text sort " << c.textSort << " z " << c.textZ << ", square sort " << c.squareSort << " z " << c.squareZ;
+        EXPECT_EQ(channel(p, 0), c.covered ? 255 : 0);
+        graphics->endFrame();
+    }
+}

@@ -1,6 +1,9 @@
 <!-- The first sample location, "loc_hall": a key to take, a locked chest it opens, a lamp that
      glows, a picture that opens the close-up "loc_hall_closeup", a board that opens the maze minigame
-     and a door to "loc_yard". -->
+     and a door to "loc_yard". Its texts lie among its own objects, with its sort key: the title and
+     help line just in front of the backdrop, the board's label just in front of the board. So what
+     opens over the hall covers them as it covers the rest: the close-up's backdrop (z 40) and
+     picture are nearer, a minigame has a higher sort key. -->
 <scene>
   <resource name="loc_hall" type="resource_scene">
     <geometry name="background" model="locations.room" color="0.36 0.26 0.2 1"
@@ -8,10 +11,10 @@
     <geometry name="floor" model="locations.floor" color="0.25 0.17 0.12 1"
               local="1 0 0  0 1 0  0 0 1  512 100 90"/>
     <text name="title" model="locations.label_area" font_id="24" alignment="cc" text_color="1 0.9 0.6 1"
-          text="The hall" local="1 0 0  0 1 0  0 0 1  512 720 10"/>
+          text="The hall" local="1 0 0  0 1 0  0 0 1  512 720 60"/>
     <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text="Take the key and use it on the chest. The picture opens a close-up; the door leads out."
-          local="1 0 0  0 1 0  0 0 1  512 684 10"/>
+          local="1 0 0  0 1 0  0 0 1  512 684 60"/>
     <geometry name="key" model="locations.key" collision="locations.key_hit" motion="locations.key_bob"
               color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  200 160 50">
       <animation name="bob" loop="true"/>
@@ -30,7 +33,7 @@
     <geometry name="maze" model="locations.maze_picture" collision="locations.picture_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  680 560 50"/>
     <text name="maze_label" model="locations.label_area" font_id="16" alignment="cc" text_color="1 1 0.8 1"
-          text="Maze" sort="1" local="1 0 0  0 1 0  0 0 1  680 560 40"/>
+          text="Maze" local="1 0 0  0 1 0  0 0 1  680 560 45"/>
     <geometry name="door" model="locations.door" collision="locations.door_hit" color="1 1 1 1"
               cursor="cur_right" local="1 0 0  0 1 0  0 0 1  940 290 50"/>
     <!-- Hidden skulls: the scripts record them with game_add_skull. -->

@@ -44,22 +44,24 @@
               cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  330 520 45"/>
     <geometry name="bonus_coin" model="achievements.hidden_skull" collision="achievements.hidden_hit" color="0.95 0.75 0.2 1"
               cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  420 150 45"/>
-    <!-- Four more minigames, each opened by a marker stone with its name under it. -->
+    <!-- Four more minigames, each opened by a marker stone with its name under it. The names keep
+         the yard's sort key and lie just in front of the stones, so a minigame or a popup opened
+         over the yard covers them. -->
     <geometry name="mg_shuffle" model="locations.close_button" collision="locations.button_hit" color="0.9 0.75 0.3 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  420 610 50"/>
     <text name="mg_shuffle_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
-          text="Shuffle" sort="1" local="1 0 0  0 1 0  0 0 1  420 565 10"/>
+          text="Shuffle" local="1 0 0  0 1 0  0 0 1  420 565 45"/>
     <geometry name="mg_bridge" model="locations.close_button" collision="locations.button_hit" color="0.4 0.6 0.95 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  530 610 50"/>
     <text name="mg_bridge_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
-          text="Bridge" sort="1" local="1 0 0  0 1 0  0 0 1  530 565 10"/>
+          text="Bridge" local="1 0 0  0 1 0  0 0 1  530 565 45"/>
     <geometry name="mg_hook" model="locations.close_button" collision="locations.button_hit" color="0.6 0.85 0.5 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  640 610 50"/>
     <text name="mg_hook_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
-          text="Hook" sort="1" local="1 0 0  0 1 0  0 0 1  640 565 10"/>
+          text="Hook" local="1 0 0  0 1 0  0 0 1  640 565 45"/>
     <geometry name="mg_swap" model="locations.close_button" collision="locations.button_hit" color="0.85 0.45 0.8 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  750 610 50"/>
     <text name="mg_swap_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
-          text="Swap" sort="1" local="1 0 0  0 1 0  0 0 1  750 565 10"/>
+          text="Swap" local="1 0 0  0 1 0  0 0 1  750 565 45"/>
   </resource>
 </scene>
