@@ -14,6 +14,7 @@
 #include "screens/cMessageBox.h"
 #include "screens/cOptionsWindow.h"
 #include "screens/cProfileWindow.h"
+#include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 
 namespace {
@@ -92,7 +93,9 @@ void cMainMenuWindow::show() {
 void cMainMenuWindow::setState(u32 newState) {
     cModalWindow::setState(newState);
     if (newState != kShown) return;
-    if (s_soundDeviceNotice && !cSnd::instance()->device()) {
+    // The sound manager always holds a device; one that could not be opened says so by isValid.
+    const cSoundDevice* device = cSnd::instance()->device();
+    if (s_soundDeviceNotice && (!device || !device->isValid())) {
         cMessageBox().showOk(std::u16string(), screenText("card_disabled"),
                              cSharedPtr<cDelegateBase>(makeDelegate(this, &cMainMenuWindow::checkProfile)));
     } else {

@@ -1,6 +1,7 @@
 // Particles: the effect file's round trip through the writer, damaged files, the single burst of an
-// emission time of 0, a seeded run of an effect (counts and quads), the start delay, stop, and the
-// particle component driven through its owner's animation set and properties.
+// emission time of 0, a seeded run of an effect (counts and quads), the start delay, stop, the
+// particle component driven through its owner's animation set and properties, and the draw of an
+// emitter with more quads than one range of the shared quad indices reaches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -483,32 +484,48 @@ TEST(ParticleComponent, PlaysThroughTheOwner) {
     EXPECT_FALSE(component->hasFlags(cAnimationController::kPlaying));
 }
 
-// Disabled: under this camera nothing of the emitter shows yet (the draw itself is to be looked
-// into); the pieces drawn from a base vertex are the change it is meant to show.
-TEST(ParticleDraw, DISABLED_EveryParticleOfAnEmitterBeyondOneIndexRangeIsDrawn) {
+TEST(ParticleDraw, EveryParticleOfAnEmitterBeyondOneIndexRangeIsDrawn) {
     VELMOR_NEED_GL();
-    // The shared quad indices repeat after 16384 quads. An emitter of 30000 particles: the first
-    // 16384 at the left point, the rest at the right one; both must show.
+    // The shared quad indices repeat after 16384 quads. One emitter is filled to its 30000 particles
+    // in bursts, each burst at a spot of its own: the particles on either side of the 16384th quad
+    // and the very last one each light a spot that no other particle does.
     auto white = modeltest::solidTexture("particles_test_white", 0xFFFFFFFFu);
+    ASSERT_TRUE(white->load()) << "an emitter draws only with a loaded texture";
     sParticleEmitterDesc d;
     d.keyCount = 1;
     d.duration = 0.0f;
     d.lifeMin = d.lifeMax = 100.0f;
-    d.emission = {{0, 16384, 16384}};
+    d.emission = {{0, 1, 1}};
     d.texture = white.get();
     sParticleSystemDesc desc;
     desc.emitters.push_back(d);
     cParticleEffect owner;
     cParticleSystem system(owner, desc);
-    owner.position = cVec3(200.0f, 300.0f, 0.0f);
-    system.start();
-    system.update(0.01f);
-    owner.position = cVec3(700.0f, 300.0f, 0.0f);
-    system.start();  // a second burst: the rest of the emitter's 30000
-    system.update(0.01f);
     const cParticleEmitter& emitter = *system.emitters()[0];
-    ASSERT_EQ(emitter.liveCount(), kMaxParticlesPerEmitter);
-    ASSERT_EQ(emitter.vertexData()[4 * 16384].x, 699.0f);
+    struct Burst {
+        i32 count;
+        float x;  // the spot (x, 300)
+        const char* what;
+    };
+    const Burst bursts[] = {
+        {16383, 100.0f, "the first index range"},
+        {1, 300.0f, "the last quad of the first index range"},
+        {1, 500.0f, "the first quad past the first index range"},
+        {13614, 700.0f, "the second index range"},
+        {1, 900.0f, "the emitter's last particle"},
+    };
+    u32 live = 0;
+    for (const Burst& b : bursts) {
+        // Each start fires one burst of the count the description has then.
+        desc.emitters[0].emission[0].minCount = desc.emitters[0].emission[0].maxCount = b.count;
+        owner.position = cVec3(b.x, 300.0f, 0.0f);
+        system.start();
+        system.update(0.01f);
+        ASSERT_EQ(emitter.liveCount(), live + u32(b.count)) << b.what;
+        ASSERT_EQ(emitter.vertexData()[4 * size_t(live)].x, b.x - 1.0f) << b.what << ": its first quad";
+        live += u32(b.count);
+    }
+    ASSERT_EQ(live, kMaxParticlesPerEmitter);
 
     graphics->beginFrame();
     cDirectGraphics::clear(0xFF000000u, false);
@@ -520,10 +537,9 @@ TEST(ParticleDraw, DISABLED_EveryParticleOfAnEmitterBeyondOneIndexRangeIsDrawn) 
     graphics->setLighting(false);
     graphics->setZEnable(false);
     system.render();
-    // The 2 x 2 quads round (200, 300) and (700, 300): the camera puts world (x, y) at the pixel
-    // centre of column x - 1 and, counting from the top, row 767 - y.
-    EXPECT_EQ(gltest::pixel(199, 467), 0xFFFFFFFFu) << "a particle of the first index range";
-    EXPECT_EQ(gltest::pixel(699, 467), 0xFFFFFFFFu) << "a particle past the first index range";
-    EXPECT_EQ(gltest::pixel(449, 467), 0xFF000000u) << "between them";
+    // The 2 x 2 quads round (x, 300): the camera puts world (x, y) at the pixel centre of column
+    // x - 1 and, counting from the top, row 767 - y.
+    for (const Burst& b : bursts) EXPECT_EQ(gltest::pixel(int(b.x) - 1, 467), 0xFFFFFFFFu) << b.what;
+    for (int column : {199, 399, 599, 799}) EXPECT_EQ(gltest::pixel(column, 467), 0xFF000000u) << "between the spots";
     graphics->endFrame();
 }

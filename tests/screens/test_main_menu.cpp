@@ -3,13 +3,14 @@
 // is found inside the typed text (case-sensitive) and only while the setting has one, the exit
 // question, the link the game state asks for, which is taken on the loader thread and opened on
 // the main thread under the web-address rule, the completion toggle of cheat mode, the credits'
-// achievement (not for a skipped run), the bonus corner's way to the extras hub, and the menu's
-// place under the camera.
+// achievement (not for a skipped run), the bonus corner's way to the extras hub, the menu's place
+// under the camera, and the notice of a missing sound device, once per run before the profile check.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -33,9 +34,12 @@
 #include "screens/cLogoManager.h"
 #include "screens/cMainMenu.h"
 #include "screens/cMessageBox.h"
+#include "screens/cOkWindow.h"
 #include "screens/cProfileWindow.h"
 #include "screens/cTextEntryWindow.h"
 #include "screens/cYesNoWindow.h"
+#include "sound/cDirectSound.h"
+#include "sound/cSnd.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/LogCapture.h"
@@ -268,6 +272,53 @@ TEST_F(MainMenuTest, TheBonusCornerHandsOverToTheExtrasHubOnceItsAnimationHasPla
         ASSERT_TRUE(cSceneLoaderBase::waitForAll(5000));
         for (int i = 0; i < 5; ++i) frame();
     }
+}
+
+// A run whose sound device could not be opened: the sound manager, when this process has none yet,
+// is made while the audio driver asked for does not exist.
+class MainMenuWithoutSoundTest : public MainMenuTest {
+protected:
+    void SetUp() override {
+        if (!cSnd::existing()) {
+            const char* given = std::getenv("SDL_AUDIODRIVER");
+            const std::string previous = given ? given : "";
+            ::setenv("SDL_AUDIODRIVER", "velmor-no-such-driver", 1);
+            cSnd::instance();
+            if (given) ::setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+            else ::unsetenv("SDL_AUDIODRIVER");
+        }
+        MainMenuTest::SetUp();
+    }
+};
+
+TEST_F(MainMenuWithoutSoundTest, TheSoundDeviceNoticeComesOncePerRunBeforeTheProfileCheck) {
+    const cSoundDevice* device = cSnd::instance()->device();
+    ASSERT_NE(device, nullptr) << "the sound manager always holds a device, valid or not";
+    if (device->isValid()) GTEST_SKIP() << "this process made its sound manager earlier, with a working device";
+    cTextManager::instance()->addTable({{NameId("default"), NameId("default"), NameId("card_disabled"), u"No sound."}});
+    cMainMenuWindow::setSoundDeviceNoticePending(true);  // as at the start of a run
+
+    cMainMenu* menu = showMenu();
+    ASSERT_EQ(cMessageBox::boxOnScreen(), cMessageBox::okBox()) << "the notice comes first";
+    auto* message = dynamic_cast<cTextObject*>(cMessageBox::okBox()->findByMarker(std::string("message")));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(toUtf8(message->text()->text()), "No sound.");
+    frame();
+    EXPECT_EQ(cMessageBox::boxOnScreen(), cMessageBox::okBox()) << "no profile check while the notice is up";
+    cMessageBox::okBox()->answer();
+    frame();
+    EXPECT_EQ(cMessageBox::boxOnScreen(), cMessageBox::textBox()) << "its ok runs the profile check";
+    cMessageBox::textBox()->setFieldText(u"Ann");
+    cMessageBox::textBox()->accept();
+    frame();
+    menu->close();
+    for (int i = 0; i < 3; ++i) frame();
+
+    // Every later menu of the run: no notice, although the device is still not valid.
+    showMenu();
+    EXPECT_NE(cMessageBox::boxOnScreen(), cMessageBox::okBox());
+    EXPECT_FALSE(cMessageBox::isShowing());
+    EXPECT_FALSE(cMainMenuWindow::soundDeviceNoticePending());
 }
 
 TEST_F(MainMenuTest, TheGameHangsItsMainMenuUnderTheCamera) {

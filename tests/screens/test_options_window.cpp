@@ -1,7 +1,8 @@
 // The options window: it starts from the live values (a volume shown truncated), changes volumes,
 // cursor and quality while open, cancel puts every one of them back exactly, the volume tests wait
 // for the mouse button and play the sample at the slider's volume, a scene without sliders or boxes
-// still works, and ok with unchanged display boxes leaves the device alone.
+// still works, and ok applies changed display boxes together (in the configured size, the settings
+// following) and leaves the device alone when they are unchanged.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cConfig.h"
 #include "app/cWin32Input.h"
+#include "core/FileSystem.h"
+#include "graphics/GraphicsServices.h"
+#include "graphics/cDirectGraphics.h"
 #include "platform/PlatformInput.h"
 #include "scene/cCursor.h"
 #include "scene/cGameScene.h"
@@ -20,11 +25,14 @@
 #include "screens/ScreenUtilities.h"
 #include "screens/cEventReporter.h"
 #include "screens/cOptionsWindow.h"
+#include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
+#include "support/GlTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/SceneTestKit.h"
 #include "support/SoundTestKit.h"
+#include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
 using namespace windowtest;
@@ -175,7 +183,8 @@ TEST_F(OptionsWindowTest, TheMusicTestWaitsForTheButtonAndPlaysTheSampleAtTheMus
     effects.destroyAll();
     frame();
     EXPECT_FALSE(window->musicTestPending());
-    if (!cSnd::instance()->device()) GTEST_SKIP() << "no sound device: the test sample has no instance";
+    const cSoundDevice* device = cSnd::instance()->device();
+    if (!device || !device->isValid()) GTEST_SKIP() << "no sound device: the test sample has no instance";
     ASSERT_EQ(effects.instances().size(), 1u);
     EXPECT_EQ(effects.instances().front()->sound(), sample);
     EXPECT_FLOAT_EQ(effects.instances().front()->volume(), 0.2f) << "played at the music volume";
@@ -189,6 +198,82 @@ TEST_F(OptionsWindowTest, AWindowWithoutSlidersOrBoxesStillShowsCancelsAndCloses
     cOptionsWindow* second = open("options_bare");
     second->onOk(nullptr);
     EXPECT_EQ(second->state(), cSceneWindow::kHiding);
+}
+
+// The device's resets, answered here: the window keeps its size, and each reset is counted.
+struct CountingReset {
+    static inline int resets = 0;
+    static bool reset(int, int) {
+        ++resets;
+        return true;
+    }
+};
+
+TEST_F(OptionsWindowTest, OkAppliesChangedDisplaySwitchesInTheConfiguredSizeAndTheSettingsFollow) {
+    VELMOR_NEED_GL();
+    // The settings read the device's mode, as they do when they are written at exit.
+    TempFolder folder;
+    const std::string previousData = getAppDataFolder();
+    setAppDataFolder(folder.str() + "/");
+    installGraphicsServices();
+    const sDeviceBackend previousBackend = cDirectGraphics::setBackend(sDeviceBackend{nullptr, &CountingReset::reset, nullptr});
+    struct Restore {
+        cDirectGraphics* graphics;
+        sDeviceBackend backend;
+        std::string data;
+        ~Restore() {
+            cConfig::setCurrentModeQuery(nullptr);
+            cDirectGraphics::setBackend(backend);
+            graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false});
+            setAppDataFolder(data);
+        }
+    } restore{graphics, previousBackend, previousData};
+    auto config = std::make_unique<cConfig>("zorvi-games", "Velmor_survey", true, 1024, 768);
+    auto setting = [&config](const char* key) {
+        std::string text;
+        config->properties().find(key)->getString(text);
+        return text;
+    };
+
+    struct Case {
+        const char* what;
+        cVideoMode start;
+        bool fullScreen, wide;  // the boxes at ok
+        bool applied;
+    } cases[] = {
+        {"both switched on in a window", {1024, 768, 32, false, false}, true, true, true},
+        {"back to a window from another size", {800, 600, 32, true, false}, false, false, true},
+        {"only the wide layout", {1024, 768, 32, true, false}, true, true, true},
+        {"nothing changed", {1024, 768, 32, true, true}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(graphics->applyVideoMode(c.start));
+        const cVideoMode before = graphics->mode();
+        cOptionsWindow* window = open("options_test");
+        EXPECT_EQ(propertyBool(part(window, "fullscreen"), "check"), c.start.fullscreen) << "the boxes show the live mode";
+        EXPECT_EQ(propertyBool(part(window, "widescreen"), "check"), c.start.wide);
+        tick(window, "fullscreen", c.fullScreen);
+        tick(window, "widescreen", c.wide);
+        EXPECT_EQ(graphics->mode(), before) << "nothing is switched before ok";
+        CountingReset::resets = 0;
+        window->onOk(nullptr);
+        EXPECT_EQ(window->state(), cSceneWindow::kHiding);
+        if (!c.applied) {
+            EXPECT_EQ(CountingReset::resets, 0) << "the device is left alone";
+            EXPECT_EQ(graphics->mode(), before);
+            continue;
+        }
+        EXPECT_GT(CountingReset::resets, 0) << "the device is reset into the new mode";
+        EXPECT_EQ(graphics->mode().fullscreen, c.fullScreen);
+        EXPECT_EQ(graphics->mode().wide, c.wide);
+        if (!c.fullScreen) {
+            EXPECT_EQ(graphics->mode(), (cVideoMode{1024, 768, 32, false, c.wide}))
+                << "a window takes the configured size, not the one the device had";
+        }
+        EXPECT_EQ(setting("video.window"), c.fullScreen ? "false" : "true");
+        EXPECT_EQ(setting("video.widescreen"), c.wide ? "true" : "false");
+    }
 }
 
 TEST_F(OptionsWindowTest, ShowingReportsToTheSinkOnlyWhenOneIsRegistered) {
