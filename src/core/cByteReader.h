@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ public:
     // failure. Always false.
     bool fail(const char* what);
 
+    // The reads that every decoder makes by the thousand are defined inline below.
     bool readU8(u8& out, const char* what);
     bool readU16(u16& out, const char* what);
     bool readU32(u32& out, const char* what);
@@ -81,6 +83,8 @@ public:
     // A u32 length, then that many bytes of text.
     bool readString(std::string& out, const char* what);
     bool readString(std::string_view& out, const char* what);
+    // Skips count strings, with the same checks and failure as that many readString calls.
+    bool skipStrings(u32 count, const char* what);
     // The next n bytes as a span, or as a reader of their own, and skipped here.
     bool readSpan(std::span<const u8>& out, size_t n, const char* what);
     bool readSub(cByteReader& out, size_t n, const char* what);
@@ -101,3 +105,100 @@ private:
     const char* m_failure = nullptr;
     size_t m_failureOffset = 0;
 };
+
+inline bool cByteReader::readU8(u8& out, const char* what) {
+    if (!take(1, what)) return false;
+    out = m_data[m_position++];
+    return true;
+}
+
+inline bool cByteReader::readU16(u16& out, const char* what) {
+    if (!take(2, what)) return false;
+    out = loadU16LE(here());
+    m_position += 2;
+    return true;
+}
+
+inline bool cByteReader::readU32(u32& out, const char* what) {
+    if (!take(4, what)) return false;
+    out = loadU32LE(here());
+    m_position += 4;
+    return true;
+}
+
+inline bool cByteReader::readI32(i32& out, const char* what) {
+    u32 bits = 0;
+    if (!readU32(bits, what)) return false;
+    out = static_cast<i32>(bits);
+    return true;
+}
+
+inline bool cByteReader::readFloat(float& out, const char* what) {
+    if (!take(4, what)) return false;
+    out = loadFloatLE(here());
+    m_position += 4;
+    return true;
+}
+
+inline bool cByteReader::readCount(u32& count, size_t elementSize, const char* what, size_t reserve) {
+    if (!ok()) return false;
+    if (left() < 4) return fail(what);
+    const u32 value = loadU32LE(here());
+    const size_t room = left() - 4;
+    if (reserve > room || (elementSize && value > (room - reserve) / elementSize)) return fail(what);
+    m_position += 4;
+    count = value;
+    return true;
+}
+
+inline bool cByteReader::readString(std::string_view& out, const char* what) {
+    if (!ok()) return false;
+    if (left() < 4) return fail(what);
+    const u32 length = loadU32LE(here());
+    if (length > left() - 4) return fail(what);
+    out = std::string_view(reinterpret_cast<const char*>(here()) + 4, length);
+    m_position += 4 + size_t(length);
+    return true;
+}
+
+inline bool cByteReader::readString(std::string& out, const char* what) {
+    std::string_view text;
+    if (!readString(text, what)) return false;
+    if (text.size() < sizeof(std::string) / 2) {
+        // A short text fits in the string itself, so making the string anew cannot fail, and it
+        // costs less than an assignment, which must allow for the text overlapping its own bytes.
+        std::destroy_at(&out);
+        std::construct_at(&out, text);
+    } else {
+        out.assign(text);
+    }
+    return true;
+}
+
+inline bool cByteReader::skipStrings(u32 count, const char* what) {
+    if (!ok()) return false;
+    size_t at = m_position;
+    for (u32 i = 0; i < count; ++i) {
+        const size_t room = m_size - at;
+        if (room < 4 || loadU32LE(m_data + at) > room - 4) {
+            m_position = at;
+            return fail(what);
+        }
+        at += 4 + size_t(loadU32LE(m_data + at));
+    }
+    m_position = at;
+    return true;
+}
+
+inline bool cByteReader::readSpan(std::span<const u8>& out, size_t n, const char* what) {
+    if (!take(n, what)) return false;
+    out = std::span<const u8>(here(), n);
+    m_position += n;
+    return true;
+}
+
+inline bool cByteReader::skip(size_t n, const char* what) {
+    if (!take(n, what)) return false;
+    m_position += n;
+    return true;
+}

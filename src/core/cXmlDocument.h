@@ -58,6 +58,7 @@ public:
 class cXmlLoader {
 public:
     explicit cXmlLoader(cStream& source, std::string_view sourceName = {});
+    ~cXmlLoader();
     cXmlLoader(const cXmlLoader&) = delete;
     cXmlLoader& operator=(const cXmlLoader&) = delete;
 
@@ -99,6 +100,13 @@ private:
     bool run(cXmlNode* top);
     NameId tokenName();
     bool tokenMatches(const NameId& name) const;
+    // A new node from the reader's row of pool blocks.
+    template <class... Args>
+    cXmlNode* makeNode(const Args&... args);
+    // Appends a new attribute after last, the element's last attribute so far, and makes it the
+    // last; value is what the node's constructor takes after the name.
+    template <class... Value>
+    cXmlNode* appendAttribute(cXmlNode* element, cXmlNode*& last, const NameId& name, const Value&... value);
     bool tokenIs(char c) const { return m_token.size() == 1 && m_token[0] == c; }
     void logError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -129,6 +137,11 @@ public:
     };
 
 private:
+    // The key of the current token, and the id of the name with that key (interned on a miss).
+    NameKey tokenKey() const;
+    NameId cachedName(const NameKey& key);
+    // The id of a cached name of up to 16 bytes with that key, or an invalid id.
+    NameId findCachedName(const NameKey& key) const;
     // Interns the token through the registry and keeps it in the cache at slot when there is room.
     NameId internToken(u32 slot, const NameKey& key);
 
@@ -159,4 +172,5 @@ private:
     u32 m_warnings = 0;
     CachedName m_names[kCacheSize] = {};
     u32 m_namesUsed = 0;
+    cXmlNode::BlockRow m_row;  // blocks for the next nodes
 };

@@ -52,6 +52,23 @@ inline const u8* findDelimiter(const u8* p, const u8* stop) {
     return p;
 }
 
+// findDelimiter(p + 1, stop) for p[0], which is no delimiter, with at least 32 bytes before stop:
+// the first 16 bytes in one step.
+inline const u8* findDelimiterNear(const u8* p, const u8* stop) {
+#ifdef __SSE2__
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+    if (const int bits = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    return findDelimiter(p + 16, stop);
+#else
+    return findDelimiter(p + 1, stop);
+#endif
+}
+
 inline const u8* findValueSpecial(const u8* p, const u8* stop) {
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"'), amp = _mm_set1_epi8('&');
@@ -70,23 +87,34 @@ inline const u8* findValueSpecial(const u8* p, const u8* stop) {
 
 using NameKey = cXmlLoader::NameKey;
 
-inline __attribute__((always_inline)) NameKey nameKey(std::string_view text) {
-    const char* p = text.data();
-    const size_t n = text.size();
+// Sixteen 0xFF bytes, then sixteen zeros: the sixteen bytes from kPrefix + 16 - n keep the first n
+// bytes of a word and clear the rest.
+alignas(16) constexpr u8 kPrefix[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The key of the n bytes at p. A name of up to 16 bytes is its bytes in two words, zero-padded, so
+// equal keys mean equal names; a longer one keeps its first and last eight bytes and needs a
+// comparison of the texts. At least 16 bytes from p must be readable when room is true.
+inline __attribute__((always_inline)) NameKey nameKey(const u8* p, size_t n, bool room) {
     u64 first = 0;
     u64 last = 0;
-    if (n >= 8) {
+    if (n > 16) {
         std::memcpy(&first, p, 8);
         std::memcpy(&last, p + n - 8, 8);
-    } else if (n >= 4) {
-        u32 a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        first = a;
-        last = b;
-    } else if (n > 0) {
-        first = u64(u8(p[0])) | u64(u8(p[n / 2])) << 8 | u64(u8(p[n - 1])) << 16;
+        return {first, last, n};
     }
+#ifdef __SSE2__
+    if (room) {
+        const __m128i bytes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPrefix + 16 - n)));
+        first = static_cast<u64>(_mm_cvtsi128_si64(bytes));
+        last = static_cast<u64>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+        return {first, last, n};
+    }
+#endif
+    (void)room;
+    for (size_t i = 0; i < n && i < 8; ++i) first |= u64(p[i]) << (8 * i);
+    for (size_t i = 8; i < n; ++i) last |= u64(p[i]) << (8 * (i - 8));
     return {first, last, n};
 }
 
@@ -171,10 +199,28 @@ cXmlNode* lastInList(cXmlNode* head) {
     return head;
 }
 
+}  // namespace
+
+template <class... Args>
+__attribute__((always_inline)) inline cXmlNode* cXmlLoader::makeNode(const Args&... args) {
+    if (m_row.next == m_row.end) [[unlikely]] {
+        cXmlNode::returnRow(m_row);
+        if (!cXmlNode::takeRow(m_row)) return new cXmlNode(args...);
+    }
+    void* block = m_row.next;
+    m_row.next += cXmlNode::blockSize();
+    // The blocks after this one are the next ones used: have them in the cache by then (a
+    // prefetch never faults, wherever it points).
+    __builtin_prefetch(m_row.next + 16 * cXmlNode::blockSize(), 1);
+    return ::new (block) cXmlNode(args...);
+}
+
 // Appends a new attribute called name after last, the element's last attribute so far, and makes
 // it the last one.
-inline cXmlNode* appendAttribute(cXmlNode* element, cXmlNode*& last, const NameId& name) {
-    cXmlNode* attribute = new cXmlNode(name);
+template <class... Value>
+__attribute__((always_inline)) inline cXmlNode* cXmlLoader::appendAttribute(cXmlNode* element, cXmlNode*& last, const NameId& name,
+                                              const Value&... value) {
+    cXmlNode* attribute = makeNode(name, value...);
     attribute->parent = element;
     attribute->previous = last;
     if (last) last->next = attribute;
@@ -183,12 +229,15 @@ inline cXmlNode* appendAttribute(cXmlNode* element, cXmlNode*& last, const NameI
     return attribute;
 }
 
+namespace {
 const u8 kNoBytes[1] = {0};
 
 }  // namespace
 
 cXmlLoader::cXmlLoader(cStream& source, std::string_view sourceName)
     : m_stream(&source), m_sourceName(sourceName) {}
+
+cXmlLoader::~cXmlLoader() { cXmlNode::returnRow(m_row); }
 
 // The input is read one byte at a time into m_current. Reading the input's last byte ends the
 // input: that byte is never processed, and every step that was reading stops there. The bytes that
@@ -439,8 +488,17 @@ void cXmlLoader::readCData(std::string& out, bool& closed) {
     }
 }
 
-__attribute__((always_inline)) inline NameId cXmlLoader::tokenName() {
-    const NameKey key = nameKey(m_token);
+inline NameKey cXmlLoader::tokenKey() const {
+    // Tokens lie in the input, whose end is readable; only the rescan of the input's last bytes
+    // works on a copy of them.
+    const u8* t = reinterpret_cast<const u8*>(m_token.data());
+    const bool room = t >= m_begin && t <= m_end && m_end - t >= 16;
+    return nameKey(t, m_token.size(), room);
+}
+
+__attribute__((always_inline)) inline NameId cXmlLoader::tokenName() { return cachedName(tokenKey()); }
+
+__attribute__((always_inline)) inline NameId cXmlLoader::cachedName(const NameKey& key) {
     for (u32 i = hashKey(key) & (kCacheSize - 1);; i = (i + 1) & (kCacheSize - 1)) {
         const CachedName& entry = m_names[i];
         if (!entry.text) return internToken(i, key);
@@ -462,8 +520,18 @@ NameId cXmlLoader::internToken(u32 slot, const NameKey& key) {
     return id;
 }
 
+__attribute__((always_inline)) inline NameId cXmlLoader::findCachedName(const NameKey& key) const {
+    // Only short names, whose keys hold all their bytes, are looked up without their text.
+    if (key.length > 16) return NameId();
+    for (u32 i = hashKey(key) & (kCacheSize - 1); m_names[i].text; i = (i + 1) & (kCacheSize - 1)) {
+        const CachedName& entry = m_names[i];
+        if (sameKey(entry, key)) return NameId::fromValue(entry.id);
+    }
+    return NameId();
+}
+
 __attribute__((always_inline)) inline bool cXmlLoader::tokenMatches(const NameId& name) const {
-    const NameKey key = nameKey(m_token);
+    const NameKey key = tokenKey();
     for (u32 i = hashKey(key) & (kCacheSize - 1); m_names[i].text; i = (i + 1) & (kCacheSize - 1)) {
         const CachedName& entry = m_names[i];
         if (sameKey(entry, key) && (key.length <= 16 || *entry.text == m_token)) return entry.id == name.value();
@@ -633,14 +701,52 @@ void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute
         }
         if (isDelimiter(c)) break;
         const u8* const name = p - 1;
-        const u8* const equals = findDelimiter(p, stop);
+        const u8* equals = nullptr;
+        NameId id;
+#ifdef __SSE2__
+        if (stop - name >= 32) {
+            // The usual name was seen before: the bytes up to the first '=' within 16 bytes are a
+            // name in the cache. Every cached name is a token, so it holds no delimiter, and that
+            // '=' is where the token steps would end the name too.
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+            if (const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')))) {
+                const size_t length = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+                const NameId known = findCachedName(nameKey(name, length, true));
+                if (known.isValid()) {
+                    equals = name + length;
+                    id = known;
+                }
+            }
+        }
+#endif
+        if (!equals) equals = stop - name >= 32 ? findDelimiterNear(name, stop) : findDelimiter(p, stop);
         // name, '=', '"', at least one value byte, and the closing quote before the last byte
         if (stop - equals < 4 || equals[0] != '=' || equals[1] != '"' || isValueSpecial(equals[2])) break;
-        const u8* const quote = findValueSpecial(equals + 3, stop);
+        const u8* const value = equals + 2;
+        const u8* quote;
+#ifdef __SSE2__
+        if (stop - value >= 16) {
+            // The usual value is shorter than 16 bytes: one load finds its end.
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value));
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(']'))));
+            const int bits = _mm_movemask_epi8(hit);
+            quote = bits ? value + __builtin_ctz(static_cast<unsigned>(bits)) : findValueSpecial(value + 16, stop);
+        } else
+#endif
+            quote = findValueSpecial(value + 1, stop);
         if (quote >= stop || *quote != '"') break;
-        m_token = std::string_view(reinterpret_cast<const char*>(name), static_cast<size_t>(equals - name));
-        cXmlNode* attribute = appendAttribute(element, lastAttribute, tokenName());
-        attribute->value.append(reinterpret_cast<const char*>(equals + 2), static_cast<size_t>(quote - equals - 2));
+        const size_t length = static_cast<size_t>(equals - name);
+        m_token = std::string_view(reinterpret_cast<const char*>(name), length);
+        if (!id.isValid()) id = cachedName(nameKey(name, length, stop - name >= 16));
+        const size_t size = static_cast<size_t>(quote - value);
+        // A value that fits in the string itself, with 15 bytes readable from its start, is copied
+        // 15 bytes at once.
+        if (size < 16 && stop - value >= 16)
+            appendAttribute(element, lastAttribute, id, cXmlNode::ShortValue{reinterpret_cast<const char*>(value), size});
+        else
+            appendAttribute(element, lastAttribute, id, std::string_view(reinterpret_cast<const char*>(value), size));
         p = quote + 1;
         c = 0;  // the value's end: the next token starts with a fresh byte
     }
@@ -660,7 +766,7 @@ bool cXmlLoader::run(cXmlNode* top) {
 
     const auto openElement = [&](const NameId& name) {
         if (element) {
-            cXmlNode* node = new cXmlNode(name);
+            cXmlNode* node = makeNode(name);
             cXmlNode* last = lastClosed && lastClosed->parent == element ? lastClosed : lastInList(element->firstChild);
             node->parent = element;
             node->previous = last;

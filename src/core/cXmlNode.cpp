@@ -27,35 +27,66 @@ namespace {
 #endif
 
 #if VELMOR_XML_NODE_POOL
-// Blocks of one node each, carved from chunks that are never given back. Free blocks are kept as a
-// stack of addresses per thread, apart from the blocks themselves, so that freeing a tree writes
-// nothing into its nodes; a thread's stack joins the shared one when the thread ends.
+// Blocks of one node each, carved from chunks that are never given back. Free blocks are kept per
+// thread as a stack of runs of neighbouring blocks, apart from the blocks themselves: freeing a
+// tree writes nothing into its nodes, and a tree made from fresh or freed blocks is freed again in
+// the order it was made, which is mostly address order, so a whole tree usually becomes a few runs
+// and a new tree is handed out front to back. A thread's runs join the shared stack when the
+// thread ends.
 constexpr size_t kBlockSize = (sizeof(cXmlNode) + alignof(cXmlNode) - 1) / alignof(cXmlNode) * alignof(cXmlNode);
 constexpr size_t kBlocksPerChunk = 512;
 
-struct BlockStack {
-    void** items = nullptr;
+// Free blocks from start up to end; they are handed out from start.
+struct Run {
+    char* start;
+    char* end;
+};
+
+struct RunStack {
+    Run* items = nullptr;
     size_t size = 0;
     size_t capacity = 0;
 
-    void push(void* block) {
-        if (size == capacity) grow(size + 1);
-        items[size++] = block;
+    // Adds block to the top run when it lies right after or right before it, else as a run of its own.
+    void add(void* block) {
+        char* const b = static_cast<char*>(block);
+        if (size) {
+            Run& top = items[size - 1];
+            if (b == top.end) {
+                top.end += kBlockSize;
+                return;
+            }
+            if (b + kBlockSize == top.start) {
+                top.start = b;
+                return;
+            }
+        }
+        push({b, b + kBlockSize});
     }
-    void* pop() { return items[--size]; }
+    void push(const Run& run) {
+        if (size == capacity) grow(size + 1);
+        items[size++] = run;
+    }
+    void* take() {
+        Run& top = items[size - 1];
+        char* const block = top.start;
+        top.start += kBlockSize;
+        if (top.start == top.end) --size;
+        return block;
+    }
     void grow(size_t needed) {
-        size_t room = capacity ? capacity : 1024;
+        size_t room = capacity ? capacity : 256;
         while (room < needed) room *= 2;
-        void** bigger = static_cast<void**>(std::realloc(items, room * sizeof(void*)));
+        Run* bigger = static_cast<Run*>(std::realloc(items, room * sizeof(Run)));
         if (!bigger) throw std::bad_alloc();
         items = bigger;
         capacity = room;
     }
-    // Moves every block of other onto this stack.
-    void take(BlockStack& other) {
+    // Moves every run of other onto this stack.
+    void take(RunStack& other) {
         if (!other.size) return;
         if (size + other.size > capacity) grow(size + other.size);
-        std::memcpy(items + size, other.items, other.size * sizeof(void*));
+        std::memcpy(items + size, other.items, other.size * sizeof(Run));
         size += other.size;
         other.size = 0;
     }
@@ -63,20 +94,20 @@ struct BlockStack {
 
 struct SharedPool {
     std::mutex lock;
-    BlockStack free;
+    RunStack free;
 };
 SharedPool& sharedPool() {
     static SharedPool* pool = new SharedPool();  // lives until the process ends, like its blocks
     return *pool;
 }
 
-thread_local BlockStack t_free;
+thread_local RunStack t_free;
 thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared stack
 
 void pushShared(void* block) {
     SharedPool& pool = sharedPool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    pool.free.push(block);
+    pool.free.add(block);
 }
 
 struct ThreadExit {
@@ -88,7 +119,7 @@ struct ThreadExit {
             pool.free.take(t_free);
         }
         std::free(t_free.items);
-        t_free = BlockStack();
+        t_free = RunStack();
     }
 };
 
@@ -104,8 +135,7 @@ void refill() {
         }
     }
     char* chunk = static_cast<char*>(::operator new(kBlockSize * kBlocksPerChunk));
-    if (t_free.capacity < kBlocksPerChunk) t_free.grow(kBlocksPerChunk);
-    for (size_t i = kBlocksPerChunk; i-- > 0;) t_free.push(chunk + i * kBlockSize);  // handed out front to back
+    t_free.push({chunk, chunk + kBlockSize * kBlocksPerChunk});
 }
 #endif
 
@@ -115,12 +145,45 @@ void* cXmlNode::operator new(size_t size) {
 #if VELMOR_XML_NODE_POOL
     if (size == sizeof(cXmlNode) && !t_ended) {
         if (!t_free.size) refill();
-        // The block handed out a few nodes from now is known: have it in the cache by then.
-        if (t_free.size > 16) __builtin_prefetch(t_free.items[t_free.size - 16], 1);
-        return t_free.pop();
+        void* block = t_free.take();
+        // The blocks after this one are most likely the next ones handed out: have them in the
+        // cache by then (a prefetch never faults, wherever it points).
+        __builtin_prefetch(static_cast<char*>(block) + 16 * kBlockSize, 1);
+        return block;
     }
 #endif
     return ::operator new(size);
+}
+
+bool cXmlNode::takeRow(BlockRow& row) {
+#if VELMOR_XML_NODE_POOL
+    static_assert(kBlockSize == blockSize());
+    if (!t_ended) {
+        if (!t_free.size) refill();
+        Run& top = t_free.items[--t_free.size];
+        row.next = top.start;
+        row.end = top.end;
+        return true;
+    }
+#endif
+    (void)row;
+    return false;
+}
+
+void cXmlNode::returnRow(BlockRow& row) {
+#if VELMOR_XML_NODE_POOL
+    if (row.next != row.end) {
+        const Run rest{row.next, row.end};
+        if (t_ended) {
+            SharedPool& pool = sharedPool();
+            std::lock_guard<std::mutex> guard(pool.lock);
+            pool.free.push(rest);
+        } else {
+            t_free.push(rest);
+        }
+    }
+#endif
+    row = BlockRow();
 }
 
 void cXmlNode::operator delete(void* block, size_t size) {
@@ -128,7 +191,7 @@ void cXmlNode::operator delete(void* block, size_t size) {
 #if VELMOR_XML_NODE_POOL
     if (size == sizeof(cXmlNode)) {
         if (t_ended) pushShared(block);
-        else t_free.push(block);
+        else t_free.add(block);
         return;
     }
 #endif
@@ -154,12 +217,27 @@ void cXmlNode::destroyList(cXmlNode* head) {
     std::vector<cXmlNode*> later;
 #if VELMOR_XML_NODE_POOL
     const bool pooled = !t_ended;
-    // The stack is worked on through locals, written back when it grows and at the end.
-    BlockStack& stack = t_free;
+    RunStack& stack = t_free;
     const size_t from = stack.size;
-    void** items = stack.items;
-    size_t size = stack.size;
 #endif
+    // Frees one node whose lists are taken over already.
+    const auto release = [&](cXmlNode* node) {
+#if VELMOR_XML_NODE_POOL
+        if (pooled) {
+            // Blocks are handed out in address order, so the nodes ahead are most likely the next
+            // blocks: ask for them early.
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + 24 * kBlockSize);
+            // The rest of the node is its value.
+            static_assert(std::is_trivially_destructible_v<NameId>);
+            std::destroy_at(&node->value);
+            stack.add(node);
+            return;
+        }
+#endif
+        node->firstChild = nullptr;
+        node->firstAttribute = nullptr;
+        delete node;
+    };
     cXmlNode* node = head;
     for (;;) {
         if (!node) {
@@ -169,27 +247,13 @@ void cXmlNode::destroyList(cXmlNode* head) {
         }
         cXmlNode* const next = node->next;
         cXmlNode* const children = node->firstChild;
-        cXmlNode* const attributes = node->firstAttribute;
-#if VELMOR_XML_NODE_POOL
-        if (pooled) {
-            // Blocks are handed out in address order, so the nodes ahead are most likely the next
-            // blocks: ask for them early.
-            __builtin_prefetch(reinterpret_cast<const char*>(node) + 24 * kBlockSize);
-            // The lists are taken over here; the rest of the node is its value.
-            static_assert(std::is_trivially_destructible_v<NameId>);
-            std::destroy_at(&node->value);
-            if (size == stack.capacity) {
-                stack.size = size;
-                stack.grow(size + 1);
-                items = stack.items;
-            }
-            items[size++] = node;
-        } else
-#endif
-        {
-            node->firstChild = nullptr;
-            node->firstAttribute = nullptr;
-            delete node;
+        cXmlNode* attributes = node->firstAttribute;
+        release(node);
+        // Attributes seldom have lists of their own: those are freed here in a row.
+        while (attributes && !attributes->firstChild && !attributes->firstAttribute) {
+            cXmlNode* const following = attributes->next;
+            release(attributes);
+            attributes = following;
         }
         if (attributes) {
             if (next) later.push_back(next);
@@ -203,10 +267,8 @@ void cXmlNode::destroyList(cXmlNode* head) {
         }
     }
 #if VELMOR_XML_NODE_POOL
-    if (pooled) {
-        stack.size = size;
-        std::reverse(items + from, items + size);
-    }
+    // The runs were added in the order the tree was made: the first one goes on top.
+    if (pooled) std::reverse(stack.items + from, stack.items + stack.size);
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 #include "core/cNameRegistry.h"
@@ -24,7 +25,7 @@ public:
     explicit cXmlNode(const NameId& tag) : tag(tag) {}
     // Destroys both lists with their subtrees (iteratively, so deep trees are safe). It does not
     // unlink this node from its own parent.
-    virtual ~cXmlNode();
+    ~cXmlNode();
 
     cXmlNode(const cXmlNode&) = delete;
     cXmlNode& operator=(const cXmlNode&) = delete;
@@ -62,6 +63,30 @@ public:
 private:
     friend class cXmlLoader;
 
+    // Free blocks in a row, [next, end), that a reader takes whole from this thread's pool so that
+    // it makes its nodes without a call each (placement new on next, then next += blockSize).
+    // Empty when there is no pool.
+    struct BlockRow {
+        char* next = nullptr;
+        char* end = nullptr;
+    };
+    // The distance between neighbouring blocks (the pool's own size of a block).
+    static constexpr size_t blockSize();
+    // Gives row (empty) the next free row of blocks; false when nodes must come from new.
+    static bool takeRow(BlockRow& row);
+    // Hands the blocks of row that were not used back to this thread's pool; row becomes empty.
+    static void returnRow(BlockRow& row);
+
+    // A node with its value, as the reader makes attributes.
+    cXmlNode(const NameId& tag, std::string_view value) : tag(tag), value(value) {}
+    // A node whose value is the first length (at most 15) of the 15 bytes at text: a short value
+    // copied with a fixed length takes no branches on its own length.
+    struct ShortValue {
+        const char* text;
+        size_t length;
+    };
+    [[gnu::always_inline]] cXmlNode(const NameId& tag, ShortValue value) : tag(tag), value(value.text, 15) { this->value.resize(value.length); }
+
     static void appendToList(cXmlNode* owner, cXmlNode*& head, cXmlNode* node);
     static bool unlinkFromList(cXmlNode*& head, cXmlNode* node);
     void reparentChildren(cXmlNode* owner);
@@ -69,6 +94,10 @@ private:
     // Destroys every node of a list linked through next, with their subtrees, without recursion.
     static void destroyList(cXmlNode* head);
 };
+
+constexpr size_t cXmlNode::blockSize() {
+    return (sizeof(cXmlNode) + alignof(cXmlNode) - 1) / alignof(cXmlNode) * alignof(cXmlNode);
+}
 
 // A copy of the attribute's value, or of fallback when node (or the attribute) is missing. An
 // attribute that is present with an empty value gives the empty text.

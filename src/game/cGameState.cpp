@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "core/cLog.h"
 #include "core/cStream.h"
@@ -92,7 +93,11 @@ bool getMap(cByteReader& in, Map& map, size_t minEntry, const char* what, ReadKe
         typename Map::key_type key{};
         typename Map::mapped_type value{};
         if (!readKey(key) || !readValue(value)) return false;
-        if (!map.emplace(std::move(key), std::move(value)).second) return in.fail(what);
+        // Saved maps list their keys in order, so the next key usually goes at the end.
+        if (map.empty() || map.key_comp()(std::prev(map.end())->first, key))
+            map.emplace_hint(map.end(), std::move(key), std::move(value));
+        else if (!map.emplace(std::move(key), std::move(value)).second)
+            return in.fail(what);
     }
     return true;
 }
@@ -210,7 +215,9 @@ bool readSlotBody(GameStateMembers& s, cByteReader& in) {
         for (u32 i = 0; i < count; ++i) {
             NameId key;
             if (!getNameId(in, key, "location name")) return false;
-            auto [it, added] = s.locationStates.try_emplace(key);
+            auto& states = s.locationStates;
+            const bool last = states.empty() || std::prev(states.end())->first < key;
+            auto [it, added] = last ? std::pair(states.try_emplace(states.end(), key), true) : states.try_emplace(key);
             if (added) {
                 if (!it->second.read(in)) return false;
             } else {

@@ -36,16 +36,42 @@ namespace {
 // Skips a table of strings, giving its size.
 bool skipTable(cByteReader& in, size_t& size, const char* what) {
     u32 count = 0;
-    if (!in.readCount(count, 4, what)) return false;
-    std::string_view text;
-    for (u32 i = 0; i < count; ++i)
-        if (!in.readString(text, what)) return false;
+    if (!in.readCount(count, 4, what) || !in.skipStrings(count, what)) return false;
     size = count;
     return true;
 }
 
+// The usual snapshot, checked in one pass: every child range lies after all earlier ones, so no
+// record is claimed twice, and there are too few records to nest deeper than the limit. True
+// when the records are sound that way; false leaves the full check to find the fault, if any.
+bool recordsInOrder(const u8* bytes, u32 count, size_t nameCount, size_t animationCount) {
+    if (count > ObjectStateTables::kMaxDepth || nameCount >= (1u << 30) || animationCount >= (1u << 30)) return false;
+    u32 claimedTo = 0;  // every record below this has a parent already
+    bool ok = true;
+    for (u32 i = 0; i < count; ++i) {
+        const u8* r = bytes + size_t(i) * ObjectRecord::kBytes;
+        // An index is within a table of n when it is below n as an unsigned number (the tables have
+        // fewer than 2^30 entries here, so no negative index passes); an animation index may also
+        // be -1, which the added 1 turns into 0.
+        const u32 name = loadU32LE(r);
+        const u32 motion = loadU32LE(r + 16) + 1u;
+        const u32 render = loadU32LE(r + 28) + 1u;
+        const u32 first = loadU32LE(r + 4);
+        const u32 end = loadU32LE(r + 8);
+        ok &= name < nameCount;
+        ok &= (motion <= animationCount) & (render <= animationCount);
+        ok &= (first <= end) & (end <= count);
+        if (first != end) {
+            ok &= (first > i) & (first >= claimedTo);
+            claimedTo = end;
+        }
+    }
+    return ok;
+}
+
 // Checks the records (count of them, 40 bytes each at bytes) against the table sizes.
 bool checkRecords(cByteReader& in, const u8* bytes, u32 count, size_t nameCount, size_t animationCount) {
+    if (recordsInOrder(bytes, count, nameCount, animationCount)) return true;
     // Scratch kept by the thread: a saved game checks one snapshot per location.
     static thread_local std::vector<u32> depth;
     static thread_local std::vector<u8> claimed;

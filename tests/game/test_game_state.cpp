@@ -249,8 +249,15 @@ TEST(GameState, DamagedCountsIndexesAndRangesAreRefused) {
          }), 0)},
         {"timer count", bodyWithLocation({}, 17)},  // no timer bytes follow the count
     };
-    // The same bodies undamaged read well.
-    for (std::vector<u8> sound : {bodyWithLocation(snapshotBytes(sampleTables()), 0), bodyWithLocation({}, 0)}) {
+    // The same bodies undamaged read well, also when the child ranges do not follow record order.
+    const std::vector<u8> childrenOutOfOrder = tablesWith([](ObjectStateTables& t) {
+        t.records[1].firstChild = 4;  // A -> B
+        t.records[1].endChild = 5;
+        t.records[2].firstChild = 3;  // zoomer -> C
+        t.records[2].endChild = 4;
+    });
+    for (std::vector<u8> sound : {bodyWithLocation(snapshotBytes(sampleTables()), 0), bodyWithLocation({}, 0),
+                                  bodyWithLocation(childrenOutOfOrder, 0)}) {
         cGameState target;
         cByteReader in(sound);
         EXPECT_TRUE(target.read(in));
