@@ -92,7 +92,14 @@ inline void beginScreenFrame(cDirectGraphics& graphics, const cMatrix& projectio
     platform::gfx::setTransform(platform::gfx::kTsProjection, projection.data());
 }
 
-inline cMatrix screenProjection() { return matrixOrthoOffCenterLH(0, float(kWidth), 0, float(kHeight), -1, 1); }
+// The design one unit to a pixel, y up, as the scene's camera projects it: its view starts half a
+// pixel right of and below the window's corner, which the engine's half-pixel shift takes back, so
+// that quad edges at whole coordinates fall between pixel centres and a texture shown one texel to a
+// pixel is sampled at its texel centres. (Edges on pixel centres, and samples on texel edges, would
+// leave each side's rounding to decide which pixels and texels it takes.)
+inline cMatrix screenProjection(float zNear = -1.0f, float zFar = 1.0f) {
+    return matrixOrthoOffCenterLH(0.5f, float(kWidth) + 0.5f, -0.5f, float(kHeight) - 0.5f, zNear, zFar);
+}
 
 // ---- Timing ----
 
@@ -166,11 +173,12 @@ inline u32 nextRandom(u32& seed) { return (seed = seed * 1103515245u + 12345u) >
 
 // The engine's half-pixel shift, as its vertex programs end (the engine puts pixel centres on whole
 // coordinates, OpenGL half a pixel further right and down), for the kWidth x kHeight window: the
-// bare programs end with it too, so that both sides cover the same pixels with the same texels.
+// bare programs end with it too, after the same projection as the engine's (screenProjection), so
+// that both sides cover the same pixels with the same texels.
 #define BAREGL_HALF_PIXEL_SHIFT "    gl_Position.xy += vec2(1.0 / 1024.0, -1.0 / 768.0) * gl_Position.w;\n"
 static_assert(kWidth == 1024 && kHeight == 768, "the half-pixel shift is written for this window");
 
-// Window pixels, a colour multiplied into the texture.
+// Design pixels (screenProjection written out), a colour multiplied into the texture.
 inline const char* const kColouredVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec4 a_color;
@@ -178,7 +186,7 @@ layout(location = 2) in vec2 a_tex;
 out vec4 v_color;
 out vec2 v_tex;
 void main() {
-    gl_Position = vec4(a_pos.x / 512.0 - 1.0, a_pos.y / 384.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4((a_pos.x - 0.5) / 512.0 - 1.0, (a_pos.y + 0.5) / 384.0 - 1.0, 0.0, 1.0);
     v_color = a_color;
     v_tex = a_tex;
 )" BAREGL_HALF_PIXEL_SHIFT "}";

@@ -59,7 +59,7 @@ int main() {
         return 1;
     }
 
-    const cMatrix projection = matrixOrthoOffCenterLH(0.5f, baregl::kWidth + 0.5f, -0.5f, baregl::kHeight - 0.5f, -1, 1);
+    const cMatrix projection = baregl::screenProjection();
     const cColor white(1, 1, 1, 1);
     auto frame = [&] {
         baregl::beginScreenFrame(*graphics, projection, false);

@@ -94,7 +94,7 @@ int main() {
         item->update(float(i) * 0.04f);
         flights.push_back(std::move(item));
     }
-    const cMatrix projection = matrixOrthoOffCenterLH(0, float(baregl::kWidth), 0, float(baregl::kHeight), -4096, 4096);
+    const cMatrix projection = baregl::screenProjection(-4096, 4096);
     auto advance = [&] {
         for (int i = 0; i < kFlights; ++i) {
             FlyingItem& item = *flights[size_t(i)];

@@ -82,7 +82,7 @@ int main() {
     baregl::printRenderer();
     std::printf("%-22s %-5s %12s %12s %8s\n", "live particles", "clock", "bare GL ms", "engine ms", "ratio");
     // Window pixels with depth room for the half-unit z step each particle of an emitter takes.
-    const cMatrix projection = matrixOrthoOffCenterLH(0, float(baregl::kWidth), 0, float(baregl::kHeight), -1, 4096);
+    const cMatrix projection = baregl::screenProjection(-1, 4096);
     for (u32 perEmitter : {100u, 2000u}) {
         const std::string name = "bench_particles_" + std::to_string(perEmitter);
         cParticleResource resource(NameId(name), new scenetest::cMemoryAccessor(effectFile(perEmitter)));

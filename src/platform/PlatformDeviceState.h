@@ -257,9 +257,9 @@ void resetStates();
 void applySampler(uint32_t stage);
 // Attribute slots the device's programs read: the engine's, the texture factor, the batch's.
 constexpr uint32_t kAttrSlotsUsed = kAttrCount + 2;
-// Points the layout's attributes into buffer and enables them with the slots in alsoEnabled;
-// disables the rest.
-void bindStream(GLuint buffer, const VertexLayout& layout, uint32_t alsoEnabled);
+// Points the layout's attributes into buffer (its vertices from byte base on) and enables them with
+// the slots in alsoEnabled; disables the rest.
+void bindStream(GLuint buffer, const VertexLayout& layout, uint32_t alsoEnabled, uintptr_t base = 0);
 // Brings the program, states, stream, indices, textures and uniforms of a draw into OpenGL; false
 // when the program cannot be built.
 bool applyDrawState();

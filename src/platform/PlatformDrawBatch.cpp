@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,47 @@ struct BatchedDraw {
     uint32_t firstIndex, indexCount, texture;
 };
 
+// A buffer the batches' bytes stream through: each flush writes its part after the one before,
+// unsynchronized (no draw reads that range yet), and a part that no longer fits starts over at the
+// beginning of fresh storage (the buffer invalidated: draws still pending keep the old one). One
+// buffer object of a fixed size, so a flush neither creates storage nor waits for the GPU.
+struct StreamBuffer {
+    GLenum target;
+    GLuint name = 0;
+    size_t capacity = 0;
+    size_t used = 0;
+
+    explicit StreamBuffer(GLenum t) : target(t) {}
+
+    // Binds the buffer to its target, copies bytes into it and returns their byte offset.
+    size_t write(const void* data, size_t bytes) {
+        constexpr size_t kAlign = 64;  // every vertex and index type lines up at a part's start
+        if (!name) glGenBuffers(1, &name);
+        glBindBuffer(target, name);
+        GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+        if (bytes > capacity) {
+            capacity = std::max({bytes, capacity * 2, size_t(1) << 20});
+            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+            used = 0;
+        } else if (used + bytes > capacity) {
+            access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+            used = 0;
+        }
+        const size_t offset = used;
+        if (bytes) {
+            void* to = glMapBufferRange(target, GLintptr(offset), GLsizeiptr(bytes), access);
+            if (to) {
+                std::memcpy(to, data, bytes);
+                glUnmapBuffer(target);
+            } else {
+                glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+            }
+        }
+        used = std::min(capacity, (offset + bytes + kAlign - 1) / kAlign * kAlign);
+        return offset;
+    }
+};
+
 struct Batch {
     VertexLayout layout;
     bool textured = false;  // whether its draws have a stage 0 texture
@@ -57,7 +99,7 @@ struct Batch {
     uint32_t matrixCount = 0;
     GLuint textures[kBatchTextures] = {};
     uint32_t textureCount = 0;
-    GLuint vertexBuffer = 0, extraBuffer = 0, indexBuffer = 0;
+    StreamBuffer vertexBuffer{GL_ARRAY_BUFFER}, extraBuffer{GL_ARRAY_BUFFER}, indexBuffer{GL_ELEMENT_ARRAY_BUFFER};
 };
 Batch& g_batch = *new Batch();
 
@@ -110,21 +152,13 @@ void flushDraws() {
     if (b.textureCount > 1 && b.area <= kChoosingAreaPerDraw * double(b.draws.size())) g_batchTextureSlots = g_batchTextureLimit;
     g_dirty.program = true;
     if (applyDrawState()) {
-        if (!b.vertexBuffer) {
-            glGenBuffers(1, &b.vertexBuffer);
-            glGenBuffers(1, &b.extraBuffer);
-            glGenBuffers(1, &b.indexBuffer);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, b.extraBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.extras.size() * sizeof(VertexExtra)), b.extras.data(), GL_STREAM_DRAW);
-        glVertexAttribPointer(kAttrBatch, 2, GL_FLOAT, GL_FALSE, sizeof(VertexExtra), nullptr);
+        const uintptr_t extras = b.extraBuffer.write(b.extras.data(), b.extras.size() * sizeof(VertexExtra));
+        glVertexAttribPointer(kAttrBatch, 2, GL_FLOAT, GL_FALSE, sizeof(VertexExtra), reinterpret_cast<const void*>(extras));
         glVertexAttribPointer(kAttrTFactor, 4, GL_FLOAT, GL_FALSE, sizeof(VertexExtra),
-                              reinterpret_cast<const void*>(offsetof(VertexExtra, tfactor)));
-        glBindBuffer(GL_ARRAY_BUFFER, b.vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size()), b.vertices.data(), GL_STREAM_DRAW);
-        bindStream(b.vertexBuffer, b.layout, (1u << kAttrBatch) | (1u << kAttrTFactor));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(uint32_t)), b.indices.data(), GL_STREAM_DRAW);
+                              reinterpret_cast<const void*>(extras + offsetof(VertexExtra, tfactor)));
+        const uintptr_t vertices = b.vertexBuffer.write(b.vertices.data(), b.vertices.size());
+        bindStream(b.vertexBuffer.name, b.layout, (1u << kAttrBatch) | (1u << kAttrTFactor), vertices);
+        const uintptr_t indices = b.indexBuffer.write(b.indices.data(), b.indices.size() * sizeof(uint32_t));
         for (uint32_t i = 0; i < b.textureCount; ++i) {
             glActiveTexture(GL_TEXTURE0 + kBatchFirstUnit + i);
             glBindTexture(GL_TEXTURE_2D, b.textures[i]);
@@ -133,7 +167,7 @@ void flushDraws() {
         if (b.textureCount) glActiveTexture(GL_TEXTURE0);
         uploadBatchWorlds(&b.matrices[0][0], std::max(1u, b.matrixCount));
         if (g_batchTextureSlots > 1 || b.textureCount <= 1) {
-            glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, GLsizei(b.indices.size()), GL_UNSIGNED_INT, reinterpret_cast<const void*>(indices));
             ++g_glDraws;
         } else {
             // One draw for each run of draws with one texture.
@@ -145,7 +179,7 @@ void flushDraws() {
                 const uint32_t last = b.draws[end - 1].firstIndex + b.draws[end - 1].indexCount;
                 glBindTexture(GL_TEXTURE_2D, b.textures[b.draws[i].texture]);
                 glDrawElements(GL_TRIANGLES, GLsizei(last - first), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint32_t)));
+                               reinterpret_cast<const void*>(indices + uintptr_t(first) * sizeof(uint32_t)));
                 ++g_glDraws;
                 i = end;
             }

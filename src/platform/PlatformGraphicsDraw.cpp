@@ -63,13 +63,13 @@ void bindTargetFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, g_device.target.fbo);
 }
 
-void bindStream(GLuint buffer, const VertexLayout& layout, uint32_t alsoEnabled) {
+void bindStream(GLuint buffer, const VertexLayout& layout, uint32_t alsoEnabled, uintptr_t base) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     uint32_t enabled = 0;
     if (buffer) {
         for (uint8_t i = 0; i < layout.count; ++i) {
             const VertexAttribute& a = layout.attributes[i];
-            const void* offset = reinterpret_cast<const void*>(uintptr_t(a.offset));
+            const void* offset = reinterpret_cast<const void*>(base + a.offset);
             if (a.type == kCompColor)
                 glVertexAttribPointer(a.slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(layout.stride), offset);
             else if (a.type == kCompUByte4)

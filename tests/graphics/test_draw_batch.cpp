@@ -99,9 +99,11 @@ TEST(DrawBatch, BatchedDrawsGiveThePixelsOfSeparateDrawsInFewerDraws) {
     };
     // Overlapping quads, each with its own place and tint: one texture, textures in turn (more
     // than a batch can choose among), large quads with textures in turn (one draw per run of a
-    // texture), rotated and scaled places.
+    // texture), rotated and scaled places, and so many quads that the batches' vertices, per-vertex
+    // slots and indices fill the buffers they stream through several times over.
     const Case cases[] = {
         {"small, one texture", &small, 400, 1, false, 13},
+        {"small, past the stream buffers' size", &small, 45000, 1, false, 45000 / 32 + 1},
         {"small, untextured", &small, 400, 0, false, 13},
         {"small, 20 textures in turn", &small, 400, 20, false, 50},
         {"large, 3 textures in turn", &large, 60, 3, false, 60},
