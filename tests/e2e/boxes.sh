@@ -9,6 +9,9 @@
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
+# Typed keys reach the boxes as sent: a loaded machine can hold a key down for longer than the X
+# server's repeat delay, and a repeated key would put a second character into the name.
+VELMOR_XVFB_ARGS=-r
 run_under_xvfb "$@"
 make_work
 windowed_config
@@ -29,6 +32,21 @@ count_reaches() {
     fi
 }
 
+
+# type_field TEXT: types TEXT into the name box (window_create, shown) until its field holds it: a
+# key can be lost while the focus settles, and the field is then emptied and typed again (three tries).
+type_field() {
+    local field try
+    field=$(object_path window_create).name
+    for try in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+        game_frames 1
+        [ "$try" = 1 ] || for _ in $(seq 1 14); do press BackSpace; done
+        xdotool type --delay 300 "$1"
+        wait_until 30 field_holds "$field" "$1" && return 0
+    done
+    return 1
+}
 
 play_boxes() {
     local how=$1 folder=$2
@@ -80,10 +98,8 @@ play_boxes() {
     logged "$log" "debug: boxes no name given" "$how: Cancel gives the script no name"
     wait_shown window_create || fail "$how: the name box did not come back"
     game_sleep 1
-    xdotool type --delay 300 "  Ada Lin  "
     # Enter once the field holds every typed key.
-    wait_until 30 field_holds "$(object_path window_create).name" "  Ada Lin  " ||
-        fail "$how: the name box did not take the typed name"
+    type_field "  Ada Lin  " || fail "$how: the name box did not take the typed name"
     press Return 0.4
     logged "$log" "debug: boxes name 'Ada Lin'" "$how: the typed name reaches the script trimmed"
 

@@ -15,11 +15,12 @@ references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 # Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
 # server must not reset when its last client leaves: the scripts start one game after another, and
 # a game that connects while a slow reset (on a loaded machine) is under way can be left running
-# with no window on the display.
+# with no window on the display. VELMOR_XVFB_ARGS, when set, adds server arguments ("-r": no key
+# repeat).
 run_under_xvfb() {
     if [ -z "${VELMOR_IN_XVFB:-}" ]; then
         export VELMOR_IN_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset ${VELMOR_XVFB_ARGS:-}" bash "$0" "$@"
     fi
 }
 
