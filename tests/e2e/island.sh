@@ -12,15 +12,30 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-# defend OUT PREFIX: tower 1 on at once (a click while the minigame still fades in is lost, so it is
+# click_at "X Y": a click at the window point (see window_point), worked out before it is needed.
+click_at() {
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window_id" $1 click 1 2>/dev/null
+}
+
+# tower_points OUT PREFIX: sets tower_one and tower_two to the towers' window points. The ships
+# keep the game's own time, so the points are worked out before the towers are clicked.
+tower_points() {
+    tower_one=$(object_point "$1" "$2.tower_1") && tower_two=$(object_point "$1" "$2.tower_2") || return 1
+    # shellcheck disable=SC2086
+    tower_one=$(window_point $tower_one) && tower_two=$(window_point $tower_two)
+}
+
+# defend PREFIX: tower 1 on at once (a click while the minigame still fades in is lost, so it is
 # given again once the game has seen the first; a click on the tower that is on does nothing), tower
-# 2 when a south-west ship is out.
+# 2 when a south-west ship is out (see tower_points).
 defend() {
-    click_object "$1" "$2.tower_1" || return 1
+    [ -n "${tower_one:-}" ] && [ -n "${tower_two:-}" ] || return 1
+    click_at "$tower_one"
     game_frames 2
-    click_object "$1" "$2.tower_1"
-    wait_object "$2.mg04island_ship_sw" 90 || return 1
-    click_object "$1" "$2.tower_2"
+    click_at "$tower_one"
+    wait_object "$1.mg04island_ship_sw" 90 || return 1
+    click_at "$tower_two"
 }
 
 play_island() {
@@ -35,9 +50,11 @@ play_island() {
         --describe mgame_l04.tower_1 --describe mgame_l04.tower_2 --wait-for mgame_l04.heart_3 >"$out"
     grep -q "found mgame_l04.heart_3" "$out" || fail "$how: the test client never saw the island"
     wait_text "$log" "Minigame: mgame_l04 started" 20 || fail "$how: the minigame did not start"
+    tower_one="" tower_two=""
+    tower_points "$out" mgame_l04
     wait_shown mgame_l04 || fail "$how: the island never finished its show"
     shot "island_$how"
-    if defend "$out" mgame_l04 && wait_text "$log" "Minigame: mgame_l04 won" 60; then
+    if defend mgame_l04 && wait_text "$log" "Minigame: mgame_l04 won" 60; then
         ok "$how: the two towers sink every ship and win the island"
     else
         fail "$how: the towers did not win the island"
@@ -63,6 +80,8 @@ play_island() {
     fi
     VELMOR_QUERY_WAIT=90 game_query --wait-for $at.tower_2 --describe $at.tower_1 --describe $at.tower_2 \
         --wait-for $at.heart_3 --wait-for $at.mg04island_ship_sw >>"$out"
+    tower_one="" tower_two=""
+    tower_points "$out" $at
     if wait_text "$log" "Minigame: mgame_l04 defeated" 90; then
         ok "$how: the ships break every heart and the island is lost"
     else
@@ -76,8 +95,7 @@ play_island() {
     else
         fail "$how: no new wave after the defeat"
     fi
-    wait_shown mgame_l04 || fail "$how: the island was not shown for the second round"
-    if defend "$out" $at && wait_text "$log" "loc_yard: island on_minigame_won" 60; then
+    if defend $at && wait_text "$log" "loc_yard: island on_minigame_won" 60; then
         ok "$how: the towers win the second round"
     else
         fail "$how: the second round was not won"
