@@ -14,42 +14,85 @@ windowed_config
 # Screenshots are kept where VELMOR_SHOTS names a folder.
 shots=${VELMOR_SHOTS:-$work}
 
-# drag OUT FROM TO: the button goes down on FROM's position, the pointer moves in ten steps to three
-# quarters of the way to TO's position, and the button comes up there.
+# drag OUT FROM TO: the button goes down on FROM's position, the pointer moves in three steps to
+# three quarters of the way to TO's position, and the button comes up there. The game reads the
+# pointer once a frame and follows a drag from frame to frame, so each step waits for a frame it
+# presented. The window's size is read once for the whole drag.
 drag() {
-    local from to fx fy tx ty step point
+    local from to fx fy tx ty width height step point
     from=$(object_point "$1" "$2") && to=$(object_point "$1" "$3") || return 1
     read -r fx fy <<<"$from"
     read -r tx ty <<<"$to"
-    point=$(window_point "$fx" "$fy") || return 1
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point mousedown 1 2>/dev/null
-    sleep 0.1
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        point=$(window_point $((fx + (tx - fx) * step * 75 / 1000)) $((fy + (ty - fy) * step * 75 / 1000)))
+    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    [ -n "$width" ] || return 1
+    for step in 0 10 40 75; do
+        point=$(fit_point "$width" "$height" $((fx + (tx - fx) * step / 100)) $((fy + (ty - fy) * step / 100)))
         # shellcheck disable=SC2086
         xdotool mousemove --window "$window_id" $point 2>/dev/null
-        sleep 0.05
+        [ "$step" = 0 ] && xdotool mousedown 1 2>/dev/null
+        game_frames 1
     done
     xdotool mouseup 1 2>/dev/null
-    sleep 0.8
+}
+
+# same_point OUT A B: the objects A and B described in OUT stand within a design unit of each other.
+same_point() {
+    local a b
+    a=$(probe_field "$1" "$2" global_pos) && b=$(probe_field "$1" "$3" global_pos) || return 1
+    [ -n "$a" ] && [ -n "$b" ] && awk -v a="$a" -v b="$b" 'BEGIN { split(a, p, " "); split(b, q, " ")
+        dx = p[1] - q[1]; dy = p[2] - q[2]; exit !(dx * dx + dy * dy <= 1) }'
+}
+
+# unit_on UNIT PLACE: the traverse unit at path UNIT stands on the place at path PLACE.
+unit_on() {
+    game_query --describe "$1" --describe "$2" >"$work/unit_on.txt" && same_point "$work/unit_on.txt" "$1" "$2"
+}
+
+# moved_or_won UNIT PLACE: the traverse unit stands on the place, or the board has been won ($log);
+# a won board goes away, its units with it.
+moved_or_won() { unit_on "$1" "$2" || grep -qF "Minigame: mgame_l28 won" "$log"; }
+
+# joined_or_won PATH: the units board's unit stands under the place in PATH, or the board has been won.
+joined_or_won() { wait_object "$1" 5 || grep -qF "Minigame: mgame_l08 won" "$log"; }
+
+# click_until_moved OUT PLACE UNIT: clicks PLACE (its position in OUT) until the unit at path UNIT
+# stands under another place (three tries, 30 s each), then waits for two frames: the board takes
+# the next click once it has seen the move end. A click can land before the board takes clicks.
+click_until_moved() {
+    local try
+    for try in 1 2 3; do
+        click_object "$1" "$2" || return 1
+        if wait_until 30 joined_or_won "$3"; then
+            game_frames 2
+            return 0
+        fi
+    done
+    return 1
 }
 
 # solve_units OUT PREFIX: blue off red's home to the spare place, red home, blue home.
 solve_units() {
-    local number
-    for number in 1 2 3; do
-        click_object "$1" "${2}mgame_l08.place_$number" || return 1
-        sleep 0.9
-    done
+    local b="${2}mgame_l08"
+    click_until_moved "$1" "$b.place_1" "$b.place_3.blue" &&
+        click_until_moved "$1" "$b.place_2" "$b.place_1.red" &&
+        click_until_moved "$1" "$b.place_3" "$b.place_2.blue"
 }
 
 # solve_traverse OUT PREFIX: blue from c through b up to d, red from a through b to c, blue from d
-# through b to a.
+# through b to a. Each drag is made until its unit has slid to the place it was dragged to (three
+# tries; the last move wins, and a won board goes away), then a frame passes: the board takes the
+# next drag once it has tested the move.
 solve_traverse() {
-    local p="${2}mgame_l28.place_" move
-    for move in c:b b:d a:b b:c d:b b:a; do
-        drag "$1" "$p${move%:*}" "$p${move#*:}" || return 1
+    local b="${2}mgame_l28" move unit from to try
+    for move in blue:c:b blue:b:d red:a:b red:b:c blue:d:b blue:b:a; do
+        IFS=: read -r unit from to <<<"$move"
+        for try in 1 2 3; do
+            drag "$1" "$b.place_$from" "$b.place_$to" || return 1
+            wait_until 30 moved_or_won "$b.$unit" "$b.place_$to" && break
+            [ "$try" = 3 ] && return 1
+        done
+        game_frames 1
     done
 }
 
@@ -63,13 +106,12 @@ play_board() {
     for place in place_1 place_2 place_3 place_a place_b place_c place_d; do
         describe+=(--describe "$key.$place")
     done
-    start_probe "$how" "$out" --timeout 60 --wait-for "$key.$last" "${describe[@]}"
     start_game "$folder" -minigame "$key"
-    game_started "$how" "$log" "$probe_pid" || return
-    probe_done
+    game_started "$how" "$log" || return
+    VELMOR_QUERY_WAIT=60 game_query --wait-for "$key.$last" "${describe[@]}" >"$out"
     check "$how $key: the test client sees the places" grep -q "^object $key.$last" "$out"
     wait_text "$log" "Minigame: $key started" 20 || fail "$how $key: the minigame did not start"
-    game_sleep 1
+    wait_shown "$key" || fail "$how $key: the board never finished its show"
     import -window "$window_id" "$shots/${key}_$how.png" 2>/dev/null
     local solved=1
     if [ "$key" = mgame_l08 ]; then solve_units "$out" "" || solved=0; else solve_traverse "$out" "" || solved=0; fi
@@ -86,38 +128,38 @@ play_board() {
     stop_game "$how $key: the game ends with code 0"
 }
 
-# play_yard HOW FOLDER: the tables in the yard open both boards, each solved there. One test-client
-# session reads the tables, then each board's places once it is open.
+# play_yard HOW FOLDER: the tables in the yard open both boards, each solved there. The test client
+# reads the tables, then each board's places once it is open.
 play_yard() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_${how}_yard.txt"
     rm -rf "$profiles"
-    start_probe "$how" "$out" --timeout 150 --wait-for loc_yard.board_traverse \
-        --describe loc_yard.board_units --describe loc_yard.board_traverse \
-        --wait-for loc_yard.mgame_l08.place_3 --describe loc_yard.mgame_l08.place_1 \
-        --describe loc_yard.mgame_l08.place_2 --describe loc_yard.mgame_l08.place_3 \
-        --wait-for loc_yard.mgame_l28.place_d --describe loc_yard.mgame_l28.place_a \
-        --describe loc_yard.mgame_l28.place_b --describe loc_yard.mgame_l28.place_c \
-        --describe loc_yard.mgame_l28.place_d
-    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
-    unset VELMOR_TEST_SOCKET
-    wait_text "$out" "object loc_yard.board_traverse" 20 || fail "$how: the test client never saw the tables"
-    sleep 1
+    start_in_location "$how" "$folder" loc_yard "the yard" || return
+    VELMOR_QUERY_WAIT=60 game_query --wait-for loc_yard.board_traverse \
+        --describe loc_yard.board_units --describe loc_yard.board_traverse >"$out"
+    grep -q "^object loc_yard.board_traverse" "$out" || fail "$how: the test client never saw the tables"
+    wait_shown loc_yard || fail "$how: the yard never finished its show"
     import -window "$window_id" "$shots/yard_$how.png" 2>/dev/null
-    click_object "$out" loc_yard.board_units
-    check "$how: the red table opens the units board" wait_text "$log" "Minigame: mgame_l08 started" 20
-    wait_text "$out" "object loc_yard.mgame_l08.place_3" 20 || fail "$how: the test client never saw the units board"
-    sleep 1
+    check "$how: the red table opens the units board" \
+        click_object_until_logged "$out" loc_yard.board_units "Minigame: mgame_l08 started"
+    VELMOR_QUERY_WAIT=60 game_query --wait-for loc_yard.mgame_l08.place_3 --describe loc_yard.mgame_l08.place_1 \
+        --describe loc_yard.mgame_l08.place_2 --describe loc_yard.mgame_l08.place_3 >>"$out"
+    grep -q "^object loc_yard.mgame_l08.place_3" "$out" || fail "$how: the test client never saw the units board"
+    wait_shown mgame_l08 || fail "$how: the units board never finished its show"
     solve_units "$out" loc_yard.
     check "$how: the units board is won in the yard" wait_text "$log" "Minigame: mgame_l08 won" 20
     wait_text "$log" "Minigame: mgame_l08 stopped" 10
-    sleep 1.5
+    # The yard takes clicks again once the board has gone and the yard shows on its own.
+    wait_until 60 window_hidden mgame_l08 || fail "$how: the units board never went away"
+    wait_shown loc_yard || fail "$how: the yard did not come back after the units board"
 
-    click_object "$out" loc_yard.board_traverse
-    check "$how: the blue table opens the traverse board" wait_text "$log" "Minigame: mgame_l28 started" 20
-    wait_exit "$probe_pid"
+    check "$how: the blue table opens the traverse board" \
+        click_object_until_logged "$out" loc_yard.board_traverse "Minigame: mgame_l28 started"
+    VELMOR_QUERY_WAIT=60 game_query --wait-for loc_yard.mgame_l28.place_d --describe loc_yard.mgame_l28.place_a \
+        --describe loc_yard.mgame_l28.place_b --describe loc_yard.mgame_l28.place_c \
+        --describe loc_yard.mgame_l28.place_d >>"$out"
     check "$how: the test client sees the traverse board" grep -q "^object loc_yard.mgame_l28.place_d" "$out"
-    game_sleep 1
+    wait_shown mgame_l28 || fail "$how: the traverse board never finished its show"
     solve_traverse "$out" loc_yard.
     check "$how: the traverse board is won in the yard" wait_text "$log" "Minigame: mgame_l28 won" 20
     stop_game "$how: the game ends with code 0 after the yard"

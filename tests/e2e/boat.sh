@@ -27,14 +27,14 @@ play_boat() {
     local log="$folder/log.txt" out="$work/probe_$how.txt"
     rm -rf "$profiles"
 
-    start_probe "$how" "$out" --timeout 60 --wait-for mgame_l03.boat \
-        --describe mgame_l03.level_1.spawn --describe mgame_l03.level_1.rock --describe mgame_l03.level_1.buoy \
-        --describe mgame_l03.level_2.buoy
     start_game "$folder" -minigame mgame_l03
-    game_started "$how" "$log" "$probe_pid" || return
-    probe_done
+    game_started "$how" "$log" || return
+    VELMOR_QUERY_WAIT=60 game_query --wait-for mgame_l03.boat \
+        --describe mgame_l03.level_1.spawn --describe mgame_l03.level_1.rock --describe mgame_l03.level_1.buoy \
+        --describe mgame_l03.level_2.buoy >"$out"
     check "$how: the test client sees the rock and both buoys" grep -q "^object mgame_l03.level_2.buoy" "$out"
     wait_text "$log" "Minigame: mgame_l03 started" 20 || fail "$how: the minigame did not start"
+    wait_shown mgame_l03 || fail "$how: the minigame never finished its show"
     game_sleep 2
     shot "boat_$how"
 
@@ -80,12 +80,11 @@ play_boat() {
     stop_game "$how: the game ends with code 0"
 
     # From the yard: the jetty opens the boat minigame with loc_game.
-    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.jetty --describe loc_yard.jetty
-    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
-    probe_done
-    game_sleep 1
-    click_object "$out" loc_yard.jetty
-    check "$how: the jetty opens the boat minigame" wait_text "$log" "Minigame: mgame_l03 started" 20
+    start_in_location "$how" "$folder" loc_yard "the yard" || return
+    VELMOR_QUERY_WAIT=60 game_query --wait-for loc_yard.jetty --describe loc_yard.jetty >"$out"
+    wait_shown loc_yard || fail "$how: the yard never finished its show"
+    check "$how: the jetty opens the boat minigame" \
+        click_object_until_logged "$out" loc_yard.jetty "Minigame: mgame_l03 started"
     stop_game "$how: the game ends with code 0 again"
 }
 

@@ -9,6 +9,9 @@
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
+# Typed keys reach the boxes as sent: a loaded machine can hold a key down for longer than the X
+# server's repeat delay, and a repeated key would put a second character into the name.
+VELMOR_XVFB_ARGS=-r
 run_under_xvfb "$@"
 make_work
 windowed_config
@@ -30,6 +33,21 @@ count_reaches() {
 }
 
 
+# type_field TEXT: types TEXT into the name box (window_create, shown) until its field holds it: a
+# key can be lost while the focus settles, and the field is then emptied and typed again (three tries).
+type_field() {
+    local field try
+    field=$(object_path window_create).name
+    for try in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+        game_frames 1
+        [ "$try" = 1 ] || for _ in $(seq 1 14); do press BackSpace; done
+        xdotool type --delay 300 "$1"
+        wait_until 30 field_holds "$field" "$1" && return 0
+    done
+    return 1
+}
+
 play_boxes() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
@@ -39,6 +57,7 @@ play_boxes() {
     start_game "$folder" -script boxes_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: boxes asks the question" "$how: the script asks its question in the sample room"
+    wait_shown window_yn || fail "$how: the yes/no box never finished its show"
     game_sleep 1
     check "$how: the yes/no box is drawn over the room (its Yes button)" pixel_near 330 478 60 90 160
     check "$how: and its panel in the middle" pixel_near 512 330 24 28 40
@@ -49,21 +68,25 @@ play_boxes() {
     press Escape 0.4
     logged "$log" "debug: boxes answered no" "$how: Escape answers no"
     count_reaches "$log" "debug: boxes asks the question" 2 "$how: the answer asks the question again"
+    wait_shown window_yn || fail "$how: the question's box did not come back"
     game_sleep 0.5
     # shellcheck disable=SC2086
     click_design $no_at
     count_reaches "$log" "debug: boxes answered no" 2 "$how: the No button answers no"
     count_reaches "$log" "debug: boxes asks the question" 3 "$how: and the question comes once more"
+    wait_shown window_yn || fail "$how: the question's box did not come back again"
     game_sleep 0.5
     press Return 0.4
     logged "$log" "debug: boxes answered yes" "$how: Enter answers yes"
     check "$how: one answer per question" test "$(count_text "$log" "debug: boxes answered")" = 3
 
+    wait_shown window_ok || fail "$how: the notice never finished its show"
     game_sleep 0.5
     # shellcheck disable=SC2086
     click_design $ok_at
     logged "$log" "debug: boxes notice read" "$how: the OK button answers the notice"
 
+    wait_shown window_create || fail "$how: the name box never finished its show"
     game_sleep 1
     press Return 0.4
     game_sleep 1
@@ -73,12 +96,14 @@ play_boxes() {
     # shellcheck disable=SC2086
     click_design $cancel_at
     logged "$log" "debug: boxes no name given" "$how: Cancel gives the script no name"
+    wait_shown window_create || fail "$how: the name box did not come back"
     game_sleep 1
-    xdotool type --delay 300 "  Ada Lin  "
-    game_sleep 0.3
+    # Enter once the field holds every typed key.
+    type_field "  Ada Lin  " || fail "$how: the name box did not take the typed name"
     press Return 0.4
     logged "$log" "debug: boxes name 'Ada Lin'" "$how: the typed name reaches the script trimmed"
 
+    wait_shown window_ok || fail "$how: the last notice never finished its show"
     game_sleep 1
     press Escape 0.4
     logged "$log" "debug: boxes done" "$how: Escape answers the last notice"

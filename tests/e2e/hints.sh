@@ -23,13 +23,12 @@ x_y() {
 play_collect() {
     local how=$1 folder=$2 log="$2/log.txt"
     local out="$work/probe_collect_$how.txt"
-    start_probe "$how" "$out" --timeout 90 --wait-for loc_ho_list.key_a --describe loc_ho_list
     start_game "$folder" -script collect_demo
-    game_started "$how" "$log" "$probe_pid" || return
+    game_started "$how" "$log" || return
     wait_text "$log" "loc_ho_list: running" 60 || fail "$how: the list room did not open"
-    wait_text "$out" "object loc_ho_list" 30 || fail "$how: the test client did not describe the list room"
-    probe_done
-    game_sleep 1
+    VELMOR_QUERY_WAIT=90 game_query --wait-for loc_ho_list.key_a --describe loc_ho_list >"$out"
+    grep -q "^object loc_ho_list" "$out" || fail "$how: the test client did not describe the list room"
+    wait_shown loc_ho_list || fail "$how: the list room never finished its show"
 
     press_design 70 713
     if wait_text "$log" "Hint: the hidden-object search points at one of its items" 20; then
@@ -73,7 +72,7 @@ play_hints() {
         fail "$how: no found-items window"
         tail -20 "$log"
     fi
-    sleep 1
+    wait_shown item_found || fail "$how: the found-items window never finished its show"
     shot "found_$how"
     check "$how: the window's back panel stands in the middle" pixel_near 300 300 24 28 40
     check "$how: the window shows the gem's picture" pixel_near 470 340 60 90 160
@@ -93,7 +92,9 @@ play_hints() {
     fi
     check "$how: the gem reached the strip first" bash -c \
         "grep -n \"flew into the strip\" '$log' | head -1 | grep -q \"'gem'\""
-    sleep 1
+    # The window hides before it goes; the pictures rest in the strip once both have flown there.
+    wait_until 60 window_hidden item_found || fail "$how: the found-items window never went away"
+    game_frames 2
     shot "strip_$how"
     check "$how: the window is gone" pixel_near 300 300 91 66 51
     check "$how: the gem shows in the first place" pixel_near 250 713 60 90 160

@@ -23,14 +23,12 @@ play_locations() {
     local how=$1 folder=$2
     local out="$work/probe_$how.txt"
     local log="$folder/log.txt"
-    start_probe "$how" "$out" --timeout 120 --wait-for loc_hall.key --wait-for loc_yard.well \
-        --wait-for loc_hall.key --wait-gone loc_yard.well --describe loc_hall.key --describe loc_hall.gold \
-        --describe loc_hall.chest
-
+    local probed=0
     start_game "$folder" -location loc_hall
-    game_started "$how" "$log" "$probe_pid" || return
+    game_started "$how" "$log" || return
     logged "$log" "loc_hall: running, chest locked" "$how: -location starts in the hall, set up on its first visit"
-    sleep 0.5
+    VELMOR_QUERY_WAIT=120 game_query --wait-for loc_hall.key >"$out" || probed=1
+    wait_shown loc_hall || fail "$how: the hall never finished its show"
     import -window root "$work/hall_$how.png" 2>/dev/null
     # The hall's brown fills the picture: the window is not left black.
     local colours
@@ -40,7 +38,7 @@ play_locations() {
     # shellcheck disable=SC2086
     click_design $key_at
     logged "$log" "loc_hall: clicked key" "$how: a click on the key reaches the script"
-    sleep 0.3
+    game_frames 2
     # shellcheck disable=SC2086
     click_design $chest_at
     logged "$log" "loc_hall: used key on chest" "$how: the key carried on the cursor is used on the chest"
@@ -49,22 +47,24 @@ play_locations() {
     # shellcheck disable=SC2086
     click_design $picture_at
     logged "$log" "loc_hall_closeup: running" "$how: the picture opens its close-up"
-    sleep 0.8
+    wait_shown loc_hall_closeup || fail "$how: the close-up never finished its show"
     import -window root "$work/closeup_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
     click_design $latch_at
     logged "$log" "loc_hall_closeup: note shown" "$how: the close-up takes the clicks while it is open"
-    sleep 0.3
+    game_frames 2
     # shellcheck disable=SC2086
     click_design $outside_at
     logged "$log" "loc_hall_closeup: closed" "$how: a press outside the close-up closes it"
-    sleep 0.8
+    wait_until 60 window_hidden loc_hall_closeup || fail "$how: the close-up never went away"
+    wait_shown loc_hall || fail "$how: the hall did not come back after the close-up"
 
     # shellcheck disable=SC2086
     click_design $door_at
     logged "$log" "loc_yard: running" "$how: the door leads to the yard"
     logged "$log" "loc_hall: stopped" "$how: the hall stops once the yard is there"
-    sleep 1
+    VELMOR_QUERY_WAIT=120 game_query --wait-for loc_yard.well >>"$out" || probed=1
+    wait_shown loc_yard || fail "$how: the yard never finished its show"
     import -window root "$work/yard_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
     click_design $gate_at
@@ -75,9 +75,9 @@ play_locations() {
     fi
     check "$how: the hall's set-up ran only on the first visit" test "$(grep -c 'loc_hall: loaded' "$log")" = 1
 
-    wait_exit "$probe_pid"
-    check "$how: probe finished cleanly" test "$exit_code" = 0
-    unset VELMOR_TEST_SOCKET
+    VELMOR_QUERY_WAIT=120 game_query --wait-for loc_hall.key --wait-gone loc_yard.well --describe loc_hall.key \
+        --describe loc_hall.gold --describe loc_hall.chest >>"$out" || probed=1
+    check "$how: probe finished cleanly" test "$probed" = 0
     check "$how: the test client shows the key gone" test "$(probe_field "$out" loc_hall.key visible)" = false
     check "$how: the test client shows the gold shown" test "$(probe_field "$out" loc_hall.gold visible)" = true
     check "$how: the test client shows the chest still there" test "$(probe_field "$out" loc_hall.chest visible)" = true

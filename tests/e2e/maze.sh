@@ -47,14 +47,14 @@ play_maze() {
     rm -rf "$profiles"
 
     # The test entry: the maze under the scene root, the panel open.
-    start_probe "$how" "$out" --timeout 60 --wait-for mgame_l08_2.ring.arrow_up \
-        --describe mgame_l08_2.ring.arrow_up
     start_game "$folder" -minigame mgame_l08_2
-    game_started "$how" "$log" "$probe_pid" || return
-    probe_done
+    game_started "$how" "$log" || return
+    VELMOR_QUERY_WAIT=60 game_query --wait-for mgame_l08_2.ring.arrow_up \
+        --describe mgame_l08_2.ring.arrow_up >"$out"
     check "$how: the test client sees the up arrow" grep -q "^object mgame_l08_2.ring.arrow_up" "$out"
     wait_text "$log" "Minigame: mgame_l08_2 started" 20 || fail "$how: the maze did not start"
     check "$how: the hero appears at the start" wait_count "$log" "Maze: the hero stands at point_1" 1
+    wait_shown mgame_l08_2 || fail "$how: the maze never finished its show"
     game_sleep 0.5
     shot "maze_$how"
 
@@ -88,12 +88,11 @@ play_maze() {
     stop_game "$how: the game ends with code 0"
 
     # From the hall: the maze board opens it through loc_game.
-    start_probe "$how" "$out" --timeout 90 --wait-for loc_hall.maze --describe loc_hall.maze
-    start_in_location "$how" "$folder" loc_hall "the hall" "$probe_pid" || return
-    probe_done
-    game_sleep 1
-    click_object "$out" loc_hall.maze
-    if wait_text "$log" "Minigame: mgame_l08_2 started" 20 && wait_count "$log" "stands at point_1" 1; then
+    start_in_location "$how" "$folder" loc_hall "the hall" || return
+    VELMOR_QUERY_WAIT=90 game_query --wait-for loc_hall.maze --describe loc_hall.maze >"$out"
+    wait_shown loc_hall || fail "$how: the hall never finished its show"
+    if click_object_until_logged "$out" loc_hall.maze "Minigame: mgame_l08_2 started" &&
+        wait_count "$log" "stands at point_1" 1; then
         ok "$how: the hall's maze board opens the maze"
     else
         fail "$how: the board opened nothing"
@@ -102,7 +101,7 @@ play_maze() {
     # The hall's texts lie under the maze with the rest of the hall: its "Maze" label, right under
     # the pointer that clicked the board, does not show through. The pointer moves off first.
     move_design 900 620
-    wait_shown mgame_l08_2 || fail "$how: the maze never reported that it is shown"
+    wait_shown mgame_l08_2 || fail "$how: the maze from the hall never finished its show"
     game_frames 2
     shot "maze_over_hall_$how"
     check "$how: the hall's label does not show over the maze" pale_label_gone "maze_over_hall_$how"

@@ -15,11 +15,12 @@ references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 # Re-runs the calling script under a fresh Xvfb display unless it already runs under one. The
 # server must not reset when its last client leaves: the scripts start one game after another, and
 # a game that connects while a slow reset (on a loaded machine) is under way can be left running
-# with no window on the display.
+# with no window on the display. VELMOR_XVFB_ARGS, when set, adds server arguments ("-r": no key
+# repeat).
 run_under_xvfb() {
     if [ -z "${VELMOR_IN_XVFB:-}" ]; then
         export VELMOR_IN_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset ${VELMOR_XVFB_ARGS:-}" bash "$0" "$@"
     fi
 }
 
@@ -208,7 +209,9 @@ game_query() {
     watch=$!
     wait "$query"
     status=$?
-    kill "$watch" 2>/dev/null
+    # SIGKILL, not SIGTERM: a subshell stopped by a signal it can handle before it has dropped the
+    # traps it was forked with runs the script's EXIT trap, which removes $work.
+    kill -KILL "$watch" 2>/dev/null
     wait "$watch" 2>/dev/null
     cat "$work/query.txt"
     return "$status"
@@ -240,6 +243,14 @@ object_path() {
 object_field() {
     game_query --describe "$1" | sed -n "/^object $1\$/,/^child /p" | sed -n "s/^$2=//p" | head -1
 }
+
+# wait_object PATH [SECONDS]: waits (60 s by default) until the object at PATH (ids joined by dots)
+# is in the game's scene tree; false when it never came.
+wait_object() { VELMOR_QUERY_WAIT=${2:-60} game_query --wait-for "$1" >/dev/null; }
+
+# wait_object_gone PATH [SECONDS]: waits (60 s by default) until no object is at PATH in the game's
+# scene tree; false when one stayed.
+wait_object_gone() { VELMOR_QUERY_WAIT=${2:-60} game_query --wait-gone "$1" >/dev/null; }
 
 # window_shown NAME: the window (a scene window) NAME is on the scene and has finished its show.
 window_shown() {
@@ -509,6 +520,15 @@ click_object() {
     point=$(object_point "$1" "$2" 0 "${3:-0}") || return 1
     # shellcheck disable=SC2086
     click_design $point
+}
+
+# click_object_until_logged OUT OBJECT TEXT [TRIES]: clicks OBJECT at its position in OUT until one
+# more line of the log $log holds TEXT (see click_until_logged); false when OUT has no position for it.
+click_object_until_logged() {
+    local point
+    point=$(object_point "$1" "$2") || return 1
+    # shellcheck disable=SC2086
+    click_until_logged $point "$3" "${4:-3}"
 }
 
 # child_point OUT LOCATION NAME: the design point "X Y" of the object NAME among LOCATION's children,
