@@ -24,6 +24,13 @@ u32 checkedRead(cSoundSource& source, SoundCursor& cursor, std::vector<u8>& buff
 }
 }  // namespace
 
+// The system's vorbisfile loses a few bytes (its list of a link's serial numbers) when it cannot
+// open a later link of a chained file, inside the open call that then fails; the caller has nothing
+// to free. Memory that library takes itself is left out of the leak report. A decoder the reader
+// forgot to clear still shows: the Ogg and Vorbis libraries' own memory of it stays reported (and
+// the reader's paths around the open are covered by the unit tests under the leak checker).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::quietLog();
     if (size > fuzzkit::kFileInputLimit) return 0;
