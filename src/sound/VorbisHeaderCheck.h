@@ -1,6 +1,7 @@
 // Checks of Vorbis header packets made before the system's Vorbis decoder is given them: a setup
-// header can be well formed and still name values that make that decoder divide by zero or loop
-// while it decodes the audio packets. A stream with such a header is refused as damaged.
+// header can be well formed and still hold values on which that decoder, once it starts decoding
+// (or starts again after it failed to), divides by zero or never finishes. A stream with such a
+// header is refused as damaged.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,6 @@ const char* vorbisSetupFault(const u8* packet, size_t bytes);
 
 // Reads the Ogg pages of the window from its position to its end and checks the setup header of
 // every Vorbis stream that starts there (a chained file has one per link); returns the first fault,
-// or nullptr. The window's position is kept.
+// or nullptr. A file in which more than sixteen streams gather their headers at once is refused too
+// (the walk keeps each of them). The window's position is kept.
 const char* oggVorbisSetupFault(SoundDataWindow& window);
