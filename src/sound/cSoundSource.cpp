@@ -11,6 +11,7 @@
 
 #include "core/cByteReader.h"
 #include "core/cLog.h"
+#include "sound/VorbisHeaderCheck.h"
 
 void cSoundSource::rewind(SoundCursor& cursor) {
     cursor.position = 0;
@@ -193,6 +194,14 @@ constexpr int kMaxChannels = 8;
 
 cOggSource::cOggSource(const SoundDataWindow& window) : m_window(window), m_file(new OggVorbis_File()) {
     if (ov_open_callbacks(&m_window, m_file.get(), nullptr, 0, kWindowCallbacks) != 0) return;
+    // The decoder reads the headers as it opens but decodes nothing yet: a setup that would stop the
+    // game in the first audio packet is refused here.
+    SoundDataWindow pages = window;
+    if (const char* fault = oggVorbisSetupFault(pages)) {
+        VLOG(kLogNotice, "Ogg Vorbis data refused: %s\n", fault);
+        ov_clear(m_file.get());
+        return;
+    }
     const vorbis_info* info = ov_info(m_file.get(), -1);
     const ogg_int64_t total = ov_pcm_total(m_file.get(), -1);
     if (!info || info->channels < 1 || info->channels > kMaxChannels || info->rate < 1 || total <= 0) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/cLog.h"
 #include "platform/PlatformAudioConvert.h"
+#include "sound/VorbisHeaderCheck.h"
 
 cVorbisDecoder::cVorbisDecoder(SoundDataWindow* window, std::recursive_mutex* lock, bool active)
     : cOggDemuxer(window, lock), m_active(active) {
@@ -34,6 +36,13 @@ int cVorbisDecoder::nextHeader() {
     const int r = nextPacket(packet);
     if (r == 0) return 0;
     if (r < 0) return -1;
+    // The third header, the setup, is checked before the decoder takes it.
+    if (m_headerCount == 2) {
+        if (const char* fault = vorbisSetupFault(packet.packet, static_cast<size_t>(packet.bytes))) {
+            VLOG(kLogNotice, "Ogg Vorbis data refused: %s\n", fault);
+            return -1;
+        }
+    }
     if (vorbis_synthesis_headerin(&m_info, &m_comment, &packet) != 0) return -1;
     ++m_headerCount;
     return 1;

@@ -12,6 +12,8 @@
 #include "MovieWriter.h"
 #include "core/cStream.h"
 #include "sound/cMovieStream.h"
+#include "support/LogCapture.h"
+#include "support/VorbisBytes.h"
 
 namespace {
 
@@ -229,5 +231,50 @@ TEST(MovieStream, DamagedOrCutFilesEndTheirPlaybackAndNeverPlayNoise) {
         }
         EXPECT_FALSE(movie.isActive(cursor)) << "playback ends";
         EXPECT_TRUE(movie.failed(cursor)) << "and reports the damage";
+    }
+}
+
+// A soundtrack whose setup header the system's Vorbis decoder takes and then divides by zero with
+// (a residue of type 0 reading vectors from a codebook without dimensions) is refused and logged;
+// the picture plays on the frame clock. The same soundtrack with a one-dimensional book is heard.
+TEST(MovieStream, ASoundtrackWithABookWithoutDimensionsIsLeftOut) {
+    MovieClipSettings settings = plainClip();
+    settings.audioRate = 0;
+    const std::vector<u8> picture = writeMovieClip(settings);
+    const std::vector<std::string> video = soundtest::oggPages(std::string(picture.begin(), picture.end()));
+    ASSERT_GT(video.size(), 1u);
+    for (u32 dimensions : {1u, 0u}) {
+        SCOPED_TRACE(testing::Message() << "vector book of " << dimensions << " dimensions");
+        soundtest::VorbisStreamSettings sound;
+        sound.vectorBookDimensions = dimensions;
+        sound.serial = 77;
+        const std::vector<std::string> audio = soundtest::oggPages(soundtest::vorbisStreamBytes(sound));
+        // Both first pages ahead of the rest, then each stream's other pages.
+        std::string file = video[0] + audio[0];
+        for (size_t i = 1; i < video.size(); ++i) file += video[i];
+        for (size_t i = 1; i < audio.size(); ++i) file += audio[i];
+
+        LogCapture log;
+        Clip clip(settings, std::vector<u8>(file.begin(), file.end()));
+        cMovieStream& movie = *clip.stream;
+        ASSERT_TRUE(movie.valid());
+        EXPECT_TRUE(movie.hasVideo());
+        EXPECT_EQ(movie.hasAudio(), dimensions != 0);
+        EXPECT_EQ(log.contains("Ogg Vorbis data refused: a residue reads vectors from a codebook without dimensions"), dimensions == 0);
+        SoundCursor cursor;
+        movie.rewind(cursor);
+        EXPECT_EQ(readAllAudio(movie, cursor).empty(), dimensions == 0);
+        movie.rewind(cursor);
+        movie.silenceAudio(cursor);
+        std::vector<u32> pixels(size_t(movie.width()) * movie.height());
+        int frames = 0;
+        for (int steps = 0; steps < 10000 && movie.isActive(cursor); ++steps) {
+            movie.advanceClock(cursor, 0.04);
+            movie.synchronize(cursor);
+            frames += movie.updateFrame(cursor, pixels.data()) ? 1 : 0;
+        }
+        EXPECT_FALSE(movie.isActive(cursor));
+        EXPECT_FALSE(movie.failed(cursor));
+        EXPECT_GT(frames, 0);
     }
 }

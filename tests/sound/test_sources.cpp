@@ -11,7 +11,9 @@
 #include "sound/cSoundSource.h"
 #include "sound/cSubStream.h"
 #include "support/ResourceTestKit.h"
+#include "support/LogCapture.h"
 #include "support/SoundTestKit.h"
+#include "support/VorbisBytes.h"
 
 using namespace soundtest;
 
@@ -323,6 +325,92 @@ TEST(OggSource, ReadsPastTheEndSetTheFlagOrWrap) {
     EXPECT_EQ(cursor.position, 1500u) << "3000 bytes past the start, in frames";
     EXPECT_EQ(buffer.substr(0, 1000), whole.substr(size - 1000));
     EXPECT_EQ(buffer.substr(1000), whole.substr(0, 3000));
+}
+
+// Setup headers that the system's Vorbis decoder reads and then cannot decode with:
+// - a codebook whose codeword lengths leave its code tree under- or overfull fails to build when
+//   decoding starts, and a second start (a loop back to the start) goes on with unbuilt books and
+//   divides by zero;
+// - a used codebook of lattice values without dimensions: building it never ends;
+// - a residue of type 0 reading vectors from a codebook without dimensions divides by zero.
+// The factory refuses such a stream, also as the second link of a chained file, logs why and leaves
+// the window where it was. The streams around them play, once through and looping.
+TEST(OggSource, RefusesASetupThatTheDecoderCannotDecodeWith) {
+    struct Stream {
+        std::vector<u32> classBookLengths = {1, 1};
+        u32 vectorBookDimensions = 1;
+        u32 vectorBookLookup = 2;
+        u32 residueType = 0;
+    };
+    const auto bytesOf = [](const Stream& stream, int serial = 1) {
+        VorbisStreamSettings s;
+        s.classBookLengths = stream.classBookLengths;
+        s.vectorBookDimensions = stream.vectorBookDimensions;
+        s.vectorBookLookup = stream.vectorBookLookup;
+        s.residueType = stream.residueType;
+        s.serial = serial;
+        return vorbisStreamBytes(s);
+    };
+    // A whole stream whose first page is followed by the first pages of other Vorbis streams that
+    // never go on: the check follows up to sixteen streams gathering their headers at once.
+    const auto crowd = [&bytesOf](int others) {
+        const std::vector<std::string> pages = oggPages(bytesOf({}));
+        std::string out = pages.front();
+        for (int i = 0; i < others; ++i) out += oggPages(bytesOf({}, 100 + i)).front();
+        for (size_t i = 1; i < pages.size(); ++i) out += pages[i];
+        return out;
+    };
+    const std::string incomplete = "a codebook's codeword lengths do not make a complete code";
+    const std::string flatLattice = "a codebook of lattice values has no dimensions";
+    const std::string flatResidue = "a residue reads vectors from a codebook without dimensions";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string refusal;  // empty: the stream plays
+    };
+    const Case cases[] = {
+        {"two one-bit codewords", bytesOf({}), ""},
+        {"a complete code of three lengths", bytesOf({.classBookLengths = {2, 1, 2}}), ""},
+        {"a single one-bit codeword", bytesOf({.classBookLengths = {1}}), ""},
+        {"an underfull code", bytesOf({.classBookLengths = {1, 2}}), incomplete},
+        {"an overfull code", bytesOf({.classBookLengths = {1, 1, 2}}), incomplete},
+        {"a single two-bit codeword", bytesOf({.classBookLengths = {2}}), incomplete},
+        {"lattice values of one dimension", bytesOf({.vectorBookLookup = 1, .residueType = 1}), ""},
+        {"lattice values of no dimensions", bytesOf({.vectorBookDimensions = 0, .vectorBookLookup = 1, .residueType = 1}),
+         flatLattice},
+        {"residue type 0 over a book without dimensions", bytesOf({.vectorBookDimensions = 0}), flatResidue},
+        {"residue type 1 over a book without dimensions", bytesOf({.vectorBookDimensions = 0, .residueType = 1}), ""},
+        {"residue type 2 over a book without dimensions", bytesOf({.vectorBookDimensions = 0, .residueType = 2}), ""},
+        {"two good links", bytesOf({}) + bytesOf({.classBookLengths = {2, 1, 2}}, 2), ""},
+        {"a second link with an underfull code", bytesOf({}) + bytesOf({.classBookLengths = {1, 2}}, 2), incomplete},
+        {"a stream among fifteen that never finish their headers", crowd(15), ""},
+        {"a stream among sixteen that never finish their headers", crowd(16), "too many streams start without their headers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        cMemoryStream memory = memoryOf(c.bytes);
+        SoundDataWindow window(&memory, nullptr, 0, static_cast<i32>(c.bytes.size()));
+        std::unique_ptr<cSoundSource> source(createOggSource(window));
+        EXPECT_EQ(window.position, 0);
+        if (source) {
+            // Once through, then looping: the second start is where a broken setup stops the game.
+            EXPECT_EQ(readAll(*source).size(), source->byteSize());
+            SoundCursor cursor;
+            cursor.loop = 1;
+            std::string buffer(6000, '\0');
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(source->read(cursor, buffer.data(), 6000), 6000u);
+        }
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(source, nullptr);
+            EXPECT_EQ(log.count("Ogg Vorbis data refused: " + c.refusal), 1u);
+        } else {
+            ASSERT_NE(source, nullptr);
+            EXPECT_FALSE(log.contains("refused"));
+            EXPECT_EQ(source->format().channels, 1);
+            EXPECT_GT(source->byteSize(), 0u);
+        }
+    }
 }
 
 class SoundResourceTest : public ::testing::Test {
