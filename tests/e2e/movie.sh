@@ -50,10 +50,17 @@ movie_clock() {
         END { if (g == "" || m == "") exit 1; printf "%d %d\n", m * 1000, g * 1000 }'
 }
 
-# movie_past MS: the movie's time has reached MS milliseconds (sets movie_ms and game_ms).
-movie_past() {
-    read -r movie_ms game_ms <<<"$(movie_clock)"
-    [ -n "${game_ms:-}" ] && [ "$movie_ms" -ge "$1" ]
+# skip_showing: the skip button has begun to show (its colour is no longer clear), as the game
+# reports it together with the movie's and the game's clocks (sets movie_ms and game_ms).
+skip_showing() {
+    local alpha
+    read -r movie_ms game_ms alpha <<<"$(game_query --clock --describe "$player" --describe "$player.skip" |
+        awk -F= -v skip="object $player.skip" '
+            $1 == "game_time" { g = $2 } $1 == "movie_time" && m == "" { m = $2 }
+            /^(object|child) / { on = ($0 == skip) }
+            on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
+            END { if (g == "" || m == "" || a == "") exit 1; printf "%d %d %s\n", m * 1000, g * 1000, a }')"
+    [ -n "${alpha:-}" ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0) }'
 }
 
 # capture_movie: screenshots of the game's window one after another, $work/cap_1.ppm on (kept
@@ -119,12 +126,14 @@ play_movie() {
     local early_ms game0
     read -r early_ms game0 <<<"$(movie_clock --frames 2)"
 
-    # Once the movie's clock has passed 3 s the skip button works: the movie ends, well before its
-    # 6 s would. Until then the early click has stopped nothing: the movie's clock has run on past
-    # the click and the game has logged no end of the movie.
+    # Once the game's clock has run 3 s of the movie the skip button works, and begins to show: a
+    # click on it ends the movie, well before its 6 s would. Until then the early click has stopped
+    # nothing: the movie's clock has run on past the click and the game has logged no end of the
+    # movie. (The movie follows its soundtrack; the game's clock leaves out what a frame takes
+    # beyond half a second, so on a loaded machine the movie's clock can be the one ahead.)
     movie_ms=0
     game_ms=0
-    wait_until 60 movie_past 3200 || fail "$how: the movie's clock never reached 3.2 s"
+    wait_until 60 skip_showing || fail "$how: the skip button never began to show"
     touch "$work/captured"
     local clicked_ms=$movie_ms clicked_game_ms=$game_ms played_on=no stopped=no
     [ "$clicked_ms" -gt "${early_ms:-0}" ] && ! grep -q "Movie: " "$folder/log.txt" && played_on=yes
