@@ -63,15 +63,21 @@ skip_showing() {
     [ -n "${alpha:-}" ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0) }'
 }
 
-# capture_movie: screenshots of the game's window one after another, $work/cap_1.ppm on (kept
-# uncompressed: each is taken as soon as the one before is written), until $work/captured exists or
-# 40 are taken. It runs beside the script's questions to the game, which a screenshot does not wait
-# for.
+# skip_showing_or_ended LOG: skip_showing, or LOG tells that the movie has ended (too late for it).
+skip_showing_or_ended() {
+    skip_showing || grep -q "Movie: " "$1"
+}
+
+# capture_movie NAME: screenshots of the game's window one after another, each named by the time it
+# was written, $work/cap_NANOSECONDS.ppm (kept uncompressed: the next is taken at once), until
+# $work/captured exists or 40 are taken. Two of them run beside the script's questions to the game,
+# which a screenshot does not wait for: on a loaded machine a screenshot takes long.
 capture_movie() {
     local n
     for n in $(seq 1 40); do
         [ -e "$work/captured" ] && return
-        import -window "$window_id" "$work/cap_$n.ppm" 2>/dev/null
+        import -window "$window_id" "$work/shot_$1.ppm" 2>/dev/null &&
+            mv "$work/shot_$1.ppm" "$work/cap_$(date +%s%N).ppm"
     done
 }
 
@@ -81,24 +87,24 @@ capture_movie() {
 # The square's place repeats every 2.8 s: the screenshots after it has gone back to the left are
 # later ones, taken only when none came before (frame_ms then says how much later).
 middle_shot() {
-    local n=1 square last=-1 laps=0 best=0
+    local shot square last=-1 laps=0 best="" n=0 number=0
     frame_ms=-1
-    while [ -e "$work/cap_$n.ppm" ]; do
-        square=$(square_ms "$work/cap_$n.ppm")
-        if [ -n "$square" ]; then
-            [ "$square" -lt "$last" ] && laps=$((laps + 1))
-            last=$square
-            [ "$laps" -gt 0 ] && [ "$best" != 0 ] && break
-            if [ "$best" = 0 ] || [ $(((square - 1500) ** 2)) -lt $(((frame_ms - 1500) ** 2)) ]; then
-                best=$n
-                frame_ms=$((square + 2800 * laps))
-            fi
-            [ "$laps" -gt 0 ] && break
-        fi
+    for shot in $(find "$work" -maxdepth 1 -name 'cap_*.ppm' | sort); do
         n=$((n + 1))
+        square=$(square_ms "$shot")
+        [ -n "$square" ] || continue
+        [ "$square" -lt "$last" ] && laps=$((laps + 1))
+        last=$square
+        [ "$laps" -gt 0 ] && [ -n "$best" ] && break
+        if [ -z "$best" ] || [ $(((square - 1500) ** 2)) -lt $(((frame_ms - 1500) ** 2)) ]; then
+            best=$shot
+            number=$n
+            frame_ms=$((square + 2800 * laps))
+        fi
+        [ "$laps" -gt 0 ] && break
     done
-    echo "the middle screenshot: number $best, at $frame_ms ms of the movie"
-    convert "$work/cap_$best.ppm" "$work/mid.png" 2>/dev/null
+    echo "the middle screenshot: number $number, at $frame_ms ms of the movie"
+    convert "$best" "$work/mid.png" 2>/dev/null
 }
 
 # play_movie HOW FOLDER
@@ -115,8 +121,10 @@ play_movie() {
     # square's place repeats every 2.8 s: the first screenshot after a return of the square to the
     # left would be later than the script can tell).
     rm -f "$work/captured" "$work/"cap_*.ppm
-    capture_movie &
-    local capturer=$!
+    capture_movie a &
+    local capturers=$!
+    capture_movie b &
+    capturers="$capturers $!"
     # Early in the movie: a click where the skip button will show is ignored. The movie window
     # plays from the game's first frame: the click goes as soon as the window is there, and the
     # movie's clock, read once the game has presented two frames more (it has read the click by
@@ -133,7 +141,7 @@ play_movie() {
     # beyond half a second, so on a loaded machine the movie's clock can be the one ahead.)
     movie_ms=0
     game_ms=0
-    wait_until 60 skip_showing || fail "$how: the skip button never began to show"
+    wait_until 60 skip_showing_or_ended "$folder/log.txt" || fail "$how: the skip button never began to show"
     touch "$work/captured"
     local clicked_ms=$movie_ms clicked_game_ms=$game_ms played_on=no stopped=no
     [ "$clicked_ms" -gt "${early_ms:-0}" ] && ! grep -q "Movie: " "$folder/log.txt" && played_on=yes
@@ -151,7 +159,8 @@ play_movie() {
     wait_until 30 pixel_near 256 192 0 0 0 || fail "$how: the movie's picture stayed after the skip"
 
     local frame_ms
-    wait "$capturer"
+    # shellcheck disable=SC2086
+    wait $capturers
     middle_shot
 
     # The game took the early click before the clock was read.
