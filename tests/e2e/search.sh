@@ -72,10 +72,12 @@ next_line() {
 # before, which it reads in a frame of its own. Five misses then come within five frames, inside the
 # game's three seconds whatever its frame rate (a frame steps the game's clock by half a second at
 # the most). The log is read as it grows, the pointer's places are worked out once: a click costs
-# the script no more than the game's frame.
+# the script no more than the game's frame. With X Y, a click on the design point (X, Y) follows
+# as soon as the game logs the window: it is up for two seconds of the game's clock only.
 misses_show_window() {
-    local fd line part='' deadline x point tries=0
+    local fd line part='' deadline x point tries=0 after=""
     local -a points
+    if [ $# -ge 2 ]; then after=$(window_point "$1" "$2") || return 1; fi
     for x in 300 320 340 360 380; do
         point=$(window_point "$x" 250) || return 1
         points+=("$point")
@@ -91,6 +93,8 @@ misses_show_window() {
         while next_line "$fd"; do
             case $line in
             *"the wrong-click window shows"*)
+                # shellcheck disable=SC2086
+                [ -z "$after" ] || xdotool mousemove --window "$window_id" $after click 1 2>/dev/null
                 exec {fd}<&-
                 return 0
                 ;;
@@ -120,14 +124,18 @@ play_search() {
     enter "$out" loc_ho_list key_a games_panel.ispy_panel.ispy_field_enumeration
     import -window root "$work/list_$how.png" 2>/dev/null
 
-    # Five clicks on the bare wall within the miss window.
-    # The window is up for two seconds of the game's clock: the click goes at once, the questions
-    # to the test client after it.
+    # Five clicks on the bare wall within the miss window, then one on the first key.
+    # The window is up for two seconds of the game's clock: the click on the key goes as soon as
+    # the game logs the window, the questions to the test client after it.
     local point
     point=$(child_point "$out" loc_ho_list key_a)
-    check "$how: five misses show the wrong-click window" misses_show_window
     # shellcheck disable=SC2086
-    click_design $point
+    if misses_show_window $point; then
+        ok "$how: five misses show the wrong-click window"
+    else
+        fail "$how: five misses show the wrong-click window"
+        click_design $point
+    fi
     import -window root "$work/wrong_$how.png" 2>/dev/null
     game_frames 3
     check "$how: the wrong-click window swallows the click" bash -c "! grep -qF 'Hidden objects: found key_a' '$log'"
