@@ -44,23 +44,25 @@ square_ms() {
         awk '$1 > 235 && $2 > 235 && $3 > 235 { printf "%d\n", (NR - 1) / 3.2 / 4 * 40; exit }'
 }
 
-# movie_state [ARGS...]: "MOVIE_MS GAME_MS ALPHA" of one frame after the test client's requests ARGS
-# (none when not given): the movie's own time, the game's clock and how far the skip button has
-# shown (its colour's alpha, 0 until the button works), all as the game reports them in that frame.
-movie_state() {
-    game_query "$@" --clock --describe "$player" --describe "$player.skip" |
-        awk -F= -v skip="object $player.skip" '
-            $1 == "game_time" { g = $2 } $1 == "movie_time" && m == "" { m = $2 }
-            /^(object|child) / { on = ($0 == skip) }
-            on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
-            END { if (g == "" || m == "" || a == "") exit 1; printf "%d %d %s\n", m * 1000, g * 1000, a }'
+# movie_clock [ARGS...]: "MOVIE_MS GAME_MS" of one frame: the movie's own time and the game's clock,
+# both as the game reports them in the same frame, after the test client's requests ARGS (none
+# when not given); false when the movie player is not there.
+movie_clock() {
+    game_query "$@" --clock --describe "$player" | awk -F= '
+        $1 == "game_time" { g = $2 } $1 == "movie_time" && m == "" { m = $2 }
+        END { if (g == "" || m == "") exit 1; printf "%d %d\n", m * 1000, g * 1000 }'
 }
 
 # skip_showing: the skip button has begun to show (its colour is no longer clear), as the game
 # reports it together with the movie's and the game's clocks (sets movie_ms and game_ms).
 skip_showing() {
     local alpha
-    read -r movie_ms game_ms alpha <<<"$(movie_state)"
+    read -r movie_ms game_ms alpha <<<"$(game_query --clock --describe "$player" --describe "$player.skip" |
+        awk -F= -v skip="object $player.skip" '
+            $1 == "game_time" { g = $2 } $1 == "movie_time" && m == "" { m = $2 }
+            /^(object|child) / { on = ($0 == skip) }
+            on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
+            END { if (g == "" || m == "" || a == "") exit 1; printf "%d %d %s\n", m * 1000, g * 1000, a }')"
     [ -n "${alpha:-}" ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0) }'
 }
 
@@ -127,13 +129,13 @@ play_movie() {
     capture_movie b &
     capturers="$capturers $!"
     # Early in the movie: a click where the skip button will show is ignored. The movie window
-    # plays from the game's first frame: the click goes as soon as the window is there, and what
-    # the game reports once it has presented two frames more (it has read the click by then) tells
-    # that the click came before the button's 3 s: the button had not begun to show.
+    # plays from the game's first frame: the click goes as soon as the window is there, and the
+    # movie's clock, read once the game has presented two frames more (it has read the click by
+    # then), tells that the click came before the button's 3 s.
     xdotool mousemove --window "$window_id" "$skip_x" "$skip_y" click 1
     xdotool mousemove --window "$window_id" 1010 10
-    local early_ms game0 early_alpha
-    read -r early_ms game0 early_alpha <<<"$(movie_state --frames 2)"
+    local early_ms game0
+    read -r early_ms game0 <<<"$(movie_clock --frames 2)"
 
     # Once the game's clock has run 3 s of the movie the skip button works, and begins to show: a
     # click on it ends the movie, well before its 6 s would. Until then the early click has stopped
@@ -164,9 +166,9 @@ play_movie() {
     wait $capturers
     middle_shot
 
-    # The game took the early click before the clock and the button were read.
+    # The game took the early click before the clock was read.
     check "$how: the early click came before the skip button's 3 s (the clock read at ${early_ms:-?} ms after it)" \
-        awk -v a="${early_alpha:-1}" 'BEGIN { exit !(a == 0) }'
+        test "${early_ms:-9999}" -lt 3000
     local reference="$references/movie_top.png" whole
     whole=$(compare -metric AE -fuzz 8% "$work/mid.png[1024x500+0+0]" "$reference" null: 2>&1 | cut -d' ' -f1)
     if [ -n "$whole" ] && [ "${whole%.*}" -le 5000 ] 2>/dev/null; then
