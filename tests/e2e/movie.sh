@@ -53,8 +53,9 @@ movie_clock() {
         END { if (g == "" || m == "") exit 1; printf "%d %d\n", m * 1000, g * 1000 }'
 }
 
-# skip_showing: the skip button has begun to show (its colour is no longer clear), as the game
-# reports it together with the movie's and the game's clocks (sets movie_ms and game_ms).
+# skip_showing: the movie's clock has passed 3 s and the skip button has begun to show (its colour
+# is no longer clear; the pointer over it colours it too), as the game reports them together with
+# the game's clock (sets movie_ms and game_ms).
 skip_showing() {
     local alpha
     read -r movie_ms game_ms alpha <<<"$(game_query --clock --describe "$player" --describe "$player.skip" |
@@ -63,7 +64,7 @@ skip_showing() {
             /^(object|child) / { on = ($0 == skip) }
             on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
             END { if (g == "" || m == "" || a == "") exit 1; printf "%d %d %s\n", m * 1000, g * 1000, a }')"
-    [ -n "${alpha:-}" ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0) }'
+    [ -n "${alpha:-}" ] && [ "$movie_ms" -ge 3000 ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0) }'
 }
 
 # skip_showing_or_ended LOG: skip_showing, or LOG tells that the movie has ended (too late for it).
