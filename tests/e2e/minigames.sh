@@ -10,6 +10,9 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 windowed_config
 
 # solve OUT: the six clicks that bring every pillar to height 2, each at the height its pillar has
@@ -24,18 +27,22 @@ solve() {
     done
 }
 
+# pillars PREFIX: the test client's requests that describe the five pillars under PREFIX.
+pillars() {
+    local number
+    for number in 1 2 3 4 5; do echo "--describe $1.$number"; done
+}
+
 play_minigames() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_$how.txt"
     rm -rf "$profiles"
 
     # The test entry: the minigame under the scene root, the panel open.
-    start_probe "$how" "$out" --timeout 60 --wait-for mgame_l12.5 \
-        --describe mgame_l12.1 --describe mgame_l12.2 --describe mgame_l12.3 --describe mgame_l12.4 \
-        --describe mgame_l12.5
     start_game "$folder" -minigame mgame_l12
-    game_started "$how" "$log" "$probe_pid" || return
-    probe_done
+    game_started "$how" "$log" || return
+    # shellcheck disable=SC2046
+    VELMOR_QUERY_WAIT=150 game_query --wait-for mgame_l12.5 $(pillars mgame_l12) >"$out"
     check "$how: the test client sees the five pillars" grep -q "^object mgame_l12.5" "$out"
     wait_text "$log" "Minigame: mgame_l12 started" 20 || fail "$how: the minigame did not start"
     game_sleep 1
@@ -50,20 +57,21 @@ play_minigames() {
     stop_game "$how: the game ends with code 0"
 
     # From the yard: the stones open it through loc_game; the yard's script hears every event.
-    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.stones --describe loc_yard.stones \
-        --wait-for loc_yard.mgame_l12.5 --describe loc_yard.mgame_l12.1 --describe loc_yard.mgame_l12.2 \
-        --describe loc_yard.mgame_l12.3 --describe loc_yard.mgame_l12.4 --describe loc_yard.mgame_l12.5
-    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
-    wait_text "$out" "object loc_yard.stones" 20 || fail "$how: the test client never saw the stones"
-    sleep 1
-    click_object "$out" loc_yard.stones
+    start_in_location "$how" "$folder" loc_yard "the yard" || return
+    VELMOR_QUERY_WAIT=150 game_query --wait-for loc_yard.stones --describe loc_yard.stones >"$out" ||
+        fail "$how: the test client never saw the stones"
+    # The yard takes clicks once it has come in: the click is repeated until the script hears it.
+    local stones
+    # shellcheck disable=SC2086
+    stones=$(object_point "$out" loc_yard.stones) && click_until_logged $stones "loc_yard: clicked stones"
     if wait_text "$log" "loc_yard: steps on_minigame_start" 20; then
         ok "$how: the stones open the minigame with loc_game"
     else
         fail "$how: the stones opened nothing"
         tail -20 "$log"
     fi
-    probe_done
+    # shellcheck disable=SC2046
+    VELMOR_QUERY_WAIT=150 game_query --wait-for loc_yard.mgame_l12.5 $(pillars loc_yard.mgame_l12) >"$out"
     sed -i 's/^object loc_yard\./object /' "$out"
     game_sleep 1
     solve "$out" || fail "$how: the pillars were not found in the yard's minigame"

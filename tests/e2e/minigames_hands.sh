@@ -10,6 +10,9 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 windowed_config
 
 # The pieces in the order of the hands that they belong on.
@@ -58,17 +61,27 @@ solve() {
     done
 }
 
+# click_statue: asks the test client where the yard's statue is and clicks it until the yard's
+# script hears the click (the yard takes clicks once it has come in); the answer is kept in $out.
+click_statue() {
+    local point
+    VELMOR_QUERY_WAIT=150 game_query --wait-for loc_yard.statue --describe loc_yard.statue >"$out" ||
+        fail "$how: the test client never saw the statue"
+    point=$(object_point "$out" loc_yard.statue) || return 1
+    # shellcheck disable=SC2086
+    click_until_logged $point "loc_yard: clicked statue"
+}
+
 play_hands() {
     local how=$1 folder=$2
     local log="$folder/log.txt" out="$work/probe_$how.txt"
     rm -rf "$profiles"
 
     # The test entry: the minigame under the scene root, the panel open.
-    # shellcheck disable=SC2046
-    start_probe "$how" "$out" --timeout 60 $(probe_args mgame_l29)
     start_game "$folder" -minigame mgame_l29
-    game_started "$how" "$log" "$probe_pid" || return
-    probe_done
+    game_started "$how" "$log" || return
+    # shellcheck disable=SC2046
+    VELMOR_QUERY_WAIT=150 game_query $(probe_args mgame_l29) >"$out"
     check "$how: the test client sees the four places and heads" grep -q "^object mgame_l29.piece_gold.head" "$out"
     wait_text "$log" "Minigame: mgame_l29 started" 20 || fail "$how: the minigame did not start"
     game_sleep 1
@@ -84,20 +97,16 @@ play_hands() {
 
     # From the yard: the statue opens it through loc_game.
     rm -rf "$profiles"
-    # shellcheck disable=SC2046
-    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue \
-        $(probe_args loc_yard.mgame_l29)
-    start_in_location "$how" "$folder" loc_yard "the yard" "$probe_pid" || return
-    wait_text "$out" "object loc_yard.statue" 20 || fail "$how: the test client never saw the statue"
-    sleep 1
-    click_object "$out" loc_yard.statue
+    start_in_location "$how" "$folder" loc_yard "the yard" || return
+    click_statue
     if wait_text "$log" "Minigame: mgame_l29 started" 20; then
         ok "$how: the statue opens the minigame with loc_game"
     else
         fail "$how: the statue opened nothing"
         tail -20 "$log"
     fi
-    probe_done
+    # shellcheck disable=SC2046
+    VELMOR_QUERY_WAIT=150 game_query $(probe_args loc_yard.mgame_l29) >"$out"
     game_sleep 1
     if solve "$out" loc_yard.mgame_l29 "$log" && wait_text "$log" "Minigame: mgame_l29 won" 20; then
         ok "$how: the minigame opened in the yard is solved there"
@@ -118,13 +127,10 @@ play_hands() {
         return
     fi
     rm -rf "$profiles"
-    start_probe "$how" "$out" --timeout 90 --wait-for loc_yard.statue --describe loc_yard.statue
     start_game "$folder" -script hands_skip_demo
-    game_started "$how" "$log" "$probe_pid" || return
+    game_started "$how" "$log" || return
     wait_text "$log" "loc_yard: running" 30 || fail "$how: the skip demo did not open the yard"
-    probe_done
-    game_sleep 1
-    click_object "$out" loc_yard.statue
+    click_statue
     wait_text "$log" "debug: hint charged in the minigame" 20 || fail "$how: the minigame did not start charged"
     game_sleep 1.5
     press_design 70 713

@@ -10,6 +10,9 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 windowed_config
 
 skip_x=932
@@ -19,11 +22,18 @@ player=movie_player.player
 
 # pixel_near X Y R G B: the window's pixel at X Y is within 40 of R G B in every channel.
 pixel_near() {
-    local rgb
-    rgb=$(import -window "$window_id" -crop "1x1+$1+$2" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
-    read -r r g b <<<"$rgb"
-    [ -n "${b:-}" ] && [ $((r > $3 ? r - $3 : $3 - r)) -le 40 ] && [ $((g > $4 ? g - $4 : $4 - g)) -le 40 ] &&
-        [ $((b > $5 ? b - $5 : $5 - b)) -le 40 ]
+    rgb_near "$(import -window "$window_id" -crop "1x1+$1+$2" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')" "$3" "$4" "$5"
+}
+
+# mid_near X Y R G B: the pixel at X Y of the middle screenshot $work/mid.png is within 40 of R G B.
+mid_near() {
+    rgb_near "$(convert "$work/mid.png[1x1+$1+$2]" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')" "$3" "$4" "$5"
+}
+
+# played_on_in_red: the movie's clock ran on past the early click with no end of the movie logged
+# ($played_on), and the middle screenshot shows the movie's red upper left.
+played_on_in_red() {
+    [ "$played_on" = yes ] && mid_near 256 192 220 30 30
 }
 
 # square_ms PNG: the movie time in ms that the moving square's place in screen row 576 stands for
@@ -34,24 +44,71 @@ square_ms() {
         awk '$1 > 235 && $2 > 235 && $3 > 235 { printf "%d\n", (NR - 1) / 3.2 / 4 * 40; exit }'
 }
 
-# movie_clock: "MOVIE_MS GAME_MS" of one frame: the movie's own time and the game's clock, both as the
-# game reports them in the same frame; false when the movie player is not there.
+# movie_clock [ARGS...]: "MOVIE_MS GAME_MS" of one frame: the movie's own time and the game's clock,
+# both as the game reports them in the same frame, after the test client's requests ARGS (none
+# when not given); false when the movie player is not there.
 movie_clock() {
-    game_query --clock --describe "$player" | awk -F= '
+    game_query "$@" --clock --describe "$player" | awk -F= '
         $1 == "game_time" { g = $2 } $1 == "movie_time" && m == "" { m = $2 }
         END { if (g == "" || m == "") exit 1; printf "%d %d\n", m * 1000, g * 1000 }'
 }
 
-# movie_past MS: the movie's time has reached MS milliseconds (sets movie_ms and game_ms).
-movie_past() {
-    read -r movie_ms game_ms <<<"$(movie_clock)"
-    [ -n "${game_ms:-}" ] && [ "$movie_ms" -ge "$1" ]
+# skip_showing: the movie's clock has passed 3 s and the skip button has begun to show (its colour
+# is no longer clear; the pointer over it colours it too), as the game reports them together with
+# the game's clock (sets movie_ms and game_ms).
+skip_showing() {
+    local alpha
+    read -r movie_ms game_ms alpha <<<"$(game_query --clock --describe "$player" --describe "$player.skip" |
+        awk -F= -v skip="object $player.skip" '
+            $1 == "game_time" { g = $2 } $1 == "movie_time" && m == "" { m = $2 }
+            /^(object|child) / { on = ($0 == skip) }
+            on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
+            END { if (g == "" || m == "" || a == "") exit 1; printf "%d %d %s\n", m * 1000, g * 1000, a }')"
+    [ -n "${alpha:-}" ] && [ "$movie_ms" -ge 3000 ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0) }'
 }
 
-# movie_drawn: a screenshot $work/mid.png shows the movie's moving square.
-movie_drawn() {
-    import -window "$window_id" "$work/mid.png" 2>/dev/null
-    [ -n "$(square_ms "$work/mid.png")" ]
+# skip_showing_or_ended LOG: skip_showing, or LOG tells that the movie has ended (too late for it).
+skip_showing_or_ended() {
+    skip_showing || grep -q "Movie: " "$1"
+}
+
+# capture_movie NAME: screenshots of the game's window one after another, each named by the time it
+# was written, $work/cap_NANOSECONDS.ppm (kept uncompressed: the next is taken at once), until
+# $work/captured exists or 40 are taken. Two of them run beside the script's questions to the game,
+# which a screenshot does not wait for: on a loaded machine a screenshot takes long.
+capture_movie() {
+    local n
+    for n in $(seq 1 40); do
+        [ -e "$work/captured" ] && return
+        import -window "$window_id" "$work/shot_$1.ppm" 2>/dev/null &&
+            mv "$work/shot_$1.ppm" "$work/cap_$(date +%s%N).ppm"
+    done
+}
+
+# middle_shot: of the screenshots of capture_movie, the one whose moving square stands for a movie
+# time nearest the middle of the first subtitle (1.5 s: it shows from 0.5 s to 2.5 s and fades in
+# and out over half a second) becomes $work/mid.png; sets frame_ms to the movie time it caught.
+# The square's place repeats every 2.8 s: the screenshots after it has gone back to the left are
+# later ones, taken only when none came before (frame_ms then says how much later).
+middle_shot() {
+    local shot square last=-1 laps=0 best="" n=0 number=0
+    frame_ms=-1
+    for shot in $(find "$work" -maxdepth 1 -name 'cap_*.ppm' | sort); do
+        n=$((n + 1))
+        square=$(square_ms "$shot")
+        [ -n "$square" ] || continue
+        [ "$square" -lt "$last" ] && laps=$((laps + 1))
+        last=$square
+        [ "$laps" -gt 0 ] && [ -n "$best" ] && break
+        if [ -z "$best" ] || [ $(((square - 1500) ** 2)) -lt $(((frame_ms - 1500) ** 2)) ]; then
+            best=$shot
+            number=$n
+            frame_ms=$((square + 2800 * laps))
+        fi
+        [ "$laps" -gt 0 ] && break
+    done
+    echo "the middle screenshot: number $number, at $frame_ms ms of the movie"
+    convert "$best" "$work/mid.png" 2>/dev/null
 }
 
 # play_movie HOW FOLDER
@@ -59,23 +116,60 @@ play_movie() {
     local how=$1 folder=$2
     start_game "$folder" -movie intro
     game_started "$how" "$folder/log.txt" || return
-    # Early in the movie: a click where the skip button will show is ignored. It goes at once, and
-    # the middle screenshot right after it; the movie's own clock, read next, tells that the click
-    # came before the button's 3 s and, with the moving square, which movie time the screenshot
-    # caught (the square's place repeats every 2.8 s).
-    # The click waits until the movie's clock is into its first subtitle (from 0.5 s).
-    wait_until 30 movie_past 800 || fail "$how: the movie's clock never reached 0.8 s"
+    # The movie lasts 6 s of its own clock and the skip button works from 3 s: what the script
+    # learns from the game goes first (the middle screenshot, the movie's and the game's clocks, the
+    # skip), and what it then makes of the screenshot after the skip. A loaded machine makes the
+    # script slow against the game, not the game's clocks against each other.
+    # The middle screenshot: screenshots are taken one after another from the start until the
+    # moving square in one stands for 0.7 s of the movie or more, into the first subtitle (the
+    # square's place repeats every 2.8 s: the first screenshot after a return of the square to the
+    # left would be later than the script can tell).
+    rm -f "$work/captured" "$work/"cap_*.ppm
+    capture_movie a &
+    local capturers=$!
+    capture_movie b &
+    capturers="$capturers $!"
+    # Early in the movie: a click where the skip button will show is ignored. The movie window
+    # plays from the game's first frame: the click goes as soon as the window is there, and the
+    # movie's clock, read once the game has presented two frames more (it has read the click by
+    # then), tells that the click came before the button's 3 s.
     xdotool mousemove --window "$window_id" "$skip_x" "$skip_y" click 1
     xdotool mousemove --window "$window_id" 1010 10
-    wait_until 30 movie_drawn || fail "$how: the movie's picture never showed"
-    local early_ms game0 movie1 game1 square frame_ms=-1
-    read -r early_ms game0 <<<"$(movie_clock)"
-    square=$(square_ms "$work/mid.png")
-    [ -n "$square" ] && [ -n "${early_ms:-}" ] && frame_ms=$((early_ms - (early_ms - square + 2800 * 3) % 2800))
-    # The game took the click in the frame the screenshot shows or in one just before it (the click
-    # was queued first), or at the latest before the clock was read.
-    check "$how: the early click came before the skip button's 3 s (the frame after it at $frame_ms ms, the clock read at ${early_ms:-?} ms)" \
-        test "${early_ms:-9999}" -lt 3000 -o "$frame_ms" -ge 0 -a "$frame_ms" -lt 2500
+    local early_ms game0
+    read -r early_ms game0 <<<"$(movie_clock --frames 2)"
+
+    # Once the game's clock has run 3 s of the movie the skip button works, and begins to show: a
+    # click on it ends the movie, well before its 6 s would. Until then the early click has stopped
+    # nothing: the movie's clock has run on past the click and the game has logged no end of the
+    # movie. (The movie follows its soundtrack; the game's clock leaves out what a frame takes
+    # beyond half a second, so on a loaded machine the movie's clock can be the one ahead.)
+    movie_ms=0
+    game_ms=0
+    wait_until 60 skip_showing_or_ended "$folder/log.txt" || fail "$how: the skip button never began to show"
+    touch "$work/captured"
+    local clicked_ms=$movie_ms clicked_game_ms=$game_ms played_on=no stopped=no
+    [ "$clicked_ms" -gt "${early_ms:-0}" ] && ! grep -q "Movie: " "$folder/log.txt" && played_on=yes
+    # A click the button did not take (still on its way in) is sent again once the game has shown
+    # three frames more without an end of the movie.
+    for _ in 1 2 3 4 5 6; do
+        xdotool mousemove --window "$window_id" "$skip_x" "$skip_y" click 1
+        game_frames 3
+        grep -q "Movie: " "$folder/log.txt" && break
+    done
+    wait_until 10 grep -q "Movie: " "$folder/log.txt"
+    grep -q "Movie: skip" "$folder/log.txt" && stopped=yes
+    check "$how: a click on skip after 3 s stops the movie before its end (clicked at movie time ${clicked_ms} ms)" \
+        test "$stopped" = yes
+    wait_until 30 pixel_near 256 192 0 0 0 || fail "$how: the movie's picture stayed after the skip"
+
+    local frame_ms
+    # shellcheck disable=SC2086
+    wait $capturers
+    middle_shot
+
+    # The game took the early click before the clock was read.
+    check "$how: the early click came before the skip button's 3 s (the clock read at ${early_ms:-?} ms after it)" \
+        test "${early_ms:-9999}" -lt 3000
     local reference="$references/movie_top.png" whole
     whole=$(compare -metric AE -fuzz 8% "$work/mid.png[1024x500+0+0]" "$reference" null: 2>&1 | cut -d' ' -f1)
     if [ -n "$whole" ] && [ "${whole%.*}" -le 5000 ] 2>/dev/null; then
@@ -86,36 +180,21 @@ play_movie() {
     fi
     check "$how: the picture caught the first subtitle's time (${frame_ms} ms of the movie)" \
         test "$frame_ms" -ge 700 -a "$frame_ms" -le 2300
-    # Picture and soundtrack (whose playback the picture follows) keep the game's pace: between two
-    # readings the movie has run as long as the game's clock.
-    read -r movie1 game1 <<<"$(movie_clock)"
-    local moved=$((${movie1:-0} - ${early_ms:-0})) waited=$((${game1:-0} - ${game0:-0}))
+    # Picture and soundtrack (whose playback the picture follows) keep the game's pace: from the
+    # early click to the skip the movie has run as long as the game's clock.
+    local moved=$((clicked_ms - ${early_ms:-0})) waited=$((clicked_game_ms - ${game0:-0}))
     check "$how: the movie ran ${moved} ms in ${waited} ms of the game's clock" test "$waited" -gt 200 -a \
         $((moved * 100 / (waited > 0 ? waited : 1))) -ge 88 -a $((moved * 100 / (waited > 0 ? waited : 1))) -le 125
-    check "$how: the picture reaches the lower left corner (blue)" pixel_near 4 764 40 60 210
-    check "$how: the picture reaches the lower right corner (yellow)" pixel_near 1019 764 230 220 40
-    check "$how: the movie still plays after the early click (red upper left)" pixel_near 256 192 220 30 30
+    check "$how: the picture reaches the lower left corner (blue)" mid_near 4 764 40 60 210
+    check "$how: the picture reaches the lower right corner (yellow)" mid_near 1019 764 230 220 40
+    check "$how: the movie still plays after the early click (red upper left)" played_on_in_red
     # The first subtitle (0.5 s to 2.5 s) is drawn in white across the middle of the lower band.
     local white
     white=$(convert "$work/mid.png[600x40+212+663]" -fuzz 20% -fill black +opaque white -format '%[fx:mean*w*h]' info: 2>/dev/null)
     check "$how: the first subtitle is shown (${white%.*} white pixels)" test "${white%.*}" -gt 200 2>/dev/null
-
-    # Once the movie's clock has passed 3 s the skip button works: the movie ends, well before its
-    # 6 s would.
-    movie_ms=${movie1:-0}
-    [ "$movie_ms" -ge 3200 ] || wait_until 60 movie_past 3200 || fail "$how: the movie's clock never reached 3.2 s"
-    local clicked_ms=$movie_ms stopped=no
-    for _ in 1 2 3; do
-        xdotool mousemove --window "$window_id" "$skip_x" "$skip_y" click 1
-        if wait_text "$folder/log.txt" "Movie: skip" 10; then
-            stopped=yes
-            break
-        fi
-    done
-    check "$how: a click on skip after 3 s stops the movie before its end (clicked at movie time ${clicked_ms} ms)" \
-        test "$stopped" = yes
-    wait_until 30 pixel_near 256 192 0 0 0 || fail "$how: the movie's picture stayed after the skip"
     check "$how: the log reports no damaged movie" bash -c "! grep -q 'is damaged' '$folder/log.txt'"
+    cp "$work/mid.png" "$work/movie_${how}_mid.png" 2>/dev/null
+    keep_if_failed "$work/movie_${how}_mid.png"
     end_game_cleanly "$how" "$folder"
 }
 

@@ -10,6 +10,9 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 windowed_config
 
 # play_panel HOW FOLDER
@@ -20,25 +23,23 @@ play_panel() {
     write_slot "$slot" sample_room false key:1,rope:1,lamp:1,coin:2,gem:1,map_piece:1,feather:1,candle:1,spare_lens:1 coin:3
 
     local out="$work/probe_$how.txt"
-    start_probe "$how" "$out" --timeout 40 --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
-        --tree --describe games_panel
-
     start_game "$folder" -load
-    game_started "$how" "$folder/log.txt" "$probe_pid" || return
+    game_started "$how" "$folder/log.txt" || return
     if wait_text "$folder/log.txt" "Game panel: shown with 8 item(s) in the strip, 9 stored" 60; then
         ok "$how: the panel shows eight items in the strip and keeps the ninth stored"
     else
         fail "$how: the panel did not show the stored items"
         grep "Game panel" "$folder/log.txt"
     fi
-    if wait_text "$out" "object games_panel" 30; then
+    VELMOR_QUERY_WAIT=150 game_query --wait-for games_panel.inv_panel.clip_rect.strip.place_8 \
+        --tree --describe games_panel >"$out"
+    if grep -q "^object games_panel" "$out"; then
         check "$how: the test client sees the strip's places in the panel" bash -c \
             "tr -d ' ' <'$out' | tr '\n' , | grep -q 'inv_panel,.*clip_rect,strip,place_1,.*place_8,'"
     else
         fail "$how: the test client never saw the panel"
         cat "$out"
     fi
-    probe_done
 
     # The places: key (orange), lamp (yellow) and coin (teal) in the first, third and fourth place.
     game_sleep 1

@@ -24,6 +24,9 @@ if [ -z "${VELMOR_SCREEN_CASE:-}" ]; then
     # The driver: one Xvfb display per case, each run of this script checks one case.
     source "$(dirname "$0")/lib/common.bash"
     make_work
+    # The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+    # killed before it has set up its own signals (the test client's watch, on a loaded machine).
+    trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
     cp -r "$content" "$work/folders"
     cp -r "$content" "$work/packer"
     (cd "$work/packer" && timeout 120 "$VELMOR_BIN" -pack) >"$work/pack.txt" 2>&1
@@ -55,6 +58,9 @@ screen_w=${screen%x*}
 screen_h=${screen#*x}
 shared=$VELMOR_SCREEN_WORK
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 log_wait=40
 folder="$work/game"
 cp -r "$shared/$source_folder" "$folder"
@@ -101,14 +107,16 @@ picture_faults() {
     done
 }
 
-# probe_picture WHAT: the picture as picture_faults wants it, looked at again for up to 10 s while a
-# frame may still be on its way; the last screenshot is kept in the build folder.
+# probe_picture WHAT: the picture as picture_faults wants it, looked at again for up to 60 s while a
+# frame may still be on its way (a fade from black, on a loaded machine a slow one); the last
+# screenshot is kept in the build folder.
 probe_picture() {
-    local what=$1 faults=""
+    local what=$1 faults="" until=$((SECONDS + 60))
     area
-    for _ in $(seq 1 20); do
+    while :; do
         faults=$(picture_faults "$what")
         [ -z "$faults" ] && break
+        [ "$SECONDS" -lt "$until" ] || break
         sleep 0.5
     done
     cp "$work/$what.png" "$keep/e2e_screens_${how}_$what.png" 2>/dev/null
@@ -122,8 +130,8 @@ probe_picture() {
 # to_menu: clicks the splashes away (in a corner no menu button covers) until the main menu shows;
 # the first splash is probed before it goes.
 to_menu() {
-    local probed=""
-    for _ in $(seq 1 40); do
+    local probed="" until=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$until" ]; do
         grep -qF "Game: back to the main menu" "$log" && return 0
         if [ -z "$probed" ] && grep -qF "Logo: splash '" "$log" 2>/dev/null; then
             probe_picture splash
@@ -143,24 +151,28 @@ fi
 echo "the window: $(xwininfo -id "$window_id" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
 check "$how: the logo sequence ends in the main menu" to_menu
 logged "$log" "Message box: window_create shown" "$how: the first start asks for a name"
-sleep 1 # the box takes input once it has appeared
+# The box takes input once it reports itself shown, and keys once the game's window has the focus
+# and the game has read that; Enter goes once the typed text has arrived in the box's field (the
+# log tells whether every letter did).
+wait_shown window_create || fail "$how: the name box never reported itself shown"
 probe_picture name_box
-timeout 3 xdotool windowfocus --sync "$window_id" 2>/dev/null
-sleep 0.3
+timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
+game_frames 2
 xdotool type --delay "$delay" "Anna Bobby"
-sleep 0.3
+wait_until 30 field_holds "$(object_path window_create).name" "Anna Bobby"
 press Return
 logged "$log" "Profiles: 'Anna Bobby' created" "$how: 'Anna Bobby' typed at $delay ms a key keeps every letter"
 grep -F "Profiles: '" "$log" | tail -1
 logged "$log" "Main menu: greeting" "$how: the menu greets the player"
-sleep 1
 probe_picture menu
-# The quit button: the click lands on it and asks first; Enter answers yes.
+# The quit button: the click lands on it and asks first; Enter answers yes once the box reports
+# itself shown.
 click_design 512 648
 logged "$log" "Message box: window_yn shown" "$how: a click on the quit button lands on it"
+wait_shown window_yn || fail "$how: the quit box never reported itself shown"
 for _ in 1 2 3; do
     press Return
-    wait_text "$log" "Main menu: the player quits" 3 && break
+    wait_text "$log" "Main menu: the player quits" 20 && break
 done
 wait_exit "$game_pid"
 check "$how: the game ends with code 0" test "$exit_code" = 0
@@ -169,10 +181,9 @@ check "$how: the game ends with code 0" test "$exit_code" = 0
 start_game "$folder" -location loc_hall
 if game_started "$how: the hall" "$log"; then
     logged "$log" "loc_hall: running" "$how: the hall runs"
-    sleep 1.5
     probe_picture hall
-    click_design 200 608
-    logged "$log" "loc_hall: clicked key" "$how: a click on the hall's key lands on it"
+    # The hall takes clicks once it has come in: the click is repeated until its script hears it.
+    check "$how: a click on the hall's key lands on it" click_until_logged 200 608 "loc_hall: clicked key"
     close_window
     check "$how: the hall ends with code 0" test "$exit_code" = 0
 fi

@@ -10,7 +10,12 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 windowed_config
+# A location loads for a while on a loaded machine: its log lines are waited for generously.
+log_wait=60
 
 # find_in OUT LOCATION NAME...: clicks each named object where the test client saw it, and waits for
 # the location's script to log the find.
@@ -38,29 +43,70 @@ enter() {
     local out=$1 location=$2 item=$3 path
     shift 3
     logged "$log" "$location: running" "$how: $location opens"
-    game_query --wait-for "$location.$item" --describe "$location" >>"$out" ||
+    VELMOR_QUERY_WAIT=150 game_query --wait-for "$location.$item" --describe "$location" >>"$out" ||
         fail "$how: the test client did not describe $location"
     for path in "$@"; do
-        game_query --wait-for "$path" >>"$out" || fail "$how: the test client never saw $path"
+        VELMOR_QUERY_WAIT=150 game_query --wait-for "$path" >>"$out" || fail "$how: the test client never saw $path"
     done
 }
 
-# misses_show_window: clicks the bare wall once a frame, each click confirmed by the game's log of
-# the miss before the next goes, until the wrong-click window shows (at most 20 clicks): five misses
-# within the game's own three seconds, whatever its frame rate.
-misses_show_window() {
-    local misses
-    for x in 300 320 340 360 380 300 320 340 360 380 300 320 340 360 380 300 320 340 360 380; do
-        misses=$(count_text "$log" "Hidden objects: a miss")
-        click_design "$x" 250
-        wait_until 20 count_above "$log" "Hidden objects: a miss" "$misses" || return 1
-        # The fifth miss within the window brings it up in the game's next update (unless the
-        # window's time ran out in that update: then the count starts again).
-        if grep "Hidden objects: a miss" "$log" | tail -1 | grep -qF "a miss, 5 within"; then
-            wait_text "$log" "the wrong-click window shows" 10 && return 0
+# next_line FD: sets line to the next whole line the log open on FD has gained, waiting for it up to
+# $deadline (a time in SECONDS); false when none came by then. A line still being written is kept in
+# $part until its end arrives.
+next_line() {
+    local chunk
+    while :; do
+        if IFS= read -r -u "$1" chunk; then
+            line=$part$chunk
+            part=
+            return 0
         fi
+        part=$part$chunk
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.02
     done
-    wait_text "$log" "the wrong-click window shows" 10
+}
+
+# misses_show_window: clicks the bare wall until the wrong-click window shows (at most 40 clicks),
+# one click in each frame: the next click goes as soon as the game has logged the miss of the one
+# before, which it reads in a frame of its own. Five misses then come within five frames, inside the
+# game's three seconds whatever its frame rate (a frame steps the game's clock by half a second at
+# the most). The log is read as it grows, the pointer's places are worked out once: a click costs
+# the script no more than the game's frame. With X Y, a click on the design point (X, Y) follows
+# as soon as the game logs the window: it is up for two seconds of the game's clock only.
+misses_show_window() {
+    local fd line part='' deadline x point tries=0 after=""
+    local -a points
+    if [ $# -ge 2 ]; then after=$(window_point "$1" "$2") || return 1; fi
+    for x in 300 320 340 360 380; do
+        point=$(window_point "$x" 250) || return 1
+        points+=("$point")
+    done
+    exec {fd}<"$log"
+    deadline=$SECONDS
+    while next_line "$fd"; do :; done
+    while [ "$tries" -lt 40 ]; do
+        # shellcheck disable=SC2086
+        xdotool mousemove --window "$window_id" ${points[tries % 5]} click 1 2>/dev/null
+        tries=$((tries + 1))
+        deadline=$((SECONDS + 20))
+        while next_line "$fd"; do
+            case $line in
+            *"the wrong-click window shows"*)
+                # shellcheck disable=SC2086
+                [ -z "$after" ] || xdotool mousemove --window "$window_id" $after click 1 2>/dev/null
+                exec {fd}<&-
+                return 0
+                ;;
+            # The fifth miss within the window brings it up in the game's next update (unless the
+            # window's time ran out in that update: then the count starts again, and so do the clicks).
+            *"Hidden objects: a miss, 5 within"*) deadline=$((SECONDS + 10)) ;;
+            *"Hidden objects: a miss"*) break ;;
+            esac
+        done
+    done
+    exec {fd}<&-
+    return 1
 }
 
 play_search() {
@@ -78,14 +124,18 @@ play_search() {
     enter "$out" loc_ho_list key_a games_panel.ispy_panel.ispy_field_enumeration
     import -window root "$work/list_$how.png" 2>/dev/null
 
-    # Five clicks on the bare wall within the miss window.
-    # The window is up for two seconds of the game's clock: the click goes at once, the questions
-    # to the test client after it.
+    # Five clicks on the bare wall within the miss window, then one on the first key.
+    # The window is up for two seconds of the game's clock: the click on the key goes as soon as
+    # the game logs the window, the questions to the test client after it.
     local point
     point=$(child_point "$out" loc_ho_list key_a)
-    check "$how: five misses show the wrong-click window" misses_show_window
     # shellcheck disable=SC2086
-    click_design $point
+    if misses_show_window $point; then
+        ok "$how: five misses show the wrong-click window"
+    else
+        fail "$how: five misses show the wrong-click window"
+        click_design $point
+    fi
     import -window root "$work/wrong_$how.png" 2>/dev/null
     game_frames 3
     check "$how: the wrong-click window swallows the click" bash -c "! grep -qF 'Hidden objects: found key_a' '$log'"

@@ -14,6 +14,9 @@ run_under_xvfb "$@"
 title="Velmor — The Lantern Survey"
 
 make_work
+# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
+# killed before it has set up its own signals (the test client's watch, on a loaded machine).
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 
 # Writes config.xml asking for a 1024x768 window, with the language $1 (none when empty).
 write_config() {
@@ -43,14 +46,22 @@ no_window() {
     kill -KILL "$game_pid" 2>/dev/null
 }
 
-# start_probe OUT ARGS...: the test-automation server on a fresh socket; VELMOR_TEST_SOCKET names it.
-start_probe() {
+# ask OUT ARGS...: the test client's answer to ARGS from the running game, appended to OUT; waits
+# generously for the game to take the question (a loaded machine slows its frames).
+ask() {
     local out=$1
     shift
-    export VELMOR_TEST_SOCKET="$work/probe.sock"
-    "$probe" --socket "$VELMOR_TEST_SOCKET" --timeout 40 "$@" >"$out" 2>&1 &
-    probe_pid=$!
-    wait_text "$out" listening 10 || fail "probe did not start listening"
+    VELMOR_QUERY_WAIT=150 game_query "$@" >>"$out"
+}
+
+# screen_at_rest FOLDER SPLASH: once the game in FOLDER logs that the splash SPLASH stands in full,
+# the pointer goes to a fixed place (the drawn cursor follows the mouse) and the game presents
+# frames enough to have read the move and drawn the cursor there: the picture to compare.
+screen_at_rest() {
+    local folder=$1 splash=$2
+    wait_text "$folder/log.txt" "Logo: splash '$splash' shown" 60 || fail "the game never reported the splash $splash shown"
+    xdotool mousemove --window "$window_id" 980 40
+    game_frames 3
 }
 
 # Closes the window with Alt+F4 and checks the end: exit code 0, log and config.xml written.
@@ -95,19 +106,18 @@ compare_screen() {
 # play_first_screen HOW FOLDER
 play_first_screen() {
     local how=$1 folder=$2
-    local out="$work/probe_$how.txt"
+    local out="$work/probe_$how.txt" asked=0
+    : >"$out"
     write_config ""
-    start_probe "$out" --wait-for logo_manager.intro_kwy.caption --tree \
-        --describe logo_manager.intro_kwy --wait-gone logo_manager.intro_kwy \
-        --describe logo_manager.intro_1
     start_game "$folder"
     if [ -z "$window_id" ]; then
         no_window "$how" "$folder"
-        kill -KILL "$probe_pid" 2>/dev/null
         return
     fi
     ok "$how: window appeared"
-    if wait_text "$out" "object logo_manager.intro_kwy" 30; then
+    # Both splashes stay until the player clicks: the questions can come once the window is there.
+    ask "$out" --wait-for logo_manager.intro_kwy.caption --tree --describe logo_manager.intro_kwy || asked=1
+    if grep -q "^object logo_manager.intro_kwy$" "$out"; then
         ok "$how: the scene tree holds the first screen"
         check "$how: window title from the data configuration" test "$(xdotool getwindowname "$window_id")" = "$title"
         check "$how: the tree holds the splash picture, caption and prompt" \
@@ -119,22 +129,20 @@ play_first_screen() {
         cat "$out"
     fi
     # The drawn cursor follows the mouse: put it in a fixed place before the screenshot.
-    xdotool mousemove --window "$window_id" 980 40
-    sleep 1
+    screen_at_rest "$folder" intro_kwy
     compare_screen "$how" first_screen.png
     check "$how: log names no missing resource and no broken XML" bash -c "! grep -qiE 'missing|unable|not found|cannot|Xml::' '$folder/log.txt'"
     # A click ends the first splash; the second one follows.
     xdotool mousemove --window "$window_id" 512 384 click 1
-    if wait_text "$out" "object logo_manager.intro_1" 30; then
+    ask "$out" --wait-gone logo_manager.intro_kwy --describe logo_manager.intro_1 || asked=1
+    if grep -q "^object logo_manager.intro_1$" "$out"; then
         ok "$how: a click ends the first screen"
         check "$how: the next screen shows" bash -c "sed -n '/^object logo_manager.intro_1$/,/^child/p' '$out' | grep -q '^visible=true'"
     else
         fail "$how: no second screen after the click"
     fi
-    wait_exit "$probe_pid"
-    check "$how: probe finished cleanly" test "$exit_code" = 0
+    check "$how: probe finished cleanly" test "$asked" = 0
     close_and_check "$how" "$folder"
-    unset VELMOR_TEST_SOCKET
 }
 
 if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
@@ -184,51 +192,46 @@ play_first_screen packs "$work/packs"
 
 # 4. The language comes from config.xml: "deu" mounts lang_pack.deu (here a pack file).
 write_config deu
-start_probe "$work/probe_deu.txt" --wait-for logo_manager.intro_kwy.caption \
-    --describe logo_manager.intro_kwy
+: >"$work/probe_deu.txt"
 start_game "$work/packs"
-if [ -n "$window_id" ] && wait_text "$work/probe_deu.txt" "object logo_manager.intro_kwy" 30; then
-    xdotool mousemove --window "$window_id" 980 40
-    sleep 1
+if [ -n "$window_id" ] && ask "$work/probe_deu.txt" --wait-for logo_manager.intro_kwy.caption \
+    --describe logo_manager.intro_kwy && grep -q "^object logo_manager.intro_kwy$" "$work/probe_deu.txt"; then
+    screen_at_rest "$work/packs" intro_kwy
     compare_screen deu first_screen_deu.png
 else
     fail "deu: the first screen did not appear"
 fi
-wait_exit "$probe_pid"
 close_and_check deu "$work/packs"
-unset VELMOR_TEST_SOCKET
 
 # 5. "-form NAME -play ANIM" opens a window built from that scene description instead of the logo
 # sequence, and plays the animation.
 write_config ""
-start_probe "$work/probe_form.txt" --wait-for intro_1.line --tree --describe intro_1
+: >"$work/probe_form.txt"
 start_game "$work/folders" -form intro_1 -play working
-if [ -n "$window_id" ] && wait_text "$work/probe_form.txt" "object intro_1" 30; then
+if [ -n "$window_id" ] && ask "$work/probe_form.txt" --wait-for intro_1.line --tree --describe intro_1 &&
+    grep -q "^object intro_1$" "$work/probe_form.txt"; then
     check "-form: the window is shown" bash -c "sed -n '/^object intro_1$/,/^child/p' '$work/probe_form.txt' | grep -q '^visible=true'"
     check "-form: no logo sequence" bash -c "! grep -q logo_manager '$work/probe_form.txt'"
 else
     fail "-form: the window did not appear"
 fi
-wait_exit "$probe_pid"
 close_and_check "-form" "$work/folders"
-unset VELMOR_TEST_SOCKET
 
 # 5b. "-form" with a scene name holding blanks and quotes: the name reaches the game whole.
 cp "$content/game_pack/scenes/intro_1.resource" "$work/folders/game_pack/scenes/odd_form.resource"
 sed -i 's/name="intro_1"/name="odd \&quot;one\&quot; form"/' "$work/folders/game_pack/scenes/odd_form.resource"
 write_config ""
-start_probe "$work/probe_odd.txt" --wait-for 'odd "one" form.line' --describe 'odd "one" form'
+: >"$work/probe_odd.txt"
 start_game "$work/folders" -form 'odd "one" form'
-if [ -n "$window_id" ] && wait_text "$work/probe_odd.txt" 'object odd "one" form' 30; then
+if [ -n "$window_id" ] && ask "$work/probe_odd.txt" --wait-for 'odd "one" form.line' --describe 'odd "one" form' &&
+    grep -qF 'object odd "one" form' "$work/probe_odd.txt"; then
     check "-form, odd name: the window is shown" \
         bash -c "sed -n '/^object odd \"one\" form$/,/^child/p' '$work/probe_odd.txt' | grep -q '^visible=true'"
 else
     fail "-form, odd name: the window did not appear"
     cat "$work/probe_odd.txt"
 fi
-wait_exit "$probe_pid"
 close_and_check "-form, odd name" "$work/folders"
-unset VELMOR_TEST_SOCKET
 rm "$work/folders/game_pack/scenes/odd_form.resource"
 
 # 6. Broken input is logged and the game still starts.
