@@ -10,9 +10,6 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
-# killed before it has set up its own signals (the test client's watch, on a loaded machine).
-trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 windowed_config
 
 # play_panel HOW FOLDER

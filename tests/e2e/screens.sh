@@ -24,9 +24,6 @@ if [ -z "${VELMOR_SCREEN_CASE:-}" ]; then
     # The driver: one Xvfb display per case, each run of this script checks one case.
     source "$(dirname "$0")/lib/common.bash"
     make_work
-    # The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
-    # killed before it has set up its own signals (the test client's watch, on a loaded machine).
-    trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
     cp -r "$content" "$work/folders"
     cp -r "$content" "$work/packer"
     (cd "$work/packer" && timeout 120 "$VELMOR_BIN" -pack) >"$work/pack.txt" 2>&1
@@ -58,9 +55,6 @@ screen_w=${screen%x*}
 screen_h=${screen#*x}
 shared=$VELMOR_SCREEN_WORK
 make_work
-# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
-# killed before it has set up its own signals (the test client's watch, on a loaded machine).
-trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 log_wait=40
 folder="$work/game"
 cp -r "$shared/$source_folder" "$folder"

@@ -14,9 +14,6 @@ run_under_xvfb "$@"
 title="Velmor — The Lantern Survey"
 
 make_work
-# The scratch folder goes with this shell only: bash can run the exit trap in a subshell that is
-# killed before it has set up its own signals (the test client's watch, on a loaded machine).
-trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 
 # Writes config.xml asking for a 1024x768 window, with the language $1 (none when empty).
 write_config() {

@@ -29,7 +29,9 @@ run_under_xvfb() {
 # there, config to its config.xml and slot to the first profile's saved game.
 make_work() {
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    # Only the script's own shell removes it: bash can run the exit trap in a subshell killed
+    # before it has set up its own signals (a watch of game_query's, on a loaded machine).
+    trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
     profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
