@@ -12,7 +12,7 @@
 
 #include "scene/cCameraObject.h"
 #include "scene/cSceneWindow.h"
-#include "support/SampleScreen.h"
+#include "support/SampleContentTest.h"
 
 namespace {
 
@@ -66,17 +66,8 @@ struct Cover {
     float through;  // how much of what lies under the cover shows through it in the area
 };
 
-class SampleOverlays : public testing::Test {
+class SampleOverlays : public SampleContentTest {
 protected:
-    void SetUp() override {
-        graphics = samplescreen::device();
-        if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        samplescreen::Content& content = samplescreen::content(VELMOR_SOURCE_DIR, VELMOR_BINARY_DIR);
-        ASSERT_TRUE(content.mounted) << "missing: " << content.missing;
-        // Other tests of this program may have installed hooks of their own.
-        useGraphicsDeviceForScene();
-    }
-
     // One frame of the scene; the area's pixels.
     std::vector<u32> draw(const Area& area) {
         samplescreen::drawFrame(graphics, 0.0f);
@@ -84,8 +75,6 @@ protected:
         graphics->endFrame();
         return pixels;
     }
-
-    cDirectGraphics* graphics = nullptr;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "core/Math.h"
 #include "scene/cTextComponent.h"
-#include "support/SampleScreen.h"
+#include "support/SampleContentTest.h"
 
 namespace {
 
@@ -43,15 +43,11 @@ int countPixels(int x0, int y0, int x1, int y1, Test test) {
 const Rgb kBackground{32, 64, 96};
 const Rgb kPicture{240, 160, 40};
 
-class SampleScreen : public testing::Test {
+class SampleScreen : public SampleContentTest {
 protected:
     void SetUp() override {
-        graphics = samplescreen::device();
-        if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        samplescreen::Content& content = samplescreen::content(VELMOR_SOURCE_DIR, VELMOR_BINARY_DIR);
-        ASSERT_TRUE(content.mounted) << "missing: " << content.missing;
-        // Other tests of this program may have installed hooks of their own.
-        useGraphicsDeviceForScene();
+        SampleContentTest::SetUp();
+        if (!ready()) return;
         screen.reset(samplescreen::buildScreen(NameId("sample_screen_test")));
     }
     void TearDown() override {
@@ -66,7 +62,6 @@ protected:
         open = false;
     }
 
-    cDirectGraphics* graphics = nullptr;
     std::unique_ptr<cGameObject> screen;
     bool open = false;
 };

@@ -1,0 +1,23 @@
+// The fixture of the tests that draw the sample content: an OpenGL device (the test is skipped
+// without one), the content the build assembles mounted, and the scene drawing on that device.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/SampleScreen.h"
+
+class SampleContentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        graphics = samplescreen::device();
+        if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+        samplescreen::Content& content = samplescreen::content(VELMOR_SOURCE_DIR, VELMOR_BINARY_DIR);
+        ASSERT_TRUE(content.mounted) << "missing: " << content.missing;
+        // Other tests of this program may have installed hooks of their own.
+        useGraphicsDeviceForScene();
+    }
+    // Whether SetUp left the test to run.
+    bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    cDirectGraphics* graphics = nullptr;
+};
