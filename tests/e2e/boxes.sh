@@ -32,22 +32,6 @@ count_reaches() {
     fi
 }
 
-
-# type_field TEXT: types TEXT into the name box (window_create, shown) until its field holds it: a
-# key can be lost while the focus settles, and the field is then emptied and typed again (three tries).
-type_field() {
-    local field try
-    field=$(object_path window_create).name
-    for try in 1 2 3; do
-        timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
-        game_frames 1
-        [ "$try" = 1 ] || for _ in $(seq 1 14); do press BackSpace; done
-        xdotool type --delay 300 "$1"
-        wait_until 30 field_holds "$field" "$1" && return 0
-    done
-    return 1
-}
-
 play_boxes() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
@@ -99,7 +83,7 @@ play_boxes() {
     wait_shown window_create || fail "$how: the name box did not come back"
     game_sleep 1
     # Enter once the field holds every typed key.
-    type_field "  Ada Lin  " || fail "$how: the name box did not take the typed name"
+    type_field "  Ada Lin  " 300 || fail "$how: the name box did not take the typed name"
     press Return 0.4
     logged "$log" "debug: boxes name 'Ada Lin'" "$how: the typed name reaches the script trimmed"
 

@@ -571,23 +571,32 @@ press() {
     game_frames 1
 }
 
-# type_name NAME LOG: once the name box (window_create) reports that it is shown, types NAME into
-# it; when the box's field holds NAME, confirms it with Enter and waits for LOG to tell of the new
-# profile. A field that took other text (a key lost while the focus settled) is emptied and typed
-# again (three tries).
-type_name() {
-    local try field
-    wait_shown window_create || return 1
+# type_field TEXT [DELAY]: types TEXT into the name box (window_create, shown), DELAY ms between keys
+# (100 by default), until its field holds it: a key can be lost while the focus settles, and the
+# field is then emptied and typed again (three tries).
+type_field() {
+    local field try
     field=$(object_path window_create).name
     for try in 1 2 3; do
         timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
         game_frames 1
-        [ "$try" = 1 ] || for _ in $(seq 1 12); do press BackSpace; done
-        xdotool type --delay 100 "$1"
-        if wait_until 30 field_holds "$field" "$1"; then
-            press Return
-            wait_text "$2" "Profiles: '$1' created" 30 && return 0
-        fi
+        [ "$try" = 1 ] || for _ in $(seq 1 14); do press BackSpace; done
+        xdotool type --delay "${2:-100}" "$1"
+        wait_until 30 field_holds "$field" "$1" && return 0
+    done
+    return 1
+}
+
+# type_name NAME LOG: once the name box (window_create) reports that it is shown, types NAME into
+# it (type_field); once the box's field holds NAME, confirms it with Enter and waits for LOG to tell
+# of the new profile (Enter again when a press was lost, three tries).
+type_name() {
+    local try
+    wait_shown window_create || return 1
+    type_field "$1" || return 1
+    for try in 1 2 3; do
+        press Return
+        wait_text "$2" "Profiles: '$1' created" 30 && return 0
     done
     return 1
 }
