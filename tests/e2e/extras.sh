@@ -76,7 +76,7 @@ play_extras() {
     logged "$log" "Main menu: greeting" "$how: the main menu shows"
     game_sleep 1
     click_design $menu_extras_at
-    game_sleep 1.5
+    wait_shown menu_extra || fail "$how: the hub never finished its show"
     # The pointer leaves the bonus room's button, which it would light up in the reference shot.
     xdotool mousemove --window "$window_id" 5 5 2>/dev/null
     game_sleep 0.5
@@ -85,7 +85,8 @@ play_extras() {
 
     # The bonus room and back.
     click_design $hub_room_at
-    game_sleep 1
+    wait_shown extra_room || fail "$how: the bonus room never finished its show"
+    game_frames 2
     shot "room_$how"
     check "$how: the bonus room covers the hub" differ "hub_$how" "room_$how" 512 268
 
@@ -142,14 +143,15 @@ play_extras() {
     local boxes
     boxes=$(grep -c "Message box: window_ok shown" "$log")
     click_design $room_extra_game_at
-    game_sleep 1
+    wait_until 30 count_above "$log" "Message box: window_ok shown" "$boxes"
     check "$how: before completion the extra game shows a box" \
         [ "$(grep -c "Message box: window_ok shown" "$log")" -gt "$boxes" ]
     check "$how: before completion no extra game starts" bash -c "! grep -q 'the extra game begins' '$log'"
     click_design $box_ok_at
     game_sleep 0.8
     click_design $room_back_at
-    game_sleep 1
+    wait_until 60 window_hidden extra_room || fail "$how: the bonus room never left"
+    game_frames 2
     shot "hub_again_$how"
     check "$how: the bonus room's Back brings the hub again" [ "$(shot_pixel "hub_again_$how" $hub_room_at)" = "$(shot_pixel "hub_$how" $hub_room_at)" ]
 
@@ -165,7 +167,8 @@ play_extras() {
     shot "skulls_$how"
     check "$how: the skulls room opens" differ "hub_$how" "skulls_$how" 512 100
     click_design $skulls_back_at
-    game_sleep 1
+    wait_until 60 window_hidden skulls_room || fail "$how: the skulls room never left"
+    game_frames 2
     shot "hub_last_$how"
     check "$how: back in the hub" [ "$(shot_pixel "hub_last_$how" $hub_room_at)" = "$(shot_pixel "hub_$how" $hub_room_at)" ]
 
@@ -178,9 +181,13 @@ play_extras() {
     start_game "$folder" -script extras_complete_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: extras after completion" "$how: the game goes back to the main menu"
-    game_sleep 3
-    click_design $room_extra_game_at
-    logged "$log" "main: the extra game begins" "$how: the extra game begins"
+    wait_shown extra_room || fail "$how: the bonus room never finished its show"
+    # shellcheck disable=SC2086
+    if click_until_logged $room_extra_game_at "main: the extra game begins"; then
+        ok "$how: the extra game begins"
+    else
+        fail "$how: the extra game begins"
+    fi
     logged "$log" "main: a game starts" "$how: the extra run starts the game"
     end_cleanly "$how" "$log"
 }
