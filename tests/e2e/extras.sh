@@ -70,6 +70,9 @@ play_extras() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
     rm -rf "$games_pictures" "$games_documents" "$work/opened.txt"
+    # Each half starts with a fresh player: the other half's run has completed the game.
+    rm -rf "$profiles"
+    windowed_config
     start_game "$folder" -script extras_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: extras" "$how: the game goes back to the main menu"
