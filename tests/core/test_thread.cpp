@@ -92,7 +92,8 @@ TEST(Thread, StopAllStopsEveryThreadAndSurvivesSelfDeletingTasks) {
     EXPECT_FALSE(a.isRunning());
     EXPECT_FALSE(b.isRunning());
     ASSERT_TRUE(waitFor([&] { return gone == 20; }));
-    EXPECT_EQ(cThread::count(), before + 2);
+    // A task counts itself gone in its own destructor, just before the base one takes it off the list.
+    EXPECT_TRUE(waitFor([&] { return cThread::count() == before + 2; })) << cThread::count();
 }
 
 TEST(Thread, SelfDeletingTasksLeaveTheList) {
@@ -100,7 +101,7 @@ TEST(Thread, SelfDeletingTasksLeaveTheList) {
     std::atomic<int> gone{0};
     for (int i = 0; i < 10; ++i) (new SelfDeleting(&gone))->start();
     ASSERT_TRUE(waitFor([&] { return gone == 10; }));
-    EXPECT_EQ(cThread::count(), before);
+    EXPECT_TRUE(waitFor([&] { return cThread::count() == before; })) << cThread::count();
     cThread::stopAll();  // nothing left to stop
 }
 
