@@ -33,10 +33,8 @@ page_back_at="512 554"
 history_at="200 678"
 flower_at="300 208"
 
-# popups_shown: a screenshot $work/popup_$how.png shows the achievement and the skull popups.
-popups_shown() {
-    shot "popup_$how" && shot_near "popup_$how" 960 215 41 31 71 && shot_near "popup_$how" 60 215 64 43 25
-}
+# screen_opened: the achievements screen is on the scene.
+screen_opened() { [ -n "$(object_path achivements)" ]; }
 
 play_achievements() {
     local how=$1 folder=$2
@@ -44,14 +42,18 @@ play_achievements() {
     start_game "$folder" -script collectibles_demo
     game_started "$how" "$log" || return
     logged "$log" "achivements: skull_finder earned, 1 in all" "$how: the first skull earns an achievement"
-    # The popups stay for a while only: the screenshot is taken as soon as both show, and the click
-    # follows at once.
-    wait_until 30 popups_shown || fail "$how: the popups never showed together"
+    # The popups stay for 5 s of the game's clock only, and on a loaded machine each question to
+    # the game or look at a screenshot can take a second: once they have faded in (0.4 s) one
+    # screenshot is taken and the click follows at once; the screenshot is looked at afterwards.
+    game_sleep 0.6
+    shot "popup_$how"
+    # shellcheck disable=SC2086
+    click_design $achievement_popup_at
     check "$how: the achievement popup shows over the yard" shot_near "popup_$how" 960 215 41 31 71
     check "$how: the skull popup shows beside it" shot_near "popup_$how" 60 215 64 43 25
 
-    # shellcheck disable=SC2086
-    click_design $achievement_popup_at
+    wait_until 30 screen_opened
+    wait_shown achivements 30
     game_sleep 1
     shot "screen_$how"
     check "$how: a click on the popup opens the achievements screen" shot_near "screen_$how" 60 700 31 23 51

@@ -44,6 +44,16 @@ lamp_settled() {
     [ "$(differing lamp_before lamp_after)" -le 100 ] 2>/dev/null
 }
 
+# burst_shots NAME: screenshots of the burst's part of the window, $work/burst_shot_NAME_N.png, one
+# after another until $work/burst_over exists (60 at most).
+burst_shots() {
+    local n
+    for n in $(seq 1 60); do
+        [ -e "$work/burst_over" ] && return
+        grab "burst_shot_${1}_$n" "$burst_area"
+    done
+}
+
 # differing A B: how many pixels of $work/A.png and $work/B.png differ by more than 8%.
 differing() {
     local n
@@ -128,21 +138,28 @@ play_controls() {
     grab list_before "$list_area"
     grab dial_before "$dial_area"
 
-    # The effects: the sparks loop and the ring plays, so two frames apart both show and differ.
+    # The effects: the sparks loop and the ring plays, so frames apart both show and differ. The
+    # ring's loop lasts a second: frames of a third of a second each (a loaded machine) can bring it
+    # back to where it was three frames before, so a later frame is looked at while none differs.
     grab sparks_a "$sparks_area"
     grab ring_a "$ring_area"
-    game_frames 3
-    grab sparks_b "$sparks_area"
-    grab ring_b "$ring_area"
-    local n
+    local n moved=0 turned=0
+    for _ in 1 2 3 4 5 6; do
+        game_frames 2
+        grab sparks_b "$sparks_area"
+        grab ring_b "$ring_area"
+        n=$(differing sparks_a sparks_b)
+        [ "${n:-0}" -gt "$moved" ] && moved=$n
+        n=$(differing ring_a ring_b)
+        [ "${n:-0}" -gt "$turned" ] && turned=$n
+        [ "$moved" -gt 50 ] && [ "$turned" -gt 50 ] && break
+    done
     n=$(lit sparks_a)
     check "$how: the sparks are drawn ($n lit pixels)" test "${n:-0}" -gt 200
-    n=$(differing sparks_a sparks_b)
-    check "$how: the sparks move between frames ($n pixels)" test "${n:-0}" -gt 50
+    check "$how: the sparks move between frames ($moved pixels)" test "$moved" -gt 50
     n=$(lit ring_a)
     check "$how: the animated ring is drawn ($n lit pixels)" test "${n:-0}" -gt 200
-    n=$(differing ring_a ring_b)
-    check "$how: the ring's frame changes ($n pixels)" test "${n:-0}" -gt 50
+    check "$how: the ring's frame changes ($turned pixels)" test "$turned" -gt 50
 
     # Typing: the edit box takes the keyboard's characters.
     timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
@@ -182,26 +199,47 @@ play_controls() {
     grab burst_before "$burst_area"
     n=$(lit burst_before)
     check "$how: no burst before the click ($n lit pixels)" test "${n:-999999}" -le 20
-    xdotool mousemove --window "$window_id" 250 568
-    game_frames 1
-    xdotool click 1
-    game_frames 1
-    grab lamp_during "$lamp_area"
-    n=$(differing lamp_before lamp_during)
-    check "$how: a click on the lamp plays its states ($n pixels)" test "${n:-0}" -gt 2000
-    # Its second state sets off the burst: some frame of the next two seconds (by the game's clock)
-    # shows it.
-    local most=0 frames0 time0 frames1 time1
-    read -r frames0 time0 <<<"$(game_clock)"
-    for _ in $(seq 1 100); do
-        grab burst "$burst_area"
-        n=$(lit burst)
-        [ "${n:-0}" -gt "$most" ] && most=$n
-        [ "$most" -gt 60 ] && break
-        read -r frames1 time1 <<<"$(game_clock)"
-        awk -v a="${time0:-0}" -v b="${time1:-0}" 'BEGIN { exit !(b - a > 2.5) }' && break
+    # A screenshot takes long on a loaded machine and few frames come: one that missed the tint or
+    # the burst is not taken as their absence, and the lamp, once settled, is clicked again (three
+    # clicks at most).
+    local most=0 tinted=0 frames0 time0 frames1 time1 attempt shot
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$window_id" 250 568
+        game_frames 1
+        # Its second state sets off the burst, 0.85 s after the click by the game's clock, for less
+        # than a second: screenshots of its part of the window are taken one after another by two
+        # takers at once from the click until the game's clock has run 2.5 s past it, and looked at
+        # after. 40 lit pixels or more show it, against none before the click.
+        read -r frames0 time0 <<<"$(game_clock)"
+        rm -f "$work"/burst_shot_*.png "$work/burst_over"
+        xdotool click 1
+        burst_shots a &
+        local takers=$!
+        burst_shots b &
+        takers="$takers $!"
+        game_frames 1
+        grab lamp_during "$lamp_area"
+        n=$(differing lamp_before lamp_during)
+        [ "${n:-0}" -gt "$tinted" ] && tinted=$n
+        for _ in $(seq 1 100); do
+            read -r frames1 time1 <<<"$(game_clock)"
+            awk -v a="${time0:-0}" -v b="${time1:-0}" 'BEGIN { exit !(b - a > 2.5) }' && break
+        done
+        touch "$work/burst_over"
+        # shellcheck disable=SC2086
+        wait $takers
+        for shot in "$work"/burst_shot_*.png; do
+            [ -e "$shot" ] || continue
+            n=$(lit "$(basename "$shot" .png)")
+            [ "${n:-0}" -gt "$most" ] && most=$n
+        done
+        [ "$tinted" -gt 2000 ] && [ "$most" -gt 40 ] && break
+        echo "the lamp's click $attempt: the screenshots caught $tinted pixels of tint and $most of burst"
+        xdotool mousemove --window "$window_id" 1010 10
+        wait_until 60 lamp_settled
     done
-    check "$how: the lamp's states set off the burst ($most lit pixels at most)" test "$most" -gt 60
+    check "$how: a click on the lamp plays its states ($tinted pixels at most)" test "$tinted" -gt 2000
+    check "$how: the lamp's states set off the burst ($most lit pixels at most)" test "$most" -gt 40
     xdotool mousemove --window "$window_id" 1010 10
     check "$how: the lamp settles back after its states" wait_until 60 lamp_settled
 
