@@ -44,16 +44,6 @@ lamp_settled() {
     [ "$(differing lamp_before lamp_after)" -le 100 ] 2>/dev/null
 }
 
-# burst_shots NAME: screenshots of the burst's part of the window, $work/burst_shot_NAME_N.png, one
-# after another until $work/burst_over exists (60 at most).
-burst_shots() {
-    local n
-    for n in $(seq 1 60); do
-        [ -e "$work/burst_over" ] && return
-        grab "burst_shot_${1}_$n" "$burst_area"
-    done
-}
-
 # differing A B: how many pixels of $work/A.png and $work/B.png differ by more than 8%.
 differing() {
     local n
@@ -62,8 +52,11 @@ differing() {
 }
 
 # lit NAME: how many pixels of $work/NAME.png are brighter than the dark background.
-lit() {
-    convert "$work/$1.png" -colorspace Gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+lit() { lit_in "$work/$1.png"; }
+
+# lit_in IMAGE: how many pixels of the image file are brighter than the dark background.
+lit_in() {
+    convert "$1" -colorspace Gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
 
 # Where things are on screen (pixels from the window's top left) and the parts of the window that
@@ -211,11 +204,11 @@ play_controls() {
         # takers at once from the click until the game's clock has run 2.5 s past it, and looked at
         # after. 40 lit pixels or more show it, against none before the click.
         read -r frames0 time0 <<<"$(game_clock)"
-        rm -f "$work"/burst_shot_*.png "$work/burst_over"
+        rm -f "$work"/burst_shot_*.ppm "$work/burst_over"
         xdotool click 1
-        burst_shots a &
+        capture_until burst_over 60 burst_shot "$burst_area" &
         local takers=$!
-        burst_shots b &
+        capture_until burst_over 60 burst_shot "$burst_area" &
         takers="$takers $!"
         game_frames 1
         grab lamp_during "$lamp_area"
@@ -228,9 +221,9 @@ play_controls() {
         touch "$work/burst_over"
         # shellcheck disable=SC2086
         wait $takers
-        for shot in "$work"/burst_shot_*.png; do
+        for shot in "$work"/burst_shot_*.ppm; do
             [ -e "$shot" ] || continue
-            n=$(lit "$(basename "$shot" .png)")
+            n=$(lit_in "$shot")
             [ "${n:-0}" -gt "$most" ] && most=$n
         done
         [ "$tinted" -gt 2000 ] && [ "$most" -gt 40 ] && break

@@ -69,19 +69,6 @@ skip_showing_or_ended() {
     skip_showing || grep -q "Movie: " "$1"
 }
 
-# capture_movie NAME: screenshots of the game's window one after another, each named by the time it
-# was written, $work/cap_NANOSECONDS.ppm (kept uncompressed: the next is taken at once), until
-# $work/captured exists or 40 are taken. Two of them run beside the script's questions to the game,
-# which a screenshot does not wait for: on a loaded machine a screenshot takes long.
-capture_movie() {
-    local n
-    for n in $(seq 1 40); do
-        [ -e "$work/captured" ] && return
-        import -window "$window_id" "$work/shot_$1.ppm" 2>/dev/null &&
-            mv "$work/shot_$1.ppm" "$work/cap_$(date +%s%N).ppm"
-    done
-}
-
 # white_in_band IMAGE: how many pixels of the middle of the lower band, where the first subtitle is
 # drawn in white, are white.
 white_in_band() {
@@ -90,7 +77,7 @@ white_in_band() {
     echo "${white%.*}"
 }
 
-# middle_shot: of the screenshots of capture_movie, the one whose moving square stands for a movie
+# middle_shot: of the screenshots capture_until took, the one whose moving square stands for a movie
 # time nearest the middle of the first subtitle (1.5 s: it shows from 0.5 s to 2.5 s and fades in
 # and out over half a second) becomes $work/mid.png; sets frame_ms to the movie time it caught, and
 # subtitle_white to the most white pixels where the subtitle goes in the screenshots of 0.7 s to
@@ -137,9 +124,9 @@ play_movie() {
     # square's place repeats every 2.8 s: the first screenshot after a return of the square to the
     # left would be later than the script can tell).
     rm -f "$work/captured" "$work/"cap_*.ppm
-    capture_movie a &
+    capture_until captured 40 cap &
     local capturers=$!
-    capture_movie b &
+    capture_until captured 40 cap &
     capturers="$capturers $!"
     # Early in the movie: a click where the skip button will show is ignored. The movie window
     # plays from the game's first frame: the click goes as soon as the window is there, and the

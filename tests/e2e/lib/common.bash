@@ -219,6 +219,23 @@ game_query() {
     return "$status"
 }
 
+# capture_until FLAG MAX PREFIX [GEOMETRY]: screenshots of the game's window (or of its WxH+X+Y part)
+# one after another, each named by the time it was written, $work/PREFIX_NANOSECONDS.ppm (kept
+# uncompressed: the next is taken at once), until $work/FLAG exists or MAX are taken. Run two in
+# the background beside the script's questions to the game, which a screenshot does not wait for:
+# on a loaded machine a screenshot takes long.
+capture_until() {
+    local n taken="$work/.capture_$BASHPID.ppm"
+    for n in $(seq 1 "$2"); do
+        [ -e "$work/$1" ] && return
+        if [ -n "${4:-}" ]; then
+            import -window "$window_id" -crop "$4" +repage "$taken" 2>/dev/null
+        else
+            import -window "$window_id" "$taken" 2>/dev/null
+        fi && mv "$taken" "$work/${3}_$(date +%s%N).ppm"
+    done
+}
+
 # game_frames [N]: waits until the game has presented N frames (2 by default) more: input sent before
 # has been read by then, and what it started has been drawn.
 game_frames() { game_query --frames "${1:-2}" >/dev/null; }
