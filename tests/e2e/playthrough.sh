@@ -41,10 +41,6 @@ slot_holds() {
     [ "$step" = "$1" ] || { [ -n "$2" ] && [ "$step" = "$2" ] && grep -qF -- "$3" "$log"; }
 }
 
-# unit_joined_or_won PATH: the units board's unit stands under the place in PATH, or the board has
-# been won.
-unit_joined_or_won() { wait_object "$1" 5 || grep -qF "Minigame: mgame_l08 won" "$log"; }
-
 play_story() {
     how=$1
     local folder=$2
@@ -145,19 +141,7 @@ play_story() {
     describe loc_yard.mgame_l08.place_3 loc_yard.mgame_l08.place_1 loc_yard.mgame_l08.place_2 \
         loc_yard.mgame_l08.place_3 || fail "$how: the test client never saw the board"
     shot board
-    # Blue off red's home to the spare place, red home, blue home: each click waits for its unit to
-    # stand under the new place (the board takes the next click once the move has ended), and a
-    # click the board did not take is sent again.
-    local board=loc_yard.mgame_l08 place unit try
-    for place in 1:place_3.blue 2:place_1.red 3:place_2.blue; do
-        unit=${place#*:}
-        place=${place%%:*}
-        for try in 1 2 3; do
-            click_path "$board.place_$place"
-            wait_until 30 unit_joined_or_won "$board.$unit" && break
-        done
-        game_frames 2
-    done
+    solve_units_board
     logged "Minigame: mgame_l08 won" "three clicks win the units board"
     logged "main: story step dialog" "the board's win starts the keeper's talk"
     logged "[DLGMGR] : dialog loc_yard.board_solved begins" "the talk begins"

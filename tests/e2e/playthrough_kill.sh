@@ -80,10 +80,7 @@ stage() {
             logged "Minigame: mgame_l08 started" "back in the yard the story opens the units board"
             describe loc_yard.mgame_l08.place_3 loc_yard.mgame_l08.place_1 loc_yard.mgame_l08.place_2 \
                 loc_yard.mgame_l08.place_3 || fail "$how: the test client never saw the board"
-            for place in 1 2 3; do
-                click_path loc_yard.mgame_l08.place_$place
-                game_frames 2
-            done
+            solve_units_board
             logged "[DLGMGR] : dialog loc_yard.board_solved begins" "the board's win starts the talk"
             click_until "main: story step comics" 8 "the talk runs to its end"
             logged "Comics: page comics_page_1" "the comics' first page opens"

@@ -117,6 +117,27 @@ click_path() {
     click_design $point
 }
 
+# unit_joined_or_won PATH: the units board's unit stands under the place in PATH, or the board has
+# been won.
+unit_joined_or_won() { wait_object "$1" 5 || grep -qF "Minigame: mgame_l08 won" "$log"; }
+
+# solve_units_board: the yard's units board (described in $probe_out) won in three clicks: blue off
+# red's home to the spare place, red home, blue home. Each click waits for its unit to stand under
+# the new place (the board takes the next click once the move has ended), and a click the board
+# did not take is sent again.
+solve_units_board() {
+    local board=loc_yard.mgame_l08 step place unit
+    for step in 1:place_3.blue 2:place_1.red 3:place_2.blue; do
+        place=${step%%:*}
+        unit=${step#*:}
+        for _ in 1 2 3; do
+            click_path "$board.place_$place"
+            wait_until 30 unit_joined_or_won "$board.$unit" && break
+        done
+        game_frames 2
+    done
+}
+
 # enter LOCATION [PATH]: waits for LOCATION to run and appends the test client's description of it
 # (at PATH, by default its name) to $probe_out; fails when it never runs.
 enter() {
