@@ -24,12 +24,15 @@ u32 checkedRead(cSoundSource& source, SoundCursor& cursor, std::vector<u8>& buff
 }
 }  // namespace
 
-// The system's vorbisfile loses a few bytes (its list of a link's serial numbers) when it cannot
-// open a later link of a chained file, inside the open call that then fails; the caller has nothing
-// to free. Memory that library takes itself is left out of the leak report. A decoder the reader
-// forgot to clear still shows: the Ogg and Vorbis libraries' own memory of it stays reported (and
-// the reader's paths around the open are covered by the unit tests under the leak checker).
+// The system's vorbisfile loses memory when it cannot open a later link of a chained file, inside
+// the open call that then fails: its list of a link's serial numbers, and the header tables of the
+// link it was reading (a vorbis_info of its own that it never clears). The caller has nothing to
+// free, so memory taken inside that library's calls is left out of the leak report. The Vorbis
+// library has no frame pointers: a malloc stack is only traced through it to vorbisfile by the slow
+// unwinder. A decoder the reader forgot to clear is left out here too; the reader's paths around
+// the open are covered by the unit tests under the leak checker, with no such exception.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::quietLog();
