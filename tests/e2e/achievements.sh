@@ -33,8 +33,9 @@ page_back_at="512 554"
 history_at="200 678"
 flower_at="300 208"
 
-# screen_opened: the achievements screen is on the scene.
+# screen_opened, room_opened: the achievements screen, the skulls room is on the scene.
 screen_opened() { [ -n "$(object_path achivements)" ]; }
+room_opened() { [ -n "$(object_path skulls_room)" ]; }
 
 play_achievements() {
     local how=$1 folder=$2
@@ -87,9 +88,16 @@ play_achievements() {
     shot "back_$how"
     check "$how: Back leaves the screen for the yard" shot_near "back_$how" 512 400 76 114 63
 
-    # The skull popups come one after another: the one up now opens the room.
-    # shellcheck disable=SC2086
-    click_design $skulls_button_at
+    # The skull popups come one after another: the one up now opens the room. A click while one
+    # hands over to the next is not taken: it is sent again until the game reports the room.
+    local attempt
+    for attempt in 1 2 3 4; do
+        # shellcheck disable=SC2086
+        click_design $skulls_button_at
+        wait_until 10 room_opened && break
+        echo "the skull popup's click $attempt opened no room"
+    done
+    wait_shown skulls_room 30
     game_sleep 1.5
     shot "room_$how"
     check "$how: the skulls room opens" shot_near "room_$how" 60 700 33 25 20
