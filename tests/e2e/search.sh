@@ -150,12 +150,14 @@ play_search() {
     logged "$log" "achivements: first_search earned" "$how: the finished search earns its achievement"
 
     # shellcheck disable=SC2086
-    click_design $(child_point "$out" loc_ho_list door)
+    click_until_logged $(child_point "$out" loc_ho_list door) "loc_ho_group: running" ||
+        fail "$how: the door of loc_ho_list leads nowhere"
     enter "$out" loc_ho_group ring games_panel.ispy_panel.field_3
     find_in "$out" loc_ho_group lamp_base
     import -window root "$work/group_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
-    click_design $(child_point "$out" loc_ho_group door)
+    click_until_logged $(child_point "$out" loc_ho_group door) "loc_ho_shadow: running" ||
+        fail "$how: the door of loc_ho_group leads nowhere"
     enter "$out" loc_ho_shadow vase games_panel.ispy_panel.field_4 games_panel.ispy_panel.field_4.window.anchor.root.mask
     game_query --describe games_panel.ispy_panel.field_4.window.anchor.root >>"$out" ||
         fail "$how: the test client did not describe the silhouette strip"
@@ -170,12 +172,14 @@ play_search() {
     find_in "$out" loc_ho_shadow vase
     import -window root "$work/shadow_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
-    click_design $(child_point "$out" loc_ho_shadow door)
+    click_until_logged $(child_point "$out" loc_ho_shadow door) "loc_ho_select: running" ||
+        fail "$how: the door of loc_ho_shadow leads nowhere"
     enter "$out" loc_ho_select thing_1 games_panel.ispy_panel.field_sel
     find_in "$out" loc_ho_select thing_1
     import -window root "$work/select_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
-    click_design $(child_point "$out" loc_ho_select door)
+    click_until_logged $(child_point "$out" loc_ho_select door) "loc_ho_select16: running" ||
+        fail "$how: the door of loc_ho_select leads nowhere"
     enter "$out" loc_ho_select16 thing_1
     find_in "$out" loc_ho_select16 thing_1
 
