@@ -199,31 +199,32 @@ play_controls() {
     for attempt in 1 2 3; do
         xdotool mousemove --window "$window_id" 250 568
         game_frames 1
-        # Its second state sets off the burst, 0.85 s after the click by the game's clock, for less
-        # than a second: screenshots of its part of the window are taken one after another by two
-        # takers at once from the click until the game's clock has run 2.5 s past it, and looked at
-        # after. 40 lit pixels or more show it, against none before the click.
+        # Its first state tints it for 0.6 s, and its second sets off the burst 0.85 s after the
+        # click, for less than a second (by the game's clock): screenshots of the window are taken
+        # one after another by two takers at once from the click until the game's clock has run
+        # 2.5 s past it, and looked at after. 40 lit pixels or more show the burst, against none
+        # before the click.
         read -r frames0 time0 <<<"$(game_clock)"
-        rm -f "$work"/burst_shot_*.ppm "$work/burst_over"
+        rm -f "$work"/click_shot_*.ppm "$work/click_over"
         xdotool click 1
-        capture_until burst_over 60 burst_shot "$burst_area" &
+        capture_until click_over 60 click_shot &
         local takers=$!
-        capture_until burst_over 60 burst_shot "$burst_area" &
+        capture_until click_over 60 click_shot &
         takers="$takers $!"
-        game_frames 1
-        grab lamp_during "$lamp_area"
-        n=$(differing lamp_before lamp_during)
-        [ "${n:-0}" -gt "$tinted" ] && tinted=$n
         for _ in $(seq 1 100); do
             read -r frames1 time1 <<<"$(game_clock)"
             awk -v a="${time0:-0}" -v b="${time1:-0}" 'BEGIN { exit !(b - a > 2.5) }' && break
         done
-        touch "$work/burst_over"
+        touch "$work/click_over"
         # shellcheck disable=SC2086
         wait $takers
-        for shot in "$work"/burst_shot_*.ppm; do
+        for shot in "$work"/click_shot_*.ppm; do
             [ -e "$shot" ] || continue
-            n=$(lit_in "$shot")
+            convert "$shot" -crop "$lamp_area" +repage "$work/lamp_during.png" 2>/dev/null
+            n=$(differing lamp_before lamp_during)
+            [ "${n:-0}" -gt "$tinted" ] && tinted=$n
+            convert "$shot" -crop "$burst_area" +repage "$work/burst.png" 2>/dev/null
+            n=$(lit burst)
             [ "${n:-0}" -gt "$most" ] && most=$n
         done
         [ "$tinted" -gt 2000 ] && [ "$most" -gt 40 ] && break

@@ -122,10 +122,13 @@ play_movie() {
     # The middle screenshot: screenshots are taken one after another from the start until the
     # moving square in one stands for 0.7 s of the movie or more, into the first subtitle (the
     # square's place repeats every 2.8 s: the first screenshot after a return of the square to the
-    # left would be later than the script can tell).
+    # left would be later than the script can tell). Three takers share the work: with three games
+    # starting at once one screenshot took over two seconds, longer than the subtitle's middle.
     rm -f "$work/captured" "$work/"cap_*.ppm
     capture_until captured 40 cap &
     local capturers=$!
+    capture_until captured 40 cap &
+    capturers="$capturers $!"
     capture_until captured 40 cap &
     capturers="$capturers $!"
     # Early in the movie: a click where the skip button will show is ignored. The movie window
@@ -180,14 +183,14 @@ play_movie() {
     check "$how: the picture caught the first subtitle's time (${frame_ms} ms of the movie)" \
         test "$frame_ms" -ge 700 -a "$frame_ms" -le 2300
     # Picture and soundtrack (whose playback the picture follows) keep the game's pace: from the
-    # early click to the skip the movie has run about as long as the game's clock. The soundtrack
-    # plays on SDL's dummy audio device here, a thread that sleeps a buffer's time between buffers:
-    # on a loaded machine it wakes late and the movie falls behind by a few buffers (a fifth of
-    # the span was seen, and a third of a second on a short span); a movie at the wrong speed or
-    # with a stuck clock is far outside.
+    # early click to the skip the movie has run no longer than the game's clock (a third more, and a
+    # third of a second, at the most), and not much less. The soundtrack plays on SDL's dummy audio
+    # device here, a thread that sleeps a buffer's time between buffers: with several games
+    # starting at once it wakes late and the movie falls behind (47 % of the game's clock was
+    # seen), so below, only a movie slower than a third of the game's clock (or stuck) fails.
     local moved=$((clicked_ms - ${early_ms:-0})) waited=$((clicked_game_ms - ${game0:-0}))
     check "$how: the movie ran ${moved} ms in ${waited} ms of the game's clock" test "$waited" -gt 200 -a \
-        $((moved * 100 + 30000)) -ge $((waited * 75)) -a $((moved * 100)) -le $((waited * 133 + 30000))
+        $((moved * 3)) -ge "$waited" -a $((moved * 100)) -le $((waited * 133 + 30000))
     check "$how: the picture reaches the lower left corner (blue)" mid_near 4 764 40 60 210
     check "$how: the picture reaches the lower right corner (yellow)" mid_near 1019 764 230 220 40
     check "$how: the movie still plays after the early click (red upper left)" played_on_in_red
