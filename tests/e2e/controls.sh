@@ -52,11 +52,8 @@ differing() {
 }
 
 # lit NAME: how many pixels of $work/NAME.png are brighter than the dark background.
-lit() { lit_in "$work/$1.png"; }
-
-# lit_in IMAGE: how many pixels of the image file are brighter than the dark background.
-lit_in() {
-    convert "$1" -colorspace Gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+lit() {
+    convert "$work/$1.png" -colorspace Gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
 
 # Where things are on screen (pixels from the window's top left) and the parts of the window that
