@@ -170,10 +170,16 @@ play_story() {
     # The main menu, shown once after the story is complete, goes at once for the bonus room.
     wait_shown extra_room || fail "$how: the bonus room never finished its show"
     shot bonus_room
-    click_design 512 618
-    game_frames 3
-    click_design 512 573
-    wait_count "Game: back to the main menu" 3 || fail "$how: the bonus room's way back never reached the main menu"
+    # The room's Back leads to the bonus hub, whose Back leads to the main menu; each click waits for
+    # the window it leaves to report itself gone (a click during a show or hide is not taken).
+    local try
+    for try in 1 2 3; do
+        click_design 512 618
+        wait_until 20 window_hidden extra_room && break
+    done
+    wait_shown menu_extra || fail "$how: the bonus room's Back never showed the bonus hub"
+    click_until_logged 512 573 "Game: back to the main menu" ||
+        fail "$how: the bonus room's way back never reached the main menu"
     wait_shown main_menu || fail "$how: the main menu never reported itself shown again"
     click_until_logged 512 548 "Main menu: the credits were watched to their end" 1
     logged "Main menu: the credits were watched to their end" "the credits play to their end"
