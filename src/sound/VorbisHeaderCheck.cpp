@@ -254,9 +254,10 @@ const char* oggVorbisSetupFault(SoundDataWindow& window) {
         }
         const int serial = ogg_page_serialno(&page);
         auto it = gathering.find(serial);
-        if (ogg_page_bos(&page)) {
-            // A new stream, or a chained link that uses the serial number again.
-            if (it != gathering.end()) stop(it);
+        if (ogg_page_bos(&page) && it == gathering.end()) {
+            // A new stream, or a chained link that uses the serial number again. A page flagged as a
+            // start of a stream still gathering its headers goes on with that stream: the decoder
+            // reads its packets as that stream's next headers.
             if (gathering.size() >= kMaxGathering) {
                 fault = "too many streams start without their headers";
                 break;

@@ -360,6 +360,22 @@ TEST(OggSource, RefusesASetupThatTheDecoderCannotDecodeWith) {
         for (size_t i = 1; i < pages.size(); ++i) out += pages[i];
         return out;
     };
+    // The stream with its second page (the comment and setup headers) marked as a stream's first
+    // page again: the decoder reads that page's headers into the stream it began.
+    const auto startAgain = [](const std::string& bytes) {
+        std::vector<std::string> pages = oggPages(bytes);
+        std::string& second = pages.at(1);
+        second[5] = static_cast<char>(second[5] | 0x02);
+        ogg_page page{};
+        page.header = reinterpret_cast<unsigned char*>(second.data());
+        page.header_len = 27 + static_cast<u8>(second[26]);
+        page.body = page.header + page.header_len;
+        page.body_len = static_cast<long>(second.size()) - page.header_len;
+        ogg_page_checksum_set(&page);
+        std::string out;
+        for (const std::string& p : pages) out += p;
+        return out;
+    };
     const std::string incomplete = "a codebook's codeword lengths do not make a complete code";
     const std::string flatLattice = "a codebook of lattice values has no dimensions";
     const std::string flatResidue = "a residue reads vectors from a codebook without dimensions";
@@ -383,6 +399,8 @@ TEST(OggSource, RefusesASetupThatTheDecoderCannotDecodeWith) {
         {"residue type 2 over a book without dimensions", bytesOf({.vectorBookDimensions = 0, .residueType = 2}), ""},
         {"two good links", bytesOf({}) + bytesOf({.classBookLengths = {2, 1, 2}}, 2), ""},
         {"a second link with an underfull code", bytesOf({}) + bytesOf({.classBookLengths = {1, 2}}, 2), incomplete},
+        {"setup headers on a page flagged as a start", startAgain(bytesOf({})), ""},
+        {"an underfull code on a page flagged as a start", startAgain(bytesOf({.classBookLengths = {1, 2}})), incomplete},
         {"a stream among fifteen that never finish their headers", crowd(15), ""},
         {"a stream among sixteen that never finish their headers", crowd(16), "too many streams start without their headers"},
     };
