@@ -2,8 +2,10 @@
 # Builds and runs every test: the layering check; one clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
 # unit tests; one clang build with ThreadSanitizer, which runs the unit tests that start threads;
-# last the normal build with all tests. It closes with the time of each stage and then
-# the normal build's CTest summary, which CI reads as the last lines.
+# last the normal build (the game, its tools and the benchmarks as released) with the end-to-end
+# and script tests. The unit tests run in the two sanitizer builds only: compiling and running
+# them a third time would add a quarter to the time on a two-core machine. It closes with the time
+# of each stage and then the normal build's CTest summary, which CI reads as the last lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -70,11 +72,11 @@ thread_tests() {
   bash "$root/scripts/explain-test-failures.sh" "$root/build-tsan"
   return "$status"
 }
-# The normal build: the game, libraries and benchmarks as released; the test programs unoptimised
-# (at -O2, g++ 12 reports false array bounds in std::string once the headers are precompiled).
+# The normal build: the game, libraries, tools and benchmarks as released, without the unit-test
+# programs.
 normal_build() {
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
-    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
+    -DVELMOR_TESTS=OFF >/dev/null &&
     cmake --build "$root/build" -j "$jobs"
 }
 
@@ -91,7 +93,7 @@ stage "normal build" normal_build
 # the last thing in the output.
 ctest_log="$root/build/ctest-all.log"
 status=0
-stage "all tests of the normal build" bash -c 'cd "$1" && ctest --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
+stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
   _ "$root/build" "$jobs" "$ctest_log" || status=$?
 bash "$root/scripts/explain-test-failures.sh" "$root/build"
 
