@@ -69,6 +69,28 @@ skip_showing_or_ended() {
     skip_showing || grep -q "Movie: " "$1"
 }
 
+# subtitle_reported: the game has reported the first subtitle fully shown during its full showing
+# (1 s to 2 s of the movie: it shows from 0.5 s to 2.5 s and fades in and out over half a second),
+# or its movie's clock past the line's end. While the clock is inside the full showing, sets
+# subtitle_ms and subtitle_alpha to the clock and the subtitle line's alpha, as the game reports
+# them in one frame (the line's alpha follows the clock of the frame's update, which the movie's
+# clock, kept by its soundtrack, can be a little ahead of).
+subtitle_reported() {
+    local ms alpha
+    read -r ms alpha <<<"$(game_query --describe "$player" | awk -F= '
+        $1 == "movie_time" && m == "" { m = $2 }
+        $1 == "id" { on = ($2 == "subtitle") }
+        on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
+        END { if (m == "" || a == "") exit 1; printf "%d %s\n", m * 1000, a }')"
+    [ -n "${alpha:-}" ] || return 1
+    if [ "$ms" -ge 1000 ] && [ "$ms" -le 2000 ]; then
+        subtitle_ms=$ms
+        subtitle_alpha=$alpha
+        awk -v a="$alpha" 'BEGIN { exit !(a >= 0.99) }' && return 0
+    fi
+    [ "$ms" -gt 2500 ]
+}
+
 # white_in_band IMAGE: how many pixels of the middle of the lower band, where the first subtitle is
 # drawn in white, are white.
 white_in_band() {
@@ -80,14 +102,14 @@ white_in_band() {
 # middle_shot: of the screenshots capture_until took, the one whose moving square stands for a movie
 # time nearest the middle of the first subtitle (1.5 s: it shows from 0.5 s to 2.5 s and fades in
 # and out over half a second) becomes $work/mid.png; sets frame_ms to the movie time it caught, and
-# subtitle_white to the most white pixels where the subtitle goes in the screenshots of 0.7 s to
-# 2.3 s of the movie (a slow frame can show the subtitle only just begun to fade in).
+# subtitle_white to the most white pixels where the subtitle goes in the screenshots of 1.1 s to
+# 1.9 s of the movie, where it is fully faded in (-1 when there are none).
 # The square's place repeats every 2.8 s: the screenshots after it has gone back to the left are
 # later ones, taken only when none came before (frame_ms then says how much later).
 middle_shot() {
     local shot square last=-1 laps=0 best="" n=0 number=0 white
     frame_ms=-1
-    subtitle_white=0
+    subtitle_white=-1
     for shot in $(find "$work" -maxdepth 1 -name 'cap_*.ppm' | sort); do
         n=$((n + 1))
         square=$(square_ms "$shot")
@@ -95,7 +117,7 @@ middle_shot() {
         [ "$square" -lt "$last" ] && laps=$((laps + 1))
         last=$square
         [ "$laps" -gt 0 ] && [ -n "$best" ] && break
-        if [ "$laps" -eq 0 ] && [ "$square" -ge 700 ] && [ "$square" -le 2300 ]; then
+        if [ "$laps" -eq 0 ] && [ "$square" -ge 1100 ] && [ "$square" -le 1900 ]; then
             white=$(white_in_band "$shot")
             [ "${white:-0}" -gt "$subtitle_white" ] 2>/dev/null && subtitle_white=$white
         fi
@@ -139,6 +161,10 @@ play_movie() {
     xdotool mousemove --window "$window_id" 1010 10
     local early_ms game0
     read -r early_ms game0 <<<"$(movie_clock --frames 2)"
+
+    # The first subtitle, as the game reports it while it is fully shown.
+    local subtitle_ms=-1 subtitle_alpha=0
+    wait_until 60 subtitle_reported
 
     # Once the game's clock has run 3 s of the movie the skip button works, and begins to show: a
     # click on it ends the movie, well before its 6 s would. Until then the early click has stopped
@@ -194,9 +220,16 @@ play_movie() {
     check "$how: the picture reaches the lower left corner (blue)" mid_near 4 764 40 60 210
     check "$how: the picture reaches the lower right corner (yellow)" mid_near 1019 764 230 220 40
     check "$how: the movie still plays after the early click (red upper left)" played_on_in_red
-    # The first subtitle (0.5 s to 2.5 s) is drawn in white across the middle of the lower band
-    # (about 1,500 pixels once it has faded in; a slow frame can show it only half faded in).
-    check "$how: the first subtitle is shown (${subtitle_white} white pixels at most)" test "$subtitle_white" -gt 100
+    # The first subtitle (0.5 s to 2.5 s), fully faded in from 1 s to 2 s, as the game reports it,
+    # and drawn in white across the middle of the lower band (about 1,500 pixels once it has faded
+    # in) in the screenshots of that time.
+    check "$how: the game shows the first subtitle fully at ${subtitle_ms} ms of the movie (alpha $subtitle_alpha)" \
+        awk -v ms="$subtitle_ms" -v a="$subtitle_alpha" 'BEGIN { exit !(ms >= 1000 && a >= 0.99) }'
+    if [ "$subtitle_white" -ge 0 ]; then
+        check "$how: the first subtitle is drawn (${subtitle_white} white pixels at most)" test "$subtitle_white" -gt 100
+    else
+        ok "$how: no screenshot fell in the first subtitle's full showing; the game's report stands"
+    fi
     check "$how: the log reports no damaged movie" bash -c "! grep -q 'is damaged' '$folder/log.txt'"
     cp "$work/mid.png" "$work/movie_${how}_mid.png" 2>/dev/null
     keep_if_failed "$work/movie_${how}_mid.png"
