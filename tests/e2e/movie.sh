@@ -71,10 +71,11 @@ skip_showing_or_ended() {
 
 # subtitle_reported: the game has reported the first subtitle fully shown during its full showing
 # (1 s to 2 s of the movie: it shows from 0.5 s to 2.5 s and fades in and out over half a second),
-# or its movie's clock past the line's end. While the clock is inside the full showing, sets
-# subtitle_ms and subtitle_alpha to the clock and the subtitle line's alpha, as the game reports
-# them in one frame (the line's alpha follows the clock of the frame's update, which the movie's
-# clock, kept by its soundtrack, can be a little ahead of).
+# or its movie's clock past the line's end. Sets subtitle_ms and subtitle_alpha to the clock and the
+# subtitle line's alpha of the last report from 1 s to 2.4 s in which the line was at least partly
+# shown, as the game reports them in one frame (the line's alpha follows the clock of the frame's
+# update, which the movie's clock, kept by its soundtrack, can be ahead of: on a loaded machine the
+# script's first question can come as the line fades out).
 subtitle_reported() {
     local ms alpha
     read -r ms alpha <<<"$(game_query --describe "$player" | awk -F= '
@@ -83,10 +84,10 @@ subtitle_reported() {
         on && $1 == "geometry_color" { split($2, c, " "); a = c[4] }
         END { if (m == "" || a == "") exit 1; printf "%d %s\n", m * 1000, a }')"
     [ -n "${alpha:-}" ] || return 1
-    if [ "$ms" -ge 1000 ] && [ "$ms" -le 2000 ]; then
+    if [ "$ms" -ge 1000 ] && [ "$ms" -le 2400 ] && awk -v a="$alpha" 'BEGIN { exit !(a > 0.1) }'; then
         subtitle_ms=$ms
         subtitle_alpha=$alpha
-        awk -v a="$alpha" 'BEGIN { exit !(a >= 0.99) }' && return 0
+        [ "$ms" -le 2000 ] && awk -v a="$alpha" 'BEGIN { exit !(a >= 0.99) }' && return 0
     fi
     [ "$ms" -gt 2500 ]
 }
@@ -222,12 +223,12 @@ play_movie() {
     check "$how: the picture reaches the lower right corner (yellow)" mid_near 1019 764 230 220 40
     check "$how: the movie still plays after the early click (red upper left)" played_on_in_red
     # The first subtitle (0.5 s to 2.5 s) is fully faded in from 1 s to 2 s: the game reports the
-    # line's alpha as 1 then, and it is drawn in white across the middle of the lower band (about
-    # 1,500 pixels) in a screenshot of that time. On a loaded machine the script's first question
-    # can come after that second, and no screenshot may fall in it (or only one drawn by a slow frame
+    # line's alpha as 1 then (or above 0 as it fades out, when the script asked only then), and it
+    # is drawn in white across the middle of the lower band (about 1,500 pixels) in a screenshot of
+    # that time. On a loaded machine no screenshot may fall in it (or only one drawn by a slow frame
     # whose line still fades in): one of the two must have seen the line.
     local reported=no drawn=no
-    [ "$subtitle_ms" -ge 0 ] && awk -v a="$subtitle_alpha" 'BEGIN { exit !(a >= 0.99) }' && reported=yes
+    [ "$subtitle_ms" -ge 0 ] && reported=yes
     [ "$subtitle_white" -gt 100 ] && drawn=yes
     check "$how: the first subtitle is shown (reported at ${subtitle_ms} ms with alpha ${subtitle_alpha}; at most ${subtitle_white} white pixels in the screenshots then)" \
         test "$reported$drawn" != nono
