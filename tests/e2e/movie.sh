@@ -162,7 +162,7 @@ play_movie() {
     local early_ms game0
     read -r early_ms game0 <<<"$(movie_clock --frames 2)"
 
-    # The first subtitle, as the game reports it while it is fully shown.
+    # The first subtitle, as the game reports it while it is shown (see subtitle_reported).
     local subtitle_ms=-1 subtitle_alpha=0
     wait_until 60 subtitle_reported
 
