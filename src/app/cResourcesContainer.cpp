@@ -296,24 +296,43 @@ bool cResourcesContainer::writePack(cStream& out, u64 sizeLimit) {
     entries.data().resize(4 + m_resources.size() * kEntryRecordSize, 0);
     ok = ok && put(entries.data().data(), static_cast<u32>(entries.size()));
 
+    // Small resources are gathered and written a megabyte at a time: one write per resource
+    // would cost a system call each and, as the blocks start anywhere in a page, a partly
+    // written new page each.
+    constexpr size_t kWriteBatch = 1 << 20;
+    std::vector<u8> pending;
+    const auto flush = [&] {
+        const bool written = pending.empty() || put(pending.data(), static_cast<u32>(pending.size()));
+        pending.clear();
+        return written;
+    };
     cMemoryStream bytes;
     for (size_t i = 0; i < m_resources.size() && ok; ++i) {
         bytes.setSize(0);
         bytes.seek(0, cStream::kBegin);
         m_resources[i]->readInto(bytes);
         const u64 size = bytes.size();
-        if (expected + size > std::min(sizeLimit, kMaxPackSize)) {
+        const u64 at = expected + pending.size();
+        if (at + size > std::min(sizeLimit, kMaxPackSize)) {
             VLOG(kLogError, "Pack would pass its size limit at resource %s\n",
                  m_resources[i]->name().toString().c_str());
             return false;
         }
         const size_t record = 4 + i * kEntryRecordSize;
-        entries.patchU32(record, static_cast<u32>(expected));
+        entries.patchU32(record, static_cast<u32>(at));
         entries.patchU32(record + 4, static_cast<u32>(size));
         entries.patchU32(record + 8, indices[i].first);
         entries.patchU32(record + 12, indices[i].second);
-        ok = put(bytes.data(), static_cast<u32>(size));
+        if (pending.size() + size > kWriteBatch) ok = flush();
+        if (!ok) break;
+        if (size >= kWriteBatch) {
+            ok = put(bytes.data(), static_cast<u32>(size));
+        } else {
+            if (pending.capacity() < kWriteBatch) pending.reserve(kWriteBatch);
+            pending.insert(pending.end(), bytes.data(), bytes.data() + size);
+        }
     }
+    ok = ok && flush();
     if (ok) {
         ok = out.seek(static_cast<i64>(tableAt), cStream::kBegin) == tableAt &&
              put(entries.data().data(), static_cast<u32>(entries.size()));

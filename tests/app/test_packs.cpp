@@ -94,6 +94,39 @@ TEST_F(PacksTest, FolderPackMountRoundTripKeepsNamesTypesOrderAndBytes) {
     EXPECT_EQ(getU32(bytes, 4), 6u);  // big, test_res, empty, other, test_other, Described
 }
 
+// The writer gathers small resources into large writes: resources that fill a write, cross its end,
+// are as large as one write or larger, and tiny ones between them all keep their bytes.
+TEST_F(PacksTest, ResourcesOfEverySizeAroundTheWritersBatchKeepTheirBytes) {
+    ContentFolder content("batch/batch_src");
+    ContentFolder out("batch/out");
+    const size_t megabyte = 1 << 20;
+    const std::vector<size_t> sizes = {600000, 600000, 3, megabyte, 0, megabyte + 1, megabyte - 600000, 5, 2 * megabyte};
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        std::string bytes(sizes[i], '\0');
+        for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b * 13 + i * 101 + b / 4096);
+        texts.push_back(bytes);
+        content.write("r" + std::to_string(i) + ".tres", bytes);
+    }
+    ASSERT_TRUE(mount(content.path()));
+    const std::string packPath = out.path("batch.rpfe");
+    ASSERT_TRUE(cResourceManager::instance()->writePackFile(content.path(), packPath));
+    ASSERT_TRUE(cResourceManager::instance()->removeContainer(content.path()));
+    mounted.clear();
+
+    ASSERT_TRUE(mount(packPath));
+    size_t checked = 0;
+    for (cResource* r : cResourceManager::instance()->findContainer(packPath)->resources()) {
+        const size_t i = std::stoul(r->name().toString().substr(1));
+        ASSERT_LT(i, texts.size());
+        r->addRef();
+        EXPECT_TRUE(static_cast<cTestResource*>(r)->text == texts[i]) << r->name().toString();
+        r->release();
+        ++checked;
+    }
+    EXPECT_EQ(checked, sizes.size());
+}
+
 TEST_F(PacksTest, PackLayout) {
     ContentFolder content("layout/layout_src");
     ContentFolder empty("layout/layout_empty");
