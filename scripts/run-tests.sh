@@ -33,12 +33,15 @@ stage() {  # stage NAME COMMAND...: runs the command and records its times, fail
 }
 
 # The sanitizer build: clang, lightly optimised libraries and fuzz targets with line tables for the
-# reports; the test programs unoptimised, as their own code costs more to optimise than to run.
+# reports; the test programs unoptimised, as their own code costs more to optimise than to run. Both
+# clang builds precompile the standard headers and link with lld, which links a sanitized test
+# program in a quarter of the default linker's time.
+fast_linker="-fuse-ld=lld"
 sanitizer_build() {
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
     -DVELMOR_FUZZ=ON -DVELMOR_TESTS=ON -DVELMOR_E2E=OFF -DVELMOR_BENCH=OFF -DVELMOR_WERROR=ON \
-    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
+    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 "-DCMAKE_EXE_LINKER_FLAGS=$fast_linker" >/dev/null &&
     cmake --build "$root/build-san" -j "$jobs"
 }
 fuzz_smoke() { (cd "$root/build-san" && ctest -L fuzz --output-on-failure -j "$jobs"); }
@@ -60,7 +63,7 @@ tsan_build() {
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
     -DVELMOR_TSAN=ON -DVELMOR_TESTS=ON -DVELMOR_E2E=OFF -DVELMOR_BENCH=OFF -DVELMOR_WERROR=ON \
-    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 >/dev/null &&
+    -DVELMOR_PCH=ON -DVELMOR_TEST_COMPILE_OPTIONS=-O0 "-DCMAKE_EXE_LINKER_FLAGS=$fast_linker" >/dev/null &&
     cmake --build "$root/build-tsan" -j "$jobs" --target velmor_thread_tests
 }
 # A race fails its test program at exit (status 66) after the report; the suppressions name only
@@ -93,8 +96,11 @@ stage "normal build" normal_build
 # the last thing in the output.
 ctest_log="$root/build/ctest-all.log"
 status=0
+# A game's time goes mostly to waiting for its own clock (animations, fades, movies): on two cores
+# two games at once take about as long each as one alone, so at least two run together.
+e2e_jobs=$(( jobs < 4 ? 4 : jobs ))
 stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
-  _ "$root/build" "$jobs" "$ctest_log" || status=$?
+  _ "$root/build" "$e2e_jobs" "$ctest_log" || status=$?
 bash "$root/scripts/explain-test-failures.sh" "$root/build"
 
 echo
