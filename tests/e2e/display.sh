@@ -13,7 +13,7 @@ run_under_xvfb "$@"
 
 keep="${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}"
 work=$(mktemp -d)
-trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
+remove_work_at_exit
 export SDL_AUDIODRIVER=dummy
 
 if [ ! -d "$content/game_pack" ]; then

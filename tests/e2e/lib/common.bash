@@ -24,14 +24,20 @@ run_under_xvfb() {
     fi
 }
 
+# remove_work_at_exit: removes $work when the script's own shell exits, and in no other process. A
+# child that bash has forked but not yet turned into its command (a query's probe, say) runs the
+# script's exit trap when a signal ends it there, and in that child $BASHPID can still read as the
+# script's own process ID: the trap asks the kernel which process it runs in instead.
+remove_work_at_exit() {
+    trap 'read -r -d " " self </proc/self/stat; [ "$self" != "$$" ] || rm -rf "$work"' EXIT
+}
+
 # make_work: makes the scratch folder $work (removed when the script ends), puts the player's data
 # under $work/data with no sound device, and sets profiles to the folder of the player's profiles
 # there, config to its config.xml and slot to the first profile's saved game.
 make_work() {
     work=$(mktemp -d)
-    # Only the script's own shell removes it: bash can run the exit trap in a subshell killed
-    # before it has set up its own signals (a watch of game_query's, on a loaded machine).
-    trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
+    remove_work_at_exit
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
     profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
@@ -203,16 +209,16 @@ game_query() {
     local query watch status
     "$probe" --socket "$game_socket" --timeout "${VELMOR_QUERY_WAIT:-60}" "$@" >"$work/query.txt" 2>&1 &
     query=$!
-    # A game that has ended answers nothing: a watch drops the question then.
+    # A game that has ended answers nothing: a watch drops the question then. Both kills here are
+    # SIGKILL, not SIGTERM: a child stopped by a signal it can handle before it has dropped the
+    # traps it was forked with runs the script's EXIT trap (see remove_work_at_exit).
     (while kill -0 "$query" 2>/dev/null; do
-        kill -0 "$game_pid" 2>/dev/null || exec kill "$query" 2>/dev/null
+        kill -0 "$game_pid" 2>/dev/null || exec kill -KILL "$query" 2>/dev/null
         sleep 0.2
     done) &
     watch=$!
     wait "$query"
     status=$?
-    # SIGKILL, not SIGTERM: a subshell stopped by a signal it can handle before it has dropped the
-    # traps it was forked with runs the script's EXIT trap, which removes $work.
     kill -KILL "$watch" 2>/dev/null
     wait "$watch" 2>/dev/null
     cat "$work/query.txt"
