@@ -15,6 +15,7 @@
 #include "scene/cMoviePlayer.h"
 #include "scene/cMovieRenderNode.h"
 #include "scene/cSceneWindow.h"
+#include "scene/cZoomer.h"
 
 namespace {
 
@@ -183,6 +184,13 @@ void cSceneInspector::sendObject(u32 replyId, const std::string& path, cGameObje
     if (const auto* window = dynamic_cast<const cSceneWindow*>(&object)) {
         static const char* const states[] = {"hidden", "showing", "shown", "hiding"};
         writePair(out, "window_state", window->state() < 4 ? states[window->state()] : "unknown");
+    }
+    // Where a zoomer is: at the full view, zoomed in, or moving to one of them (a pan while zoomed
+    // counts as moving to the zoom).
+    if (const auto* zoomer = dynamic_cast<const cZoomer*>(&object)) {
+        const char* state = zoomer->atHome() ? (zoomer->isAnimating() ? "to_full" : "full")
+                                             : (zoomer->isAnimating() ? "to_zoom" : "zoomed");
+        writePair(out, "zoom", state);
     }
     // A movie's own clock, which its picture and subtitles follow.
     if (object.typeId() == cMoviePlayer::key()) {

@@ -44,6 +44,29 @@ compare_screen() {
     fi
 }
 
+# zoom_is STATE: the menu's zoomer reports STATE ("full", "zoomed", or "to_full" / "to_zoom" while it
+# moves).
+zoom_is() { [ "$(object_field menu.zoom_clip.zoom_origin.zoomer zoom)" = "$1" ]; }
+
+# double_click_zoom X Y STATE: double-clicks the window point (X, Y) until the zoomer reports STATE
+# ("zoomed" or "full") and has come to rest there. The game takes two presses for a double click only
+# within a quarter of a second of its own clock: on a loaded machine a long frame between xdotool's
+# two clicks makes them two single clicks, which leave the zoomer where it was.
+double_click_zoom() {
+    local moving=to_full try state
+    [ "$3" = zoomed ] && moving=to_zoom
+    for try in 1 2 3 4 5; do
+        xdotool mousemove --window "$window_id" "$1" "$2" click --repeat 2 --delay 60 1
+        game_frames 3 || return 1
+        state=$(object_field menu.zoom_clip.zoom_origin.zoomer zoom)
+        if [ "$state" = "$3" ] || [ "$state" = "$moving" ]; then
+            wait_until 30 zoom_is "$3"
+            return
+        fi
+    done
+    return 1
+}
+
 # play_menu HOW FOLDER
 play_menu() {
     local how=$1 folder=$2
@@ -106,11 +129,9 @@ play_menu() {
     compare_screen "$how" menu_clicked.png
 
     # Into the zoomer (a double click at the picture's upper left) and back out.
-    xdotool mousemove --window "$window_id" 640 200 click --repeat 2 --delay 60 1
-    game_frames 2
+    double_click_zoom 640 200 zoomed || fail "$how: a double click on the picture never zoomed in"
     compare_screen "$how" menu_zoomed.png
-    xdotool mousemove --window "$window_id" 760 300 click --repeat 2 --delay 60 1
-    game_frames 2
+    double_click_zoom 760 300 full || fail "$how: a double click on the zoomed picture never zoomed out"
     compare_screen "$how" menu_clicked.png
 
     end_game_cleanly "$how" "$folder"

@@ -23,6 +23,26 @@ line_of() { grep -nF -- "$2" "$1" | head -1 | cut -d: -f1 | grep . || echo 0; }
 plate_at="220 50"
 wall_at="220 150"
 
+# plate_while_shown: sets plate to the pixel at the plate's point, read while one "toast_common"
+# toast reported itself shown from before the screenshot until after it (its stay lasts 2.6 s of the
+# game's clock, shorter than a screenshot can take on a loaded machine: a reading that a toast's
+# leaving or the next one's coming may have overlapped is taken again, from the next toast if need
+# be). False when none was caught so within a minute.
+plate_while_shown() {
+    local until=$((SECONDS + 60)) shown
+    while [ "$SECONDS" -lt "$until" ]; do
+        shown=$(count_text "$log" 'Toast: toast_common shows')
+        if window_shown toast_common; then
+            # shellcheck disable=SC2086
+            plate=$(window_pixel $plate_at)
+            window_shown toast_common && [ "$(count_text "$log" 'Toast: toast_common shows')" = "$shown" ] && return 0
+        else
+            game_frames 2
+        fi
+    done
+    return 1
+}
+
 play_toasts() {
     local how=$1 folder=$2
     local log="$folder/log.txt"
@@ -36,12 +56,12 @@ play_toasts() {
     local gold='Toast: toast_gold shows "Rare find: a silver compass!"'
     local unknown='Toast: toast_common shows "Still unknown: [V:nobody_knows] and [V:unfinished"'
     logged "$log" "$welcome" "$how: the first toast shows with the player's name put in"
-    game_sleep 1
-    local wall
-    # shellcheck disable=SC2086
-    wall=$(window_pixel $wall_at)
-    # shellcheck disable=SC2086
-    check "$how: the toast's plate shows along the top" rgb_near "$(window_pixel $plate_at)" 25 41 77
+    local wall plate
+    if plate_while_shown; then
+        check "$how: the toast's plate shows along the top ($plate)" rgb_near "$plate" 25 41 77
+    else
+        fail "$how: no toast was seen shown from before a screenshot until after it"
+    fi
     shot "toast_$how"
     logged "$log" "$lanterns" "$how: the second toast follows; a value's own reference is expanded too"
     logged "$log" "$echo_line" "$how: a value that holds its own reference ends"
@@ -60,6 +80,10 @@ play_toasts() {
     check "$how: each toast showed once" test "$(grep -c "^Toast: .* shows" "$log")" = 5
     check "$how: the style without a scene is refused" grep -qF "no scene description for the style 'toast_no_such_style'" "$log"
     game_sleep 5
+    # The wall's own colour beside the plate's point, where no plate stays (a toast comes in and
+    # leaves across it).
+    # shellcheck disable=SC2086
+    wall=$(window_pixel $wall_at)
     # shellcheck disable=SC2086
     check "$how: the last toast has left" rgb_near "$(window_pixel $plate_at)" ${wall:-0 0 0}
     close_window
@@ -89,7 +113,7 @@ play_difficulty() {
     start_game "$folder" -script new_game_demo
     game_started "$how" "$log" || return
     logged "$log" "debug: new game" "$how: the new game starts"
-    game_sleep 1.5
+    wait_shown window_difficulty || fail "$how: the difficulty window never reported itself shown"
     shot "difficulty_$how"
     check "$how: the difficulty window shows its card" rgb_near "$(window_pixel 300 520)" 41 51 82
     check "$how: nothing is chosen before the click" test "$(line_of "$log" "Difficulty:")" = 0
@@ -100,7 +124,9 @@ play_difficulty() {
     game_sleep 1
     local after
     after=$(window_pixel 300 520)
-    check "$how: the card is gone from the picture ($after)" not_near "$after" 41 51 82
+    # The hall behind (about 83 60 47, a little lighter or darker with its light) lies just over 40
+    # from the card's colour in red: within 16 of the card is the card.
+    check "$how: the card is gone from the picture ($after)" not_near "$after" 41 51 82 16
     close_window
     check "$how: exit code 0" test "$exit_code" = 0
     check "$how: the saved game keeps difficulty 1" test "$(slot_difficulty "$slot")" = 1

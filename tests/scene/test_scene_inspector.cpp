@@ -18,6 +18,7 @@
 #include "scene/cGameObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneInspector.h"
+#include "scene/cZoomer.h"
 #include "support/LogCapture.h"
 #include "support/SocketTestKit.h"
 #include "support/TempFolder.h"
@@ -293,6 +294,31 @@ TEST_F(InspectorTest, DescribeSendsTheObjectThenEachChildWithAllPairsInOrder) {
         EXPECT_EQ(child["id"], children[i]->name().toString());
         EXPECT_EQ(child["visible"], children[i] == hinge ? "false" : "true");
     }
+}
+
+// A zoomer tells where it is in its zoom, so that a test can wait for a double click's effect.
+TEST_F(InspectorTest, AZoomerReportsTheFullViewTheZoomAndTheMovesBetween) {
+    auto* zoomer = new cZoomer(NameId("zoomer"), lamp);
+    const auto zoomOf = [&] {
+        const std::vector<Message> replies = exchange(pathRequest(cSceneInspector::kDescribeRequest, "lamp.zoomer"));
+        return replies.empty() ? std::string("<no reply>") : parseObject(replies[0].payload)["zoom"];
+    };
+    const auto doubleClick = [&] { zoomer->handlePointer(cVec3{10.0f, 10.0f, 0.0f}, true, true, true); };
+    zoomer->update(0.0f);  // ends the construction's empty animation
+    EXPECT_EQ(zoomOf(), "full");
+    doubleClick();
+    EXPECT_EQ(zoomOf(), "to_zoom");
+    zoomer->update(cZoomer::kZoomTime);
+    EXPECT_EQ(zoomOf(), "zoomed");
+    doubleClick();
+    EXPECT_EQ(zoomOf(), "to_full");
+    zoomer->update(cZoomer::kZoomTime);
+    EXPECT_EQ(zoomOf(), "full");
+    // Other objects carry no such pair.
+    const std::vector<Message> replies = exchange(pathRequest(cSceneInspector::kDescribeRequest, "lamp"));
+    ASSERT_FALSE(replies.empty());
+    EXPECT_EQ(parseObject(replies[0].payload)["zoom"], "<missing>");
+    delete zoomer;
 }
 
 TEST_F(InspectorTest, VisibilityRequestSetsTheFlagMarksTheChangeOnceAndUpdatesWithZero) {
