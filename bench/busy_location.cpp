@@ -306,5 +306,8 @@ int main() {
     if (search) search->reset();
     panel->flushFlyingItems();
     delete location;
+    // The panel goes before the scene resources above it draws from; left to the scene's own end at
+    // exit, its strip would release models of resources freed by then.
+    delete panel;
     return 0;
 }
