@@ -151,14 +151,29 @@ GLenum compareFunc(uint32_t f) {
     }
 }
 
+struct WindowArea {
+    int x0, y0, x1, y1;
+};
+// What a draw or clear can touch now, in window rows: the viewport, cut to the scissor rectangle
+// while the scissor test is on.
+WindowArea coveredArea() {
+    WindowArea a{int(g_states.viewport.x), int(g_states.viewport.y), 0, 0};
+    a.x1 = a.x0 + int(g_states.viewport.width), a.y1 = a.y0 + int(g_states.viewport.height);
+    if (g_states.rs[kRsScissorTestEnable]) {
+        a.x0 = std::max(a.x0, g_states.scissor[0]), a.y0 = std::max(a.y0, g_states.scissor[1]);
+        a.x1 = std::min(a.x1, g_states.scissor[2]), a.y1 = std::min(a.y1, g_states.scissor[3]);
+    }
+    return a;
+}
+
 void applyScissor() {
     const int h = g_states.scissor[3] - g_states.scissor[1];
     const int y = g_device.target.flipped ? g_states.scissor[1] : g_device.target.height - g_states.scissor[3];
     glScissor(g_states.scissor[0], y, std::max(0, g_states.scissor[2] - g_states.scissor[0]), std::max(0, h));
 }
 
+// The depth test's switch is set apart from the rest (see applyDrawState).
 void applyGlState() {
-    if (g_states.rs[kRsZEnable]) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
     glDepthMask(g_states.rs[kRsZWriteEnable] ? GL_TRUE : GL_FALSE);
     glDepthFunc(compareFunc(g_states.rs[kRsZFunc]));
     if (g_states.rs[kRsAlphaBlendEnable]) glEnable(GL_BLEND); else glDisable(GL_BLEND);
@@ -216,6 +231,25 @@ void applyTextures() {
     g_dirty.textures = false;
 }
 
+// Whether OpenGL's depth test is on now; only applyDrawState switches it.
+bool g_depthTestOn = false;
+
+// Whether the depth test in force passes every fragment of a draw now: it writes no depth, and it
+// is "always", or all the draw can touch holds the far end (1) for "less or equal" or the near end
+// (0) for "greater or equal". No fragment's depth leaves 0 to 1 (the depth buffers are fixed-point,
+// a shader's depth is clamped to them). Such a draw goes with OpenGL's test off: no pixel changes,
+// and the rasterizer reads no depth.
+bool depthTestCannotFail() {
+    if (g_states.rs[kRsZWriteEnable]) return false;
+    const uint32_t func = g_states.rs[kRsZFunc];
+    if (func == kCmpAlways) return true;
+    const DepthRecord& known = g_depthRecord;
+    if (!known.clean || known.target != g_device.target.handle) return false;
+    if (!((func == kCmpLessEqual && known.z >= 1.0f) || (func == kCmpGreaterEqual && known.z <= 0.0f))) return false;
+    const WindowArea area = coveredArea();
+    return known.x0 <= area.x0 && known.y0 <= area.y0 && area.x1 <= known.x1 && area.y1 <= known.y1;
+}
+
 bool prepareDraw() {
     if (!g_device.ready) return false;
     if (g_pending.any.load(std::memory_order_acquire)) processPending();
@@ -227,9 +261,16 @@ bool prepareDraw() {
 bool applyDrawState() {
     if (!useStateProgram()) return false;
     forgetClear();
-    if (g_states.rs[kRsZEnable]) settleDepthClear();
+    const bool depthTest = g_states.rs[kRsZEnable] && !depthTestCannotFail();
+    // A depth clear still owed is settled by the first draw that reads depth.
+    if (depthTest) settleDepthClear();
     if (g_states.rs[kRsZEnable] && g_states.rs[kRsZWriteEnable]) forgetDepth();
-    if (g_dirty.glState) applyGlState();
+    const bool reapply = g_dirty.glState;
+    if (reapply) applyGlState();
+    if (reapply || depthTest != g_depthTestOn) {
+        if (depthTest) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+        g_depthTestOn = depthTest;
+    }
     if (g_dirty.viewport) applyViewport();
     if (g_dirty.stream) applyStream();
     if (g_dirty.tfactor) {
@@ -490,13 +531,7 @@ void clear(bool color, bool depth, bool stencil, uint32_t argb, float z) {
     if (!g_device.ready) return;
     flushDraws();
     if (g_dirty.viewport) applyViewport();
-    // The clear covers the viewport (and the scissor rectangle while the scissor test is on).
-    int x0 = int(g_states.viewport.x), y0 = int(g_states.viewport.y);
-    int x1 = x0 + int(g_states.viewport.width), y1 = y0 + int(g_states.viewport.height);
-    if (g_states.rs[kRsScissorTestEnable]) {
-        x0 = std::max(x0, g_states.scissor[0]), y0 = std::max(y0, g_states.scissor[1]);
-        x1 = std::min(x1, g_states.scissor[2]), y1 = std::min(y1, g_states.scissor[3]);
-    }
+    const auto [x0, y0, x1, y1] = coveredArea();
     if (x1 <= x0 || y1 <= y0) return;
     DepthRecord& known = g_depthRecord;
     if (depth && !color && !stencil && known.clean && known.target == g_device.target.handle && known.z == z &&

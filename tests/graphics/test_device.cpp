@@ -3,6 +3,8 @@
 // a mode change, depth clears.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -387,6 +389,74 @@ TEST(GraphicsDevice, DepthClearsTakeEffectWheneverTheDepthBufferChanged) {
     EXPECT_EQ(pixel(50, 763), 0xFF000000u);
     cDirectGraphics::clear(0, true);
     graphics->endFrame();
+}
+
+// A draw with depth writes off whose depth test cannot fail (everything under it cleared to the far
+// end for "less or equal", or the test "always") runs with OpenGL's depth test off; wherever depth
+// may differ the test stays on and still hides the far quad.
+TEST(GraphicsDevice, ADepthTestThatCannotFailIsLeftOutAndOneThatCanIsKept) {
+    VELMOR_NEED_GL();
+    const float box[6] = {0, 760, 0, 20, 768, 0};
+    const float none[6] = {};
+    struct Case {
+        const char* what;
+        void (*before)(cDirectGraphics* graphics, const float* box, const float* none);
+        u32 insideBox, outsideBox;  // the pixels of the far green quad's row, in and beside the box
+        bool depthTest;
+    };
+    constexpr u32 kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
+    const Case cases[] = {
+        {"cleared to 1 all over", [](cDirectGraphics*, const float*, const float*) { cDirectGraphics::clear(0, true); },
+         kGreen, kGreen, false},
+        {"a near quad wrote depth since the clear",
+         [](cDirectGraphics* graphics, const float*, const float*) {
+             cDirectGraphics::clear(0, true);
+             graphics->setZWriteEnable(true);
+             cQuad near(0, 0, 100, 10);
+             cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
+             near.draw(graphics, cColor(1, 0, 0, 1));
+         },
+         kRed, kRed, true},
+        {"cleared to 0, then to 1 only in a scissor box",
+         [](cDirectGraphics* graphics, const float* box, const float* none) {
+             gfx::clear(false, true, false, 0, 0.0f);
+             graphics->setScissor(true, box);
+             cDirectGraphics::clear(0, true);
+             graphics->setScissor(false, none);
+         },
+         kGreen, kBlack, true},
+        {"cleared to 0.75",
+         [](cDirectGraphics*, const float*, const float*) { gfx::clear(false, true, false, 0, 0.75f); }, kGreen, kGreen,
+         true},
+        {"a near quad wrote depth, the test is \"always\"",
+         [](cDirectGraphics* graphics, const float*, const float*) {
+             cDirectGraphics::clear(0, true);
+             graphics->setZWriteEnable(true);
+             cQuad near(0, 0, 100, 10);
+             cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
+             near.draw(graphics, cColor(1, 0, 0, 1));
+             gfx::setRenderState(gfx::kRsZFunc, gfx::kCmpAlways);
+         },
+         kGreen, kGreen, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFrame(graphics);
+        cDirectGraphics::clear(0xFF000000u, false);
+        graphics->setZEnable(true);
+        c.before(graphics, box, none);
+        graphics->setZWriteEnable(false);
+        cQuad far(0, 0, 100, 10);
+        cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
+        far.draw(graphics, cColor(0, 1, 0, 1));
+        cDirectGraphics::setWorldMatrix(cMatrix::identity);
+        EXPECT_EQ(pixel(5, 763), c.insideBox) << "inside the scissor box";
+        EXPECT_EQ(pixel(50, 763), c.outsideBox) << "outside it";
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, c.depthTest);
+        gfx::setRenderState(gfx::kRsZFunc, gfx::kCmpLessEqual);
+        graphics->setZWriteEnable(true);
+        graphics->endFrame();
+    }
 }
 
 // The device leaves out clears that would change no pixel and holds a depth-only clear back until
