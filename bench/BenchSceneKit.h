@@ -26,9 +26,10 @@ constexpr float kFrameDt = 1.0f / 60.0f;
 struct BareSides {
     baregl::cBareBatch each, batch;
 
-    void addTexture(int width, int height, const u32* pixels) {
-        each.addTexture(width, height, pixels);
-        batch.addTexture(width, height, pixels);
+    // filter: the one the engine samples that texture with.
+    void addTexture(int width, int height, const u32* pixels, GLint filter = GL_NEAREST) {
+        each.addTexture(width, height, pixels, filter);
+        batch.addTexture(width, height, pixels, filter);
     }
     void setQuads(const std::vector<baregl::Quad>& quads) {
         each.setQuadsInOrder(quads);

@@ -150,6 +150,8 @@ int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    // The window has the design size: the game samples by point then, as it does here.
+    graphics->setDefaultFilter(platform::gfx::kFilterPoint);
     registerTextureTypes(*cResourceManager::instance());
     registerInventoryType(*cGameScene::instance());
 
@@ -290,7 +292,10 @@ int main() {
         addParticleQuads(*item, 12.0f, quads);
     }
     benchscene::BareSides bare;
-    for (int t = 0; t < kFirstStripTexture + 6; ++t) bare.addTexture(32, 32, pixels[size_t(t)].data());
+    // The engine samples the room's pictures by point and the particles, flights and strip (drawn
+    // with their own filter) linearly.
+    for (int t = 0; t < kFirstStripTexture + 6; ++t)
+        bare.addTexture(32, 32, pixels[size_t(t)].data(), t <= kItemTexture ? GL_NEAREST : GL_LINEAR);
     bare.setQuads(quads);
 
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
