@@ -325,25 +325,37 @@ TEST(GraphicsDevice, VertexColourDrawsAndLitDrawsUseTheMaterialColour) {
     graphics->endFrame();
 }
 
+// The depth tests' scissor box (the bottom left 20 x 8 pixels of the window), and no box.
+constexpr float kCornerBox[6] = {0, 760, 0, 20, 768, 0};
+constexpr float kNoBox[6] = {};
+
+// Clears depth to 1 in the corner box only.
+void clearDepthInCornerBox(cDirectGraphics* graphics) {
+    graphics->setScissor(true, kCornerBox);
+    cDirectGraphics::clear(0, true);
+    graphics->setScissor(false, kNoBox);
+}
+
+// A near red quad over the bottom left 100 x 10 pixels, writing depth.
+void drawNearQuadWritingDepth(cDirectGraphics* graphics) {
+    graphics->setZWriteEnable(true);
+    cQuad near(0, 0, 100, 10);
+    cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
+    near.draw(graphics, cColor(1, 0, 0, 1));
+}
+
 // A depth-only clear that would change no pixel of the depth buffer is left out; these are the
 // sequences where leaving it out would show: each ends with a far quad that must be seen.
 TEST(GraphicsDevice, DepthClearsTakeEffectWheneverTheDepthBufferChanged) {
     VELMOR_NEED_GL();
-    const float box[6] = {0, 760, 0, 20, 768, 0};
-    const float none[6] = {};
     struct Case {
         const char* what;
-        void (*between)(cDirectGraphics* graphics, const float* box, const float* none);
+        void (*between)(cDirectGraphics* graphics);
     };
     const Case cases[] = {
-        {"a near quad wrote depth", [](cDirectGraphics*, const float*, const float*) {}},
-        {"a scissored clear first",
-         [](cDirectGraphics* graphics, const float* box, const float* none) {
-             graphics->setScissor(true, box);
-             cDirectGraphics::clear(0, true);
-             graphics->setScissor(false, none);
-         }},
-        {"a clear to another depth first", [](cDirectGraphics*, const float*, const float*) {
+        {"a near quad wrote depth", [](cDirectGraphics*) {}},
+        {"a scissored clear first", clearDepthInCornerBox},
+        {"a clear to another depth first", [](cDirectGraphics*) {
              cDirectGraphics::clear(0, true);
              gfx::clear(false, true, false, 0, 0.0f);
          }},
@@ -352,14 +364,12 @@ TEST(GraphicsDevice, DepthClearsTakeEffectWheneverTheDepthBufferChanged) {
         SCOPED_TRACE(c.what);
         startFrame(graphics);
         graphics->setZEnable(true);
-        graphics->setZWriteEnable(true);
-        cQuad quad(0, 0, 100, 10);
-        cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
-        quad.draw(graphics, cColor(1, 0, 0, 1));
-        c.between(graphics, box, none);
+        drawNearQuadWritingDepth(graphics);
+        c.between(graphics);
         cDirectGraphics::clear(0, true);
+        cQuad far(0, 0, 100, 10);
         cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
-        quad.draw(graphics, cColor(0, 1, 0, 1));
+        far.draw(graphics, cColor(0, 1, 0, 1));
         cDirectGraphics::setWorldMatrix(cMatrix::identity);
         EXPECT_EQ(pixel(5, 763), 0xFF00FF00u) << "inside the scissor box";
         EXPECT_EQ(pixel(50, 763), 0xFF00FF00u) << "outside it";
@@ -396,45 +406,32 @@ TEST(GraphicsDevice, DepthClearsTakeEffectWheneverTheDepthBufferChanged) {
 // may differ the test stays on and still hides the far quad.
 TEST(GraphicsDevice, ADepthTestThatCannotFailIsLeftOutAndOneThatCanIsKept) {
     VELMOR_NEED_GL();
-    const float box[6] = {0, 760, 0, 20, 768, 0};
-    const float none[6] = {};
     struct Case {
         const char* what;
-        void (*before)(cDirectGraphics* graphics, const float* box, const float* none);
+        void (*before)(cDirectGraphics* graphics);
         u32 insideBox, outsideBox;  // the pixels of the far green quad's row, in and beside the box
         bool depthTest;
     };
     constexpr u32 kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u, kBlack = 0xFF000000u;
     const Case cases[] = {
-        {"cleared to 1 all over", [](cDirectGraphics*, const float*, const float*) { cDirectGraphics::clear(0, true); },
-         kGreen, kGreen, false},
+        {"cleared to 1 all over", [](cDirectGraphics*) { cDirectGraphics::clear(0, true); }, kGreen, kGreen, false},
         {"a near quad wrote depth since the clear",
-         [](cDirectGraphics* graphics, const float*, const float*) {
+         [](cDirectGraphics* graphics) {
              cDirectGraphics::clear(0, true);
-             graphics->setZWriteEnable(true);
-             cQuad near(0, 0, 100, 10);
-             cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
-             near.draw(graphics, cColor(1, 0, 0, 1));
+             drawNearQuadWritingDepth(graphics);
          },
          kRed, kRed, true},
         {"cleared to 0, then to 1 only in a scissor box",
-         [](cDirectGraphics* graphics, const float* box, const float* none) {
+         [](cDirectGraphics* graphics) {
              gfx::clear(false, true, false, 0, 0.0f);
-             graphics->setScissor(true, box);
-             cDirectGraphics::clear(0, true);
-             graphics->setScissor(false, none);
+             clearDepthInCornerBox(graphics);
          },
          kGreen, kBlack, true},
-        {"cleared to 0.75",
-         [](cDirectGraphics*, const float*, const float*) { gfx::clear(false, true, false, 0, 0.75f); }, kGreen, kGreen,
-         true},
+        {"cleared to 0.75", [](cDirectGraphics*) { gfx::clear(false, true, false, 0, 0.75f); }, kGreen, kGreen, true},
         {"a near quad wrote depth, the test is \"always\"",
-         [](cDirectGraphics* graphics, const float*, const float*) {
+         [](cDirectGraphics* graphics) {
              cDirectGraphics::clear(0, true);
-             graphics->setZWriteEnable(true);
-             cQuad near(0, 0, 100, 10);
-             cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, -0.5f));
-             near.draw(graphics, cColor(1, 0, 0, 1));
+             drawNearQuadWritingDepth(graphics);
              gfx::setRenderState(gfx::kRsZFunc, gfx::kCmpAlways);
          },
          kGreen, kGreen, false},
@@ -444,7 +441,7 @@ TEST(GraphicsDevice, ADepthTestThatCannotFailIsLeftOutAndOneThatCanIsKept) {
         startFrame(graphics);
         cDirectGraphics::clear(0xFF000000u, false);
         graphics->setZEnable(true);
-        c.before(graphics, box, none);
+        c.before(graphics);
         graphics->setZWriteEnable(false);
         cQuad far(0, 0, 100, 10);
         cDirectGraphics::setWorldMatrix(matrixTranslation(0, 0, 0.5f));
