@@ -68,15 +68,16 @@ TEST_F(GameMessageBoxTest, TheScriptsBoxShowsAndReportsItsAnswer) {
     m_scenes.add("window_yn", R"(<s><button name="y" marker="yes"/><button name="n" marker="no"/></s>)");
     cMessageBox::createWindows();
     cGameScene::instance()->update(0.0f);
-    const char* events = R"(game_set_event("on_mb_yes", "events.yes") game_set_event("on_mb_no", "events.no") )";
+    const std::string probe =
+        R"(function probe() game_set_event("on_mb_yes", "events.yes") game_set_event("on_mb_no", "events.no") )";
 
-    run(std::string("function probe() ") + events + R"(game_message_box("t", "m", false) end)");
+    run(probe + R"(game_message_box("t", "m", false) end)");
     EXPECT_EQ(cMessageBox::boxOnScreen(), cMessageBox::okBox());
     EXPECT_TRUE(cMessageBox::isShowing());
     key(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(this->events("yes"), "x") << "OK is reported as yes";
 
-    run(std::string("function probe() ") + events + R"(game_message_box("t", "m", true) end)");
+    run(probe + R"(game_message_box("t", "m", true) end)");
     EXPECT_EQ(cMessageBox::boxOnScreen(), cMessageBox::yesNoBox());
     key(SDL_SCANCODE_RETURN);
     key(SDL_SCANCODE_ESCAPE);
