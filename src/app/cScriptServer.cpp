@@ -83,11 +83,15 @@ int cScriptServer::dispatch(lua_State* L) {
     // The binding works on the calling thread's stack: a coroutine's arguments and results live
     // there, not on the state's main stack.
     lua_State* previous = state->m_active;
+    const int previousRoom = state->m_room;
     state->m_active = L;
+    // Lua gives a C function that many free slots above its arguments.
+    state->m_room = LUA_MINSTACK;
     int results = 0;
     char failure[256];
     const bool ok = runBinding(L, record, results, failure);
     state->m_active = previous;
+    state->m_room = previousRoom;
     // A C++ exception must not unwind through Lua's frames: it becomes a Lua error of the caller
     // (raised here, where nothing needs destroying).
     if (!ok) {

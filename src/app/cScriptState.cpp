@@ -100,6 +100,7 @@ cScriptState::cScriptState(const NameId& name, cMemoryStream& source) : m_name(n
     } else if (lua_pcall(L, 0, 0, 0) != 0) {
         logError(errorText(L));
     }
+    m_room = 0;
     lua_settop(L, 0);
 }
 
@@ -141,7 +142,9 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
     lua_pop(L, 1);
     lua_pushcfunction(L, readGlobal);
     lua_pushstring(L, name);
-    if (lua_pcall(L, 1, 1, 0) != 0) {
+    const int status = lua_pcall(L, 1, 1, 0);
+    m_room = 0;
+    if (status != 0) {
         logError(errorText(L));
         lua_pop(L, 1);
         lua_pushnil(L);
@@ -150,6 +153,7 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
 
 void cScriptState::call(const std::string& function) {
     lua_State* L = m_active;
+    m_room = 0;
     lua_settop(L, 0);
     pushGlobal(L, function.c_str());
     if (lua_type(L, -1) != LUA_TFUNCTION || !lua_checkstack(L, static_cast<int>(m_args.size()) + 1)) {
@@ -160,7 +164,9 @@ void cScriptState::call(const std::string& function) {
     const int count = static_cast<int>(m_args.size());
     for (const auto& arg : m_args) arg->push(*this);
     m_args.clear();
-    if (lua_pcall(L, count, LUA_MULTRET, 0) != 0) {
+    const int status = lua_pcall(L, count, LUA_MULTRET, 0);
+    m_room = 0;
+    if (status != 0) {
         logError(errorText(L));
         lua_settop(L, 0);
     }
@@ -168,6 +174,7 @@ void cScriptState::call(const std::string& function) {
 
 bool cScriptState::hasFunction(const std::string& name) {
     lua_State* L = m_active;
+    m_room = 0;
     lua_settop(L, 0);
     pushGlobal(L, name.c_str());
     const bool found = lua_type(L, -1) == LUA_TFUNCTION;
@@ -183,24 +190,32 @@ void cScriptState::queueStringArg(const std::string& value) {
 
 void cScriptState::queueBoolArg(const bool& value) { m_args.push_back(std::make_unique<cScriptBoolArgument>(value)); }
 
+bool cScriptState::roomForOne() {
+    if (m_room > 0) {
+        --m_room;
+        return true;
+    }
+    return lua_checkstack(m_active, 1) != 0;
+}
+
 void cScriptState::pushBool(bool value) {
-    if (lua_checkstack(m_active, 1)) lua_pushinteger(m_active, value ? 1 : 0);
+    if (roomForOne()) lua_pushinteger(m_active, value ? 1 : 0);
 }
 
 void cScriptState::pushInt(int value) {
-    if (lua_checkstack(m_active, 1)) lua_pushinteger(m_active, value);
+    if (roomForOne()) lua_pushinteger(m_active, value);
 }
 
 void cScriptState::pushFloat(float value) {
-    if (lua_checkstack(m_active, 1)) lua_pushnumber(m_active, static_cast<double>(value));
+    if (roomForOne()) lua_pushnumber(m_active, static_cast<double>(value));
 }
 
 void cScriptState::pushDouble(double value) {
-    if (lua_checkstack(m_active, 1)) lua_pushnumber(m_active, value);
+    if (roomForOne()) lua_pushnumber(m_active, value);
 }
 
 void cScriptState::pushString(const std::string& value) {
-    if (lua_checkstack(m_active, 1)) lua_pushstring(m_active, value.c_str());
+    if (roomForOne()) lua_pushstring(m_active, value.c_str());
 }
 
 void cScriptState::getBool(int index, bool& out) {

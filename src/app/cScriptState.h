@@ -117,7 +117,8 @@ public:
     const NameId& name() const { return m_name; }
     // The state's main Lua thread.
     lua_State* luaState() const { return m_lua; }
-    // The Lua thread the accessors work on now.
+    // The Lua thread the accessors work on now, for reading; values go onto it through the push
+    // methods, which count the room a binding was given.
     lua_State* activeStack() const { return m_active; }
 
     // Logs "\nScript['%s'] error: %s\n" at level 2 with the state's name and message.
@@ -130,10 +131,17 @@ private:
     // and gives nil.
     void pushGlobal(lua_State* L, const char* name);
     void removeUnsafeFunctions();
+    // Whether m_active has room for one more value, asking Lua only once the room is used up.
+    bool roomForOne();
 
     NameId m_name;
     lua_State* m_lua = nullptr;
     std::deque<cScriptBinding> m_bindings;
     std::vector<std::unique_ptr<cScriptArgument>> m_args;  // keeps its capacity between calls
     lua_State* m_active = nullptr;
+    // Values that can go onto m_active without asking Lua for room: the free slots Lua gives a
+    // binding when it starts (see cScriptServer::dispatch), less what it has pushed since. Anything
+    // else that puts values on the stack, or a protected call that may have been left by an error,
+    // sets it to 0.
+    int m_room = 0;
 };

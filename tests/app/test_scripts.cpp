@@ -81,6 +81,23 @@ struct Bindings {
         call->state->pushInt(doubled);
         call->resultCount += 1;
     }
+    // Pushes 1 to n (its argument) and returns them all.
+    void many(cScriptCall* call) {
+        int n = 0;
+        call->state->getInt(1, n);
+        for (int i = 1; i <= n; ++i) call->state->pushInt(i);
+        call->resultCount += n;
+    }
+    // Calls "fill"(n), which leaves n values on the stack, then pushes n + 1 to 2n over them and
+    // returns those.
+    void manyAfterCall(cScriptCall* call) {
+        int n = 0;
+        call->state->getInt(1, n);
+        call->state->queueIntArg(n);
+        call->state->call("fill");
+        for (int i = n + 1; i <= 2 * n; ++i) call->state->pushInt(i);
+        call->resultCount += n;
+    }
     void fails(cScriptCall*) { throw std::runtime_error("no such thing"); }
     void other(cScriptCall* call) {
         ++replaced;
@@ -107,6 +124,9 @@ Bindings& bindings() {
         server->registerFunctionByText("t_record", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::record)));
         server->registerFunctionByText("t_numbers", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::numbers)));
         server->registerFunctionByText("t_via_call", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::viaCall)));
+        server->registerFunctionByText("t_many", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::many)));
+        server->registerFunctionByText("t_many_after_call",
+                                       cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::manyAfterCall)));
         server->registerFunctionByText("t_fails", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::fails)));
         server->registerFunctionByText("t_empty", cSharedPtr<cDelegate>());
         return created;
@@ -163,6 +183,40 @@ TEST_F(ScriptTest, BindingsTakeArgumentsAndReturnCountedResults) {
     EXPECT_EQ(stringAt(*numbers, 3), "number");
     EXPECT_EQ(stringAt(*numbers, 4), "1");
     EXPECT_EQ(stringAt(*numbers, 5), "a");
+}
+
+// Lua gives a binding some room on its stack; pushing more, or pushing after calling back into Lua
+// (which leaves values of its own), needs the stack to grow.
+TEST_F(ScriptTest, BindingsPushMoreValuesThanTheRoomTheyStartWith) {
+    auto state = makeState("bind_many", R"(
+        function fill(n) return t_many(n) end
+        function sum(...) local s = 0 for _, v in ipairs({...}) do s = s + v end return select("#", ...), s end
+        function pushed(n) return sum(t_many(n)) end
+        function after_call(n) return sum(t_many_after_call(n)) end
+        function in_coroutine(n)
+            local co = coroutine.create(function() return sum(t_many_after_call(n)) end)
+            local ok, count, total = coroutine.resume(co)
+            return count, total
+        end
+    )");
+    struct Case {
+        const char* function;
+        int n, count, total;
+    };
+    const Case cases[] = {
+        {"pushed", 19, 19, 190}, {"pushed", 21, 21, 231}, {"pushed", 300, 300, 45150},
+        {"after_call", 15, 15, 345}, {"after_call", 150, 150, 33825}, {"in_coroutine", 150, 150, 33825},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + "(" + std::to_string(c.n) + ")");
+        state->queueIntArg(c.n);
+        state->call(c.function);
+        ASSERT_EQ(state->getArgCount(), 2) << (log.entries.empty() ? "" : log.entries[0]);
+        int count = 0, total = 0;
+        EXPECT_EQ(state->getInt(1, count), c.count);
+        EXPECT_EQ(state->getInt(2, total), c.total);
+    }
+    EXPECT_TRUE(log.entries.empty());
 }
 
 TEST_F(ScriptTest, EventsReceiveQueuedArgumentsInOrder) {
