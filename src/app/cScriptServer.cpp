@@ -3,6 +3,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -53,8 +54,9 @@ void cScriptServer::installFunctions(cScriptState& state) {
 }
 
 namespace {
-// Runs the binding of record on L's stack. False, with the reason in failure, when it threw.
-bool runBinding(lua_State* L, const cScriptBinding* record, int& results, char (&failure)[256]) {
+// Runs the binding of record; results is the count it gave. False, with the reason in failure,
+// when it threw.
+bool runBinding(const cScriptBinding* record, int& results, char (&failure)[256]) {
     results = 0;
     // The server keeps a replaced delegate alive, so the binding may replace its own registration.
     const cDelegate* fn = record->slot->get();
@@ -70,9 +72,7 @@ bool runBinding(lua_State* L, const cScriptBinding* record, int& results, char (
         std::snprintf(failure, sizeof failure, "binding '%s' failed", record->name.toString().c_str());
         ok = false;
     }
-    // Lua takes that many values from the top: never more than the stack holds.
-    const int top = lua_gettop(L);
-    results = call.resultCount < 0 ? 0 : (call.resultCount > top ? top : call.resultCount);
+    results = call.resultCount < 0 ? 0 : call.resultCount;
     return ok;
 }
 }  // namespace
@@ -89,7 +89,11 @@ int cScriptServer::dispatch(lua_State* L) {
     state->m_room = LUA_MINSTACK;
     int results = 0;
     char failure[256];
-    const bool ok = runBinding(L, record, results, failure);
+    const bool ok = runBinding(record, results, failure);
+    // Lua takes that many values from the top: never more than the stack holds. The values the
+    // binding pushed into its room are there; for more, ask Lua.
+    const int pushed = state->m_room == cScriptState::kNoRoom ? 0 : LUA_MINSTACK - state->m_room;
+    if (results > pushed) results = std::min(results, lua_gettop(L));
     state->m_active = previous;
     state->m_room = previousRoom;
     // A C++ exception must not unwind through Lua's frames: it becomes a Lua error of the caller

@@ -100,7 +100,7 @@ cScriptState::cScriptState(const NameId& name, cMemoryStream& source) : m_name(n
     } else if (lua_pcall(L, 0, 0, 0) != 0) {
         logError(errorText(L));
     }
-    m_room = 0;
+    m_room = kNoRoom;
     lua_settop(L, 0);
 }
 
@@ -143,7 +143,7 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
     lua_pushcfunction(L, readGlobal);
     lua_pushstring(L, name);
     const int status = lua_pcall(L, 1, 1, 0);
-    m_room = 0;
+    m_room = kNoRoom;
     if (status != 0) {
         logError(errorText(L));
         lua_pop(L, 1);
@@ -153,7 +153,7 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
 
 void cScriptState::call(const std::string& function) {
     lua_State* L = m_active;
-    m_room = 0;
+    m_room = kNoRoom;
     lua_settop(L, 0);
     pushGlobal(L, function.c_str());
     if (lua_type(L, -1) != LUA_TFUNCTION || !lua_checkstack(L, static_cast<int>(m_args.size()) + 1)) {
@@ -165,7 +165,7 @@ void cScriptState::call(const std::string& function) {
     for (const auto& arg : m_args) arg->push(*this);
     m_args.clear();
     const int status = lua_pcall(L, count, LUA_MULTRET, 0);
-    m_room = 0;
+    m_room = kNoRoom;
     if (status != 0) {
         logError(errorText(L));
         lua_settop(L, 0);
@@ -174,7 +174,7 @@ void cScriptState::call(const std::string& function) {
 
 bool cScriptState::hasFunction(const std::string& name) {
     lua_State* L = m_active;
-    m_room = 0;
+    m_room = kNoRoom;
     lua_settop(L, 0);
     pushGlobal(L, name.c_str());
     const bool found = lua_type(L, -1) == LUA_TFUNCTION;
@@ -245,4 +245,7 @@ void cScriptState::getString(int index, std::string& out) {
 
 int cScriptState::getArgCount() { return lua_gettop(m_active); }
 
-void cScriptState::clearStack() { lua_settop(m_active, 0); }
+void cScriptState::clearStack() {
+    m_room = kNoRoom;
+    lua_settop(m_active, 0);
+}

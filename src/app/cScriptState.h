@@ -140,8 +140,9 @@ private:
     std::vector<std::unique_ptr<cScriptArgument>> m_args;  // keeps its capacity between calls
     lua_State* m_active = nullptr;
     // Values that can go onto m_active without asking Lua for room: the free slots Lua gives a
-    // binding when it starts (see cScriptServer::dispatch), less what it has pushed since. Anything
-    // else that puts values on the stack, or a protected call that may have been left by an error,
-    // sets it to 0.
-    int m_room = 0;
+    // binding when it starts (see cScriptServer::dispatch), less what it has pushed since, which
+    // are on the stack. kNoRoom once anything else changed the stack, and after a protected call
+    // (an error may have left it).
+    static constexpr int kNoRoom = -1;
+    int m_room = kNoRoom;
 };

@@ -98,6 +98,18 @@ struct Bindings {
         for (int i = n + 1; i <= 2 * n; ++i) call->state->pushInt(i);
         call->resultCount += n;
     }
+    // Pushes 7 and claims five results.
+    void overclaims(cScriptCall* call) {
+        call->state->pushInt(7);
+        call->resultCount += 5;
+    }
+    // Pushes three values, clears the stack, pushes 9 and claims four results.
+    void clearsThenOverclaims(cScriptCall* call) {
+        for (int i = 0; i < 3; ++i) call->state->pushInt(i);
+        call->state->clearStack();
+        call->state->pushInt(9);
+        call->resultCount += 4;
+    }
     void fails(cScriptCall*) { throw std::runtime_error("no such thing"); }
     void other(cScriptCall* call) {
         ++replaced;
@@ -127,6 +139,9 @@ Bindings& bindings() {
         server->registerFunctionByText("t_many", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::many)));
         server->registerFunctionByText("t_many_after_call",
                                        cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::manyAfterCall)));
+        server->registerFunctionByText("t_overclaims", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::overclaims)));
+        server->registerFunctionByText("t_clears_then_overclaims",
+                                       cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::clearsThenOverclaims)));
         server->registerFunctionByText("t_fails", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::fails)));
         server->registerFunctionByText("t_empty", cSharedPtr<cDelegate>());
         return created;
@@ -215,6 +230,25 @@ TEST_F(ScriptTest, BindingsPushMoreValuesThanTheRoomTheyStartWith) {
         int count = 0, total = 0;
         EXPECT_EQ(state->getInt(1, count), c.count);
         EXPECT_EQ(state->getInt(2, total), c.total);
+    }
+    EXPECT_TRUE(log.entries.empty());
+}
+
+// A binding that counts more results than the stack holds gives what the stack holds.
+TEST_F(ScriptTest, ABindingClaimingMoreResultsThanItsStackHoldsGivesWhatIsThere) {
+    auto state = makeState("bind_claims", R"(
+        function claims() return select("#", t_overclaims(3, 4)), t_overclaims(3, 4) end
+        function cleared() return select("#", t_clears_then_overclaims(3, 4)), t_clears_then_overclaims(3, 4) end
+    )");
+    const std::pair<const char*, std::vector<int>> cases[] = {{"claims", {3, 3, 4, 7}}, {"cleared", {1, 9}}};
+    for (const auto& [function, expected] : cases) {
+        SCOPED_TRACE(function);
+        state->call(function);
+        ASSERT_EQ(state->getArgCount(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            int value = 0;
+            EXPECT_EQ(state->getInt(int(i) + 1, value), expected[i]) << "result " << i + 1;
+        }
     }
     EXPECT_TRUE(log.entries.empty());
 }
