@@ -56,10 +56,23 @@ void cMoviePlayer::bindSkip() {
 bool cMoviePlayer::failed() const { return m_node->failed(); }
 
 void cMoviePlayer::playShow(bool andStop) {
+    // "show" reaches the object's controllers and its descendants' (the skip control's reveal), but
+    // not the movie node: a description that gives "show" a speed registers that name on the node
+    // too, and playing it there would restart the movie under "show", so that "movie" no longer
+    // plays and the game closes the movie as finished.
+    const NameId& show = showAnimation();
     const bool outer = m_playingShow;
     m_playingShow = true;
-    animations().play(showAnimation());
-    if (andStop) animations().stop(showAnimation());
+    for (cAnimationController* c : animations().controllers()) {
+        if (c != m_node) c->play(show);
+    }
+    for (cGameObject* child : children()) child->animations().play(show);
+    if (andStop) {
+        for (cAnimationController* c : animations().controllers()) {
+            if (c != m_node && c->currentAnimation() == show) c->stop();
+        }
+        for (cGameObject* child : children()) child->animations().stop(show);
+    }
     m_playingShow = outer;
 }
 
@@ -70,9 +83,9 @@ void cMoviePlayer::resetSkip() {
 }
 
 void cMoviePlayer::onStartPlay(cGameObject*) {
-    // "show" may reach the movie's own node (a description that gives "show" a speed) or the
-    // model's mesh animation: the start it causes is the player's own, and resetting again would
-    // play "show" again without end.
+    // A start that the player's own "show" causes is not a new playback: resetting again would
+    // play "show" again without end. (Its "show" no longer reaches the movie node, which tells of
+    // the starts of the model's mesh animation; this keeps any other such report from looping.)
     if (m_playingShow) return;
     resetSkip();
     m_skipped = false;

@@ -62,8 +62,9 @@ private:
     void setVideoText(const std::string& text) { setVideo(text); }
     void onStartPlay(cGameObject* sender);
     void resetSkip();
-    // Plays "show" on the object and its descendants (and stops it at once when andStop); a start
-    // it causes is not told to onStartPlay.
+    // Plays "show" on the object and its descendants (and stops it at once when andStop), all but
+    // the movie node, whose movie must not restart under that name; a start it causes is not told
+    // to onStartPlay.
     void playShow(bool andStop);
     void setSubtitleText(const std::u16string& text);
     // Reads the current movie's "<name>_subtitle" resource into the list (with a subtitle object).

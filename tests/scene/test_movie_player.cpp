@@ -268,3 +268,66 @@ TEST(MoviePlayer, TheFadeOutClearsTheTextAndTheCursorShowsWithTheSkipControl) {
     EXPECT_TRUE(p.object->skipShown());
     EXPECT_TRUE(cCursor::instance()->isVisible());
 }
+
+namespace {
+
+// A controller that answers to every name and keeps what it was told: the skip control's reveal.
+struct ShowRecorder : cAnimationController {
+    NameId current;
+    bool playing = false;
+    int shows = 0;  // plays of "show"
+    const NameId& currentAnimation() const override { return current; }
+    bool hasFlags(u32 mask) const override { return !(mask & kPlaying) || playing; }
+    float time() const override { return 0.0f; }
+    float lengthOf(const NameId&) const override { return 1.0f; }
+    float length() const override { return 1.0f; }
+    void setSpeed(const NameId&, float) override {}
+    void setLoop(const NameId&, bool) override {}
+    void setTime(float) override {}
+    void setProgress(float) override {}
+    void setReversed(bool) override {}
+    void play(const NameId& anim) override {
+        current = anim;
+        playing = true;
+        if (anim == NameId("show")) ++shows;
+    }
+    void resume() override { playing = current.isValid(); }
+    void stop() override { playing = false; }
+    void update(float) override {}
+};
+
+}  // namespace
+
+TEST(MoviePlayer, TheSkipControlsRevealDoesNotRestartTheMovieUnderShow) {
+    // A description that gives "show" a speed registers "show" on the movie node too. The reveal
+    // of the skip control at 3 s plays "show" on the player's subtree; were it to reach the node,
+    // the movie would restart from 0 under "show", "movie" would stop playing, and the game would
+    // close the movie window as finished after 3 s.
+    Player p("movie_test_show_reveal", writeMovieClip(fourSeconds()));
+    ShowRecorder reveal;
+    p.skipControl->animations().add(&reveal);
+    p.object->animations().setSpeedAll(NameId("show"), 0.5f);
+    ASSERT_GT(p.node().lengthOf(NameId("show")), 0.0f) << "the node answers to \"show\" as well";
+    p.object->setVideo("movie_test_show_reveal");
+    EXPECT_FALSE(reveal.playing) << "the reset plays \"show\" and stops it at once";
+    EXPECT_GE(reveal.shows, 1);
+    const int resetShows = reveal.shows;
+    p.play();
+    ASSERT_TRUE(p.object->animations().isPlaying(NameId("movie")));
+    for (int i = 0; i < 155; ++i) p.frame(0.02f);  // 3.1 s
+    ASSERT_TRUE(p.object->skipShown());
+    EXPECT_EQ(reveal.shows, resetShows + 1) << "the skip control is revealed";
+    EXPECT_TRUE(reveal.playing);
+    EXPECT_EQ(reveal.current, NameId("show"));
+    EXPECT_TRUE(p.node().playing());
+    EXPECT_EQ(p.node().currentAnimation(), NameId("movie"));
+    EXPECT_TRUE(p.object->animations().isPlaying(NameId("movie"))) << "the movie still plays after the reveal";
+    EXPECT_GT(p.node().time(), 3.0f) << "and was not restarted";
+
+    // It runs to its end at 4 s, not cut short.
+    int frames = 155;
+    for (; frames < 400 && p.object->animations().isPlaying(NameId("movie")); ++frames) p.frame(0.02f);
+    EXPECT_NEAR(frames * 0.02f, 4.0f, 0.1f);
+    EXPECT_FALSE(p.object->stoppedEarly());
+    p.skipControl->animations().remove(&reveal);
+}

@@ -269,8 +269,9 @@ TEST(MovieRenderNode, OnlyAModelsMeshAnimationTellsTheOwnerOfAStart) {
         EXPECT_EQ(starts.heard, 0);
     }
     {
-        // A movie player over a model with a mesh animation: its skip reset plays "show", which the
-        // mesh animation starts and the owner hears of; that start does not reset the skip again.
+        // A movie player over a model with a mesh animation: its skip reset and reveal play "show"
+        // on the player's subtree but not on the movie node (so not on its mesh animation either):
+        // the movie goes on under "movie", and the skip control shows after 3 s.
         cMoviePlayer player(NameId("node_start_player"), nullptr);
         player.properties().find("model")->setString("node_start_sample.coin");
         ASSERT_NE(player.renderNode()->modelPart().animation(), nullptr);
@@ -281,5 +282,6 @@ TEST(MovieRenderNode, OnlyAModelsMeshAnimationTellsTheOwnerOfAStart) {
         EXPECT_FALSE(player.skipShown());
         for (int i = 0; i < 80; ++i) player.update(0.04f);  // 3.2 s
         EXPECT_TRUE(player.skipShown());
+        EXPECT_EQ(player.renderNode()->currentAnimation(), NameId("movie"));
     }
 }
