@@ -36,6 +36,14 @@ size_t SceneNodeDesc::countNodes() const {
     return n;
 }
 
+size_t SceneNodeDesc::footprint() const {
+    size_t bytes = sizeof(SceneNodeDesc) + resources.size() * sizeof(resources[0]) + speeds.size() * sizeof(speeds[0]) +
+                   loops.size() * sizeof(loops[0]) + texts.size() * sizeof(texts[0]);
+    for (const auto& text : texts) bytes += text.second.size();
+    for (const SceneNodeDesc& child : children) bytes += child.footprint();
+    return bytes;
+}
+
 namespace scenecodec {
 
 // ---- XML form --------------------------------------------------------------------------------
@@ -282,7 +290,12 @@ public:
 
     bool read(SceneNodeDesc& root) {
         if (readAll(root)) return true;
-        VLOG(kLogNotice, "Scene description rejected: %s\n", m_in.failure());
+        if (m_overLimit) {
+            VLOG(kLogNotice, "Scene description rejected: %s (at most %llu bytes from %zu)\n", m_in.failure(),
+                 static_cast<unsigned long long>(m_limit), m_in.size());
+        } else {
+            VLOG(kLogNotice, "Scene description rejected: %s\n", m_in.failure());
+        }
         return false;
     }
 
@@ -325,6 +338,10 @@ private:
         m_claimed.assign(count, false);
         m_claimed[0] = true;
 
+        // Records, properties and texts are shared through indices and ranges: what is built from
+        // them is charged against the limit before it is made.
+        m_limit = buildLimit(m_in.size());
+        if (!charge(sizeof(SceneNodeDesc))) return false;
         SceneNodeDesc built;
         if (!buildNode(0, built, 0)) return false;
         root = std::move(built);
@@ -353,6 +370,17 @@ private:
     }
     // A range [first, end) inside a table of size entries.
     static bool range(u32 first, u32 end, size_t size) { return first <= end && end <= size; }
+    // Counts bytes about to be built; false (and the failure) once the total passes the limit.
+    bool charge(u64 bytes) {
+        if (bytes <= m_limit - m_built) {
+            m_built += bytes;
+            return true;
+        }
+        m_overLimit = true;
+        return m_in.fail("builds more than its size allows");
+    }
+    // count entries of entrySize bytes each (count fits in 32 bits, so the product cannot overflow).
+    bool chargeEntries(u32 count, size_t entrySize) { return charge(u64(count) * entrySize); }
 
     bool buildNode(u32 index, SceneNodeDesc& node, u32 depth) {
         const u8* r = m_records + size_t(index) * kRecordSize;
@@ -365,6 +393,7 @@ private:
 
         u32 first = loadU32LE(r + 96), end = loadU32LE(r + 100);
         if (!range(first, end, m_assignments.size())) return m_in.fail("resource assignment range");
+        if (!chargeEntries(end - first, sizeof(node.resources[0]))) return false;
         node.resources.reserve(end - first);
         for (u32 i = first; i < end; ++i) {
             const auto& [key, pair] = m_assignments[i];
@@ -372,6 +401,7 @@ private:
         }
         first = loadU32LE(r + 104), end = loadU32LE(r + 108);
         if (!range(first, end, m_speeds.size())) return m_in.fail("animation speed range");
+        if (!chargeEntries(end - first, sizeof(node.speeds[0]))) return false;
         node.speeds.reserve(end - first);
         for (u32 i = first; i < end; ++i) {
             float value;
@@ -380,12 +410,19 @@ private:
         }
         first = loadU32LE(r + 112), end = loadU32LE(r + 116);
         if (!range(first, end, m_loops.size())) return m_in.fail("animation loop range");
+        if (!chargeEntries(end - first, sizeof(node.loops[0]))) return false;
         node.loops.reserve(end - first);
         for (u32 i = first; i < end; ++i) node.loops.emplace_back(m_names[m_loops[i].first], m_loops[i].second != 0);
         first = loadU32LE(r + 120), end = loadU32LE(r + 124);
         if (!range(first, end, m_textProps.size())) return m_in.fail("text property range");
+        if (!chargeEntries(end - first, sizeof(node.texts[0]))) return false;
         node.texts.reserve(end - first);
-        for (u32 i = first; i < end; ++i) node.texts.emplace_back(m_names[m_textProps[i].first], m_texts[m_textProps[i].second]);
+        for (u32 i = first; i < end; ++i) {
+            // Each property copies its text, however many properties name the same one.
+            const std::string& text = m_texts[m_textProps[i].second];
+            if (!charge(text.size())) return false;
+            node.texts.emplace_back(m_names[m_textProps[i].first], text);
+        }
 
         first = loadU32LE(r + 128), end = loadU32LE(r + 132);
         if (!range(first, end, m_recordCount)) return m_in.fail("child record range");
@@ -397,6 +434,7 @@ private:
             if (m_claimed[i]) return m_in.fail("child record claimed twice");
             m_claimed[i] = true;
         }
+        if (!chargeEntries(end - first, sizeof(SceneNodeDesc))) return false;
         node.children.resize(end - first);
         for (u32 i = first; i < end; ++i) {
             if (!buildNode(i, node.children[i - first], depth + 1)) return false;
@@ -411,9 +449,14 @@ private:
     const u8* m_records = nullptr;
     u32 m_recordCount = 0;
     std::vector<bool> m_claimed;
+    u64 m_limit = 0;  // bytes the description may build (buildLimit of its size)
+    u64 m_built = 0;  // bytes charged so far (SceneNodeDesc::footprint of what is built)
+    bool m_overLimit = false;
 };
 
 }  // namespace
+
+u64 buildLimit(size_t size) { return kBuildFactor * u64(size) + kBuildAllowance; }
 
 bool readBinary(const u8* data, size_t size, SceneNodeDesc& root) {
     cBinaryReader reader(data, size);

@@ -22,9 +22,21 @@ void readXml(const cXmlNode& container, SceneNodeDesc& root);
 // did not take every byte or the description is too large for 32-bit indices.
 bool writeBinary(const SceneNodeDesc& root, cStream& out);
 
+// What a binary form of size bytes may build: kBuildFactor times its size plus kBuildAllowance
+// bytes, counted as SceneNodeDesc::footprint counts them. Many nodes may name the same property
+// range and many properties the same text, each copying it, so that a small form could otherwise
+// build gigabytes. Real descriptions stay far below: a node's 136-byte record becomes a
+// SceneNodeDesc of about 220 bytes, an 8-byte property entry 12 to 40 bytes and its text, and only
+// a text that several properties share is copied more than once (the sample content's scenes build
+// at most 1.8 times their binary size).
+constexpr u64 kBuildFactor = 16;
+constexpr u64 kBuildAllowance = 64 * 1024;
+u64 buildLimit(size_t size);
+
 // Reads the binary form from the stream's position. Every count, index and range is checked
 // against the bytes and tables really there; child ranges must lie after their parent's record,
-// no record may be claimed twice, and nesting is limited to kMaxDepth. On any fault the failure
+// no record may be claimed twice, and nesting is limited to kMaxDepth. A form that would build
+// more than buildLimit of its size is refused before that much is built. On any fault the failure
 // is logged, root is left untouched and false is returned.
 bool readBinary(cStream& in, SceneNodeDesc& root);
 // The same over a byte buffer.

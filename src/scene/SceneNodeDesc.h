@@ -32,4 +32,7 @@ struct SceneNodeDesc {
     friend bool operator==(const SceneNodeDesc& a, const SceneNodeDesc& b);
     // Number of nodes of the subtree, this one included.
     size_t countNodes() const;
+    // Bytes the subtree takes in memory, this node included: each node, each entry of its lists
+    // and the characters of its texts (what the binary reader charges against its limit).
+    size_t footprint() const;
 };

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "app/cResourceManager.h"
+#include "core/cByteReader.h"
 #include "core/cXmlDocument.h"
 #include "scene/cSceneResource.h"
 #include "support/SceneTestKit.h"
@@ -74,6 +79,44 @@ Layout layoutOf(const std::vector<u8>& b) {
     return l;
 }
 size_t recordAt(const Layout& l, u32 index) { return l.records + size_t(index) * scenecodec::kRecordSize; }
+
+void appendU32(std::vector<u8>& b, u32 v) {
+    for (int i = 0; i < 4; ++i) b.push_back(u8(v >> (8 * i)));
+}
+void appendString(std::vector<u8>& b, const std::string& text) {
+    appendU32(b, static_cast<u32>(text.size()));
+    b.insert(b.end(), text.begin(), text.end());
+}
+
+// A hand-made binary form that the writer never makes: one text of textSize bytes, properties
+// text properties all naming it, and nodes records (the root and nodes - 1 children), each of
+// which claims every one of those properties. It reads as nodes x properties copies of the text.
+std::vector<u8> sharedTextForm(size_t textSize, u32 properties, u32 nodes) {
+    std::vector<u8> b;
+    appendU32(b, 3);  // names: "", "object", "t"
+    appendString(b, "");
+    appendString(b, "object");
+    appendString(b, "t");
+    appendU32(b, 1);  // texts
+    appendString(b, std::string(textSize, 'x'));
+    for (int section = 0; section < 4; ++section) appendU32(b, 0);  // pairs, assignments, speeds, loops
+    appendU32(b, properties);
+    for (u32 i = 0; i < properties; ++i) appendU32(b, 2), appendU32(b, 0);
+    appendU32(b, nodes);
+    for (u32 r = 0; r < nodes; ++r) {
+        const size_t at = b.size();
+        b.resize(at + scenecodec::kRecordSize, 0);
+        putU32(b, at + 4, r == 0 ? 0 : 1);
+        for (int i = 0; i < 4; ++i) {
+            storeFloatLE(b.data() + at + 12 + 4 * (5 * i), 1.0f);  // identity matrix
+            storeFloatLE(b.data() + at + 76 + 4 * i, 1.0f);
+        }
+        putU32(b, at + 92, SceneNodeDesc::kVisible | SceneNodeDesc::kEnabled);
+        putU32(b, at + 124, properties);  // text properties [0, properties)
+        if (r == 0) putU32(b, at + 128, 1), putU32(b, at + 132, nodes);
+    }
+    return b;
+}
 
 }  // namespace
 
@@ -257,6 +300,117 @@ TEST(SceneDescriptionBinary, NestingIsLimited) {
     for (u32 i = 0; i < scenecodec::kMaxDepth + 2; ++i) xml += "</object>";
     xml += "</s>";
     EXPECT_EQ(fromXml(xml).countNodes(), scenecodec::kMaxDepth + 1);
+}
+
+TEST(SceneDescriptionBinary, SharedTextsCannotBuildFarMoreThanTheFormsSize) {
+    // One 64 KB text, 1,000 text properties naming it and three nodes each claiming all of them: 74
+    // KB that would build 3,000 copies of the text (196 MB); with 100 nodes, as in a pack entry of
+    // 87 KB, 6.5 GB. Both are refused before more than the limit of their size is built.
+    for (const u32 nodes : {3u, 100u}) {
+        const std::vector<u8> bytes = sharedTextForm(64 * 1024, 1000, nodes);
+        EXPECT_EQ(bytes.size(), (nodes == 3 ? 73999u : 87191u));
+        SceneNodeDesc out;
+        out.name = NameId("untouched");
+        LogCapture log;
+        EXPECT_FALSE(scenecodec::readBinary(bytes.data(), bytes.size(), out)) << nodes << " nodes";
+        EXPECT_EQ(out.name, NameId("untouched"));
+        EXPECT_EQ(log.count("Scene description rejected: builds more than its size allows (at most " +
+                            std::to_string(scenecodec::buildLimit(bytes.size())) + " bytes from " +
+                            std::to_string(bytes.size()) + ")"),
+                  1u)
+            << nodes << " nodes";
+    }
+    {
+        // The fuzz target's seed of the same shape (a 32 KB text, 1,000 properties, 100 nodes: 54 KB
+        // that would build 3.3 GB) is refused too.
+        std::ifstream in(std::string(VELMOR_SOURCE_DIR) + "/fuzz/seeds/scene_binary/shared_text.bin", std::ios::binary);
+        const std::vector<u8> seed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(seed, sharedTextForm(32 * 1024, 1000, 100)) << "the seed is written as sharedTextForm writes it";
+        SceneNodeDesc out;
+        LogCapture log;
+        EXPECT_FALSE(scenecodec::readBinary(seed.data(), seed.size(), out));
+        EXPECT_EQ(log.count("builds more than its size allows"), 1u);
+    }
+    {
+        // Through the resource: the load fails with the resource's name, no description is kept.
+        cSceneResource::registerType();
+        LogCapture log;
+        cSceneResource shared(NameId("scene_test_shared_text"),
+                              new cMemoryAccessor(sharedTextForm(64 * 1024, 1000, 3)));
+        EXPECT_FALSE(shared.load());
+        EXPECT_EQ(shared.root(), nullptr);
+        EXPECT_EQ(log.count("builds more than its size allows"), 1u);
+        EXPECT_EQ(log.count("Scene description scene_test_shared_text is damaged"), 1u);
+    }
+
+    // The reader charges exactly what it builds (the tree's footprint): a form reads as long as
+    // that stays within the limit of its size, and is refused once it would pass it.
+    bool read = false, refused = false;
+    for (u32 properties = 1; properties <= 64; ++properties) {
+        const std::vector<u8> bytes = sharedTextForm(4096, properties, 2);
+        SceneNodeDesc expected;
+        expected.children.emplace_back();
+        for (u32 i = 0; i < properties; ++i) {
+            expected.texts.emplace_back(NameId("t"), std::string(4096, 'x'));
+            expected.children[0].texts.emplace_back(NameId("t"), std::string(4096, 'x'));
+        }
+        const bool fits = expected.footprint() <= scenecodec::buildLimit(bytes.size());
+        SceneNodeDesc out;
+        LogCapture log;
+        EXPECT_EQ(scenecodec::readBinary(bytes.data(), bytes.size(), out), fits) << properties << " properties";
+        if (fits) {
+            EXPECT_EQ(out.footprint(), expected.footprint()) << properties << " properties";
+            EXPECT_EQ(out.children.at(0).texts.size(), properties);
+        } else {
+            EXPECT_EQ(log.count("builds more than its size allows"), 1u) << properties << " properties";
+        }
+        EXPECT_FALSE(fits && refused) << "a larger form reads after a smaller one was refused";
+        (fits ? read : refused) = true;
+    }
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(refused);
+}
+
+namespace {
+
+// Every "resource_scene" element of an XML tree (the resources of a .resource file).
+void sceneResources(const cXmlNode& node, std::vector<const cXmlNode*>& out) {
+    for (const cXmlNode* child = node.firstChild; child; child = child->next) {
+        const cXmlNode* type = child->findAttribute(NameId("type"));
+        if (child->tag == NameId("resource") && type && type->value == "resource_scene")
+            out.push_back(child);
+        else
+            sceneResources(*child, out);
+    }
+}
+
+}  // namespace
+
+TEST(SceneDescriptionBinary, EverySampleSceneReadsFarWithinTheLimit) {
+    // The sample content's scenes (and the build's copy of the content folder), packed as "-pack"
+    // packs them, read back whole: each builds less than twice the size of its binary form.
+    size_t scenes = 0;
+    for (const std::string& folder :
+         {std::string(VELMOR_SOURCE_DIR) + "/content", std::string(VELMOR_BINARY_DIR) + "/content"}) {
+        if (!std::filesystem::is_directory(folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".resource") continue;
+            cXmlDocument document;
+            ASSERT_TRUE(document.loadFromFile(entry.path().string())) << entry.path();
+            std::vector<const cXmlNode*> resources;
+            sceneResources(document.root, resources);
+            for (const cXmlNode* resource : resources) {
+                SceneNodeDesc description;
+                scenecodec::readXml(*resource, description);
+                const std::vector<u8> bytes = toBinary(description);
+                SceneNodeDesc back;
+                ASSERT_TRUE(scenecodec::readBinary(bytes.data(), bytes.size(), back)) << entry.path();
+                EXPECT_LT(back.footprint(), 2 * bytes.size()) << entry.path();
+                ++scenes;
+            }
+        }
+    }
+    EXPECT_GE(scenes, 80u) << "the sample content's scenes were found";
 }
 
 TEST(SceneResource, LoadUnloadAndPacking) {
