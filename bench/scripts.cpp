@@ -1,5 +1,5 @@
 // Script call costs: a bound function called from Lua and an event called by name from C++, each
-// beside a bare lua_CFunction / lua_pcall doing the same work in the same run.
+// beside a bare lua_CFunction / lua_pcall doing the same work, on a plain Lua state, in the same run.
 #include <benchmark/benchmark.h>
 
 // Needs the app library and Lua; the build defines VELMOR_BENCH_APP where it links them.
@@ -7,6 +7,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -50,11 +51,21 @@ cScriptState& benchState() {
             "b_add", cSharedPtr<cDelegate>(makeDelegate(&bindings, &BenchBindings::add)));
         cMemoryStream source;
         source.write(kScript, static_cast<u32>(std::char_traits<char>::length(kScript)));
-        auto made = std::make_unique<cScriptState>(NameId("bench"), source);
-        lua_register(made->luaState(), "bare_add", bareAdd);
-        return made;
+        return std::make_unique<cScriptState>(NameId("bench"), source);
     }();
     return *state;
+}
+
+// The reference: a state as Lua makes it (its own allocator, no hook), with the same script.
+lua_State* bareState() {
+    static lua_State* L = [] {
+        lua_State* made = luaL_newstate();
+        luaL_openlibs(made);
+        lua_register(made, "bare_add", bareAdd);
+        if (luaL_loadstring(made, kScript) != 0 || lua_pcall(made, 0, 0, 0) != 0) std::abort();
+        return made;
+    }();
+    return L;
 }
 
 // A bound function called kCallsPerLoop times from a Lua loop, through the dispatcher and delegate.
@@ -72,7 +83,7 @@ BENCHMARK(BM_BindingFromLua);
 
 // The same loop calling a bare lua_CFunction.
 void BM_BareCFunctionFromLua(benchmark::State& st) {
-    lua_State* L = benchState().luaState();
+    lua_State* L = bareState();
     for (auto _ : st) {
         lua_settop(L, 0);
         lua_getfield(L, LUA_GLOBALSINDEX, "bare_loop");
@@ -101,7 +112,7 @@ BENCHMARK(BM_EventByName);
 
 // The same call made with lua_getfield and lua_pcall directly.
 void BM_BarePcallByName(benchmark::State& st) {
-    lua_State* L = benchState().luaState();
+    lua_State* L = bareState();
     int i = 0;
     for (auto _ : st) {
         lua_settop(L, 0);
