@@ -2,7 +2,9 @@
 // the standard parameters, begin/end of pass 0 and the effect-path draws; readShaderSource.
 #include "graphics/cDirectGraphicsShader.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/cLog.h"
@@ -18,11 +20,28 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 8;
 
-// The source with every `#include "name"` (or <name>) line replaced by the included bytes, each
-// include itself expanded, and a #line directive so that messages keep the file's line numbers.
-std::string expandIncludes(const std::string& text, cShaderInclude& handler, int depth, const std::string& label) {
+// One expansion of an effect's includes: the names on the way down from the effect to the file
+// being expanded, and the text so far, which never grows past kMaxExpandedShaderBytes.
+struct IncludeExpansion {
+    cShaderInclude handler;
+    std::string label;
+    std::vector<std::string> path;
     std::string out;
-    out.reserve(text.size());
+
+    bool append(const std::string& text, size_t from, size_t count) {
+        if (count > kMaxExpandedShaderBytes - out.size()) return false;
+        out.append(text, from, count);
+        return true;
+    }
+    bool append(const std::string& text) { return append(text, 0, text.size()); }
+};
+
+// Appends the text with every `#include "name"` (or <name>) line replaced by the included bytes,
+// each include itself expanded, and a #line directive so that messages keep the file's line
+// numbers. An include of a file already on the way down (a file that includes itself, directly or
+// through others) is left out. False as soon as the text would pass the bound.
+bool expandIncludes(const std::string& text, IncludeExpansion& expansion) {
+    const int depth = static_cast<int>(expansion.path.size()) - 1;
     size_t pos = 0;
     u32 line = 1;
     while (pos < text.size()) {
@@ -44,27 +63,48 @@ std::string expandIncludes(const std::string& text, cShaderInclude& handler, int
             }
         }
         if (!isInclude) {
-            out.append(text, pos, next - pos);
+            if (!expansion.append(text, pos, next - pos)) return false;
+        } else if (std::find(expansion.path.begin(), expansion.path.end(), name) != expansion.path.end()) {
+            VLOG(kLogNotice, "Effect '%s': '%s' includes itself (through '%s'); that include is left out\n",
+                 expansion.label.c_str(), name.c_str(), expansion.path.back().c_str());
+            if (!expansion.append("\n")) return false;
         } else if (depth >= kMaxIncludeDepth) {
-            VLOG(kLogNotice, "Effect '%s': includes nested deeper than %d levels; '%s' is left out\n", label.c_str(),
-                 kMaxIncludeDepth, name.c_str());
-            out += "\n";
+            VLOG(kLogNotice, "Effect '%s': includes nested deeper than %d levels; '%s' is left out\n",
+                 expansion.label.c_str(), kMaxIncludeDepth, name.c_str());
+            if (!expansion.append("\n")) return false;
         } else {
             const void* data = nullptr;
             u32 bytes = 0;
-            handler.Open(0, name.c_str(), nullptr, &data, &bytes);
+            expansion.handler.Open(0, name.c_str(), nullptr, &data, &bytes);
             std::string included(static_cast<const char*>(data ? data : ""), data ? bytes : 0);
-            handler.Close(data);
-            out += expandIncludes(included, handler, depth + 1, label);
-            out += "\n#line " + std::to_string(line + 1) + "\n";
+            expansion.handler.Close(data);
+            expansion.path.push_back(name);
+            const bool expanded = expandIncludes(included, expansion);
+            expansion.path.pop_back();
+            if (!expanded || !expansion.append("\n#line " + std::to_string(line + 1) + "\n")) return false;
         }
         pos = next;
         ++line;
     }
-    return out;
+    return true;
 }
 
 }  // namespace
+
+bool expandShaderIncludes(const std::string& text, const std::string& name, std::string& out) {
+    IncludeExpansion expansion;
+    expansion.label = name;
+    expansion.path.push_back(name);
+    expansion.out.reserve(std::min(text.size(), kMaxExpandedShaderBytes));
+    if (!expandIncludes(text, expansion)) {
+        VLOG(kLogError, "Effect '%s': its source with its includes passes %zu bytes; the effect is not made\n",
+             name.c_str(), kMaxExpandedShaderBytes);
+        out.clear();
+        return false;
+    }
+    out = std::move(expansion.out);
+    return true;
+}
 
 // ---- cEffectParam ------------------------------------------------------------------------------------------
 
@@ -112,10 +152,11 @@ cDirectGraphicsShader::cDirectGraphicsShader(cStream& source, cShaderLanguage la
         VLOG(kLogNotice, "Effect '%s': %s\n", m_name.c_str(),
              "HLSL effects cannot be compiled on this system; it draws through the fixed-function path");
     } else {
-        cShaderInclude include;
-        m_effect = gfx::createEffectProgram(expandIncludes(text, include, 0, m_name));
+        // A source whose includes swell it past the bound is refused: it draws fixed-function.
+        std::string expanded;
+        if (expandShaderIncludes(text, m_name, expanded)) m_effect = gfx::createEffectProgram(expanded);
         // Away from the main thread the effect compiles at its first begin.
-        if (gfx::onDeviceThread() && !compileNow()) {
+        if (m_effect && gfx::onDeviceThread() && !compileNow()) {
             gfx::destroyEffectProgram(m_effect);
             m_effect = nullptr;
         }

@@ -106,6 +106,14 @@ private:
     cMemoryStream m_buffer;
 };
 
+// The most bytes an effect's source may reach with its includes expanded (1 MiB).
+constexpr size_t kMaxExpandedShaderBytes = size_t(1) << 20;
+
+// The effect's source with its includes expanded (through cShaderInclude, at most 8 levels deep,
+// each file at most once on the way down from the effect named name). False, logged and out empty,
+// when the text would pass kMaxExpandedShaderBytes.
+bool expandShaderIncludes(const std::string& text, const std::string& name, std::string& out);
+
 // Reads all bytes of the live shader resource of that name into out (emptied first); true when out
 // is not empty. False, with out untouched, when no such resource is live.
 bool readShaderSource(const NameId& name, cStream& out);

@@ -1,6 +1,7 @@
-// Shader and effect tests: a GLSL effect drawing with the draw colour (read back), includes, HLSL
-// read and logged as not compilable with models drawing fixed-function, placeholders while shaders
-// are off, technique choice and parameters of "geffect" sets, the binary form and damaged files.
+// Shader and effect tests: a GLSL effect drawing with the draw colour (read back), includes (loops,
+// the bound on the expanded source), HLSL read and logged as not compilable with models drawing
+// fixed-function, placeholders while shaders are off, technique choice and parameters of "geffect"
+// sets, the binary form and damaged files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -275,6 +276,84 @@ TEST_F(Shaders, IncludesReadLiveShaderResourcesAndAMissingOneExpandsToNothing) {
     EXPECT_FALSE(failed->begin());
     EXPECT_TRUE(failed->getParameter("g_color").empty());
     EXPECT_TRUE(log.contains("Effect 'lonely'")) << "compiler messages are logged";
+}
+
+TEST_F(Shaders, AnIncludeOfAFileAlreadyOnItsWayDownIsLeftOutAndTheEffectCompiles) {
+    VELMOR_NEED_GL();
+    registerShaderType();
+    // The helper includes itself and the effect: swapped() stands once, so the effect compiles.
+    ContentFolder content("shaders/include_loop");
+    std::string effect = kIncludingEffect;
+    effect.replace(effect.find("swap_helper"), 11, "loop_helper");
+    content.write("loop_effect.glsl", effect);
+    content.write("loop_helper.glsl",
+                  std::string("#include \"loop_helper\"\n#include \"loop_effect\"\n") + kSwapHelper);
+    content.write("fx.resource", descriptor("loop_fx", {{"default", "loop_effect"}}));
+    ASSERT_TRUE(mount(content.path()));
+    ResourceLogCapture log;
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("loop_fx"));
+    ASSERT_TRUE(fx);
+    EXPECT_NE(fx->effectSet()->shaderForDraw(), nullptr) << "compiled";
+    EXPECT_EQ(log.count("'loop_helper' includes itself"), 1u);
+    EXPECT_EQ(log.count("'loop_effect' includes itself"), 1u);
+}
+
+TEST_F(Shaders, IncludesExpandOncePerWayDownAndASourceSwollenPastTheBoundIsRefused) {
+    registerShaderType();
+    ContentFolder content("shaders/include_bound");
+    content.write("self.glsl", "SELF\n#include \"self\"\n");
+    content.write("ring_a.glsl", "RING_A\n#include \"ring_b\"\n");
+    content.write("ring_b.glsl", "RING_B\n#include \"ring_a\"\n#include \"ring_b\"\n");
+    content.write("twice.glsl", "#include \"leaf\"\n#include \"leaf\"\n");
+    content.write("leaf.glsl", "LEAF\n");
+    // Nine levels, each including the next four times: 4^8 copies of the last one's 300 bytes.
+    for (int level = 0; level < 8; ++level) {
+        std::string text;
+        for (int copy = 0; copy < 4; ++copy) text += "#include \"swell_" + std::to_string(level + 1) + "\"\n";
+        content.write("swell_" + std::to_string(level) + ".glsl", text);
+    }
+    content.write("swell_8.glsl", "// " + std::string(296, 'x') + "\n");
+    content.write("fx.resource", descriptor("swell_fx", {{"default", "swell_0"}}));
+    ASSERT_TRUE(mount(content.path()));
+
+    auto occurrences = [](const std::string& text, const std::string& word) {
+        size_t count = 0;
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+        return count;
+    };
+    struct Case {
+        const char* effect;
+        const char* word;
+        size_t copies;
+    };
+    const Case cases[] = {
+        {"self", "SELF", 1},
+        {"ring_a", "RING_A", 1},
+        {"ring_a", "RING_B", 1},
+        {"twice", "LEAF", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        cMemoryStream source;
+        ASSERT_TRUE(readShaderSource(NameId(c.effect), source));
+        std::string expanded;
+        ASSERT_TRUE(expandShaderIncludes(std::string(reinterpret_cast<const char*>(source.data()), source.size()),
+                                         c.effect, expanded));
+        EXPECT_EQ(occurrences(expanded, c.word), c.copies) << expanded;
+    }
+
+    // The swollen effect is logged and made without an effect: its drawables draw fixed-function.
+    ResourceLogCapture log;
+    cResourceHandle<cEffectResource> fx;
+    fx.acquire(NameId("swell_fx"));
+    ASSERT_TRUE(fx);
+    cDirectGraphicsShader* shader = fx->effectSet()->currentShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_FALSE(shader->hasEffect());
+    EXPECT_FALSE(shader->begin());
+    EXPECT_EQ(fx->effectSet()->shaderForDraw(), nullptr);
+    EXPECT_TRUE(log.contains("Effect 'swell_0': its source with its includes passes 1048576 bytes"));
 }
 
 TEST_F(Shaders, HlslIsReadAndLoggedAsNotCompiledAndModelsDrawFixedFunction) {
