@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/StringUtils.h"
+#include "core/cLog.h"
 
 bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, float fallback) {
     const cSettingsValues::Entry* entry = node ? node->values.find(key) : nullptr;
@@ -48,11 +49,28 @@ std::vector<NumberedSetting> numberedSettingItems(cSettingsValues& values, const
     return found;
 }
 
-cMinigameSettings::cMinigameSettings(const NameId& minigameName) {
+cMinigameSettings::cMinigameSettings(const NameId& minigameName) : m_minigame(minigameName) {
     m_resource.acquireByName("minigames");
     if (!m_resource) return;
     const cIniTokenizer* tokens = m_resource->tokens();
-    if (!tokens || !m_tree.load(*tokens)) return;
+    if (!tokens) return;
+    if (!m_tree.load(*tokens)) {
+        // The file's author needs to know which file to mend, and where.
+        const std::string file = m_resource->accessor() ? m_resource->accessor()->fileName() : std::string();
+        const std::string where =
+            "ini resource '" + m_resource->name().toString() + "'" + (file.empty() ? "" : " (" + file + ")");
+        if (tokens->errorCode != cIniTokenizer::kNoError) {
+            VLOG(kLogError, "Minigame %s: %s line %u, column %u: %s The tuning values keep their defaults.\n",
+                 m_minigame.toString().c_str(), where.c_str(), tokens->line, tokens->column,
+                 tokens->errorMessage.c_str());
+        } else {
+            VLOG(kLogError,
+                 "Minigame %s: %s has a key before its first section header, a value without its key or an "
+                 "empty section header. The tuning values keep their defaults.\n",
+                 m_minigame.toString().c_str(), where.c_str());
+        }
+        return;
+    }
     m_section = m_tree.find(minigameName);
 }
 

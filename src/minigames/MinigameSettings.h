@@ -27,8 +27,9 @@ struct NumberedSetting {
 std::vector<NumberedSetting> numberedSettingItems(cSettingsValues& values, const std::string& prefix);
 
 // A minigame's section, read afresh from the "minigames" resource for one construction: holds the
-// resource reference and the tree until it ends. A missing resource, a text that does not load or a
-// missing section leave section() null; nothing is logged for them.
+// resource reference and the tree until it ends. A missing resource or a missing section leave
+// section() null quietly; a text that does not load leaves it null and is logged with the file's
+// name (and the line, column and message of a syntax error), once per reading.
 class cMinigameSettings {
 public:
     explicit cMinigameSettings(const NameId& minigameName);
@@ -39,6 +40,7 @@ public:
     cSettingsNode* section() const { return m_section; }
 
 private:
+    NameId m_minigame;
     cResourceHandle<cIniResource> m_resource;
     cSettingsTree m_tree;
     cSettingsNode* m_section = nullptr;

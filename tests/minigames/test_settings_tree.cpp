@@ -1,8 +1,10 @@
 // The settings tree read from INI text (nesting, prototypes, reopened sections, failures) and the
-// minigames' tuning lookups with their defaults, also through the "minigames" resource.
+// minigames' tuning lookups with their defaults, also through the "minigames" resource, whose
+// texts that do not load are logged.
 #include "app/cDataResource.h"
 #include "minigames/MinigameSettings.h"
 #include "minigames/cSettingsTree.h"
+#include "support/LogCapture.h"
 #include "support/ResourceTestKit.h"
 
 namespace {
@@ -201,4 +203,44 @@ TEST_F(MinigameTuningResource, AMinigameFindsItsSectionOnlyWhenTheResourceLoads)
     }
     // The resource is released with the last reader.
     EXPECT_EQ(cIniResource::find(NameId("minigames"))->refCount(), 0);
+}
+
+TEST_F(MinigameTuningResource, ATextThatDoesNotLoadIsLoggedWithItsFileAndWhere) {
+    // Forty good lines before the mistake, so that the line told is the mistake's own.
+    std::string good = "[mgame_l28]\n";
+    for (int line = 2; line <= 41; ++line) good += "key_" + std::to_string(line) + " = 1\n";
+    std::string lacksEquals = good;
+    for (int line = 0; line < 5000; ++line) lacksEquals += "no equals sign here\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;  // empty: nothing is logged
+    };
+    const Case cases[] = {
+        {"lines without '='", lacksEquals, "line 42, column 4: Unexpacted symbol."},
+        {"a header never closed", good + "[mgame_l04", "line 42, column 11: Unexpacted end of file."},
+        {"a key before the first header", "speed = 1\n" + good, "has a key before its first section header"},
+        {"a good text", good, ""},
+    };
+    ContentFolder content("minigame_tuning_broken");
+    content.write("minigames.ini", good);
+    ASSERT_TRUE(mount(content.path()));
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        content.write("minigames.ini", c.text);
+        log.clear();
+        {
+            cMinigameSettings settings(NameId("mgame_l28"));
+            EXPECT_EQ(settings.section() != nullptr, *c.logged == 0);
+        }
+        // One entry, naming the minigame, the resource and its file.
+        const size_t expected = *c.logged ? 1 : 0;
+        EXPECT_EQ(log.count("Minigame mgame_l28: ini resource 'minigames' ("), expected);
+        EXPECT_EQ(log.count("minigames.ini)"), expected);
+        if (*c.logged) {
+            EXPECT_EQ(log.count(c.logged), 1u);
+        }
+        EXPECT_EQ(log.entries.size(), expected);
+    }
 }
