@@ -75,6 +75,9 @@ cMinigameSettings::cMinigameSettings(const NameId& minigameName) : m_minigame(mi
 }
 
 cMinigameSettings::~cMinigameSettings() {
+    if (m_errors > kListedErrors)
+        VLOG(kLogError, "Minigame %s: %zu more errors in its tuning values are not listed\n",
+             m_minigame.toString().c_str(), m_errors - kListedErrors);
     m_section = nullptr;
     m_tree.clear();
     m_resource.release();

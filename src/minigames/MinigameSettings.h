@@ -30,18 +30,28 @@ std::vector<NumberedSetting> numberedSettingItems(cSettingsValues& values, const
 // resource reference and the tree until it ends. A missing resource or a missing section leave
 // section() null quietly; a text that does not load leaves it null and is logged with the file's
 // name (and the line, column and message of a syntax error), once per reading.
+//
+// The minigame's own errors about entries of its section go through noteError: the first
+// kListedErrors are logged, the others only counted, and the count is logged when the reading
+// ends, so that a section of thousands of bad entries leaves a few lines in the log.
 class cMinigameSettings {
 public:
+    static constexpr size_t kListedErrors = 5;
+
     explicit cMinigameSettings(const NameId& minigameName);
     ~cMinigameSettings();
     cMinigameSettings(const cMinigameSettings&) = delete;
     cMinigameSettings& operator=(const cMinigameSettings&) = delete;
 
     cSettingsNode* section() const { return m_section; }
+    // Counts one error found in the section's entries; true while it is among the first
+    // kListedErrors, which the caller then logs.
+    bool noteError() { return ++m_errors <= kListedErrors; }
 
 private:
     NameId m_minigame;
     cResourceHandle<cIniResource> m_resource;
     cSettingsTree m_tree;
     cSettingsNode* m_section = nullptr;
+    size_t m_errors = 0;
 };

@@ -52,14 +52,16 @@ cMinigameL04Island::cMinigameL04Island(const NameId& name, cGameObject* parent) 
     collectNumbered(m_towers, "tower_", 1);
     collectNumbered(m_hearts, "heart_", 1);
 
-    const cMinigameSettings settings(name);
-    if (settings.section()) {
-        readSettings(settings.section());
-    } else {
-        VLOG(kLogError, "Minigame %s: no tuning section, so no ship would come\n", name.toString().c_str());
+    bool hasSection = false;
+    {
+        cMinigameSettings settings(name);
+        hasSection = settings.section() != nullptr;
+        if (hasSection) readSettings(settings);
     }
+    if (!hasSection)
+        VLOG(kLogError, "Minigame %s: no tuning section, so no ship would come\n", name.toString().c_str());
     // Without ships, towers or hearts the island cannot be played (and must not count as won).
-    if (settings.section() && m_wave.empty())
+    if (hasSection && m_wave.empty())
         VLOG(kLogError, "Minigame %s: its tuning section lists no ship\n", name.toString().c_str());
     if (m_towers.empty() || m_hearts.empty())
         VLOG(kLogError, "Minigame %s: the scene has no towers or no hearts\n", name.toString().c_str());
@@ -76,7 +78,8 @@ cMinigameL04Island::~cMinigameL04Island() {
     m_queue.clear();
 }
 
-void cMinigameL04Island::readSettings(const cSettingsNode* section) {
+void cMinigameL04Island::readSettings(cMinigameSettings& settings) {
+    const cSettingsNode* section = settings.section();
     getSettingFloat(section, NameId("attack_time"), m_attackTime, 1.5f);
     getSettingFloat(section, NameId("attack_arc"), m_attackArc, 55.0f);
     getSettingFloat(section, NameId("defeat_time"), m_defeatTime, 2.5f);
@@ -103,7 +106,9 @@ void cMinigameL04Island::readSettings(const cSettingsNode* section) {
         if (!entry) break;
         const size_t comma = entry->text.find(',');
         if (comma == std::string::npos) {
-            VLOG(kLogError, "Invalid value structure found at '%s.%s' value.\n", name().toString().c_str(), key.c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "Invalid value structure found at '%s.%s' value.\n", name().toString().c_str(),
+                     key.c_str());
             continue;
         }
         std::string delay = entry->text.substr(0, comma);
@@ -115,13 +120,15 @@ void cMinigameL04Island::readSettings(const cSettingsNode* section) {
         // A ship that never sails (no scene for its direction) or never comes (no finite delay) would
         // let the island count as won, or wait for ever.
         if (!sceneDescriptionExists(scene)) {
-            VLOG(kLogError, "Minigame %s: %s sails from '%s', which has no ship scene\n", name().toString().c_str(),
-                 key.c_str(), direction.c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "Minigame %s: %s sails from '%s', which has no ship scene\n", name().toString().c_str(),
+                     key.c_str(), direction.c_str());
             continue;
         }
         if (!std::isfinite(seconds)) {
-            VLOG(kLogError, "Minigame %s: the delay of %s is not a number of seconds\n", name().toString().c_str(),
-                 key.c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "Minigame %s: the delay of %s is not a number of seconds\n", name().toString().c_str(),
+                     key.c_str());
             continue;
         }
         m_wave.push_back({seconds, scene});

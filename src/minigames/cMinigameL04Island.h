@@ -12,7 +12,7 @@
 #include "scene/cSceneResource.h"
 #include "sound/cSoundResource.h"
 
-class cSettingsNode;
+class cMinigameSettings;
 
 class cMinigameL04Island : public cMinigame {
 public:
@@ -83,7 +83,7 @@ public:
     static cVec3 shotPosition(const Shot& shot, float arc);
 
 private:
-    void readSettings(const cSettingsNode* section);
+    void readSettings(cMinigameSettings& settings);
     void playSound(const cResourceHandle<cSoundResource>& sound, bool loop);
     void fadeSound(const cResourceHandle<cSoundResource>& sound);
     // Switches the active tower off (its switch-on runs backwards); the active tower stays set.

@@ -82,8 +82,8 @@ cMinigameL08Maze::cMinigameL08Maze(const NameId& name, cGameObject* parent) : cM
     m_hero.respawnTime = kDefaultRespawnTime;
     m_hero.distVolume = kDefaultDistVolume;
     {
-        const cMinigameSettings settings(name);
-        readSettings(settings.section(), pointObjects);
+        cMinigameSettings settings(name);
+        readSettings(settings, pointObjects);
     }
 
     if (pointsRoot) pointsRoot->setFlags(kDeleteMe, true, false);
@@ -143,7 +143,8 @@ cMinigameL08Maze::~cMinigameL08Maze() {
 
 // ---- Board ----
 
-void cMinigameL08Maze::readSettings(const cSettingsNode* section, const std::vector<cGameObject*>& pointObjects) {
+void cMinigameL08Maze::readSettings(cMinigameSettings& settings, const std::vector<cGameObject*>& pointObjects) {
+    const cSettingsNode* section = settings.section();
     if (!section) return;
     const Names& n = names();
     float value = 0.0f;
@@ -153,11 +154,12 @@ void cMinigameL08Maze::readSettings(const cSettingsNode* section, const std::vec
         m_hero.turnSpeed = positiveOr(value, kDefaultTurnSpeed, "turn_speed");
     getSettingFloat(section, n.respawnTime, m_hero.respawnTime, kDefaultRespawnTime);
     getSettingFloat(section, n.distVolume, m_hero.distVolume, kDefaultDistVolume);
-    if (const cSettingsNode* links = section->children.find(n.link)) readLinks(*links, pointObjects);
+    if (const cSettingsNode* links = section->children.find(n.link)) readLinks(*links, pointObjects, settings);
     if (const cSettingsNode* marks = section->children.find(n.point)) readMarks(*marks);
 }
 
-void cMinigameL08Maze::readLinks(const cSettingsNode& node, const std::vector<cGameObject*>& pointObjects) {
+void cMinigameL08Maze::readLinks(const cSettingsNode& node, const std::vector<cGameObject*>& pointObjects,
+                                 cMinigameSettings& settings) {
     const long count = static_cast<long>(m_points.size());
     for (int number = 1;; ++number) {
         const NameId key(std::to_string(number));
@@ -168,15 +170,17 @@ void cMinigameL08Maze::readLinks(const cSettingsNode& node, const std::vector<cG
         const long a = std::atol(items[0].c_str());
         const long b = std::atol(items[1].c_str());
         if (a < 1 || a > count || b < 1 || b > count) {
-            VLOG(kLogError, "Maze: corridor %d \"%s\" names a point outside 1..%ld; it is left out\n", number,
-                 text.c_str(), count);
+            if (settings.noteError())
+                VLOG(kLogError, "Maze: corridor %d \"%s\" names a point outside 1..%ld; it is left out\n", number,
+                     text.c_str(), count);
             continue;
         }
-        link(static_cast<size_t>(a - 1), static_cast<size_t>(b - 1), pointObjects);
+        link(static_cast<size_t>(a - 1), static_cast<size_t>(b - 1), pointObjects, settings);
     }
 }
 
-void cMinigameL08Maze::link(size_t a, size_t b, const std::vector<cGameObject*>& pointObjects) {
+void cMinigameL08Maze::link(size_t a, size_t b, const std::vector<cGameObject*>& pointObjects,
+                            cMinigameSettings& settings) {
     MazePoint& pa = m_points[a];
     MazePoint& pb = m_points[b];
     pa.position = pointObjects[a]->transform().world().row3();
@@ -194,9 +198,10 @@ void cMinigameL08Maze::link(size_t a, size_t b, const std::vector<cGameObject*>&
         fromB = dx >= 0.0f ? MazePoint::kRight : MazePoint::kLeft;
     }
     if (pa.links[fromA].neighbour || pb.links[fromB].neighbour) {
-        VLOG(kLogError, "Rule '%s'->'%s' cannot be implemented cuz %s direction is busy.\n",
-             pointObjects[a]->name().toString().c_str(), pointObjects[b]->name().toString().c_str(),
-             vertical ? "up-down" : "left-right");
+        if (settings.noteError())
+            VLOG(kLogError, "Rule '%s'->'%s' cannot be implemented cuz %s direction is busy.\n",
+                 pointObjects[a]->name().toString().c_str(), pointObjects[b]->name().toString().c_str(),
+                 vertical ? "up-down" : "left-right");
         return;
     }
     const float distance = std::sqrt(dx * dx + dy * dy);

@@ -12,6 +12,7 @@
 #include "minigames/MazeTrap.h"
 #include "minigames/cMinigame.h"
 
+class cMinigameSettings;
 class cSettingsNode;
 class cSndInstance;
 class cSoundResource;
@@ -73,12 +74,13 @@ public:
     cSndInstance* wallsSound() const { return m_wallsSound; }
 
 private:
-    void readSettings(const cSettingsNode* section, const std::vector<cGameObject*>& pointObjects);
-    void readLinks(const cSettingsNode& node, const std::vector<cGameObject*>& pointObjects);
+    void readSettings(cMinigameSettings& settings, const std::vector<cGameObject*>& pointObjects);
+    void readLinks(const cSettingsNode& node, const std::vector<cGameObject*>& pointObjects,
+                   cMinigameSettings& settings);
     void readMarks(const cSettingsNode& node);
     // Joins the points a and b (0-based) by a vertical or horizontal corridor, unless a direction it
     // needs is taken.
-    void link(size_t a, size_t b, const std::vector<cGameObject*>& pointObjects);
+    void link(size_t a, size_t b, const std::vector<cGameObject*>& pointObjects, cMinigameSettings& settings);
     void setArrowsEnabled(bool enabled);
     void stepState();
     void releaseTrapSounds();

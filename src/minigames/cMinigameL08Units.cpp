@@ -65,8 +65,9 @@ void cMinigameL08Units::readBoard() {
         if (entry == m_places.end()) continue;
         // A unit sent to an object that is no place would stand nowhere on the board.
         if (!m_places.count(to)) {
-            VLOG(kLogError, "%s: %s leads to '%s', which is no place\n", name().toString().c_str(), key.c_str(),
-                 items[1].c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "%s: %s leads to '%s', which is no place\n", name().toString().c_str(), key.c_str(),
+                     items[1].c_str());
             m_broken = true;
             continue;
         }
@@ -86,8 +87,9 @@ void cMinigameL08Units::readBoard() {
         // A place named as the unit would be moved under a place (maybe itself) and carried along the
         // links, and a click on it would look for its own place among its children.
         if (m_places.count(unit)) {
-            VLOG(kLogError, "%s: %s names the place '%s' as its unit\n", name().toString().c_str(), key.c_str(),
-                 items[1].c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "%s: %s names the place '%s' as its unit\n", name().toString().c_str(), key.c_str(),
+                     items[1].c_str());
             m_broken = true;
             continue;
         }
@@ -95,16 +97,18 @@ void cMinigameL08Units::readBoard() {
         // stand outside the solved test.
         auto start = m_places.find(startPlace);
         if (start == m_places.end()) {
-            VLOG(kLogError, "%s: %s starts on '%s', which is no place\n", name().toString().c_str(), key.c_str(),
-                 items[2].c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "%s: %s starts on '%s', which is no place\n", name().toString().c_str(), key.c_str(),
+                     items[2].c_str());
             m_broken = true;
             continue;
         }
         // One unit to a place and one place to a unit: a second unit on the place would be left under
         // no place at all, and a unit named twice would stand on two places at once.
         if (start->second.unit || std::find(m_units.begin(), m_units.end(), unit) != m_units.end()) {
-            VLOG(kLogError, "%s: %s puts '%s' on '%s', which is taken or not its only place\n",
-                 name().toString().c_str(), key.c_str(), items[1].c_str(), items[2].c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "%s: %s puts '%s' on '%s', which is taken or not its only place\n",
+                     name().toString().c_str(), key.c_str(), items[1].c_str(), items[2].c_str());
             m_broken = true;
             continue;
         }

@@ -94,8 +94,9 @@ void cMinigameL28Traverse::readBoard() {
         // One unit to a place and one place to a unit, or a move would empty a place that another
         // unit still stands on.
         if (m_places[startPlace].unit || m_unitPlaces.count(unit)) {
-            VLOG(kLogError, "%s: %s puts '%s' on '%s', which is taken or not its only place\n",
-                 name().toString().c_str(), key.c_str(), items[0].c_str(), items[1].c_str());
+            if (settings.noteError())
+                VLOG(kLogError, "%s: %s puts '%s' on '%s', which is taken or not its only place\n",
+                     name().toString().c_str(), key.c_str(), items[0].c_str(), items[1].c_str());
             m_broken = true;
             continue;
         }
@@ -106,9 +107,10 @@ void cMinigameL28Traverse::readBoard() {
 
     // A place that heads no link entry has no position of its own: a unit must neither start there
     // nor be dragged there.
-    auto reject = [this](const char* what, const cGameObject* object) {
-        VLOG(kLogError, "%s: %s '%s' heads no link entry\n", name().toString().c_str(), what,
-             object->name().toString().c_str());
+    auto reject = [this, &settings](const char* what, const cGameObject* object) {
+        if (settings.noteError())
+            VLOG(kLogError, "%s: %s '%s' heads no link entry\n", name().toString().c_str(), what,
+                 object->name().toString().c_str());
         m_broken = true;
     };
     for (const auto& [unit, place] : m_unitPlaces)

@@ -1,6 +1,6 @@
 // The island minigame, played through the input replay: the schedule read from the tuning values,
 // the towers, ships sunk on the active tower's spot, shots that break hearts, the defeat that
-// restarts the wave, the win, and an island without its tuning section.
+// restarts the wave, the win, an island without its tuning section and one with thousands of bad ships.
 #include <algorithm>
 #include <cmath>
 
@@ -366,6 +366,30 @@ TEST_F(IslandTest, WithoutItsTuningSectionShipsOrTowersTheIslandIsLoggedAndCanOn
         ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
         EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
     }
+}
+
+TEST_F(IslandTest, ASectionOfThousandsOfBadShipsLogsTheFirstFewAndACount) {
+    // 3000 ships without a comma, from nowhere or after no finite delay, then one that sails.
+    std::string section = "[mgame_l04_nowhere]\n";
+    const char* const bad[] = {"no comma", "1, north", "nan, ne"};
+    for (int number = 1; number <= 3000; ++number)
+        section += "spawn_" + std::to_string(number) + " = " + bad[number % 3] + "\n";
+    section += "spawn_3001 = 0.5, sw\n";
+    write("game_pack/minigames.ini", section);
+    LogCapture log;
+    cMinigameL04Island* island = open("mgame_l04_nowhere");
+    ASSERT_NE(island, nullptr);
+    EXPECT_EQ(log.count("spawn_1 sails from 'north'"), 1u);
+    EXPECT_EQ(log.count("the delay of spawn_2 is not a number"), 1u);
+    EXPECT_EQ(log.count("'mgame_l04_nowhere.spawn_3' value"), 1u);
+    EXPECT_EQ(log.count("spawn_5 "), 1u);
+    EXPECT_EQ(log.count("spawn_6"), 0u);
+    EXPECT_EQ(log.count("Minigame mgame_l04_nowhere: 2995 more errors in its tuning values are not listed"), 1u);
+    EXPECT_EQ(log.count("src/minigames/"), 6u) << "nothing else from the island's reading";
+    ASSERT_EQ(island->wave().size(), 1u) << "read to the end";
+    EXPECT_EQ(island->wave()[0].scene.toString(), "mg04island_ship_sw");
+    EXPECT_FALSE(island->isBroken());
+    island->stop();
 }
 
 TEST_F(IslandTest, ShipsSinkingAtADefeatTakeTheirEngineSoundAlong) {

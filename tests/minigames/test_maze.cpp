@@ -1,6 +1,6 @@
 // The maze minigame played through the input replay: the corridors its board makes and the ones it
 // refuses, marks, pass-through points, the exit, the traps' cycles and hits, the strike volume by
-// distance, and boards the maze cannot be played on.
+// distance, boards the maze cannot be played on, and a flood of bad corridors.
 #include <memory>
 #include <sstream>
 
@@ -448,4 +448,26 @@ TEST_F(MazeTest, AStrikeSoundsByTheHerosDistanceAndOnlyWhileItCanBeHit) {
     EXPECT_EQ(walls->releaseFlag, 1) << "given back to the channel at stop";
     ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
     snd->soundChannel().destroyAll();
+}
+
+TEST_F(MazeTest, ASectionOfThousandsOfBadCorridorsLogsTheFirstFewAndACount) {
+    // Corridors 2 to 3000 alternate between points outside 1..3 and a direction corridor 1 took; the
+    // last one still counts.
+    std::string ini = "[mgame_l08_2]\n[mgame_l08_2.point]\n1 = spawn\n3 = win\n[mgame_l08_2.link]\n";
+    for (int number = 1; number <= 3000; ++number)
+        ini += std::to_string(number) + (number % 2 ? " = 1, 2\n" : " = 7, 1\n");
+    ini += "3001 = 2, 3\n";
+    LogCapture log;
+    cMinigameL08Maze* maze = open(mazeScene(kCorner), ini);
+    ASSERT_NE(maze, nullptr);
+    EXPECT_EQ(log.count("corridor 2 \"7, 1\" names a point outside 1..3"), 1u);
+    EXPECT_EQ(log.count("corridor 6 \"7, 1\" names a point outside 1..3"), 1u);
+    EXPECT_EQ(log.count("outside 1..3"), 3u) << "corridors 2, 4 and 6";
+    // Corridor 5 repeats corridor 3's entry word for word, which the log counts rather than writes.
+    EXPECT_EQ(log.count("direction is busy"), 1u) << "corridors 3 and 5";
+    EXPECT_EQ(log.count("Minigame mgame_l08_2: 2994 more errors in its tuning values are not listed"), 1u);
+    EXPECT_EQ(log.count("src/minigames/"), 5u) << "nothing else from the minigame's reading";
+    EXPECT_EQ(maze->points()[1].links[MazePoint::kUp].neighbour, &maze->points()[2]) << "read to the end";
+    EXPECT_FALSE(maze->isBroken());
+    delete maze;
 }
