@@ -121,14 +121,13 @@ void cApplication::setServices(const cApplicationServices& services) { serviceTa
 const cApplicationServices& cApplication::services() { return serviceTable(); }
 
 cApplication::cApplication() {
-    cResourceManager* manager = cResourceManager::instance();
-    manager->addContainer("game_pack");
+    mount("game_pack");
     std::vector<std::string> platformPacks;
     listPlatformPacks(platformPacks);
-    for (const std::string& pack : platformPacks) manager->addContainer(pack);
-    manager->addContainer(languagePackName());
-    manager->addContainer("audio_pack");
-    manager->addContainer("splash");
+    for (const std::string& pack : platformPacks) mount(pack);
+    mount(languagePackName());
+    mount("audio_pack");
+    mount("splash");
 
     const ConfigNames& names = configNames();
     const std::string platformName = getPlatformConfigName();
@@ -138,6 +137,7 @@ cApplication::cApplication() {
     const cXmlDocument* document = config ? config->document() : nullptr;
     if (!document) {
         VLOG(kLogNotice, "Data configuration \"config\" is missing\n");
+        m_contentFaults.push_back("data configuration \"config\" is missing");
         return;
     }
     bool found = false;
@@ -163,6 +163,22 @@ cApplication::cApplication() {
 }
 
 cApplication::~cApplication() = default;
+
+void cApplication::mount(const std::string& path) {
+    cResourceManager* manager = cResourceManager::instance();
+    if (manager->addContainer(path) || manager->findContainer(path)) return;
+    // The container has logged why; a file of that name is a pack that could not be read.
+    std::vector<std::string> folders;
+    std::vector<cPathParts> files;
+    findFiles(&folders, &files, path, false);
+    m_contentFaults.push_back(folders.empty() && files.empty() ? "content " + path + " is missing"
+                                                               : "pack " + path + " is damaged");
+}
+
+void cApplication::failStart(const std::string& lacking) {
+    m_startFailure = "The game cannot build its first screen (" + lacking + ")";
+    for (size_t i = 0; i < m_contentFaults.size(); ++i) m_startFailure += (i == 0 ? ": " : ", ") + m_contentFaults[i];
+}
 
 bool cApplication::isPackerRun(const std::vector<std::string>& words) {
     return std::find(words.begin(), words.end(), kPackWord) != words.end();

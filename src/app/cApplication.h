@@ -36,7 +36,8 @@ public:
     // The data side of the start-up, in the process's current folder (the content folder): mounts
     // "game_pack", the platform's packs, the language pack, "audio_pack" and "splash", in that order,
     // then reads the "xml" resource "config": its "fonts", "cursors", "texts" and "title" elements.
-    // Without a "config" resource the containers stay mounted and the rest is skipped (logged).
+    // Without a "config" resource the containers stay mounted and the rest is skipped (logged). What
+    // was missing or damaged is kept (contentFaults).
     cApplication();
 
     // Whether the graphics device can draw. This platform has no device loss to test for, so it
@@ -60,6 +61,14 @@ public:
     // Whether the packer ran and could not write every pack; the program then ends with a
     // failure code.
     bool packingFailed() const { return m_packingFailed; }
+    // What the start-up found missing or damaged, in its order: "pack game_pack is damaged" (a file
+    // that did not mount), "content audio_pack is missing" (nothing of that name), "data
+    // configuration \"config\" is missing". Empty when the content was whole.
+    const std::vector<std::string>& contentFaults() const { return m_contentFaults; }
+    // Set when start could not build the game's first screen: the message that says so, naming
+    // what the screen lacks and the content faults. start has then returned false, and the program
+    // ends with a failure code.
+    const std::string& startFailure() const { return m_startFailure; }
 
     // Takes the window object's command words (its arguments, or its command line split into words)
     // and calls start with them; on true creates the standard message boxes. The frame loop runs
@@ -86,8 +95,18 @@ public:
     static void setServices(const cApplicationServices& services);
     static const cApplicationServices& services();
 
+protected:
+    // For start: the first screen cannot be built; lacking says what it has not got (a phrase).
+    // Sets startFailure: "The game cannot build its first screen (<lacking>): <fault>, <fault>".
+    void failStart(const std::string& lacking);
+
 private:
+    // Mounts path; one that does not mount joins the content faults.
+    void mount(const std::string& path);
+
     bool m_packingFailed = false;
+    std::vector<std::string> m_contentFaults;
+    std::string m_startFailure;
 };
 
 // The name of the language pack to mount: localizedPackName("lang_pack").

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/cApplication.h"
 #include "app/cConfig.h"
@@ -79,6 +80,12 @@ void stopTestAutomation(TestAutomation& automation) {
     automation.client.reset();
 }
 
+// A start that cannot show the game ends with this message on stderr and in the log.
+void reportFailedStart(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    VLOG(kLogError, "%s\n", message.c_str());
+}
+
 }  // namespace
 
 bool saveCurrentProfile() {
@@ -116,11 +123,9 @@ int gameMain(const WinMainArgs& args) {
     if (!window->createWindow(args, texts::kApplicationId.c_str(), true)) return 0;
     // A game nobody can see would run until killed: without a display only the packer goes on.
     if (platform::displayMissing() && !cApplication::isPackerRun(window->commandWords())) {
-        const char* message =
+        reportFailedStart(
             "No display to show the game on: start it in a desktop session (X11 or Wayland, with DISPLAY or "
-            "WAYLAND_DISPLAY set)";
-        std::fprintf(stderr, "%s\n", message);
-        VLOG(kLogError, "%s\n", message);
+            "WAYLAND_DISPLAY set)");
         return 1;
     }
     // Every layer's hooks into the layers below it, before anything reads the configuration or
@@ -159,21 +164,31 @@ int gameMain(const WinMainArgs& args) {
 
     TestAutomation automation;
     bool packingFailed = false;
+    bool startFailed = false;
     {
         cGame game;
         cCursor::instance()->select(NameId("cursor"));
         startTestAutomation(automation);
         if (game.startFromCommandLine()) window->run(game);
         packingFailed = game.packingFailed();
+        // Content the first screen cannot be built from would leave a black window for ever.
+        startFailed = !game.startFailure().empty();
+        if (startFailed) reportFailedStart(game.startFailure());
         game.shutdown();
-        saveCurrentProfile();
-        openSpecialUrl();
+        // A game that never ran has nothing to save, and the profile read beside damaged content
+        // must not be written over the player's saved game; nor does it send the player to an
+        // address.
+        if (!startFailed) {
+            saveCurrentProfile();
+            openSpecialUrl();
+        }
         stopTestAutomation(automation);
     }
     config.reset();
     // A fatal entry of another thread ended the loop: the profile and the configuration are written,
     // now the process ends with a failure code.
     cLog::exitIfFatalPending();
-    // A packer that could not write its packs tells the script or build that ran it.
-    return packingFailed ? 1 : 0;
+    // A packer that could not write its packs, or a game without its first screen, tells the script
+    // or player that ran it.
+    return packingFailed || startFailed ? 1 : 0;
 }

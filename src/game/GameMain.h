@@ -6,7 +6,8 @@ class cConfig;
 struct cVideoMode;
 struct WinMainArgs;
 
-// Returns 0, or 1 when "-pack" could not write every pack.
+// Returns 0; 1 when there is no display, when the content has nothing to build the first screen
+// from (said on stderr and in the log), or when "-pack" could not write every pack.
 int gameMain(const WinMainArgs& args);
 
 // The wiring between the layers: each layer above the application installs its hooks into the

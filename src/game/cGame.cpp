@@ -812,7 +812,7 @@ bool cGame::start(const std::vector<std::string>& words) {
     } else {
         startLogoSequence();
     }
-    return true;
+    return startFailure().empty();
 }
 
 void cGame::prepareProfile() {
@@ -909,6 +909,14 @@ void cGame::startLogoSequence() {
     logo->addSplash("intro_1");
     logo->addSplash("intro_2");
     logo->addSplash("intro_3");
+    // Without a splash the sequence opens the main menu at once: without that either, nothing can
+    // be shown.
+    const NameId& menu = m_holders[kMainMenu].sceneName();
+    if (logo->splashes().empty() && !sceneDescriptionExists(menu)) {
+        delete logo;
+        failStart("no splash scene and no main menu scene \"" + menu.toString() + "\"");
+        return;
+    }
     logo->setEventHandler(cLogoManager::mainMenuEvent(),
                           cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::returnToMainMenu)));
     logo->show();

@@ -163,7 +163,8 @@ public:
     bool onThrowAwayProfile() const { return m_throwAwayProfile; }
 
 private:
-    // The logo sequence that starts every ordinary run.
+    // The logo sequence that starts every ordinary run; with neither a splash nor the main menu to
+    // show, nothing (failStart).
     void startLogoSequence();
     // Test entries: the throw-away game state (never saved), or the first profile "Player" when
     // there is none yet.

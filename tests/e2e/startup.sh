@@ -3,9 +3,10 @@
 # the packs that "velmor -pack" writes. Checks the log, the window title, the first screen against a
 # reference picture, the scene tree through the test-automation client, the language pack choice, a
 # click to the next screen, the close and the files written; "-form" with a name holding blanks and
-# quotes; a packer that cannot write; then that a broken pack, a missing data configuration, a script
-# with a syntax error, a 32 MB window title and a player's config.xml with an impossible mode or that
-# cannot be read are logged and the game still starts.
+# quotes; a packer that cannot write; then that a broken pack, a damaged language or sound pack, a
+# missing data configuration, a script with a syntax error, a 32 MB window title and a player's
+# config.xml with an impossible mode or that cannot be read are logged and the game still starts;
+# and that a main pack it cannot build its first screen from ends the game with a message.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -247,10 +248,17 @@ broken() {  # broken HOW "expected log text" SETUP-COMMAND
     check_logged "$work/broken" "$expected" "$how: logged \"$expected\""
     close_and_check "$how" "$work/broken"
 }
+# cut_half PACK: the first half of the pack file that -pack wrote for PACK, in place of its folder.
+cut_half() {
+    local size
+    size=$(stat -c %s "$work/packer/packed/$1")
+    rm -rf "$1"
+    head -c $((size / 2)) "$work/packer/packed/$1" >"$1"
+}
 broken "broken pack" "Pack audio_pack is not an rpfe pack" \
     'rm -rf audio_pack && head -c 300 /dev/urandom >audio_pack'
-broken "damaged pack" "Pack game_pack is damaged" \
-    'cp "$work/packer/packed/game_pack" game_pack.pack && rm -rf game_pack && head -c 200 game_pack.pack >game_pack && rm game_pack.pack'
+broken "damaged language pack" "Pack lang_pack is damaged" 'cut_half lang_pack'
+broken "damaged sound pack" "Pack audio_pack is damaged" 'cut_half audio_pack'
 broken "missing config" 'Data configuration "config" is missing' 'rm game_pack/config.xml'
 broken "script syntax error" "Script['main'] error:" 'printf "function on_start_game(\n  return = 1\n" >game_pack/scripts/main.lua'
 # Sets the data configuration's window title to 32 MB of text.
@@ -263,6 +271,45 @@ open(path, "w", encoding="utf-8").write(re.sub(r'<title name="[^"]*"', '<title n
 PY
 }
 broken "32 MB title" "Window title of 33554432 bytes cut to 1024" huge_title
+
+# 6b. Without the main pack the game has no first screen to build: it ends at once with a failure
+# code and a message on stderr and in the log naming what is missing or damaged, and leaves the
+# player's profiles and saved game as they were.
+make_profile "profile for the failed starts" "$work/folders"
+# The bytes of every file of the player's but config.xml, and the size and time of the saved games:
+# no slot may be written. (The profile index is written again, the same, by every start that selects
+# the current profile.)
+player_files() {
+    (cd "$profiles" && find . -type f ! -name config.xml -exec md5sum {} + | sort &&
+        find . -type f -name '*.slot' -printf '%p %s %T@\n' | sort)
+}
+no_first_screen() {  # no_first_screen HOW "text naming the fault" SETUP-COMMAND
+    local how=$1 named=$2 setup=$3 before where file
+    rm -rf "$work/nofirst"
+    cp -r "$content" "$work/nofirst"
+    (cd "$work/nofirst" && eval "$setup")
+    write_config ""
+    before=$(player_files)
+    (cd "$work/nofirst" && exec "$VELMOR_BIN") >"$work/stdout.txt" 2>"$work/stderr.txt" &
+    game_pid=$!
+    wait_exit "$game_pid" 120
+    check "$how: the game ends with a failure code ($exit_code)" test "$exit_code" != running -a "$exit_code" != 0
+    for where in stderr log.txt; do
+        file="$work/stderr.txt"
+        [ "$where" = log.txt ] && file="$work/nofirst/log.txt"
+        if grep -F "The game cannot build its first screen" "$file" | grep -qF "$named"; then
+            ok "$how: $where says the first screen cannot be built and that $named"
+        else
+            fail "$how: $where does not say the first screen cannot be built and that $named"
+            tail -5 "$file"
+        fi
+    done
+    check "$how: the player's profiles and saved game are untouched" test "$(player_files)" = "$before"
+    check "$how: config.xml keeps the player's settings" grep -qF '<video.window value="true"/>' "$config"
+}
+check "profile for the failed starts: a saved game is there" test -s "$slot"
+no_first_screen "main pack cut in half" "pack game_pack is damaged" 'cut_half game_pack'
+no_first_screen "main pack missing" "game_pack is missing" 'rm -rf game_pack'
 
 # 7. A player's config.xml that asks for what no device can make, or that cannot be read: the game
 # starts all the same, and leaves a config.xml that starts.

@@ -9,7 +9,11 @@ source "$(dirname "$0")/lib/common.bash"
 run_under_xvfb "$@"
 
 make_work
-mkdir -p "$work/run" "$work/second" "$XDG_DATA_HOME"
+mkdir -p "$work/run/game_pack" "$work/second" "$XDG_DATA_HOME"
+# The least content the game starts on (with none it has no first screen and ends): one splash that
+# draws nothing, so every frame is black.
+printf '<scene><resource name="intro_1" type="resource_scene"><clip_rect name="blank"/></resource></scene>\n' \
+    >"$work/run/game_pack/intro_1.resource"
 
 # Starts the game in the run folder; sets game_pid and window_id.
 # The game starts full screen unless config.xml asks for a window: ask for a 1024x768 window.

@@ -1,5 +1,6 @@
-// The game object's construction and shutdown, its test entries on the throw-away profile, the exit
-// save, the open-location handles, the movie window and the wait for loaders at shutdown.
+// The game object's construction and shutdown, its test entries on the throw-away profile, a plain
+// start with nothing to show, the exit save, the open-location handles, the movie window and the wait
+// for loaders at shutdown.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -203,6 +204,69 @@ TEST_F(GameTest, TheMinigameAndArcadeEntriesShowTheGameTheirCreatorBuildsUnderTh
         EXPECT_EQ(game.holder(cGame::kGamePanel).window() != nullptr, minigame) << "a minigame has the panel open";
         game.shutdown();
         delete built;
+    }
+}
+
+// A plain start opens with its first splash, or with the main menu when there is no splash; with
+// neither it has nothing to show: it fails, saying what the content lacked. Packs the first screen
+// does without (the language's, the sounds') do not stop it.
+TEST_F(GameTest, APlainStartWithNothingToShowFailsNamingWhatIsMissingOrDamaged) {
+    // A pack whose name table promises five names and holds none.
+    const std::string damaged("rpfe\x05\0\0\0", 8);
+    const std::vector<std::string> otherPacksMissing = {"content lang_pack is missing", "content audio_pack is missing",
+                                                        "content splash is missing"};
+    struct Case {
+        const char* what;
+        const char* scene;                      // the one scene description there is ("": none)
+        std::vector<const char*> damagedPacks;  // pack files written in place of these folders
+        bool starts;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {"a splash beside damaged language and sound packs",
+         "intro_1",
+         {"lang_pack", "audio_pack"},
+         true,
+         {"pack lang_pack is damaged", "pack audio_pack is damaged", "content splash is missing"}},
+        {"the main menu without a splash", "main_menu", {}, true, otherPacksMissing},
+        {"neither", "", {}, false, otherPacksMissing},
+        {"neither, the main pack damaged",
+         "",
+         {"game_pack"},
+         false,
+         {"pack game_pack is damaged", "content lang_pack is missing", "content audio_pack is missing",
+          "content splash is missing", "data configuration \"config\" is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unmountContent();
+        for (const char* pack : c.damagedPacks) {
+            if (fs::is_directory(pack)) fs::rename(pack, std::string(pack) + ".whole");
+            write(pack, damaged);
+        }
+        {
+            windowtest::SceneDescriptions scenes;
+            if (*c.scene) scenes.add(c.scene, R"(<s><window_test_anim name="look"/></s>)");
+            {
+                cGame game;
+                EXPECT_EQ(game.contentFaults(), c.faults);
+                EXPECT_EQ(game.start({}), c.starts);
+                std::string failure;
+                if (!c.starts) {
+                    failure =
+                        "The game cannot build its first screen (no splash scene and no main menu scene "
+                        "\"main_menu\")";
+                    for (size_t i = 0; i < c.faults.size(); ++i) failure += (i == 0 ? ": " : ", ") + c.faults[i];
+                }
+                EXPECT_EQ(game.startFailure(), failure);
+                game.shutdown();
+            }
+            windowtest::clearScene();
+        }
+        for (const char* pack : c.damagedPacks) {
+            fs::remove(pack);
+            if (fs::exists(std::string(pack) + ".whole")) fs::rename(std::string(pack) + ".whole", pack);
+        }
     }
 }
 
