@@ -678,6 +678,9 @@ void cGame::onLocationLoaded(cGameObject* location) {
     }
     m_holders[kGamePanel].open();
     if (cSceneWindow* gamePanel = m_holders[kGamePanel].window()) gamePanel->animations().play(NameId("show_panel"));
+    // The room's own set-up comes first, then the handlers of its arrival (behind the fader the
+    // set-up ran when the room was handed over).
+    if (auto* arrived = dynamic_cast<cGameLocation*>(location)) arrived->finishLoading();
     fireGameEvent("on_location_loaded");
 }
 

@@ -164,28 +164,25 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
             else
                 m_loadPending = true;
         }
-        // Only the player's visit takes the place's "new" mark off the travel map.
-        if (!parent && !m_setUpOnly && state) {
-            auto& places = state->newMapPlaces;
-            places.erase(std::remove(places.begin(), places.end(), name.toString()), places.end());
-        }
     } else {
         m_interactionRoots.push_back(this);
         if (m_contentRoot != this) m_interactionRoots.push_back(m_contentRoot);
-        if (state) {
-            for (const std::string& path : state->interactionRoots[name]) {
-                cGameObject* root = m_contentRoot->findChildByPath(ObjectPath(path));
-                if (root && std::find(m_interactionRoots.begin(), m_interactionRoots.end(), root) == m_interactionRoots.end())
-                    m_interactionRoots.push_back(root);
-            }
-        }
+        takeStoredInteractionRoots(state);
+    }
+    // Every visit of the player takes the place's "new" mark off the travel map, a first one or a
+    // visit after a set-up alone (a script edited one of its objects before).
+    if (!parent && !m_setUpOnly && state) {
+        auto& places = state->newMapPlaces;
+        places.erase(std::remove(places.begin(), places.end(), name.toString()), places.end());
     }
     if (parent && m_built && !findByMarker(std::string("kp_dark"))) {
         const size_t before = children().size();
         initFromSceneDescription(*this, NameId("kp_dark"));
         for (size_t i = before; i < children().size(); ++i) children()[i]->setEnabled(false);
     }
-    if (m_built && m_savedState) m_savedState->storeObjects(this, keepsOwnState);
+    // A set-up still waiting for the hand-over is stored once it has run: a snapshot taken before
+    // would make every later visit a revisit of a room that was never set up.
+    if (m_built && m_savedState && !m_loadPending) m_savedState->storeObjects(this, keepsOwnState);
     if (m_backButton) {
         if (!m_backButton->isVisible()) m_backButton->setVisible(true);
         m_backButton->setEnabled(true);
@@ -271,8 +268,24 @@ void cGameLocation::finishLoading() {
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
+    const bool ownRecord = m_savedState && state && state == m_stateOwner;
+    // A set-up alone of this place may have run while it was built (a script edited one of its
+    // objects meanwhile): what it stored, the edit included, stands for the set-up.
+    if (ownRecord && m_savedState->restoreObjects(this)) {
+        takeStoredInteractionRoots(state);
+        return;
+    }
     callScript("onLoadLocation");
-    if (m_savedState && state == m_stateOwner) m_savedState->storeObjects(this, keepsOwnState);
+    if (ownRecord) m_savedState->storeObjects(this, keepsOwnState);
+}
+
+void cGameLocation::takeStoredInteractionRoots(cGameState* state) {
+    if (!state) return;
+    for (const std::string& path : state->interactionRoots[name()]) {
+        cGameObject* root = m_contentRoot->findChildByPath(ObjectPath(path));
+        if (root && std::find(m_interactionRoots.begin(), m_interactionRoots.end(), root) == m_interactionRoots.end())
+            m_interactionRoots.push_back(root);
+    }
 }
 
 void cGameLocation::run() {
@@ -645,8 +658,9 @@ bool cGameLocation::playMusic() {
 }
 
 void cGameLocation::storeStates() {
+    // A room whose set-up waits for its hand-over has nothing of its own to store yet.
     for (cGameLocation* location = this; location; location = location->m_subLocation)
-        if (location->m_built && location->m_savedState)
+        if (location->m_built && location->m_savedState && !location->m_loadPending)
             location->m_savedState->storeObjects(location, keepsOwnState);
 }
 

@@ -13,6 +13,7 @@
 #include "scene/cSceneWindow.h"
 #include "scene/cZoomer.h"
 
+class cGameState;
 class cLocationState;
 class cSoundResource;
 class cTextureResource;
@@ -185,6 +186,9 @@ public:
 private:
     void storeObjectsLocked();
     void onBackClicked(cGameObject* sender);
+    // Adds the objects named by the game state's interaction-root paths of this location, as a
+    // revisit does (no child is disabled).
+    void takeStoredInteractionRoots(cGameState* state);
     void updateAmbient(float dt);
     void updateDelay(float dt);
     void updateTimers(float dt);

@@ -191,6 +191,7 @@ TEST_F(GameBindingsTest, WithoutThePanelTheInventoryUpdateAddsAndANonPositiveCou
 TEST_F(GameBindingsTest, ObjectEditsReachTheOpenLocationAndItsNextStore) {
     auto* room = new cGameLocation(NameId("loc_room"), nullptr);
     cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    room->finishLoading();  // handed over: its set-up has run
     room->storeStates();
     probe(R"(function probe() game_enable_object("loc_room", false, "door") game_show_object("loc_room", false, "door") end)");
     cGameObject* door = room->findObject("door");
@@ -298,6 +299,7 @@ TEST_F(GameBindingsTest, AMessageBoxWithoutALocationIsNotLeftPendingAndWithOneIt
 TEST_F(GameBindingsTest, ReturningToTheMainMenuFiresItsEventStoresTheLocationAndEndsTheGame) {
     auto* room = new cGameLocation(NameId("loc_room"), nullptr);
     cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    room->finishLoading();  // handed over: its set-up has run
     state->locationState(NameId("loc_room")).objectStates.clear();
     probe(R"(function probe() game_set_event("on_main_menu", "events.menu") end)");
     ASSERT_TRUE(m_game->gameInProgress());

@@ -253,6 +253,46 @@ TEST_F(LocationTest, LoadRunsOnTheMainThreadBeforeRunAndARevisitRestoresInsteadO
     EXPECT_TRUE(again->isObjectEnabled("key"));
 }
 
+// A first visit cut short before the room ran (the player left for the menu while it loaded, or a
+// handler of its arrival did): nothing of the half-made visit is kept, whether or not the states
+// were stored or the profile saved meanwhile, so the next visit is a first visit with its set-up.
+TEST_F(LocationTest, AVisitDroppedBeforeItRunsLeavesTheNextVisitAFirstOne) {
+    enum class Before { kNothing, kStoreStates, kSave };
+    for (Before before : {Before::kNothing, Before::kStoreStates, Before::kSave}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        state->locationStates.erase(NameId("loc_room"));
+        state->variables.erase(NameId("loc_room"));
+        auto* dropped = new cGameLocation(NameId("loc_room"), nullptr);
+        ASSERT_TRUE(dropped->loadPending());
+        if (before == Before::kStoreStates) dropped->storeStates();
+        if (before == Before::kSave) {
+            ASSERT_TRUE(state->save());
+        }
+        delete dropped;
+        EXPECT_TRUE(state->locationState(NameId("loc_room")).objectStates.empty()) << "no snapshot without the set-up";
+
+        cGameLocation* again = enter("loc_room");
+        EXPECT_EQ(var("loc_room", "events"), "load,run,") << "the next visit sets the room up";
+        EXPECT_FALSE(again->isObjectVisible("door"));
+        click(again, 300.0f, 0.0f);
+        EXPECT_EQ(var("loc_room", "clicked"), "lamp,") << "and the room answers clicks";
+        cGameScene::instance()->update(0.0f);
+        delete again;
+    }
+}
+
+// A room first built only for its set-up (a script edited one of its objects before any visit) is
+// still new on the travel map until the player really goes there.
+TEST_F(LocationTest, TheFirstRealVisitTakesTheMapsNewMarkOffEvenAfterASetUpAlone) {
+    state->newMapPlaces = {"loc_room", "loc_shelf"};
+    m_game->ensureLocationState("loc_room").setObjectVisible(ObjectPath("lamp"), false);
+    EXPECT_EQ(state->newMapPlaces, (std::vector<std::string>{"loc_room", "loc_shelf"})) << "a set-up is no visit";
+    cGameLocation* room = enter("loc_room");
+    EXPECT_FALSE(room->isObjectVisible("lamp")) << "the edit holds";
+    EXPECT_EQ(var("loc_room", "events"), "load,run,");
+    EXPECT_EQ(state->newMapPlaces, std::vector<std::string>{"loc_shelf"});
+}
+
 // A room script that resets its own puzzle: the room plays on with what it had, nothing is freed
 // under it, and the next visit is a first visit again.
 TEST_F(LocationTest, RestartingTheOpenLocationKeepsItsVisitAndMakesTheNextVisitAFirstOne) {

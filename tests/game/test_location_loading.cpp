@@ -19,6 +19,7 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
+#include "game/cLocationState.h"
 #include "game/cWindowHolder.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
@@ -76,6 +77,21 @@ cGameObject* createHeld(const SceneNodeDesc& desc, cGameObject* parent) {
 const char* const kHallScript = R"(
 function go_x(h) game_add_items("loc_x", "a", "b") game_location_run("loc_x") end
 function go_big(h) game_add_items("loc_big", "a", "b") game_location_run("loc_big") end
+function go_y(h, arrival) game_set_event("on_location_loaded", "loc_y." .. arrival) game_location_run("loc_y") end
+function go_y_shown(h) go_y(h, "on_arrival") end
+function go_y_and_back(h) go_y(h, "leave_now") end
+)";
+
+// A room whose set-up hides "b" and whose arrival handlers show it again or leave for the menu.
+const char* const kArrivalScript = R"(
+function onLoadLocation(h)
+  loc_set_var(h, "events", loc_get_var(h, "events") .. "load,")
+  loc_show(h, false, "b")
+  loc_set_callback(h, "on_click", "clicked")
+end
+function clicked(h, name) end
+function on_arrival(h) loc_show(h, true, "b") end
+function leave_now(h) game_to_main_menu() end
 )";
 
 const char* const kRoomScript = R"(
@@ -99,9 +115,11 @@ protected:
         write("game_pack/scripts/loc_hall.lua", kHallScript);
         write("game_pack/scripts/loc_x.lua", kRoomScript);
         write("game_pack/scripts/loc_big.lua", kRoomScript);
+        write("game_pack/scripts/loc_y.lua", kArrivalScript);
         m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a" marker="a"/><held name="gate"/><object name="b" marker="b"/></s>)");
         m_scenes.add("loc_big", bigRoom());
+        m_scenes.add("loc_y", R"(<s><object name="background"/><object name="a"/><object name="b"/></s>)");
         m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
@@ -195,6 +213,39 @@ TEST_F(LoadingFramesTest, FramesWhileALargeRoomBuildsNeverMeetItBeforeItsHandOve
     EXPECT_EQ(framesWithADetachedCurrent, 0) << "a current location is always in the scene";
     EXPECT_EQ(search()->items().size(), 2u);
     EXPECT_EQ(entriesWith(log, "Hidden objects"), "");
+}
+
+// The arrival's handlers run on the room as its set-up left it, on the way without the fader (every
+// change of location) as behind it: what a handler shows stays shown.
+TEST_F(LoadingFramesTest, TheArrivalEventComesAfterTheRoomsOwnSetUp) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    m_game->currentLocation()->callScript("go_y_shown");
+    ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_y"); }));
+    EXPECT_EQ(state->variables[NameId("loc_y")]["events"], "load,");
+    EXPECT_TRUE(m_game->currentLocation()->isObjectVisible("b")) << "the set-up ran first, then the handler";
+}
+
+// A handler of the arrival that goes back to the main menu: the room had its set-up, so the next
+// visit finds it whole, callbacks and all.
+TEST_F(LoadingFramesTest, ARoomLeftFromItsArrivalHandlerKeepsItsSetUpForTheNextVisit) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    m_game->currentLocation()->callScript("go_y_and_back");
+    ASSERT_TRUE(framesUntil([this] {
+        return !m_game->gameInProgress() && !cSceneLoaderBase::isLoading() &&
+               m_game->handleOfLocation(NameId("loc_y")) == 0;
+    }));
+    // Play again from the menu, once it is up.
+    cWindowHolder& menu = m_game->holder(cGame::kMainMenu);
+    ASSERT_TRUE(framesUntil([&menu] { return menu.window() && menu.window()->isVisible(); }));
+    menu.window()->close();
+    ASSERT_TRUE(framesUntil([&menu] { return !menu.window() || !menu.window()->isVisible(); }));
+    m_game->setGameInProgress(true);
+    state->currentLocationName = "loc_y";
+    ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_y"); }));
+    const cGameLocation* room = m_game->currentLocation();
+    ASSERT_NE(room->savedState(), nullptr);
+    EXPECT_EQ(room->savedState()->onClick, "clicked") << "the room answers clicks";
+    EXPECT_FALSE(room->isObjectVisible("b")) << "as its set-up left it";
 }
 
 // The main menu's loader: the holder has no window while frames run, and one shown afterwards.
