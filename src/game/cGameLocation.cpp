@@ -356,8 +356,13 @@ void cGameLocation::leave() {
     m_leaving = true;
     setSort(1, false);
     cGame* game = cGame::instance();
+    // What leaving finishes is finished before the slot is written: a search whose last find is
+    // made ends (its record goes, its end runs), and the objects still fading reach their end.
+    if (cGamePanel* panel = cGamePanel::instance()) {
+        if (panel->ispySearch()) panel->ispySearch()->finishIfPending();
+        panel->restoreFadesUnder(this);
+    }
     if (!game || !game->onThrowAwayProfile()) saveCurrentProfile();
-    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->ispySearch()) panel->ispySearch()->finishIfPending();
 }
 
 void cGameLocation::onBackClicked(cGameObject* /*sender*/) {

@@ -5,12 +5,15 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/cTextManager.h"
 #include "app/cWin32Input.h"
 #include "core/StringUtils.h"
+#include "core/cByteReader.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
@@ -276,6 +279,31 @@ TEST_F(HiddenObjectTest, TheLastFindWaitsForTheEffectsThenErasesTheRecordRunsThe
     EXPECT_TRUE(m_panel->invPanel()->isEnabled());
     ASSERT_EQ(m_values.size(), 1u);
     EXPECT_EQ(m_values[0], "ispy:loc_attic:2.500000");
+}
+
+// The last find and a door right after it, before the collect effect ended and while an object
+// still fades out: the slot written on leaving holds what leaving finishes, the search ended (its
+// record gone, its end's variables set) and the faded object hidden.
+TEST_F(HiddenObjectTest, TheSlotWrittenOnLeavingHoldsTheFinishedSearchAndTheEndedFades) {
+    cIspyController::services().collectEffectsLive = [] { return true; };
+    record("", {"coin"});
+    step();
+    m_ispy->collect(object("coin"));
+    ASSERT_TRUE(m_ispy->completePending());
+    m_attic->fadeObject(true, "key_1");
+    ASSERT_TRUE(object("key_1")->isVisible()) << "still fading";
+
+    m_attic->leave();
+    std::ifstream in(state->slotPath(), std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameStateMembers saved;
+    cByteReader reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(readSlotBody(saved, reader));
+    EXPECT_EQ(saved.hiddenObjectScenes.count("loc_attic"), 0u) << "the search's record is gone";
+    EXPECT_EQ(saved.variables[NameId("loc_attic")]["ended"], "x") << "its end ran before the save";
+    object("key_1")->setVisible(true);
+    ASSERT_TRUE(saved.locationStates.at(NameId("loc_attic")).restoreObjects(m_attic));
+    EXPECT_FALSE(object("key_1")->isVisible()) << "the fade ended before the save";
 }
 
 TEST_F(HiddenObjectTest, AnEndThatPreparesAFollowUpKeepsTheAreaAndCarriesTheTime) {
