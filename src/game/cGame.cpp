@@ -429,6 +429,9 @@ void cGame::updateDialogs(float dt) {
     const cGameLocation* location = m_currentLocation;
     if (!location || !location->parent()) return;
     if (const cGamePanel* gamePanel = panel(); gamePanel && gamePanel->isBlockedByWindow()) return;
+    // Over a full screen the dialog waits, unseen: its clicks are the screen's, and it brings no
+    // panel back over it.
+    if (cAchievementsWindow::openScreen() || cSkullsRoom::openRoom()) return;
     m_dialogManager->checkSkipClick();
     m_dialogManager->update(dt);
 }

@@ -13,6 +13,7 @@
 
 #include "app/cWin32Input.h"
 #include "game/cGame.h"
+#include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
@@ -302,6 +303,63 @@ TEST_F(DialogManagerTest, AFullScreenOpenedDuringADialogKeepsThePanelAwayUntilIt
         dialogs->stop();
         state->dialogQueue.clear();
         frame();
+    }
+}
+
+// The game's own dialog step under a full screen: a dialog the in-game menu stopped before the
+// skulls room or the achievements screen opened from it, or one running when the skulls room opened
+// and then clicked inside, neither brings the panel back over the screen nor ends under it; the
+// panel comes back once the screen has closed.
+TEST_F(DialogManagerTest, TheGamesDialogStepWaitsWhileAFullScreenIsUp) {
+    m_scenes.add("games_panel", "<s><object name=\"bar\"/></s>");
+    m_scenes.add("skulls_room", "<s><object name=\"exit\" marker=\"exit\"/></s>");
+    m_scenes.add("achivments", "<s><object name=\"exit\" marker=\"exit\"/></s>");
+    m_scenes.add("loc_hall", "<s><object name=\"background\"/></s>");
+    auto* panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    state->panelShown = true;
+    panel->show();
+    auto* hall = new cGameLocation(NameId("loc_hall"), nullptr);
+    cGameScene::instance()->queueAttach(hall, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+    hall->run();
+    const auto gameFrames = [this](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.1f) m_game->update(0.1f);
+    };
+    const auto gameClick = [this] {
+        inputtest::sendButton(SDL_BUTTON_LEFT, true);
+        m_game->update(0.1f);
+        inputtest::sendButton(SDL_BUTTON_LEFT, false);
+        m_game->update(0.1f);
+    };
+    struct Way {
+        const char* screen;
+        bool stoppedByTheMenu;
+    };
+    for (const Way way : {Way{"skulls_room", true}, Way{"achivments", true}, Way{"skulls_room", false}}) {
+        SCOPED_TRACE(std::string(way.screen) + (way.stoppedByTheMenu ? " from the menu" : " during the dialog"));
+        gameFrames(0.3f);
+        ASSERT_TRUE(panel->isReallyVisible());
+        state->dialogQueue = {{"hall", "talk"}};
+        gameFrames(0.7f);
+        ASSERT_TRUE(dialogs->running());
+        if (way.stoppedByTheMenu) dialogs->stop();
+        cHelpPhaseWindow* screen = nullptr;
+        if (std::string(way.screen) == "skulls_room")
+            screen = new cSkullsRoom(NameId(way.screen), nullptr);
+        else
+            screen = new cAchievementsWindow(NameId(way.screen), nullptr);
+        screen->show();
+        cGameScene::instance()->queueAttach(screen, cGameScene::instance()->camera(), cSharedPtr<cDelegateBase>());
+        gameFrames(0.5f);
+        for (int i = 0; i < 4; ++i) gameClick();
+        gameFrames(1.5f);
+        EXPECT_FALSE(panel->isVisible()) << "the panel stays away while the screen is up";
+        EXPECT_EQ(ends(), "") << "no dialog ended under the screen";
+        screen->close();
+        gameFrames(0.5f);
+        EXPECT_TRUE(panel->isVisible()) << "leaving the screen brings it back";
+        dialogs->stop();
+        state->dialogQueue.clear();
+        gameFrames(0.2f);
     }
 }
 
