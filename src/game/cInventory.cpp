@@ -107,7 +107,7 @@ bool cInventory::setSelectionVisible(bool visible) {
 
 bool cInventory::handleInput() {
     if (cSceneLoaderBase::isLoading()) return true;
-    if (m_count == 0) return false;
+    if (m_count < 1) return false;
     cGamePanel* panel = cGamePanel::instance();
     if (!panel) return false;
     cInventoryStrip& s = panel->strip();

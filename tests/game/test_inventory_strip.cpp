@@ -1,7 +1,15 @@
 // The inventory strip: adding, removing, the pool and the places, a full strip that keeps every
 // item stored, scrolling, the held item, the count text, sliding and the rebuild from the store.
 #include "GamePanelFixture.h"
+
+#include <memory>
+
+#include "app/cWin32Input.h"
 #include "core/StringUtils.h"
+#include "scene/cCollisionShape.h"
+#include "scene/cGameScene.h"
+#include "support/InputEventKit.h"
+#include "support/ModelTestKit.h"
 #include "scene/cTextComponent.h"
 
 namespace {
@@ -131,6 +139,41 @@ TEST_F(InventoryStripTest, HoldingAndUsingUpAnItem) {
     EXPECT_EQ(shown(), (Names{"key", "rope"})) << "still fading";
     run(0.6f);
     EXPECT_EQ(shown(), (Names{"rope"}));
+}
+
+// An item a script removed down to nothing, or below it, fades out for half a second: a click on it
+// then takes nothing on the pointer, and it goes back to the pool.
+TEST_F(InventoryStripTest, AnItemRemovedToNothingOrBelowTakesNoClickWhileItFades) {
+    modeltest::cSceneWriter writer;
+    writer.addQuads("key", -32, -32, 64, 48, 1, {});
+    const std::unique_ptr<cGSceneResource> pictures = modeltest::sceneResource("inventory", writer);
+    ASSERT_NE(m_panel->clipRect(), nullptr);
+    m_panel->clipRect()->transform().collision().setLocalBox(cBox({-1000.0f, -1000.0f, -1.0f}, {1000.0f, 1000.0f, 1.0f}));
+    cRay& ray = cGameScene::instance()->pickRay();
+    ray = {{100.0f, 50.0f, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+    cTransform::setScenePickRay(&ray);
+    for (int removed : {1, 3}) {
+        SCOPED_TRACE(removed);
+        strip().changeCount("key", 1);
+        cInventory* key = strip().find("key");
+        ASSERT_NE(key, nullptr);
+        m_panel->refresh(true, true);
+        strip().changeCount("key", -removed);
+        EXPECT_LT(key->count(), 1);
+        inputtest::sendButton(SDL_BUTTON_LEFT, true);
+        cWin32Input::instance()->update(0.0f);
+        key->handleInput();
+        inputtest::sendButton(SDL_BUTTON_LEFT, false);
+        cWin32Input::instance()->update(0.0f);
+        cWin32Input::instance()->update(0.0f);
+        EXPECT_EQ(strip().held(), nullptr) << "nothing to take";
+        run(0.6f);
+        EXPECT_TRUE(shown().empty());
+        EXPECT_TRUE(stored().empty());
+    }
+    // The places keep their pictures' scene until they go.
+    windowtest::clearScene();
+    m_panel = nullptr;
 }
 
 TEST_F(InventoryStripTest, ScrollingAndTheArrows) {
