@@ -45,6 +45,16 @@ std::map<std::string, std::string>* globalVariables() {
     return state ? &state->variables[NameId("global")] : nullptr;
 }
 
+// A game-wide variable's text, empty when it was never set; reading it writes nothing into the save.
+std::string globalVariable(const char* key) {
+    const cGameState* state = cGameState::current();
+    if (!state) return std::string();
+    const auto scope = state->variables.find(NameId("global"));
+    if (scope == state->variables.end()) return std::string();
+    const auto found = scope->second.find(key);
+    return found == scope->second.end() ? std::string() : found->second;
+}
+
 // The credits outlive the menu that started them; their handlers are bound to this object.
 struct CreditsEnd {
     void watched(cGameObject* sender) { cMainMenu::onCreditsWatched(sender); }
@@ -92,12 +102,9 @@ cMainMenu::cMainMenu(const NameId& name, cGameObject* parent) : cMainMenuWindow(
         }
     }
     // The link is opened by the shell on the main thread, when the menu shows.
-    if (std::map<std::string, std::string>* global = globalVariables()) {
-        const auto found = global->find("survey_link_open");
-        if (found != global->end() && found->second == "true") {
-            found->second = "false";
-            m_openLinkPending = true;
-        }
+    if (globalVariable("survey_link_open") == "true") {
+        (*globalVariables())["survey_link_open"] = "false";
+        m_openLinkPending = true;
     }
 }
 
@@ -119,9 +126,8 @@ void cMainMenu::show() {
         m_openLinkPending = false;
         openSpecialUrl();
     }
-    if (std::map<std::string, std::string>* global = globalVariables()) {
-        cGameState* state = cGameState::current();
-        if (parseBool((*global)["game_complete"]) && !state->extrasNoticeShown) {
+    if (cGameState* state = cGameState::current()) {
+        if (parseBool(globalVariable("game_complete")) && !state->extrasNoticeShown) {
             // Once after the game is completed the player lands in the extras room.
             state->extrasNoticeShown = true;
             close();
@@ -144,9 +150,10 @@ void cMainMenu::close() {
 
 void cMainMenu::update(float dt) {
     cMainMenuWindow::update(dt);
-    std::map<std::string, std::string>* global = globalVariables();
     const cWin32Input* input = cWin32Input::instance();
-    if (cProfileManager::instance()->cheat() && global && (input->isPressed(kKeyF8) || input->isPressed(kKeyU))) {
+    std::map<std::string, std::string>* global = nullptr;
+    if (cProfileManager::instance()->cheat() && (input->isPressed(kKeyF8) || input->isPressed(kKeyU)) &&
+        (global = globalVariables())) {
         const bool on = (*global)["game_complete"] != "true";
         (*global)["game_complete"] = on ? "true" : "false";
         (*global)["extra_game_complete"] = on ? "true" : "false";

@@ -184,6 +184,18 @@ TEST_F(MainMenuTest, TheLinkIsTakenOnTheLoaderThreadAndOpenedOnTheMainThreadOnly
     EXPECT_FALSE(log.contains("etc/passwd")) << "a later menu opens nothing";
 }
 
+// Opening the menu reads the completion mark; reading it writes nothing into the player's save.
+TEST_F(MainMenuTest, OpeningTheMenuLeavesTheVariablesAsTheyWere) {
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
+    cGameState* state = cGameState::current();
+    state->variables.clear();
+    state->variables[NameId("loc_hall")]["door"] = "open";
+    const auto before = state->variables;
+    showMenu();
+    frame();
+    EXPECT_EQ(state->variables, before);
+}
+
 TEST_F(MainMenuTest, InCheatModeF8OrUTogglesBothCompletionFlagsOnlyFromExactlyTrue) {
     ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
     auto& global = cGameState::current()->variables[NameId("global")];
