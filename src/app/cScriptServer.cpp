@@ -84,6 +84,10 @@ int cScriptServer::dispatch(lua_State* L) {
     // there, not on the state's main stack.
     lua_State* previous = state->m_active;
     const int previousRoom = state->m_room;
+    // What the binding pushes never fails on the state's limits: Lua's error would unwind through
+    // the binding's C++ frames. Its own calls back into Lua are limited again.
+    const bool enforced = state->m_guard.enforced;
+    state->m_guard.enforced = false;
     state->m_active = L;
     // Lua gives a C function that many free slots above its arguments.
     state->m_room = LUA_MINSTACK;
@@ -98,10 +102,9 @@ int cScriptServer::dispatch(lua_State* L) {
     state->m_room = previousRoom;
     // A C++ exception must not unwind through Lua's frames: it becomes a Lua error of the caller
     // (raised here, where nothing needs destroying).
-    if (!ok) {
-        lua_pushstring(L, failure);
-        return lua_error(L);
-    }
+    if (!ok) lua_pushstring(L, failure);
+    state->m_guard.enforced = enforced;
+    if (!ok) return lua_error(L);
     return results;
 }
 

@@ -1,11 +1,14 @@
-// Script states: building the Lua state, calls by name with queued arguments, the stack accessors,
-// the built-in "using" and the integer reading shared by all script code.
+// Script states: building the Lua state, its memory and time limits, calls by name with queued
+// arguments, the stack accessors, the built-in "using" and the integer reading shared by all scripts.
 #include "app/cScriptState.h"
 
 #include <lua5.1/lua.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/cScriptResource.h"
@@ -14,6 +17,82 @@
 #include "core/cStream.h"
 
 namespace {
+
+using sGuard = cScriptState::sGuard;
+
+std::atomic<size_t> g_memoryLimit{cScriptState::kDefaultLimits.memoryBytes};
+std::atomic<double> g_timeLimit{cScriptState::kDefaultLimits.callSeconds};
+
+// Instructions between two looks of the hook at the clock: a fraction of a millisecond of plain
+// script code, and nothing measurable beside a call's cost.
+constexpr int kHookInstructions = 1 << 18;
+// Allocations from this size on also look at the clock: one instruction that copies a large string
+// can take long, and such a copy costs far more than the look.
+constexpr size_t kLargeAllocation = size_t(64) << 10;
+
+sGuard& guardOf(lua_State* L) {
+    void* guard = nullptr;
+    lua_getallocf(L, &guard);
+    return *static_cast<sGuard*>(guard);
+}
+
+// Lua's allocator, counting the state's bytes. While the limits are enforced it refuses to grow
+// past the ceiling, or at all once the time is up; Lua raises "not enough memory" then. Freeing and
+// shrinking never fail.
+void* guardedAlloc(void* ud, void* block, size_t oldSize, size_t newSize) {
+    sGuard& guard = *static_cast<sGuard*>(ud);
+    if (!block) oldSize = 0;
+    if (newSize == 0) {
+        std::free(block);
+        guard.used -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && guard.enforced) {
+        const size_t growth = newSize - oldSize;
+        if (guard.expired) return nullptr;
+        if (guard.used >= guard.ceiling || growth > guard.ceiling - guard.used) return nullptr;
+        if (growth >= kLargeAllocation && guard.timeUp()) {
+            guard.expired = true;
+            return nullptr;
+        }
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown) guard.used = guard.used - oldSize + newSize;
+    return grown;
+}
+
+// The count hook of every Lua thread of a state: stops the running call once its time is up.
+void countHook(lua_State* L, lua_Debug*) {
+    sGuard& guard = guardOf(L);
+    if (!guard.timeUp()) {
+        // Back to the usual count after a stopped call.
+        if (lua_gethookcount(L) != kHookInstructions) lua_sethook(L, &countHook, LUA_MASKCOUNT, kHookInstructions);
+        return;
+    }
+    // From now on every instruction stops, so that a script catching the error (pcall, a coroutine)
+    // goes no further; the main thread too, when a coroutine is running.
+    lua_sethook(L, &countHook, LUA_MASKCOUNT, 1);
+    if (guard.main && guard.main != L) lua_sethook(guard.main, &countHook, LUA_MASKCOUNT, 1);
+    // Only plain buffers here: lua_error does not return, and nothing would destroy an object.
+    char message[400];
+    char where[200] = "";
+    lua_Debug ar;
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+        std::snprintf(where, sizeof where, "%s:%d: ", ar.short_src, ar.currentline);
+    const size_t used = std::strlen(where);
+    std::memcpy(message, where, used);
+    guard.stopMessage(message + used, sizeof message - used);
+    lua_pushstring(L, message);
+    guard.expired = true;
+    lua_error(L);
+}
+
+// An error outside any protected call: Lua ends the process after this.
+int onPanic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    VLOG(kLogError, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    return 0;
+}
 
 const char* errorText(lua_State* L) {
     const char* message = lua_tostring(L, -1);
@@ -51,8 +130,16 @@ int scriptUsing(lua_State* L) {
         lua_settop(L, base);
         return 0;
     }
-    if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        VLOG(kLogError, "\nScript['%s'] error: %s\n", name.c_str(), errorText(L));
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != 0) {
+        // An allocation refused because the calling script's time was up tells that.
+        char stopped[400];
+        const char* message = errorText(L);
+        if (status == LUA_ERRMEM && guardOf(L).expired) {
+            guardOf(L).stopMessage(stopped, sizeof stopped);
+            message = stopped;
+        }
+        VLOG(kLogError, "\nScript['%s'] error: %s\n", name.c_str(), message);
         lua_settop(L, base);
         return 0;
     }
@@ -70,13 +157,49 @@ int scriptToInteger(lua_State* L, int index) {
     return static_cast<int>(std::nearbyint(value));
 }
 
+cScriptState::Limits cScriptState::limits() { return {g_memoryLimit.load(), g_timeLimit.load()}; }
+
+void cScriptState::setLimits(const Limits& limits) {
+    g_memoryLimit.store(limits.memoryBytes);
+    g_timeLimit.store(limits.callSeconds);
+}
+
+size_t cScriptState::memoryUsed() const { return m_guard.used; }
+
+bool cScriptState::sGuard::timeUp() {
+    if (depth == 0) return false;
+    if (expired) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!clockStarted) {
+        clockStarted = true;
+        deadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(seconds));
+        return false;
+    }
+    return now >= deadline;
+}
+
+void cScriptState::sGuard::stopMessage(char* out, size_t size) const {
+    if (function)
+        std::snprintf(out, size, "'%s' ran longer than %g seconds and was stopped", function, seconds);
+    else
+        std::snprintf(out, size, "the main chunk ran longer than %g seconds and was stopped", seconds);
+}
+
 void cScriptIntArgument::push(cScriptState& state) const { state.pushInt(m_value); }
 void cScriptStringArgument::push(cScriptState& state) const { state.pushString(m_value); }
 void cScriptBoolArgument::push(cScriptState& state) const { state.pushBool(m_value); }
 
 cScriptState::cScriptState(const NameId& name, cMemoryStream& source) : m_name(name) {
-    m_lua = luaL_newstate();
+    const Limits limits = cScriptState::limits();
+    m_guard.ceiling = limits.memoryBytes;
+    m_guard.seconds = limits.callSeconds;
+    m_lua = lua_newstate(&guardedAlloc, &m_guard);
     if (!m_lua) throw std::bad_alloc();
+    lua_atpanic(m_lua, &onPanic);
+    // Coroutines take the hook of the thread that creates them.
+    lua_sethook(m_lua, &countHook, LUA_MASKCOUNT, kHookInstructions);
+    m_guard.main = m_lua;
     m_active = m_lua;
     lua_State* L = m_lua;
 
@@ -97,7 +220,7 @@ cScriptState::cScriptState(const NameId& name, cMemoryStream& source) : m_name(n
     const char* bytes = source.data() ? reinterpret_cast<const char*>(source.data()) : "";
     if (luaL_loadbuffer(L, bytes, static_cast<size_t>(source.size()), nullptr) != 0) {
         logError(errorText(L));
-    } else if (lua_pcall(L, 0, 0, 0) != 0) {
+    } else if (runProtected(L, 0, 0, nullptr) != 0) {
         logError(errorText(L));
     }
     m_room = kNoRoom;
@@ -134,6 +257,35 @@ void cScriptState::logError(const char* message) const {
     VLOG(kLogError, "\nScript['%s'] error: %s\n", m_name.toString().c_str(), message ? message : "");
 }
 
+int cScriptState::runProtected(lua_State* L, int args, int results, const char* function) {
+    sGuard& guard = m_guard;
+    const bool outermost = guard.depth == 0;
+    if (outermost) {
+        guard.clockStarted = false;
+        guard.expired = false;
+        guard.function = function;
+    }
+    ++guard.depth;
+    const bool enforced = guard.enforced;
+    guard.enforced = true;
+    const int status = lua_pcall(L, args, results, 0);
+    guard.enforced = enforced;
+    --guard.depth;
+    if (status == LUA_ERRMEM) {
+        if (guard.expired) {
+            // An allocation refused because the time was up: say so rather than "not enough memory".
+            char message[400];
+            guard.stopMessage(message, sizeof message);
+            lua_pop(L, 1);
+            lua_pushstring(L, message);
+        }
+        // Give back at once what the script was building.
+        if (outermost) lua_gc(L, LUA_GCCOLLECT, 0);
+    }
+    if (outermost) guard.function = nullptr;
+    return status;
+}
+
 void cScriptState::pushGlobal(lua_State* L, const char* name) {
     if (!lua_getmetatable(L, LUA_GLOBALSINDEX)) {
         lua_getfield(L, LUA_GLOBALSINDEX, name);  // a plain table: nothing can raise
@@ -142,7 +294,7 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
     lua_pop(L, 1);
     lua_pushcfunction(L, readGlobal);
     lua_pushstring(L, name);
-    const int status = lua_pcall(L, 1, 1, 0);
+    const int status = runProtected(L, 1, 1, name);
     m_room = kNoRoom;
     if (status != 0) {
         logError(errorText(L));
@@ -164,7 +316,7 @@ void cScriptState::call(const std::string& function) {
     const int count = static_cast<int>(m_args.size());
     for (const auto& arg : m_args) arg->push(*this);
     m_args.clear();
-    const int status = lua_pcall(L, count, LUA_MULTRET, 0);
+    const int status = runProtected(L, count, LUA_MULTRET, function.c_str());
     m_room = kNoRoom;
     if (status != 0) {
         logError(errorText(L));

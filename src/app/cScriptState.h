@@ -2,6 +2,7 @@
 // accessors that bindings and callers use, and the integer reading shared by all script code.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -80,6 +81,20 @@ struct cScriptCall {
 
 class cScriptState {
 public:
+    // What one state may use: the memory its Lua state holds, and the time one call from the engine
+    // may take with everything it runs (bindings, and their calls back into Lua, included). Past
+    // either, the script fails like on any error: an allocation beyond the memory raises Lua's "not
+    // enough memory", and a call running too long is stopped with a message naming its function. A
+    // state keeps the limits in force when it was built.
+    struct Limits {
+        size_t memoryBytes;
+        double callSeconds;
+    };
+    // Far beyond what any real script needs, so that only a runaway one meets them.
+    static constexpr Limits kDefaultLimits = {size_t(256) << 20, 5.0};
+    static Limits limits();
+    static void setLimits(const Limits& limits);
+
     // Builds the Lua state with its libraries, "using" and the bindings registered so far, then
     // compiles and runs source. Failures are logged; the state stays usable.
     cScriptState(const NameId& name, cMemoryStream& source);
@@ -115,6 +130,8 @@ public:
     void clearStack();
 
     const NameId& name() const { return m_name; }
+    // Bytes the Lua state holds.
+    size_t memoryUsed() const;
     // The state's main Lua thread.
     lua_State* luaState() const { return m_lua; }
     // The Lua thread the accessors work on now, for reading; values go onto it through the push
@@ -124,9 +141,39 @@ public:
     // Logs "\nScript['%s'] error: %s\n" at level 2 with the state's name and message.
     void logError(const char* message) const;
 
+    // What keeps a state within its limits. Lua's allocator and the instruction-count hook reach it
+    // through the allocator's pointer, which every Lua thread of the state (coroutines too) shares.
+    struct sGuard {
+        size_t used = 0;     // bytes the Lua state holds
+        size_t ceiling = 0;  // Limits::memoryBytes
+        double seconds = 0;  // Limits::callSeconds
+        // Allocations may fail on the limits: Lua runs under one of the state's protected calls and
+        // no binding is on the way (a failure there would unwind through C++ frames).
+        bool enforced = false;
+        int depth = 0;  // protected calls in progress; the outermost one holds the time
+        // The outermost call's deadline, set at its first look at the clock (the hook's first
+        // count, or a large allocation), so that a short call never reads the clock.
+        bool clockStarted = false;
+        std::chrono::steady_clock::time_point deadline;
+        // The time is up: every allocation fails and the hook stops at every instruction, until
+        // the outermost call returns.
+        bool expired = false;
+        const char* function = nullptr;  // the outermost call's function; null for the main chunk
+        lua_State* main = nullptr;
+
+        // Whether a call is in progress and its time is up; the first look starts the clock.
+        bool timeUp();
+        // "'name' ran longer than N seconds and was stopped" into out.
+        void stopMessage(char* out, size_t size) const;
+    };
+
 private:
     friend class cScriptServer;
 
+    // lua_pcall with the limits: the outermost call of the state starts its time, a nested one
+    // (from a binding, or "using") runs in the time left. A memory failure caused by the time
+    // gets the time's message, and the garbage of a memory failure is collected.
+    int runProtected(lua_State* L, int args, int results, const char* function);
     // Pushes the global of that name onto L; a failing __index of the globals table is logged
     // and gives nil.
     void pushGlobal(lua_State* L, const char* name);
@@ -135,6 +182,7 @@ private:
     bool roomForOne();
 
     NameId m_name;
+    sGuard m_guard;  // outlives the Lua state, whose allocator it is
     lua_State* m_lua = nullptr;
     std::deque<cScriptBinding> m_bindings;
     std::vector<std::unique_ptr<cScriptArgument>> m_args;  // keeps its capacity between calls

@@ -1,22 +1,28 @@
 // Script server and script states: bindings, calls by name with typed arguments, the accessors,
-// "log" and "using", coroutines, the opened libraries and the logged failures.
+// "log" and "using", coroutines, the opened libraries, the logged failures and the limits that stop
+// runaway scripts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/cApplication.h"
 #include "app/cResourceManager.h"
 #include "app/cScriptResource.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
+#include "app/cWin32Data.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "support/QuietLogCapture.h"
+#include "support/ScriptedMessages.h"
 
 namespace {
 
@@ -538,6 +544,161 @@ TEST_F(ScriptTest, OnlyTheSafeLibrariesAreOpen) {
     state->call("kinds");
     ASSERT_EQ(state->getArgCount(), static_cast<int>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(stringAt(*state, static_cast<int>(i) + 1), cases[i].kind) << cases[i].name;
+}
+
+// Runaway scripts meet the limits. A limit that does not hold leaves a script running for ever, so
+// the program gets a generous deadline and is ended by it then (SIGALRM).
+class ScriptLimitTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        alarm(kDeadlineSeconds);
+    }
+    void TearDown() override {
+        alarm(0);
+        cScriptState::setLimits(cScriptState::kDefaultLimits);
+    }
+    static constexpr unsigned kDeadlineSeconds = 300;
+    // A short time for the cases that run too long. Those that grow too big meet a smaller memory
+    // (copying hundreds of megabytes takes seconds) and a long time, which they must not meet first.
+    static constexpr cScriptState::Limits kShortTime = {cScriptState::kDefaultLimits.memoryBytes, 0.25};
+    static constexpr cScriptState::Limits kSmallMemory = {size_t(32) << 20, 120.0};
+};
+
+// The window's frame loop, two frames: the first runs first(), the second second().
+class TwoFrames : public cApplication {
+public:
+    TwoFrames(std::function<void()> first, std::function<void()> second)
+        : m_first(std::move(first)), m_second(std::move(second)) {}
+    bool update(float) override {
+        ++frames;
+        (frames == 1 ? m_first : m_second)();
+        return frames < 2;
+    }
+    void updateInactive(float) override {}
+    void render() override { ++renders; }
+    int frames = 0;
+    int renders = 0;
+
+private:
+    std::function<void()> m_first, m_second;
+};
+
+class StepClock : public cFrameClock {
+public:
+    i64 frequency() override { return 1000; }
+    i64 counter() override { return m_now += 16; }
+
+private:
+    i64 m_now = 0;
+};
+
+TEST_F(ScriptLimitTest, RunawayScriptsAreStoppedWithTheirErrorAndTheNextFrameRuns) {
+    struct Case {
+        const char* name;
+        const char* script;    // defines alive(), which gives 1, before anything else
+        const char* function;  // called on the first frame; nullptr: the script runs away as it loads
+        cScriptState::Limits limits;
+        const char* logged;  // in every error entry the case writes
+    };
+    const Case cases[] = {
+        {"loads_for_ever", "function alive() return 1 end\nwhile true do end\n", nullptr, kShortTime,
+         "[string \"?\"]:2: the main chunk ran longer than 0.25 seconds"},
+        {"spins", "function alive() return 1 end\nfunction spin()\n  while true do end\nend\n", "spin", kShortTime,
+         "[string \"?\"]:3: 'spin' ran longer than 0.25 seconds"},
+        {"spins_in_coroutine",
+         "function alive() return 1 end\nfunction spin() coroutine.wrap(function() while true do end end)() end\n",
+         "spin", kShortTime, "'spin' ran longer than 0.25 seconds"},
+        {"spins_past_its_errors",
+         "function alive() return 1 end\n"
+         "function spin() while true do pcall(function() while true do end end) end end\n",
+         "spin", kShortTime, "'spin' ran longer than 0.25 seconds"},
+        {"spins_past_its_coroutines",
+         "function alive() return 1 end\n"
+         "function spin() while true do coroutine.resume(coroutine.create(function() while true do end end)) end end\n",
+         "spin", kShortTime, "'spin' ran longer than 0.25 seconds"},
+        // Every call back into the state from the binding is part of the one call from the engine:
+        // none of them gives the script its time afresh.
+        {"spins_through_a_binding",
+         "function alive() return 1 end\n"
+         "function double_it(x) local s = 0 for i = 1, 1000 do s = s + i end return x * 2 end\n"
+         "function spin() while true do t_via_call(1) end end\n",
+         "spin", kShortTime, "'spin' ran longer than 0.25 seconds"},
+        {"builds_for_ever", "function alive() return 1 end\nlocal s = 'x'\nfor i = 1, 40 do s = s .. s end\n", nullptr,
+         kSmallMemory, "not enough memory"},
+        {"doubles",
+         "function alive() return 1 end\nfunction grow() local s = 'x' for i = 1, 40 do s = s .. s end end\n", "grow",
+         kSmallMemory, "not enough memory"},
+        {"hoards",
+         "function alive() return 1 end\n"
+         "function grow() local kept = {} for i = 1, 1e9 do kept[i] = string.rep('x', 1000000) .. i end end\n",
+         "grow", kSmallMemory, "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        cScriptState::setLimits(c.limits);
+        std::unique_ptr<cScriptState> state;
+        int alive = 0;
+        TwoFrames app(
+            [&] {
+                state = makeState(c.name, c.script);
+                if (c.function) state->call(c.function);
+                EXPECT_EQ(state->getArgCount(), 0);
+            },
+            [&] {
+                state->call("alive");
+                state->getInt(1, alive);
+            });
+        StepClock clock;
+        ScriptedMessages messages;
+        cWin32Data window(clock, messages);
+        window.run(app);
+
+        EXPECT_EQ(app.frames, 2);
+        EXPECT_EQ(app.renders, 2);
+        EXPECT_EQ(alive, 1);
+        const std::vector<std::string> errors = errorsNaming(c.name);
+        ASSERT_FALSE(errors.empty()) << log.text();
+        for (const std::string& e : errors) EXPECT_NE(e.find(c.logged), std::string::npos) << e;
+        // What the script built is given back.
+        EXPECT_LT(state->memoryUsed(), c.limits.memoryBytes / 2);
+    }
+}
+
+// The limits are per call from the engine: a call after a stopped one has its whole time and the
+// memory given back, and calls that stay within them run as they always did.
+TEST_F(ScriptLimitTest, CallsWithinTheLimitsRunWhateverRanBefore) {
+    cScriptState::setLimits(kShortTime);
+    auto state = makeState("within", R"(
+        function spin() while true do end end
+        function count() local n = 0 for i = 1, 3000000 do n = n + 1 end return n end
+        function in_coroutine() return coroutine.wrap(function() return count() end)() end
+    )");
+    state->call("spin");
+    ASSERT_EQ(errorsNaming("within").size(), 1u);
+
+    // Three million rounds reach the instruction hook many times.
+    for (const char* function : {"count", "in_coroutine"}) {
+        state->call(function);
+        int n = 0;
+        EXPECT_EQ(state->getInt(1, n), 3000000) << function;
+    }
+    // Megabytes again, twice over, after a call that met the ceiling.
+    cScriptState::setLimits(kSmallMemory);
+    auto memory = makeState("within_memory", R"(
+        function grow() local s = 'x' for i = 1, 40 do s = s .. s end end
+        function big() return #string.rep('x', 4 * 1024 * 1024) end
+    )");
+    memory->call("grow");
+    ASSERT_EQ(errorsNaming("within_memory").size(), 1u);
+    for (int round = 0; round < 2; ++round) {
+        memory->call("big");
+        int size = 0;
+        EXPECT_EQ(memory->getInt(1, size), 4 * 1024 * 1024) << "round " << round;
+    }
+    EXPECT_EQ(errorsNaming("within").size(), 1u);
+    EXPECT_EQ(errorsNaming("within_memory").size(), 1u);
 }
 
 class UsingTest : public ScriptTest {
