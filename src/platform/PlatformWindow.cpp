@@ -1,5 +1,5 @@
-// The program's window on SDL2 with its OpenGL context, the event pump and quit signals, cursors,
-// the single-instance lock (flock) and the steady clock.
+// The program's window on SDL2 with its OpenGL context, the event pump and quit signals (ending a
+// stuck process), cursors, the single-instance lock (flock) and the steady clock.
 #include "platform/PlatformWindow.h"
 #include "platform/PlatformLog.h"
 
@@ -9,13 +9,17 @@
 #include <GL/gl.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +43,17 @@ SDL_GLContext g_context = nullptr;
 char g_arrowToken = 0;
 SDL_Cursor* g_arrow = nullptr;
 
-// Quit signals: the handler writes a byte into a pipe; a watcher thread turns it into a queued
-// SDL_QUIT, which also wakes a waiting event loop (pushing events is not allowed in the handler).
+// Quit signals: the handler writes the signal's number into a pipe; a watcher thread turns it into a
+// queued SDL_QUIT, which also wakes a waiting event loop (pushing events is not allowed in the
+// handler). When the event pump has not taken that request within the grace time (the frame loop is
+// stuck in a frame), or a second signal comes, the watcher ends the process as the signal would.
 int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_closeTaken{false};
+std::atomic<int> g_quitGraceMs{5000};
 
-extern "C" void onQuitSignal(int) {
+extern "C" void onQuitSignal(int signal) {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = static_cast<char>(signal);
     if (g_signalPipe[1] >= 0) {
         ssize_t written = ::write(g_signalPipe[1], &byte, 1);
         (void)written;
@@ -53,16 +61,73 @@ extern "C" void onQuitSignal(int) {
     errno = saved;
 }
 
-void watchQuitSignals() {
-    char byte = 0;
+// The next signal's number from the pipe, waiting at most timeoutMs (negative: for ever); 0 when
+// none came in that time, -1 when the pipe is gone.
+int nextQuitSignal(int timeoutMs) {
+    pollfd watched = {g_signalPipe[0], POLLIN, 0};
     for (;;) {
+        const int ready = ::poll(&watched, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return -1;
+        if (ready == 0) return 0;
+        char byte = 0;
         const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        if (got == 1) {
-            postCloseRequest();
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
+        if (got == 1) return static_cast<unsigned char>(byte);
+        if (got < 0 && errno == EINTR) continue;
+        return -1;
+    }
+}
+
+[[noreturn]] void endBySignal(int signal, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Ends the process now, by signal (no exit processing: the main thread is still inside a frame).
+// The report goes through the log, which takes locks; in case the stuck thread holds one, it gets
+// a second on a thread of its own.
+void endBySignal(int signal, const char* format, ...) {
+    char text[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    auto* written = new std::atomic<bool>(false);  // left to the process's end, like the thread
+    std::thread([written, report = std::string(text)] {
+        platform::logReport(2, "%s", report.c_str());
+        written->store(true);
+    }).detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!written->load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::kill(::getpid(), signal);
+    ::_exit(128 + signal);
+}
+
+void watchQuitSignals() {
+    bool requested = false;  // a close request went out for an earlier signal
+    for (;;) {
+        const int signal = nextQuitSignal(-1);
+        if (signal < 0) return;
+        if (requested) endBySignal(signal, "Second quit signal %d: the process ends now", signal);
+        requested = true;
+        g_closeTaken.store(false);
+        postCloseRequest();
+        const int graceMs = g_quitGraceMs.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        while (!g_closeTaken.load()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                endBySignal(signal, "Quit signal %d not taken up within %d ms: the process ends now", signal, graceMs);
+            const int next = nextQuitSignal(static_cast<int>(std::min<long long>(left.count(), 20)));
+            if (next > 0) endBySignal(next, "Second quit signal %d: the process ends now", next);
+            if (next < 0) return;
         }
     }
 }
@@ -304,6 +369,7 @@ bool takeEvent(WindowEvent* out) {
     if (!g_videoStarted) return false;
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return false;
+    if (event.type == SDL_QUIT) g_closeTaken.store(true);
 #ifdef VELMOR_PLATFORM_INPUT
     if (isInputEvent(event.type)) onInputEvent(event);
 #else
@@ -324,6 +390,8 @@ void postCloseRequest() {
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
 }
+
+void setQuitSignalGrace(int milliseconds) { g_quitGraceMs.store(milliseconds); }
 
 // ---- Cursors --------------------------------------------------------------------------------------
 

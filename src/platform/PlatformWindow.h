@@ -28,7 +28,9 @@ int64_t clockCounter();
 // ---- Window ---------------------------------------------------------------------------------------
 
 // Starts SDL's video and events. appName becomes the window's class on X11. SIGINT and SIGTERM are
-// turned into close requests from here on. A failure writes SDL's reason to standard error.
+// turned into close requests from here on; when the event pump has not taken such a request within
+// the grace time (setQuitSignalGrace), or a second signal comes, the process ends by that signal
+// after logging why. A failure writes SDL's reason to standard error.
 bool initWindowSystem(const std::string& appName);
 // Whether the window system started without a display: SDL found no desktop to show a window on (no
 // X11 or Wayland) and fell back on a driver that draws nowhere. A driver asked for by name in
@@ -81,6 +83,8 @@ bool takeEvent(WindowEvent* out);
 void waitForEvent();
 // Adds a close request to the queue, as a quit signal does.
 void postCloseRequest();
+// How long a quit signal's close request may wait to be taken by takeEvent (5 s by default).
+void setQuitSignalGrace(int milliseconds);
 
 // ---- Cursors --------------------------------------------------------------------------------------
 
