@@ -2,6 +2,7 @@
 // value lookups with defaults.
 #include "minigames/MinigameSettings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -15,6 +16,12 @@ bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, f
         return false;
     }
     out = static_cast<float>(std::atof(entry->text.c_str()));
+    // "nan", "inf" or a number beyond a float would stall or scatter whatever is timed or moved by it.
+    if (!std::isfinite(out)) {
+        VLOG(kLogError, "Tuning value %s = '%s' is no finite number; %g is used\n", key.toString().c_str(),
+             entry->text.c_str(), static_cast<double>(fallback));
+        out = fallback;
+    }
     return true;
 }
 

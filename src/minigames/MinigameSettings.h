@@ -9,8 +9,8 @@
 #include "app/cResource.h"
 #include "minigames/cSettingsTree.h"
 
-// Number of the key's text (read as atof reads it) when the node has the key; otherwise the fallback.
-// True when the key was there.
+// Number of the key's text (read as atof reads it) when the node has the key; otherwise the fallback,
+// which a text that gives no finite number also gets (logged). True when the key was there.
 bool getSettingFloat(const cSettingsNode* node, const NameId& key, float& out, float fallback);
 // The key's text when the node has the key; otherwise the fallback. True when the key was there.
 bool getSettingText(const cSettingsNode* node, const NameId& key, std::string& out, const std::string& fallback);

@@ -148,14 +148,19 @@ TEST(SettingsTree, ValuesMergeAddAndGetOrAddFollowTheirRules) {
 
 TEST(MinigameTuning, LookupsFallBackToDefaultsAndReadNumbersLikeAtof) {
     cSettingsTree tree;
-    ASSERT_TRUE(loadText(tree, "[mg]\nspeed = 2.5x\nname = boat\nempty =\nword = abc\n"));
+    ASSERT_TRUE(loadText(tree,
+                         "[mg]\nspeed = 2.5x\nname = boat\nempty =\nword = abc\n"
+                         "not_a_number = nan\nhuge = 1e40\nminus_inf = -inf\n"));
     const cSettingsNode* node = tree.find(NameId("mg"));
     struct Case {
         const char* key;
         bool found;
         float number;
     };
-    const Case cases[] = {{"speed", true, 2.5f}, {"empty", true, 0.f}, {"word", true, 0.f}, {"missing", false, 7.f}};
+    // A text that gives no finite number is there, but takes the default, as a missing key does.
+    const Case cases[] = {{"speed", true, 2.5f},   {"empty", true, 0.f},        {"word", true, 0.f},
+                          {"missing", false, 7.f}, {"not_a_number", true, 7.f}, {"huge", true, 7.f},
+                          {"minus_inf", true, 7.f}};
     for (const Case& c : cases) {
         float number = -1.f;
         EXPECT_EQ(getSettingFloat(node, NameId(c.key), number, 7.f), c.found) << c.key;
