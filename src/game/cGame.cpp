@@ -118,9 +118,9 @@ void openSpecialUrl() {
     if (!fileExists("url.txt")) return;
     cMemoryStream text;
     if (!loadFile("url.txt", nullptr, text)) return;
-    // The text ends at its first zero byte.
+    // The text ends at its first zero byte; an empty file has no bytes to look at.
     const char* chars = reinterpret_cast<const char*>(text.data());
-    openUrl(std::string(chars, strnlen(chars, text.size())));
+    openUrl(chars ? std::string(chars, strnlen(chars, text.size())) : std::string());
 }
 
 namespace {
