@@ -1001,23 +1001,31 @@ void cGame::callFormScript(cGameObject& form, const char* function, const std::s
 }
 
 void cGame::shutdown() {
-    // A loader still building something finishes first; a hung one is reported every second. A
-    // loader that wrote a fatal entry never finishes: the way out goes on without it.
+    // A loader still building something finishes first, and what it built is handed over; a hand-over
+    // (or a room let go) may start another loader (a room that cannot be built sends the player to
+    // the main menu), which is waited for in turn, so that none outlives the game. A hung one is
+    // reported every second. A loader that wrote a fatal entry never finishes: the way out goes on
+    // without it.
     auto nextReport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     int waited = 0;
-    while (cSceneLoaderBase::isLoading() && !cLog::fatalPending()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (std::chrono::steady_clock::now() >= nextReport) {
-            nextReport += std::chrono::seconds(1);
-            VLOG(kLogError, "Game: still waiting for %i loader task(s) after %i s\n", cSceneLoaderBase::liveTasks(),
-                 ++waited);
-        }
-    }
     cGameScene* scene = cGameScene::instance();
-    scene->update(0.0f);
+    const auto settle = [&] {
+        do {
+            while (cSceneLoaderBase::isLoading() && !cLog::fatalPending()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (std::chrono::steady_clock::now() >= nextReport) {
+                    nextReport += std::chrono::seconds(1);
+                    VLOG(kLogError, "Game: still waiting for %i loader task(s) after %i s\n",
+                         cSceneLoaderBase::liveTasks(), ++waited);
+                }
+            }
+            scene->update(0.0f);
+        } while (cSceneLoaderBase::isLoading() && !cLog::fatalPending());
+    };
+    settle();
     if (cGameLocation* location = m_currentLocation.exchange(nullptr))
         location->setFlags(cGameObject::kDeleteMe, true, false);
-    scene->update(0.0f);
+    settle();
     if (cGamePanel* gamePanel = panel()) {
         if (gamePanel->ispySearch()) gamePanel->ispySearch()->finishIfPending();
         gamePanel->close();

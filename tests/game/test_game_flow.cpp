@@ -1,5 +1,6 @@
 // The arrival of a loaded location in the game flow: a handler of "on_location_loaded" that goes back
-// to the main menu leaves the location unshown and the game at the menu, with or without the fader.
+// to the main menu leaves the location unshown and the game at the menu, with or without the fader;
+// an arrival at the shutdown leaves no loader running.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -69,5 +70,27 @@ TEST_P(GameFlowArrival, LeavingForTheMainMenuFromTheArrivalLeavesTheLocationUnsh
 }
 
 INSTANTIATE_TEST_SUITE_P(FaderUpOrDown, GameFlowArrival, ::testing::Bool());
+
+class GameFlowShutdown : public GameFolderFixture {
+protected:
+    void SetUp() override {
+        GameFolderFixture::SetUp();
+        write("game_pack/scripts/main.lua", "function on_start_game() end\n");
+        startGame();
+    }
+};
+
+// A room on its way that cannot be built: its hand-over inside the shutdown sends the player to the
+// main menu, whose loader starts there. The shutdown waits for that one too, so that no loader is
+// left to hand a window to a game that is gone.
+TEST_F(GameFlowShutdown, ARoomThatCannotBeBuiltArrivingAtTheShutdownLeavesNoLoaderRunning) {
+    state->currentLocationName = "loc_missing";
+    m_game->setGameInProgress(true);
+    new cLocationLoader(NameId("loc_missing"), &cGameScene::instance()->root(),
+                        cSharedPtr<cDelegateBase>(makeDelegate(m_game.get(), &cGame::onLocationLoaded)), false);
+    m_game->shutdown();
+    EXPECT_FALSE(cSceneLoaderBase::isLoading()) << "the main menu's loader has ended";
+    EXPECT_EQ(cGameScene::instance()->pendingAttachCount(), 0u) << "and what it built has been handed over";
+}
 
 }  // namespace
