@@ -1,11 +1,13 @@
 // Set-up shared by the fuzz targets: the check that stops a run, the silenced log, the input size
-// limits, the roll-back of names interned by an input, exactly sized copies of the input (as bytes,
-// a stream or a sound file), and the promises every image reader keeps.
+// limits, the roll-back of names interned by an input, the scratch folder and where failing inputs
+// go, exactly sized copies of the input (as bytes, a stream or a sound file), and the promises every
+// image reader keeps.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,6 +75,26 @@ inline const std::filesystem::path& scratchFolder() {
         return new std::filesystem::path(pattern);  // kept for the removal at exit
     }();
     return *folder;
+}
+
+// For a target whose inputs run with the scratch folder as the current folder: a failing input is
+// saved in the folder the fuzzer started in rather than in the scratch folder, unless the command
+// line names a place. Called from the target's LLVMFuzzerInitialize, before the fuzzer reads its
+// flags.
+inline void saveArtifactsInStartFolder(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0 ||
+            std::strncmp((*argv)[i], "-exact_artifact_path=", 21) == 0)
+            return;
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    texts.assign(*argv, *argv + *argc);
+    texts.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+    pointers.clear();
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(texts.size());
+    *argv = pointers.data();
 }
 
 // Replaces the file at path with exactly the input.

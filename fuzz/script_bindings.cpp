@@ -302,6 +302,12 @@ void warmUp() {
 
 }  // namespace
 
+// The inputs run in the scratch folder.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzkit::saveArtifactsInStartFolder(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzkit::quietLog();
     fuzzkit::NameRollback names(&warmUp);
