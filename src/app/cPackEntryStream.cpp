@@ -7,6 +7,7 @@
 
 u32 cPackEntryStream::readAt(u64 at, void* buffer, u32 count) {
     const u64 from = static_cast<u64>(m_offset) + at;
+    if (m_diskFile) return m_diskFile->readAt(from, buffer, count);
     if (m_packFile->seek(static_cast<i64>(from), kBegin) != from) return 0;
     return m_packFile->read(buffer, count);
 }

@@ -7,7 +7,8 @@
 #include "core/cStream.h"
 
 // Each read of the shared pack stream seeks and reads in one step under the container's lock, so
-// readers on several threads never interleave on the shared file position. Small reads are served
+// readers on several threads never interleave on the shared file position; a pack file on disk is
+// read at the entry's offset in one call instead, without the seek. Small reads are served
 // from a window of the entry read ahead in one step; large ones go straight to the file.
 class cPackEntryStream : public cStream {
 public:
@@ -15,7 +16,11 @@ public:
     static constexpr u32 kWindowSize = 16 * 1024;
 
     cPackEntryStream(cStream* packFile, std::recursive_mutex* lock, u32 offset, u32 size)
-        : m_packFile(packFile), m_lock(lock), m_offset(offset), m_size(size) {}
+        : m_packFile(packFile),
+          m_diskFile(dynamic_cast<cFileStream*>(packFile)),
+          m_lock(lock),
+          m_offset(offset),
+          m_size(size) {}
 
     bool eof() const override { return m_position >= static_cast<i64>(m_size); }
     u64 size() const override { return m_size; }
@@ -36,6 +41,7 @@ private:
     u32 readAt(u64 at, void* buffer, u32 count);
 
     cStream* m_packFile;
+    cFileStream* m_diskFile;  // the pack file when it is one on disk
     std::recursive_mutex* m_lock;
     u32 m_offset;
     u32 m_size;

@@ -150,6 +150,7 @@ void cFile::close() {
 
 u64 cFile::size() const { return platform::fileSize(m_fd); }
 u32 cFile::read(void* buffer, u32 count) { return platform::readFile(m_fd, buffer, count); }
+u32 cFile::readAt(u64 offset, void* buffer, u32 count) { return platform::readFileAt(m_fd, offset, buffer, count); }
 u32 cFile::write(const void* buffer, u32 count) { return platform::writeFile(m_fd, buffer, count); }
 u64 cFile::seek(i64 offset, u32 origin) { return platform::seekFile(m_fd, offset, origin); }
 bool cFile::setSize(u64 size) { return platform::truncateFile(m_fd, size); }

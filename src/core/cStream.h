@@ -86,6 +86,8 @@ public:
     // The size the file had when it was opened (known without asking the system again).
     u64 sizeAtOpen() const { return m_sizeAtOpen; }
     u32 read(void* buffer, u32 count);
+    // Reads at an offset from the start without moving the file position.
+    u32 readAt(u64 offset, void* buffer, u32 count);
     u32 write(const void* buffer, u32 count);
     u64 seek(i64 offset, u32 origin);
     bool setSize(u64 size);
@@ -107,6 +109,7 @@ public:
     u64 size() const override { return m_file.size(); }
     void setSize(u64 size) override { m_file.setSize(size); }
     u32 read(void* buffer, u32 count) override { return m_file.read(buffer, count); }
+    u32 readAt(u64 offset, void* buffer, u32 count) { return m_file.readAt(offset, buffer, count); }
     u32 write(const void* buffer, u32 count) override { return m_file.write(buffer, count); }
     u64 seek(i64 offset, u32 origin) override { return m_file.seek(offset, origin); }
     bool sync() { return m_file.sync(); }

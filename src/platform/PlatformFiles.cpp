@@ -22,6 +22,21 @@ bool exists(const std::string& p) {
     struct stat st;
     return ::lstat(p.c_str(), &st) == 0;
 }
+
+// Opens an existing entry by its name as written; only when nothing has that name is it looked up
+// in another case. The open's own error tells a missing name, so a name as written costs no
+// extra call. errno is the last open's.
+int openExisting(const std::string& path, int flags) {
+    const std::string native = toNativePath(path);
+    const int fd = ::open(native.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    const std::string resolved = resolveExistingPath(native);
+    if (resolved == native) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(resolved.c_str(), flags);
+}
 }  // namespace
 
 int openFile(const std::string& path, uint32_t disposition, uint32_t access, uint64_t* sizeAtOpen) {
@@ -35,14 +50,14 @@ int openFile(const std::string& path, uint32_t disposition, uint32_t access, uin
         default: break;
     }
     // A file that may be created lands in the existing folder whatever the case it is named in.
-    const std::string native = (flags & O_CREAT) ? resolvePathForCreate(path) : resolveExistingPath(path);
-    int fd = ::open(native.c_str(), flags, 0644);
+    int fd = (flags & O_CREAT) ? ::open(resolvePathForCreate(path).c_str(), flags, 0644) : openExisting(path, flags);
     if (fd >= 0) {
         struct stat st;
         const bool known = ::fstat(fd, &st) == 0;
         if (known && S_ISDIR(st.st_mode)) {
             ::close(fd);
             fd = -1;
+            errno = EISDIR;
         } else if (sizeAtOpen) {
             *sizeAtOpen = known ? static_cast<uint64_t>(st.st_size) : fileSize(fd);
         }
@@ -65,6 +80,19 @@ uint32_t readFile(int fd, void* buffer, uint32_t count) {
     uint32_t done = 0;
     while (done < count) {
         const ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+uint32_t readFileAt(int fd, uint64_t offset, void* buffer, uint32_t count) {
+    if (fd < 0) return 0;
+    uint32_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::pread(fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<uint32_t>(n);

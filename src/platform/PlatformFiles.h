@@ -18,6 +18,8 @@ void closeFile(int fd);
 uint64_t fileSize(int fd);
 // Full transfers; they return the bytes moved (a failed write returns 0).
 uint32_t readFile(int fd, void* buffer, uint32_t count);
+// Reads at offset in one call, leaving the descriptor's position where it was.
+uint32_t readFileAt(int fd, uint64_t offset, void* buffer, uint32_t count);
 uint32_t writeFile(int fd, const void* buffer, uint32_t count);
 // origin 0 begin, 1 current, 2 end; returns the new position.
 uint64_t seekFile(int fd, int64_t offset, uint32_t origin);

@@ -1,9 +1,11 @@
 // Tests of "rpfe" packs: writing a folder as a pack, mounting it, entry streams and damaged packs.
 #include <cstring>
+#include <fstream>
 
 #include "app/cPackEntryStream.h"
 #include "app/cResourcesContainer.h"
 #include "support/ResourceTestKit.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -214,24 +216,22 @@ public:
     int reads = 0;
 };
 
-// Small reads come from a window read ahead in one step; any mix of small reads, seeks and large
-// reads gives the entry's bytes exactly, and never bytes of the entries around it.
-TEST(PackEntryStream, SmallReadsShareOneReadAheadAndStayExact) {
-    constexpr u32 kEntry = 40000, kAt = 100;
+// The bytes of a pack file around one entry of kEntry bytes at kAt.
+constexpr u32 kEntry = 40000, kAt = 100;
+std::string entryFileBytes() {
     std::string bytes(kAt + kEntry + 100, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
-    cCountingStream file;
-    file.write(bytes.data(), static_cast<u32>(bytes.size()));
-    std::recursive_mutex lock;
-    cPackEntryStream entry(&file, &lock, kAt, kEntry);
-    const std::string expected = bytes.substr(kAt, kEntry);
+    return bytes;
+}
 
+// Any mix of small reads, seeks and large reads gives the entry's bytes exactly, and never bytes of
+// the entries around it.
+void expectExactReads(cPackEntryStream& entry, const std::string& expected) {
     std::string got;
     char piece[256];
+    entry.seek(0, cStream::kBegin);
     while (const u32 n = entry.read(piece, sizeof piece)) got.append(piece, n);
     EXPECT_EQ(got, expected);
-    const int windows = (kEntry + cPackEntryStream::kWindowSize - 1) / cPackEntryStream::kWindowSize;
-    EXPECT_LE(file.reads, windows);
 
     struct Step {
         i64 seekTo;
@@ -259,6 +259,37 @@ TEST(PackEntryStream, SmallReadsShareOneReadAheadAndStayExact) {
     entry.seek(1, cStream::kBegin);
     ASSERT_EQ(entry.read(piece, 4), 4u);
     EXPECT_EQ(std::string(piece, 4), expected.substr(1, 4));
+}
+
+// Small reads come from a window read ahead in one step.
+TEST(PackEntryStream, SmallReadsShareOneReadAheadAndStayExact) {
+    const std::string bytes = entryFileBytes();
+    cCountingStream file;
+    file.write(bytes.data(), static_cast<u32>(bytes.size()));
+    std::recursive_mutex lock;
+    cPackEntryStream entry(&file, &lock, kAt, kEntry);
+
+    std::string got;
+    char piece[256];
+    while (const u32 n = entry.read(piece, sizeof piece)) got.append(piece, n);
+    EXPECT_EQ(got, bytes.substr(kAt, kEntry));
+    const int windows = (kEntry + cPackEntryStream::kWindowSize - 1) / cPackEntryStream::kWindowSize;
+    EXPECT_LE(file.reads, windows);
+    expectExactReads(entry, bytes.substr(kAt, kEntry));
+}
+
+// A pack on disk is read at each entry's offset, whatever its file's own position is.
+TEST(PackEntryStream, ReadsAPackOnDiskAtTheEntrysOffset) {
+    TempFolder dir;
+    const std::string bytes = entryFileBytes();
+    std::ofstream(dir / "pack.rpfe", std::ios::binary) << bytes;
+    cFileStream file(dir / "pack.rpfe", cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+    ASSERT_TRUE(file.isOpen());
+    file.seek(7, cStream::kBegin);
+    std::recursive_mutex lock;
+    cPackEntryStream entry(&file, &lock, kAt, kEntry);
+    expectExactReads(entry, bytes.substr(kAt, kEntry));
+    EXPECT_EQ(file.seek(0, cStream::kCurrent), 7u);
 }
 
 TEST_F(PacksTest, DamagedPacksAreLoggedAndNotMounted) {

@@ -242,6 +242,64 @@ TEST(FileStream, ContentPathsUseBackslashesAndAnyCase) {
     EXPECT_EQ(f.size(), 7u);
 }
 
+// An existing file is opened by its name as written, and only when nothing has that name by a match
+// in another case; a folder named as a file, or a name found in no case, does not open.
+TEST(FileStream, OpensTheNameAsWrittenBeforeAnotherCase) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path / "Maps" / "Yard");
+    std::ofstream(dir / "Maps/Hall.xml") << "upper";
+    std::ofstream(dir / "Maps/hall.xml") << "lower case";
+    std::ofstream(dir / "Maps/Yard/gate.txt") << "gate";
+    struct Case {
+        const char* name;
+        const char* content;  // null: the open fails
+    };
+    const Case cases[] = {
+        {"Maps/Hall.xml", "upper"},       {"Maps\\hall.xml", "lower case"}, {"MAPS/yard/GATE.TXT", "gate"},
+        {"maps\\Yard\\Gate.txt", "gate"}, {"Maps/Yard", nullptr},           {"maps/YARD", nullptr},
+        {"Maps/Cellar.xml", nullptr},     {"Cellar/hall.xml", nullptr},     {"Maps/Hall.xml/inner", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.str() + "/" + c.name;
+        cFileStream f(path, cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+        ASSERT_EQ(f.isOpen(), c.content != nullptr);
+        char buffer[32] = {};
+        const u32 got = f.read(buffer, sizeof buffer);
+        if (!c.content) {
+            EXPECT_EQ(got, 0u);
+            EXPECT_EQ(f.sizeAtOpen(), 0u);
+            cMemoryStream untouched = streamOf(3, 1);
+            EXPECT_FALSE(loadFile(path, nullptr, untouched));
+            EXPECT_EQ(untouched.size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(std::string(buffer, got), c.content);
+        EXPECT_EQ(f.sizeAtOpen(), got);
+    }
+    // Opened for writing, a name in another case still reaches the existing file.
+    {
+        cFileStream f(dir.str() + "/maps/yard/GATE.txt", cFile::kOpenExisting, cFile::kWrite, 0);
+        ASSERT_TRUE(f.isOpen());
+        f.write("G", 1);
+    }
+    EXPECT_EQ(readAll(dir / "Maps/Yard/gate.txt"), "Gate");
+}
+
+TEST(FileStream, ReadAtLeavesThePosition) {
+    TempFolder dir;
+    std::ofstream(dir / "data.bin", std::ios::binary) << "0123456789";
+    cFileStream f(dir / "data.bin", cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+    f.seek(2, cStream::kBegin);
+    char buffer[8] = {};
+    EXPECT_EQ(f.readAt(6, buffer, 8), 4u);  // stops at the end
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(f.read(buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "234");
+    cFileStream missing(dir / "nope.bin", cFile::kOpenExisting, cFile::kRead, cFile::kShareRead);
+    EXPECT_EQ(missing.readAt(0, buffer, 1), 0u);
+}
+
 TEST(WholeFiles, LoadFile) {
     TempFolder dir;
     cMemoryStream target = streamOf(3, 0);
