@@ -42,7 +42,9 @@
         <phrase name="extra_game_title" text="Not yet"/>
         <phrase name="extra_game_message" text="Finish the game to unlock the extra game."/>
         <phrase name="wallpaper_path_title" text="Wallpaper installed"/>
-        <phrase name="wallpaper_path_message" text="The picture was saved in "/>
+        <phrase name="wallpaper_path_message" text="The picture is now your desktop background. It was saved in #folder#"/>
+        <phrase name="wallpaper_saved_title" text="Wallpaper saved"/>
+        <phrase name="wallpaper_saved_message" text="This desktop cannot be set from the game. The picture was saved in #folder# - choose it in your desktop settings."/>
         <phrase name="pdf_path_title" text="Model saved"/>
         <phrase name="pdf_path_message" text="The PDF was saved in "/>
         <phrase name="wallpaper_failed_title" text="Wallpaper not installed"/>

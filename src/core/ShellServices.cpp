@@ -154,14 +154,15 @@ std::string fileUri(const std::string& path) {
 }
 
 // Makes path the desktop background, stretched, on desktops whose background is set through
-// gsettings (GNOME and its relatives); elsewhere the log says that only the file was written.
-void applyWallpaper(const std::string& path) {
+// gsettings (GNOME and its relatives), and says whether the desktop took it; elsewhere the log says
+// that only the file was written.
+bool applyWallpaper(const std::string& path) {
     const std::string desktop = platform::environmentVariable("XDG_CURRENT_DESKTOP");
     const bool gnomeLike =
         containsNoCase(desktop, "gnome") || containsNoCase(desktop, "unity") || containsNoCase(desktop, "budgie");
     if (!gnomeLike || (!g_runner && !platform::findProgram("gsettings"))) {
         VLOG(kLogPlain, "Wallpaper saved as '%s'; this desktop has no standard command to set it\n", path.c_str());
-        return;
+        return false;
     }
     // The address is percent-encoded, so it holds no quote and can stand in a quoted GVariant text.
     const std::string value = "'" + fileUri(path) + "'";
@@ -170,8 +171,9 @@ void applyWallpaper(const std::string& path) {
     // The dark-style key exists on newer desktops only; its failure is harmless.
     runProgram({"gsettings", "set", schema, "picture-uri-dark", value}, true);
     const int optionError = runProgram({"gsettings", "set", schema, "picture-options", "stretched"}, true);
-    if (error != 0 || optionError != 0)
-        VLOG(kLogNotice, "The desktop background could not be set to '%s'", path.c_str());
+    if (error == 0 && optionError == 0) return true;
+    VLOG(kLogNotice, "The desktop background could not be set to '%s'", path.c_str());
+    return false;
 }
 
 struct LocaleCode {
@@ -332,7 +334,8 @@ std::string saveToDocuments(cStream& data, const std::string& name) {
     return writeUserFile(folder, name, data) ? folder : std::string();
 }
 
-std::string setWallpaper(const std::string& name, cStream& image) {
+std::string setWallpaper(const std::string& name, cStream& image, bool* installed) {
+    if (installed) *installed = false;
     const std::string folder = gameFolderIn(getPicturesFolder());
     const std::string fileName = name + ".bmp";
     if (!isSafeFileName(name)) {
@@ -342,7 +345,8 @@ std::string setWallpaper(const std::string& name, cStream& image) {
     if (!writeWhole(folder + fileName, image)) return std::string();
     std::string path = folder + fileName;
     if (path[0] != '/') path = platform::currentFolder() + "/" + path;
-    applyWallpaper(path);
+    const bool applied = applyWallpaper(path);
+    if (installed) *installed = applied;
     return folder;
 }
 

@@ -54,7 +54,8 @@ std::string gameFolderIn(const std::string& userFolder);
 std::string saveToDocuments(cStream& data, const std::string& name);
 // Writes image as name + ".bmp" into the game's folder in the pictures folder, makes it the desktop
 // background (stretched) where the desktop offers a standard command for it, and returns that folder.
-std::string setWallpaper(const std::string& name, cStream& image);
+// installed, when given, tells whether the desktop took the picture (false when it was only saved).
+std::string setWallpaper(const std::string& name, cStream& image, bool* installed = nullptr);
 // Writes name + ".scr" and name + "_data.dat" into the game's folder in the pictures folder and
 // returns that folder. This system has no screensaver installer; the files are only written.
 std::string installScreensaver(const std::string& name, cStream& program, cStream& data);

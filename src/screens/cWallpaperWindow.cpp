@@ -21,6 +21,14 @@ cSharedPtr<cDelegateBase> handler(cWallpaperWindow* owner, void (cWallpaperWindo
 
 NameId moveAnimation(int step) { return NameId("move" + std::to_string(step)); }
 
+// The message with the folder in place of "#folder#", or after it when the text has no such mark.
+std::u16string withFolder(std::u16string message, const std::string& folder) {
+    static const std::u16string mark = u"#folder#";
+    const size_t at = message.find(mark);
+    if (at == std::u16string::npos) return message + utf8ToWide(folder);
+    return message.replace(at, mark.size(), utf8ToWide(folder));
+}
+
 }  // namespace
 
 cWallpaperWindow::cWallpaperWindow(const NameId& scene, cGameObject* parent) : cModalWindow(scene, parent) {
@@ -102,7 +110,8 @@ void cWallpaperWindow::onInstall(cGameObject*) {
         VLOG(kLogNotice, "Wallpaper '%s' is no readable image; nothing installed\n", name.c_str());
         return;
     }
-    const std::string folder = setWallpaper(fileName(m_index), image);
+    bool installed = false;
+    const std::string folder = setWallpaper(fileName(m_index), image, &installed);
     cTextManager* texts = cTextManager::instance();
     if (folder.empty()) {
         // The writer has logged why; the player learns that nothing was installed.
@@ -114,7 +123,11 @@ void cWallpaperWindow::onInstall(cGameObject*) {
         return;
     }
     if (!texts) return;
-    cMessageBox::showOk(texts->getText(NamePath("wallpaper_path_title")),
-                        texts->getText(NamePath("wallpaper_path_message")) + utf8ToWide(folder),
+    // Where the desktop has no command for its background the picture is only saved: the box says
+    // so and where it lies, rather than claiming an installation.
+    const char* title = installed ? "wallpaper_path_title" : "wallpaper_saved_title";
+    const char* message = installed ? "wallpaper_path_message" : "wallpaper_saved_message";
+    VLOG(kLogPlain, "Wallpaper box: %s with '%s'\n", title, folder.c_str());
+    cMessageBox::showOk(texts->getText(NamePath(title)), withFolder(texts->getText(NamePath(message)), folder),
                         cSharedPtr<cDelegateBase>());
 }

@@ -23,7 +23,9 @@ public:
     // Scroll one wallpaper with the "move" animations; ignored while any animation plays.
     void onLeft(cGameObject* sender);
     void onRight(cGameObject* sender);
-    // Installs the wallpaper on display and tells the player where the file went.
+    // Installs the wallpaper on display and tells the player where the file went: the texts
+    // "wallpaper_path_*" when the desktop took it, "wallpaper_saved_*" when it was only saved; the
+    // folder stands in place of "#folder#" in the message, or after it.
     void onInstall(cGameObject* sender);
     void onBack(cGameObject* sender);
 

@@ -263,7 +263,9 @@ TEST_F(ShellTest, WallpaperIsSavedAndSetOnGnome) {
     m_env.set("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     std::ofstream(m_home / "Pictures" / "sea view.bmp") << "mine";
     cMemoryStream big = streamOf("BM-a-large-picture");
-    const std::string folder = setWallpaper("sea view", big);
+    bool installed = false;
+    const std::string folder = setWallpaper("sea view", big, &installed);
+    EXPECT_TRUE(installed);
     EXPECT_EQ(folder, (m_home / "Pictures" / kGameFilesFolder).string() + "/");
     EXPECT_EQ(readText(m_home / "Pictures" / "sea view.bmp"), "mine");
     EXPECT_EQ(readText(folder + "sea view.bmp"), "BM-a-large-picture");
@@ -276,16 +278,21 @@ TEST_F(ShellTest, WallpaperIsSavedAndSetOnGnome) {
     EXPECT_EQ(g_launches[2].argv, (std::vector<std::string>{"gsettings", "set", schema, "picture-options", "stretched"}));
     for (const Launch& l : g_launches) EXPECT_TRUE(l.wait);
 
-    // The same name again replaces the earlier file completely.
+    // The same name again replaces the earlier file completely; a desktop that refuses the picture
+    // leaves it only saved.
+    g_runnerResult = 1;
     cMemoryStream small = streamOf("BM");
-    setWallpaper("sea view", small);
+    EXPECT_EQ(setWallpaper("sea view", small, &installed), folder);
+    EXPECT_FALSE(installed);
     EXPECT_EQ(readText(folder + "sea view.bmp"), "BM");
 }
 
 TEST_F(ShellTest, WallpaperElsewhereIsOnlySaved) {
     m_env.set("XDG_CURRENT_DESKTOP", "KDE");
     cMemoryStream image = streamOf("BM");
-    const std::string folder = setWallpaper("forest", image);
+    bool installed = true;
+    const std::string folder = setWallpaper("forest", image, &installed);
+    EXPECT_FALSE(installed);
     EXPECT_EQ(folder, (m_home / kGameFilesFolder).string() + "/");
     EXPECT_EQ(readText(m_home / kGameFilesFolder / "forest.bmp"), "BM");
     EXPECT_TRUE(g_launches.empty());

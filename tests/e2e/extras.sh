@@ -3,9 +3,10 @@
 # Extras button opens the hub; each of its rooms opens and its Back brings the hub again. After
 # completion the main menu takes the player into the bonus room once. In the bonus room the wallpapers scroll and
 # "Install" puts the picture, as a BMP file, into the game's folder of the player's Pictures (the
-# desktop command is skipped here); a papercraft model lands in the game's folder of Documents and is
-# handed to the desktop's opener (a fake xdg-open first in PATH that records its argument); a
-# soundtrack piece plays and its bar moves. A player's own files of the same names stay untouched.
+# desktop command is skipped here, and the box says the picture was only saved, and where); a
+# papercraft model lands in the game's folder of Documents and is handed to the desktop's opener (a
+# fake xdg-open first in PATH that records its argument); a soundtrack piece plays and its bar moves.
+# A player's own files of the same names stay untouched.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -107,6 +108,8 @@ play_extras() {
     check "$how: the player's own calavera_2.bmp is untouched" grep -q "the player's own picture" "$HOME/Pictures/calavera_2.bmp"
     game_sleep 1
     shot "wallpaper_box_$how"
+    # No desktop command here: the box says that the picture was only saved, and where.
+    logged "$log" "Wallpaper box: wallpaper_saved_title with '$games_pictures/'" "$how: the box tells where it was saved"
     click_design $box_ok_at
     game_sleep 0.8
     click_design $wall_back_at

@@ -175,6 +175,56 @@ TEST_F(ExtrasFilesTest, InstallingWritesABmpIntoTheGamesFolderAndLeavesThePlayer
     EXPECT_FALSE(fs::exists(home / "Pictures" / kGameFilesFolder / "calavera_2.bmp"));
 }
 
+TEST_F(ExtrasFilesTest, TheBoxSaysInstalledOnlyWhenTheDesktopTookThePicture) {
+    m_scenes.add("window_ok", R"(<s><text name="t" marker="title"/><text name="m" marker="message"/>
+                                  <button name="b" marker="ok"/></s>)");
+    m_scenes.add("window_yn", R"(<s><text name="m" marker="message"/><button name="y" marker="yes"/></s>)");
+    m_scenes.add("window_create", R"(<s><editbox name="e" marker="edit_field"/><button name="b" marker="ok"/></s>)");
+    cMessageBox::createWindows();
+    cTextManager::instance()->addTable({
+        {NameId("default"), NameId("default"), NameId("wallpaper_path_title"), u"installed"},
+        {NameId("default"), NameId("default"), NameId("wallpaper_path_message"), u"in "},
+        {NameId("default"), NameId("default"), NameId("wallpaper_saved_title"), u"saved"},
+        {NameId("default"), NameId("default"), NameId("wallpaper_saved_message"), u"saved in #folder# only"},
+    });
+    const auto boxText = [](const char* marker) -> std::string {
+        if (cMessageBox::boxOnScreen() != cMessageBox::okBox()) return "(no box)";
+        auto* text = dynamic_cast<cTextObject*>(cMessageBox::okBox()->findByMarker(std::string(marker)));
+        return text ? toUtf8(text->text()->text()) : std::string("(no text)");
+    };
+    const std::string folder = (home / "Pictures" / kGameFilesFolder).string() + "/";
+    struct Case {
+        const char* desktop;  // nullptr: none named
+        const char* title;
+        std::string message;  // the folder after a text without "#folder#", in its place otherwise
+        size_t launches;
+    } cases[] = {{"ubuntu:GNOME", "installed", "in " + folder, 3},
+                 {"KDE", "saved", "saved in " + folder + " only", 0},
+                 {nullptr, "saved", "saved in " + folder + " only", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop ? c.desktop : "no desktop");
+        if (c.desktop)
+            ::setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        else
+            ::unsetenv("XDG_CURRENT_DESKTOP");
+        extrastest::launches().clear();
+        cWallpaperWindow* window = open(new cWallpaperWindow(NameId("wallpaper"), nullptr));
+        run(0.2f);
+        for (int i = 0; i < 2; ++i) {
+            window->onRight(nullptr);
+            run(0.6f);
+        }
+        window->onInstall(nullptr);
+        EXPECT_TRUE(fs::exists(folder + "calavera_3.bmp"));
+        EXPECT_EQ(extrastest::launches().size(), c.launches);
+        EXPECT_EQ(boxText("title"), c.title);
+        EXPECT_EQ(boxText("message"), c.message);
+        if (cMessageBox::boxOnScreen()) cMessageBox::okBox()->answer();
+        window->onBack(nullptr);
+        run(0.5f);
+    }
+}
+
 TEST_F(ExtrasFilesTest, EachModelIsWrittenIntoTheDocumentsAndOpenedEveryTime) {
     std::ofstream(home / "Documents" / "book.pdf") << "the player's own";
     cPapercraftWindow* window = open(new cPapercraftWindow(NameId("papercraft"), nullptr));
