@@ -547,11 +547,25 @@ void cGameLocation::setState(u32 newState) {
         hidingStep(0.0f);
 }
 
+namespace {
+// The game's movie window or its black screen is still up (hiding counts too): what it covers is not
+// seen yet, and a click meant for it lands on that window.
+bool coveredByGameWindow() {
+    const cGame* game = cGame::instance();
+    if (!game) return false;
+    const cSceneWindow* movie = game->moviePlayer();
+    const cSceneWindow* fader = game->fader();
+    return (movie && movie->isVisible()) || (fader && fader->isVisible());
+}
+}  // namespace
+
 bool cGameLocation::showingStep(float dt) {
     m_fadeColour = cColor(1.0f, 1.0f, 1.0f, std::clamp(kFadeTime - m_fadeLeft, 0.0f, kFadeTime) / kFadeTime);
     m_fadeLeft = std::max(m_fadeLeft - dt, 0.0f);
     const bool own = cSceneWindow::showingStep(dt);
-    return m_fadeLeft == 0.0f && own;
+    // The show ends, and the location takes clicks, only once the player can see it: a location run
+    // as the arrival's movie starts waits for the movie to go.
+    return m_fadeLeft == 0.0f && own && !coveredByGameWindow();
 }
 
 bool cGameLocation::hidingStep(float dt) {
