@@ -48,9 +48,9 @@
     <text name="places_label" model="minigames.line_area" font_id="16" alignment="cc" text_color="0.9 0.9 1 1"
           text_id="minigame\bridge\places" local="1 0 0  0 1 0  0 0 1  512 240 10" sort="1"/>
     <button name="hint_button" marker="hint" model="minigames_two.small_button" collision="minigames_two.button_hit"
-            color="0.45 0.4 0.15 1" sort="5" local="1 0 0  0 1 0  0 0 1  90 735 20"/>
+            color="0.45 0.4 0.15 1" sort="5" local="1 0 0  0 1 0  0 0 1  790 735 20"/>
     <text name="hint_label" model="minigames_two.button_area" font_id="16" alignment="cc" text_color="1 1 1 1"
-          text_id="minigame\bridge\hint" sort="6" local="1 0 0  0 1 0  0 0 1  90 735 10"/>
+          text_id="minigame\bridge\hint" sort="6" local="1 0 0  0 1 0  0 0 1  790 735 10"/>
     <button name="info" marker="b_info" model="minigames.info_button" collision="minigames.info_hit"
             color="0.3 0.3 0.5 1" sort="5" local="1 0 0  0 1 0  0 0 1  950 735 20"/>
     <text name="info_label" model="minigames.info_area" font_id="16" alignment="cc" text_color="1 1 1 1"
