@@ -5,6 +5,7 @@
 # button opens the travel map, and pressing the hall there travels back to the hall and closes the
 # map and the diary. The panel's guide button opens the guide at its chapter list, the first
 # chapter shows its page with a picture, a click zooms the picture and the next click zooms it out.
+# Each of the three covers the location's title at the top of the screen.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -47,6 +48,8 @@ picture_at="512 318"
 close_at="890 23"
 left_page_at="282 338"
 valley_at="512 600"
+# The middle of a location's title, which the book screens cover.
+title_at="512 48"
 
 folder="$work/game"
 log="$folder/log.txt"
@@ -72,6 +75,8 @@ game_sleep 0.8
 root_shot diary_first
 colour=$(colour_at diary_first $left_page_at)
 check "the first spread shows the warm paper ($colour)" rgb_near "$colour" 245 229 193 24
+colour=$(colour_at diary_first $title_at)
+check "the book covers the location's title ($colour)" rgb_near "$colour" 92 56 31 24
 
 # shellcheck disable=SC2086
 click_design $next_at
@@ -88,6 +93,8 @@ game_sleep 1
 root_shot map
 colour=$(colour_at map $valley_at)
 check "the map shows the valley ($colour)" rgb_near "$colour" 153 173 112 24
+colour=$(colour_at map $title_at)
+check "the map covers the top of the screen ($colour)" rgb_near "$colour" 153 173 112 24
 # The first press gives the place the focus, the next one asks the map script.
 # shellcheck disable=SC2086
 click_design $hall_place_at
@@ -105,6 +112,8 @@ logged "$log" "Guide: the chapter list" "the panel's guide button opens the guid
 check "the guide is built from its scene \"guide\"" bash -c "! grep -qF 'Scene description guide not found' '$log'"
 game_sleep 0.5
 root_shot guide_list
+colour=$(colour_at guide_list $title_at)
+check "the guide covers the location's title ($colour)" rgb_near "$colour" 36 46 71 24
 # shellcheck disable=SC2086
 click_design $first_chapter_at
 logged "$log" "Guide: page 1 of 3" "the first chapter opens its first page"

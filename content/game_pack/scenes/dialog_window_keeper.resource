@@ -1,6 +1,8 @@
 <!-- The keeper's speaker window in the sample dialog: the portrait with the name (marker
-     "portrait") slides in from the right, the speech cloud ("cloud" with its "text") from the far
-     right; both brighten while the keeper talks ("dialog_start") and dim again ("dialog_stop"). -->
+     "portrait") slides in from the right and brightens while the keeper talks ("dialog_start"),
+     dimming again ("dialog_stop"). The speech cloud ("cloud" with its "text") waits off screen until
+     the keeper talks, then slides in from the far right to the left of the portrait, below the
+     hero's cloud and clear of both portraits; it slides in again with each new line of the keeper's. -->
 <scene>
   <resource name="dialog_window_keeper" type="resource_scene">
     <geometry name="portrait" marker="*" model="dialogs.portrait" motion="dialogs.keeper_body" sort="150"
@@ -11,7 +13,7 @@
             sort="151" text="Keeper" local="1 0 0  0 1 0  0 0 1  0 -100 -1"/>
     </geometry>
     <geometry name="cloud" model="dialogs.cloud" motion="dialogs.keeper_cloud" color="0.96 0.9 0.8 1"
-              sort="150" local="1 0 0  0 1 0  0 0 1  484 430 -20">
+              sort="150" local="1 0 0  0 1 0  0 0 1  524 320 -20">
       <animation name="move_in"/><animation name="dialog_start"/>
       <animation name="dialog_stop"/><animation name="move_out"/>
       <text name="text" model="dialogs.cloud_text" font_id="24" alignment="cc" text_color="0.25 0.1 0.05 1"

@@ -6,7 +6,7 @@
 <scene>
   <resource name="diary" type="resource_scene">
     <geometry name="dim" model="diary.dim" color="0 0 0 0.6" local="1 0 0  0 1 0  0 0 1  512 384 60"/>
-    <geometry name="book" model="diary.book" color="0.36 0.22 0.12 1" local="1 0 0  0 1 0  0 0 1  512 415 50"/>
+    <geometry name="book" model="diary.book" color="0.36 0.22 0.12 1" local="1 0 0  0 1 0  0 0 1  512 441 50"/>
     <geometry name="paper_l" model="diary.page" color="0.8 0.74 0.6 1" local="1 0 0  0 1 0  0 0 1  282 430 45"/>
     <geometry name="paper_r" model="diary.page" color="0.8 0.74 0.6 1" local="1 0 0  0 1 0  0 0 1  742 430 45"/>
     <object name="left" local="1 0 0  0 1 0  0 0 1  282 430 0">

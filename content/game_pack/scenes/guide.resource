@@ -6,7 +6,7 @@
 <scene>
   <resource name="guide" type="resource_scene">
     <geometry name="dim" model="diary.dim" color="0 0 0 0.6" local="1 0 0  0 1 0  0 0 1  512 384 60"/>
-    <geometry name="board" model="diary.book" color="0.14 0.18 0.28 1" local="1 0 0  0 1 0  0 0 1  512 400 50"/>
+    <geometry name="board" model="diary.book" color="0.14 0.18 0.28 1" local="1 0 0  0 1 0  0 0 1  512 427 50"/>
     <object name="root">
       <object name="chapter_list">
         <text name="heading" model="diary.wide_title" font_id="24" alignment="cc" text_color="1 1 0.7 1"

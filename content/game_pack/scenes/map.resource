@@ -7,10 +7,10 @@
   <resource name="map" type="resource_scene">
     <geometry name="dim" model="diary.dim" color="0 0 0 0.55" sort="20" local="1 0 0  0 1 0  0 0 1  512 384 -1150"/>
     <geometry name="valley" marker="map_valley" model="diary.sheet" color="0.6 0.68 0.44 1" visible="false"
-              points=" loc_hall, loc_yard " sort="20" local="1 0 0  0 1 0  0 0 1  512 410 -1160">
-      <geometry name="road" model="diary.road" color="0.55 0.45 0.3 1" sort="20" local="1 0 0  0 1 0  0 0 1  0 -40 -5"/>
+              points=" loc_hall, loc_yard " sort="20" local="1 0 0  0 1 0  0 0 1  512 430 -1160">
+      <geometry name="road" model="diary.road" color="0.55 0.45 0.3 1" sort="20" local="1 0 0  0 1 0  0 0 1  0 -60 -5"/>
       <text name="title" model="diary.wide_title" font_id="24" alignment="cc" text_color="0.15 0.2 0.1 1" sort="20"
-            text_id="map\labels\title" local="1 0 0  0 1 0  0 0 1  0 260 -10"/>
+            text_id="map\labels\title" local="1 0 0  0 1 0  0 0 1  0 240 -10"/>
     </geometry>
     <object name="places" marker="buttons" local="1 0 0  0 1 0  0 0 1  0 0 -1180">
       <object name="loc_hall" motion="diary.place_look" collision="diary.place_hit" sort="20"

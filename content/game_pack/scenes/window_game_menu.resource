@@ -4,7 +4,7 @@
 <scene>
   <resource name="window_game_menu" type="resource_scene">
     <geometry name="dim" model="mainmenu.dim" color="0 0 0 0.55" local="1 0 0  0 1 0  0 0 1  512 384 -100"/>
-    <geometry name="panel" model="mainmenu.panel" color="1 1 1 0.95" local="1 0 0  0 1 0  0 0 1  512 384 -110"/>
+    <geometry name="panel" model="mainmenu.panel" color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  512 384 -110"/>
     <text name="title" model="mainmenu.title" font_id="24" alignment="cc" text_color="1 1 0.6 1"
           text_id="main_menu\labels\paused" local="1 0 0  0 1 0  0 0 1  512 610 -120"/>
     <button name="game" marker="game" model="mainmenu.button" local="1 0 0  0 1 0  0 0 1  512 520 -120">

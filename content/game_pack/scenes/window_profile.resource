@@ -4,7 +4,7 @@
 <scene>
   <resource name="window_profile" type="resource_scene">
     <geometry name="dim" model="mainmenu.dim" color="0 0 0 0.55" sort="200" local="1 0 0  0 1 0  0 0 1  512 384 -100"/>
-    <geometry name="panel" model="mainmenu.wide_panel" color="1 1 1 0.95" sort="200" local="1 0 0  0 1 0  0 0 1  512 384 -110"/>
+    <geometry name="panel" model="mainmenu.wide_panel" color="1 1 1 1" sort="200" local="1 0 0  0 1 0  0 0 1  512 384 -110"/>
     <text name="title" model="mainmenu.title" font_id="24" alignment="cc" text_color="1 1 0.6 1" sort="200"
           text_id="main_menu\labels\profiles_title" local="1 0 0  0 1 0  0 0 1  512 650 -120"/>
     <object name="list" marker="profile">
