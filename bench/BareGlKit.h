@@ -25,6 +25,7 @@
 
 #include "core/Math.h"
 #include "graphics/cDirectGraphics.h"
+#include "graphics/cGMeshAnimation.h"
 #include "platform/PlatformGraphics.h"
 #include "platform/PlatformWindow.h"
 
@@ -44,6 +45,11 @@ struct Device {
     SDL_Window* window = nullptr;
     int exitCode = 0;
 };
+
+// The start-up hook of the graphics layer that an engine side needs to draw as the game does: models
+// built from graphics scenes get their mesh animations (none for a static mesh). Without it each model
+// logs the missing hook.
+inline void installGameHooks() { installMeshAnimations(); }
 
 // What a benchmark says, and returns 0 for, on a machine without an OpenGL 3.3 context.
 inline int nothingMeasured() {

@@ -80,6 +80,7 @@ void setFloat(cGameObject* object, const char* key, float value) {
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     registerTextureTypes(*cResourceManager::instance());
     registerBoatObjectTypes(*cGameScene::instance());
 

@@ -150,6 +150,7 @@ int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     // The window has the design size: the game samples by point then, as it does here.
     graphics->setDefaultFilter(platform::gfx::kFilterPoint);
     registerTextureTypes(*cResourceManager::instance());

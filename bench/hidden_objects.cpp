@@ -57,6 +57,7 @@ int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     registerTextureTypes(*cResourceManager::instance());
 
     // The game over a scratch folder, with a profile whose state holds the search's record.
@@ -97,7 +98,7 @@ int main() {
     if (location->state() != cSceneWindow::kShown || !search->isRunning())
         std::printf("the location is not shown or its search does not run\n");
 
-    // The 20 live item flights with their trails belong here, on both sides, beside the items.
+    // Found items flying to the panel with their trails are measured by bench/item_flights.cpp, not here.
 
     // The pointer visits the gaps beside the items in turn, pressing on the second pass and
     // releasing on the fourth: every press tests all items and finds none.

@@ -146,6 +146,7 @@ std::vector<u8> tuning() {
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     registerTextureTypes(*cResourceManager::instance());
     windowtest::registerAnimatedType();
 

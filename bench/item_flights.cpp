@@ -60,6 +60,7 @@ void launch(FlyingItem& item, const cGameObject& destination, int i, bool back) 
 int main() {
     const baregl::Device device = baregl::openDevice("item flights", false, false);
     if (!device.graphics) return device.exitCode;
+    baregl::installGameHooks();
     cDirectGraphics* graphics = device.graphics;
     cResourceManager::instance();
 

@@ -44,6 +44,7 @@ SceneNodeDesc locationDescription() {
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     registerTextureTypes(*cResourceManager::instance());
 
     std::vector<u32> pixels(32 * 32);

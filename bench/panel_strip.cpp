@@ -45,6 +45,7 @@ std::string panelXml() {
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     registerTextureTypes(*cResourceManager::instance());
     registerInventoryType(*cGameScene::instance());
 

@@ -70,6 +70,7 @@ std::string projectFolder(const std::string& binary) {
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     // The project folder from the build folder's cache.
     const std::string binary = baregl::buildFolder();
     const std::string source = projectFolder(binary);

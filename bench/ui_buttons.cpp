@@ -47,6 +47,7 @@ struct ClickCounter {
 int main() {
     cDirectGraphics* graphics = samplescreen::device();
     if (!graphics) return baregl::nothingMeasured();
+    baregl::installGameHooks();
     registerTextureTypes(*cResourceManager::instance());
 
     // A 64 x 32 sheet of four coloured cells and a graphics scene with one 80 x 32 quad around

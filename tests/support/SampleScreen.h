@@ -28,8 +28,9 @@ inline cDirectGraphics* device() {
     static cDirectGraphics* made = []() -> cDirectGraphics* {
         cDirectGraphics* graphics = openOffscreenDevice("velmor-sample-screen", "sample screen");
         if (!graphics) return nullptr;
-        cGameScene::instance();
+        // The scene sets its camera up as it is made: its device hooks come first.
         useGraphicsDeviceForScene();
+        cGameScene::instance();
         return graphics;
     }();
     return made;
