@@ -211,7 +211,12 @@ protected:
         m_root = m_folder.path;
         m_work = m_root / "work";
         m_data = m_root / "data" / "share";  // missing: the entry creates it
-        fs::create_directories(m_work);
+        // The least content the game starts on (with none it has no first screen and ends): one
+        // splash that draws nothing.
+        fs::create_directories(m_work / "game_pack");
+        std::ofstream(m_work / "game_pack" / "intro_1.resource")
+            << R"(<scene><resource name="intro_1" type="resource_scene"><clip_rect name="blank"/></resource></scene>)"
+            << "\n";
     }
     TempFolder m_folder;
     fs::path m_root, m_work, m_data;
