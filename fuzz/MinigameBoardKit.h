@@ -38,6 +38,27 @@ std::unique_ptr<Minigame> buildMinigame(const char* key) {
     return std::unique_ptr<Minigame>(new Minigame(NameId(key), nullptr));
 }
 
+// One input as the tuning text of the minigame of that class: built and checked, then built again
+// from the same text, which must describe the same board. Inputs too long for the names they may
+// make are skipped.
+template <class Minigame, class CheckFirst, class Describe>
+int buildTwiceFromTuning(const uint8_t* data, size_t size, void (*warmUp)(), const char* key, CheckFirst checkFirst,
+                         Describe describe) {
+    quietLog();
+    NameRollback names(warmUp);
+    if (size > kNamingInputLimit / 4) return 0;
+    TuningInput tuning(data, size);
+    std::string first;
+    {
+        const auto minigame = buildMinigame<Minigame>(key);
+        checkFirst(*minigame);
+        first = describe(*minigame);
+    }
+    const auto again = buildMinigame<Minigame>(key);
+    check(describe(*again) == first);
+    return 0;
+}
+
 inline std::string nameOf(const cGameObject* object) { return object ? object->name().toString() : "-"; }
 
 inline bool isFinite(const cVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

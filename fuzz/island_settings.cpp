@@ -82,17 +82,7 @@ void checkIsland(const cMinigameL04Island& island, size_t keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzkit::quietLog();
-    fuzzkit::NameRollback names(&warmUp);
-    if (size > fuzzkit::kNamingInputLimit / 4) return 0;
-    fuzzkit::TuningInput tuning(data, size);
-    std::string first;
-    {
-        const auto island = fuzzkit::buildMinigame<cMinigameL04Island>(kKey);
-        checkIsland(*island, spawnKeys(data, size));
-        first = describe(*island);
-    }
-    const auto again = fuzzkit::buildMinigame<cMinigameL04Island>(kKey);
-    check(describe(*again) == first);
-    return 0;
+    return fuzzkit::buildTwiceFromTuning<cMinigameL04Island>(
+        data, size, &warmUp, kKey, [&](cMinigameL04Island& island) { checkIsland(island, spawnKeys(data, size)); },
+        [](cMinigameL04Island& built) { return describe(built); });
 }

@@ -108,18 +108,11 @@ void checkBoard(cMinigameL08Maze& maze) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzkit::quietLog();
-    fuzzkit::NameRollback names(&warmUp);
-    if (size > fuzzkit::kNamingInputLimit / 4) return 0;
-    fuzzkit::TuningInput tuning(data, size);
-    std::string first;
-    {
-        const auto maze = fuzzkit::buildMinigame<cMinigameL08Maze>(kKey);
-        check(maze->mazeState() == cMinigameL08Maze::kOpening);
-        checkBoard(*maze);
-        first = describe(*maze);
-    }
-    const auto again = fuzzkit::buildMinigame<cMinigameL08Maze>(kKey);
-    check(describe(*again) == first);
-    return 0;
+    return fuzzkit::buildTwiceFromTuning<cMinigameL08Maze>(
+        data, size, &warmUp, kKey,
+        [&](cMinigameL08Maze& maze) {
+            check(maze.mazeState() == cMinigameL08Maze::kOpening);
+            checkBoard(maze);
+        },
+        [](cMinigameL08Maze& built) { return describe(built); });
 }

@@ -103,18 +103,11 @@ void checkBoard(const cMinigameL28Traverse& board) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzkit::quietLog();
-    fuzzkit::NameRollback names(&warmUp);
-    if (size > fuzzkit::kNamingInputLimit / 4) return 0;
-    fuzzkit::TuningInput tuning(data, size);
-    std::string first;
-    {
-        const auto board = fuzzkit::buildMinigame<cMinigameL28Traverse>(kKey);
-        check(board->heldUnit() == nullptr && board->link() == nullptr);
-        checkBoard(*board);
-        first = describe(*board);
-    }
-    const auto again = fuzzkit::buildMinigame<cMinigameL28Traverse>(kKey);
-    check(describe(*again) == first);
-    return 0;
+    return fuzzkit::buildTwiceFromTuning<cMinigameL28Traverse>(
+        data, size, &warmUp, kKey,
+        [&](cMinigameL28Traverse& board) {
+            check(board.heldUnit() == nullptr && board.link() == nullptr);
+            checkBoard(board);
+        },
+        [](cMinigameL28Traverse& built) { return describe(built); });
 }

@@ -80,18 +80,11 @@ void checkBoard(const cMinigameL08Units& board) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzkit::quietLog();
-    fuzzkit::NameRollback names(&warmUp);
-    if (size > fuzzkit::kNamingInputLimit / 4) return 0;
-    fuzzkit::TuningInput tuning(data, size);
-    std::string first;
-    {
-        const auto board = fuzzkit::buildMinigame<cMinigameL08Units>(kKey);
-        check(board->moveState() == cMinigameL08Units::kIdle);
-        checkBoard(*board);
-        first = describe(*board);
-    }
-    const auto again = fuzzkit::buildMinigame<cMinigameL08Units>(kKey);
-    check(describe(*again) == first);
-    return 0;
+    return fuzzkit::buildTwiceFromTuning<cMinigameL08Units>(
+        data, size, &warmUp, kKey,
+        [&](cMinigameL08Units& board) {
+            check(board.moveState() == cMinigameL08Units::kIdle);
+            checkBoard(board);
+        },
+        [](cMinigameL08Units& built) { return describe(built); });
 }
