@@ -169,6 +169,17 @@ play_search() {
     check "$how: the six silhouettes do not overlap" awk -v row="$row" 'BEGIN {
         n = split(row, x, " "); if (n != 6) exit 1
         for (i = 2; i <= n; i++) if (x[i] - x[i - 1] < 95) exit 1 }'
+    # The silhouettes read pale on the dark strip (rows 578 to 658 from the top), and the tall first
+    # one, the vase in the middle of its place, ends below the strip's top edge.
+    local first=${row%% *}
+    if shot_settled "strip_$how"; then
+        check "$how: the vase's silhouette shows pale on the strip" \
+            shot_near "strip_$how" $((first + 50)) 618 240 228 190
+        check "$how: the strip between two silhouettes is dark" shot_near "strip_$how" $((first + 100)) 618 25 29 35
+        check "$how: the vase's silhouette stays inside the strip" shot_near "strip_$how" $((first + 50)) 579 25 29 35
+    else
+        fail "$how: the silhouette strip never stood still"
+    fi
     find_in "$out" loc_ho_shadow vase
     import -window root "$work/shadow_$how.png" 2>/dev/null
     # shellcheck disable=SC2086

@@ -174,8 +174,8 @@ class Picture:
             return tuple(max(0, min(255, int(v + 0.5))) for v in (r / a, g / a, b / a, 255 * a / len(offsets)))
         return pixel
 
-    def silhouette(self, rgb=(24, 20, 36)):
-        """The same picture with every shape in one dark colour: the search list's shadow of it."""
+    def silhouette(self, rgb=(240, 228, 190)):
+        """The same picture with every shape in one pale colour: its shadow on the search list's dark strip."""
         copy = Picture(self.width, self.height)
         copy.layers = [(shape, (lambda c: lambda x, y: c)(rgb + (255,))) for shape, _ in self.layers]
         return copy
@@ -879,7 +879,7 @@ ITEMS = {
     "ho_plate": plate,
 }
 
-# The silhouette room's items also have their shadows, as its search list shows them.
+# The silhouette room's items also have their shadows, as its search list shows them (pale on the dark strip).
 SHADOWS = {"sh_" + name[3:]: (lambda make: lambda: make().silhouette())(ITEMS[name])
            for name in ("ho_vase", "ho_bell", "ho_boot", "ho_comb", "ho_fork", "ho_mask")}
 
