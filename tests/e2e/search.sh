@@ -3,7 +3,8 @@
 # in the list room. Five clicks on nothing show the wrong-click window; the counting search for the
 # three keys and the text list that its end prepares are played to their end by clicks at the
 # positions the test client reports; then the door leads through the group, silhouette and both
-# selection rooms, where each search opens and takes one find.
+# selection rooms, where each search opens and takes one find; the 8-thing selection is played to
+# its end, and every thing found there leaves its place for the room's tray.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -32,6 +33,40 @@ find_in() {
             fail "$how: $location: a click finds $name"
         fi
     done
+}
+
+# in_tray HOW LOCATION NAME: once its slide has played, the found thing NAME stands in LOCATION's
+# tray (a 780 x 72 box round the tray's place), still in the room but disabled; its old place
+# (from the room's description in $out) shows the wall again, not the thing.
+in_tray() {
+    local how=$1 location=$2 name=$3 reply="$work/tray.txt" place
+    place=$(child_point "$out" "$location" "$name")
+    game_sleep 1
+    game_query --describe "$location.$name" --describe "$location.tray" >"$reply" ||
+        fail "$how: the test client did not describe $name and the tray"
+    local thing tray enabled
+    thing=$(probe_field "$reply" "$location.$name" global_pos)
+    tray=$(probe_field "$reply" "$location.tray" global_pos)
+    enabled=$(probe_field "$reply" "$location.$name" enabled)
+    check "$how: $location: the found $name stays disabled" test "$enabled" = false
+    check "$how: $location: the found $name lies in the tray ($thing; tray $tray)" awk -v a="$thing" -v b="$tray" 'BEGIN {
+        if (split(a, p, " ") < 2 || split(b, q, " ") < 2) exit 1
+        dx = p[1] - q[1]; dy = p[2] - q[2]
+        exit !(dx >= -390 && dx <= 390 && dy >= -36 && dy <= 36) }'
+    # Its place, at its middle and 12 units above and below, each beside the wall 60 units to its
+    # left: the same colour once the thing has gone.
+    local x y wall dy seen
+    read -r x y <<<"$place"
+    if [ -n "${y:-}" ] && shot_settled "found_${location}_$how"; then
+        for dy in -12 0 12; do
+            wall=$(shot_pixel "found_${location}_$how" $((x - 60)) $((y + dy)))
+            seen=$(shot_pixel "found_${location}_$how" "$x" $((y + dy)))
+            # shellcheck disable=SC2086
+            check "$how: $location: the place of $name shows the wall ($seen, wall $wall)" rgb_near "$seen" $wall 24
+        done
+    else
+        fail "$how: $location: no picture of the room after the find of $name"
+    fi
 }
 
 # enter OUT LOCATION ITEM [WAIT...]: waits for LOCATION to run with ITEM, appends its description from
@@ -187,12 +222,22 @@ play_search() {
         fail "$how: the door of loc_ho_shadow leads nowhere"
     enter "$out" loc_ho_select thing_1 games_panel.ispy_panel.field_sel
     find_in "$out" loc_ho_select thing_1
+    in_tray "$how" loc_ho_select thing_1
+    # The first page, then the second; the plate under the last find (thing_8) shows and ends it.
+    find_in "$out" loc_ho_select thing_2 thing_3 thing_4 thing_5 thing_6 thing_7 thing_8
     import -window root "$work/select_$how.png" 2>/dev/null
+    # shellcheck disable=SC2086
+    if click_until_logged $(child_point "$out" loc_ho_select plate_4) "loc_ho_select: search done"; then
+        ok "$how: loc_ho_select: the plate under the last find ends the search"
+    else
+        fail "$how: loc_ho_select: the plate under the last find ends the search"
+    fi
     # shellcheck disable=SC2086
     click_until_logged $(child_point "$out" loc_ho_select door) "loc_ho_select16: running" ||
         fail "$how: the door of loc_ho_select leads nowhere"
     enter "$out" loc_ho_select16 thing_1
     find_in "$out" loc_ho_select16 thing_1
+    in_tray "$how" loc_ho_select16 thing_1
 
     keep_if_failed "$work/"*_"$how".png "$out" "$log"
     end_game_cleanly "$how"_search "$folder"

@@ -883,11 +883,176 @@ ITEMS = {
 SHADOWS = {"sh_" + name[3:]: (lambda make: lambda: make().silhouette())(ITEMS[name])
            for name in ("ho_vase", "ho_bell", "ho_boot", "ho_comb", "ho_fork", "ho_mask")}
 
+# ---- the selection rooms' tray, the hint marks, the panel's hint button, the trail's spark and the
+# achievements' medals ----
+def tray():
+    # The selection rooms' tray for the things found there (780 x 72 in the rooms).
+    p = Picture(390, 36)
+    p.draw(rrect(2, 3, 388, 33, 8), shaded(WOOD, 2, 3, 388, 33, light=0.2, dark=0.25), outline=2)
+    floor = rrect(10, 8, 380, 28, 5)
+    p.fill(floor, vertical((120, 76, 38), (165, 112, 60), 8, 28))
+    p.fill(line(12, 18, 378, 18, 1.2) & floor, (105, 66, 32))
+    for x in (5, 385):
+        p.fill(rrect(x - 1.5, 13, x + 1.5, 23, 1.5), DARK_WOOD)
+    return p
+
+
+def glow(cx, cy, r, width, rgb=(255, 255, 255)):
+    """A soft band of light round radius r, fading out over width on both sides."""
+    def colour(x, y):
+        d = abs(math.hypot(x - cx, y - cy) - r) / width
+        return rgb + (int(255 * max(0.0, 1.0 - d) ** 1.5),)
+    return colour
+
+
+def star(cx, cy, long, short):
+    """A four-pointed sparkle."""
+    return poly([(cx, cy - long), (cx + short, cy - short), (cx + long, cy), (cx + short, cy + short),
+                 (cx, cy + long), (cx - short, cy + short), (cx - long, cy), (cx - short, cy - short)])
+
+
+def hint_ring():
+    # Light greys and white: each hint scene tints it (gold over an object, green over an item or a
+    # way out). The middle stays clear, so the thing it marks shows through.
+    p = Picture(128, 128)
+    p.fill(ring(64, 64, 26, 62), glow(64, 64, 44, 18))
+    p.draw(ring(64, 64, 39, 47), shaded((255, 255, 255), 17, 17, 111, 111, light=0.0, dark=0.2), outline=2)
+    for a in range(4):
+        angle = math.pi / 4 + a * math.pi / 2
+        p.draw(star(64 + math.cos(angle) * 43, 64 + math.sin(angle) * 43, 13, 3.5), (255, 255, 255), outline=1.5)
+    return p
+
+
+def hint_arrow():
+    # Pointing right, pale (the hint scenes tint it); 140 x 80 for the 70 x 40 quad.
+    p = Picture(140, 80)
+    arrow = poly([(8, 28), (80, 28), (80, 8), (132, 40), (80, 72), (80, 52), (8, 52)])
+    p.draw(arrow, shaded((255, 255, 255), 8, 8, 132, 72, light=0.0, dark=0.25), outline=3)
+    return p
+
+
+def hint_button():
+    # The panel's hint button: a lit bulb on the panel's blue tile.
+    p = Picture(128, 128)
+    p.draw(rrect(4, 4, 124, 124, 16), vertical((52, 84, 126), (26, 44, 72), 4, 124), outline=2.5)
+    p.fill(circle(64, 50, 40), glow(64, 50, 0, 44, (255, 230, 120)))
+    for a in range(8):
+        angle = -math.pi / 2 + (a - 3.5) * math.pi / 7
+        if abs(a - 3.5) > 3:
+            continue
+        c, s_ = math.cos(angle), math.sin(angle)
+        p.draw(line(64 + c * 36, 50 + s_ * 36, 64 + c * 48, 50 + s_ * 48, 4), (255, 225, 110), outline=1)
+    bulb = circle(64, 48, 25) | poly([(44, 60), (84, 60), (76, 82), (52, 82)])
+    p.draw(bulb, shaded((255, 235, 140), 39, 23, 89, 82, light=0.1, dark=0.15), outline=2.5)
+    p.fill(line(56, 70, 60, 56, 2.5) | line(60, 56, 64, 64, 2.5) | line(64, 64, 68, 56, 2.5) | line(68, 56, 72, 70, 2.5),
+           (230, 140, 40))
+    p.fill(ellipse(54, 38, 6, 9), (255, 252, 230))
+    for i, y in enumerate((84, 91, 98)):
+        p.draw(rrect(51, y, 77, y + 6, 3), (185, 190, 200) if i % 2 == 0 else (150, 155, 165), outline=1.5)
+    p.draw(poly([(56, 105), (72, 105), (64, 112)]), (110, 110, 120), outline=1.5)
+    return p
+
+
+def spark():
+    # One particle of the found items' trail: a white sparkle with a soft halo (the trail tints it).
+    p = Picture(32, 32)
+    p.fill(circle(16, 16, 15), glow(16, 16, 0, 15))
+    p.fill(star(16, 16, 15, 3), (255, 255, 255))
+    p.fill(circle(16, 16, 4), (255, 255, 255))
+    return p
+
+
+def medal(rgb, emblem):
+    """An achievement's medal: a disc in the achievement's colour with a rim, and its emblem."""
+    def make():
+        p = Picture(128, 128)
+        p.draw(circle(64, 64, 60), shaded(rgb, 4, 4, 124, 124, light=0.2, dark=0.3), outline=2.5)
+        p.fill(ring(64, 64, 50, 53), tuple(int(c * 0.7) for c in rgb))
+        emblem(p)
+        return p
+    return make
+
+
+def reel_emblem(p):
+    # A film reel: the silver hub at the very middle (a locked medal dims it to a grey).
+    holes = circle(64, 44, 9) | circle(64, 84, 9) | circle(44, 64, 9) | circle(84, 64, 9)
+    p.draw(circle(64, 64, 36) - holes, shaded(SILVER, 28, 28, 100, 100, light=0.15, dark=0.25), outline=2)
+    p.fill(circle(64, 64, 7), (240, 240, 245))
+    p.fill(ring(64, 64, 7, 9), (120, 125, 135))
+
+
+def clapper_emblem(p):
+    # A clapperboard.
+    p.draw(rect(30, 56, 98, 96), (50, 50, 56), outline=2)
+    p.draw(poly([(28, 44), (94, 30), (97, 42), (31, 56)]), (240, 240, 240), outline=2)
+    for i in range(4):
+        x = 38 + i * 15
+        p.fill(poly([(x, 42 - i * 3), (x + 7, 40 - i * 3), (x + 3, 53 - i * 3), (x - 4, 55 - i * 3)]), (50, 50, 56))
+    for y in (68, 80):
+        p.fill(line(38, y, 90, y, 3), (235, 235, 235))
+
+
+def lens_emblem(p):
+    # A magnifying glass.
+    p.draw(line(74, 74, 98, 98, 12), (110, 70, 40), outline=2)
+    p.draw(ring(56, 56, 20, 28), (220, 222, 230), outline=2)
+    p.fill(circle(56, 56, 20), (215, 240, 255))
+    p.fill(ellipse(49, 48, 6, 9), (255, 255, 255))
+
+
+def skull_emblem(p):
+    # A skull whose eyes sit above the middle and whose nose below it: the middle stays bone.
+    head = circle(64, 58, 30) | rrect(46, 70, 82, 96, 7)
+    holes = ellipse(52, 54, 8, 9) | ellipse(76, 54, 8, 9) | poly([(64, 70), (69, 80), (59, 80)])
+    p.draw(head - holes, shaded((250, 248, 240), 34, 28, 94, 96, light=0.05, dark=0.2), outline=2)
+    for x in (56, 64, 72):
+        p.fill(line(x, 86, x, 95, 2), (120, 115, 105))
+
+
+def dice_emblem(p):
+    # Two dice.
+    p.draw(poly([(28, 52), (62, 42), (72, 76), (38, 86)]), (245, 245, 245), outline=2)
+    for cx, cy in ((40, 58), (50, 64), (60, 70), (44, 78), (56, 50)):
+        p.fill(circle(cx, cy, 3.5), (40, 30, 40))
+    p.draw(rrect(62, 58, 98, 94, 6), (250, 250, 250), outline=2)
+    for cx, cy in ((71, 67), (89, 85), (80, 76)):
+        p.fill(circle(cx, cy, 3.5), (200, 40, 50))
+
+
+def scroll_emblem(p):
+    # The credits' scroll.
+    p.draw(rect(38, 34, 90, 94), shaded((245, 232, 200), 38, 34, 90, 94, light=0.05, dark=0.15), outline=2)
+    p.draw(ellipse(64, 34, 30, 7), (225, 205, 160), outline=2)
+    p.draw(ellipse(64, 94, 30, 7), (225, 205, 160), outline=2)
+    for i, y in enumerate((50, 58, 66, 74, 82)):
+        p.fill(line(48 + (i % 2) * 4, y, 80 - (i % 3) * 4, y, 3), (120, 100, 80))
+
+
+def question_emblem(p):
+    # A locked achievement: a question mark.
+    mark = (ring(64, 50, 10, 21) & Shape(lambda x, y: y <= 52 or x >= 64, (43, 29, 85, 71))) \
+        | line(71, 66, 64, 76, 10) | rect(59, 74, 69, 82)
+    p.draw(mark, (235, 235, 240), outline=2)
+    p.draw(circle(64, 94, 6), (235, 235, 240), outline=2)
+
+
+FLOURISHES = {
+    "ho_tray": tray, "hint_ring": hint_ring, "hint_arrow": hint_arrow, "panel_hint": hint_button, "fx_spark": spark,
+    "ach_movie_watcher": medal((240, 190, 50), reel_emblem),
+    "ach_cinephile": medal((225, 100, 75), clapper_emblem),
+    "ach_first_search": medal((90, 175, 240), lens_emblem),
+    "ach_skull_finder": medal((190, 120, 60), skull_emblem),
+    "ach_gambler": medal((150, 90, 215), dice_emblem),
+    "ach_about_watched": medal((100, 200, 125), scroll_emblem),
+    "ach_unknown": medal((95, 95, 105), question_emblem),
+}
+
 PICTURES = dict(ITEMS)
 PICTURES.update(LOCATIONS)
 PICTURES.update(SHADOWS)
 PICTURES.update(MORE)
 PICTURES.update(INVENTORY)
+PICTURES.update(FLOURISHES)
 
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
