@@ -219,10 +219,12 @@ void cDirectGraphicsTexture::fill(u32 argb) {
     std::memcpy(argbPixel.pixels.data(), &argb, 4);
     convertImage(argbPixel, m_image.format);
     std::memcpy(pixel, argbPixel.pixels.data(), bpp);
-    for (u32 y = 0; y < m_image.height; ++y) {
-        u8* row = m_image.row(y);
-        for (u32 x = 0; x < m_image.width; ++x) std::memcpy(row + size_t(x) * bpp, pixel, bpp);
-    }
+    // The first row pixel by pixel, the others copied from it: a render target is filled this way
+    // every time it is pushed, so it should cost no more than a copy.
+    u8* first = m_image.row(0);
+    for (u32 x = 0; x < m_image.width; ++x) std::memcpy(first + size_t(x) * bpp, pixel, bpp);
+    const size_t rowBytes = size_t(m_image.width) * bpp;
+    for (u32 y = 1; y < m_image.height; ++y) std::memcpy(m_image.row(y), first, rowBytes);
     m_deviceDirty = true;
 }
 
