@@ -7,8 +7,9 @@
 // The reference, run in the same iteration: the same picture files read and decoded by libjpeg and
 // libpng, uploaded and drawn by a bare OpenGL program, and the same slot bytes written to a
 // temporary file, flushed and renamed over the slot.
-// Prints medians of the change and of the reference, their ratio, and the main thread's longest
-// frame with what of it is the reference's own part (the flush of the slot, the upload).
+// Prints medians of the change and of the reference, their ratio, the main thread's longest frame
+// and the longest less what of it is the reference's own part (the flush of the slot, the upload),
+// and the main thread's CPU time: on one core the frames drawn while the loader runs share it.
 // Goal: the change within 1.5x its reference, no frame longer than 50 ms of the game's own work.
 #include <SDL.h>
 #include <fcntl.h>
@@ -262,8 +263,15 @@ ReferenceTimes referenceChange(const Content& content, const std::string& room, 
 
 struct Frame {
     double updateMs = 0, renderMs = 0;
+    double cpuMs = 0;  // the main thread's own CPU time in the frame (not the loader's, not waits)
     double total() const { return updateMs + renderMs; }
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 struct Change {
     double totalMs = 0;
@@ -278,6 +286,7 @@ public:
     // then its drawing and presentation.
     Frame frame(float dt = -1.0f) {
         Frame f;
+        const double cpuStart = threadCpuMs();
         const Clock::time_point start = Clock::now();
         if (dt < 0) dt = std::min(0.5f, float(std::chrono::duration<double>(start - m_last).count()));
         m_last = start;
@@ -289,6 +298,7 @@ public:
         // its frames would pile up, drawn at whatever next waits for them).
         glFinish();
         f.renderMs = msSince(drawn);
+        f.cpuMs = threadCpuMs() - cpuStart;
         return f;
     }
 
@@ -348,7 +358,7 @@ double median(std::vector<double> values) {
 
 struct Figures {
     std::vector<double> change, reference, ratio, decode, uploadDraw, save, longest, own, frames, clickFrame,
-        arrivalFrame;
+        arrivalFrame, mainCpu, beforeArrivalCpu;
     std::vector<std::string> frameLists;  // each change's frames, "update+render" in ms
 
     // The frames of the change whose ratio is the median.
@@ -414,6 +424,10 @@ bool measure(cGame& game, const Content& content, Figures& out) {
         out.longest.push_back(longest);
         out.own.push_back(own);
         out.clickFrame.push_back(c.frames[saving].total());
+        double cpu = 0;
+        for (const Frame& f : c.frames) cpu += f.cpuMs;
+        out.mainCpu.push_back(cpu);
+        out.beforeArrivalCpu.push_back(cpu - c.frames.back().cpuMs);
         out.arrivalFrame.push_back(c.frames.back().total());
     }
     return true;
@@ -478,6 +492,8 @@ int main(int argc, char** argv) {
                     "decode", "upl+drw", "save", "frames", "saving", "arrival", "longest", "own");
     }
     print(form.c_str(), figures);
+    std::printf("        main thread's CPU in the change %.2f ms, in its frames before the new room's %.2f ms\n",
+                median(figures.mainCpu), median(figures.beforeArrivalCpu));
     std::printf("        frames of its median change (update+render ms):%s\n", figures.medianFrames().c_str());
     game->shutdown();
     return ok ? 0 : 1;
