@@ -1,9 +1,11 @@
 // Parsing scene-description-like XML texts of 64 KB, 1 MB and 8 MB into the tree (names interned),
-// beside pugixml parsing the same bytes in the same run; and saving the trees of those texts into
-// memory, beside pugixml saving its tree of the same text with the same layout (tab indents).
+// beside pugixml parsing the same bytes in the same run, alone and in turn (their ratio); and saving
+// the trees of those texts into memory, beside pugixml saving its tree of the same text with the
+// same layout (tab indents).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 #include <map>
@@ -141,6 +143,38 @@ void BM_XmlParse_PugixmlInPlace(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
+
+// CPU time of this thread.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Both parsers in turn within each iteration, so that a change in the machine's speed falls on
+// both sides alike: ratio is the reader's CPU time (parse and free) over pugixml's.
+void BM_XmlParseOverPugixmlRatio(benchmark::State& state) {
+    cMemoryStream& stream = sceneStream(static_cast<size_t>(state.range(0)));
+    const std::string& text = sceneText(static_cast<size_t>(state.range(0)));
+    double ours = 0.0, theirs = 0.0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        {
+            stream.seek(0, cStream::kBegin);
+            cXmlDocument doc;
+            benchmark::DoNotOptimize(doc.parse(stream));
+        }
+        const double t1 = threadSeconds();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+        }
+        const double t2 = threadSeconds();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
+}
 #endif
 
 // The parsed tree of each size, made once.
@@ -206,6 +240,13 @@ void registerAll() {
             ->Unit(benchmark::kMillisecond);
 #endif
     }
+#ifdef VELMOR_HAVE_PUGIXML
+    for (const int64_t size : kSizes)
+        benchmark::RegisterBenchmark("BM_XmlParseOverPugixmlRatio", BM_XmlParseOverPugixmlRatio)
+            ->Arg(size)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(size < (1 << 20) ? 1.0 : 3.0);
+#endif
     for (const int64_t size : kSizes) {
         benchmark::RegisterBenchmark("BM_XmlSave_Velmor", BM_XmlSave_Velmor)->Arg(size)->Unit(benchmark::kMillisecond);
 #ifdef VELMOR_HAVE_PUGIXML

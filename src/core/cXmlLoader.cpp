@@ -357,6 +357,7 @@ bool cXmlLoader::readText(std::string& out) {
     }
     while (start < end && *start <= 0x20) ++start;
     while (end > start && end[-1] <= 0x20) --end;
+    cXmlNode::reuseSpareValue(out, static_cast<size_t>(end - start));
     out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
     return complete;
 }
@@ -384,6 +385,7 @@ bool cXmlLoader::readQuotedValue(std::string& out, const NameId& name) {
         const u8* start = m_pos - 1;
         const u8* q = findValueSpecial(m_pos, m_stop);
         if (q < m_stop && *q == '"') {
+            cXmlNode::reuseSpareValue(out, static_cast<size_t>(q - start));
             out.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(q - start));
             m_pos = q + 1;
             m_current = 0;
@@ -394,8 +396,10 @@ bool cXmlLoader::readQuotedValue(std::string& out, const NameId& name) {
     // unless a bracket run holds quotes, so that the decoded text grows in place.
     if (ok) {
         const u8* start = m_pos - 1;
-        if (const void* quote = std::memchr(start, '"', static_cast<size_t>(m_stop - start)))
+        if (const void* quote = std::memchr(start, '"', static_cast<size_t>(m_stop - start))) {
+            cXmlNode::reuseSpareValue(out, static_cast<size_t>(static_cast<const u8*>(quote) - start));
             out.reserve(static_cast<size_t>(static_cast<const u8*>(quote) - start));
+        }
     }
     bool raw = false;
     bool closed = false;
@@ -743,10 +747,13 @@ void cXmlLoader::readPlainAttributes(cXmlNode* element, cXmlNode*& lastAttribute
         const size_t size = static_cast<size_t>(quote - value);
         // A value that fits in the string itself, with 15 bytes readable from its start, is copied
         // 15 bytes at once.
-        if (size < 16 && stop - value >= 16)
+        if (size < 16 && stop - value >= 16) {
             appendAttribute(element, lastAttribute, id, cXmlNode::ShortValue{reinterpret_cast<const char*>(value), size});
-        else
-            appendAttribute(element, lastAttribute, id, std::string_view(reinterpret_cast<const char*>(value), size));
+        } else {
+            std::string& text = appendAttribute(element, lastAttribute, id)->value;
+            cXmlNode::reuseSpareValue(text, size);
+            text.assign(reinterpret_cast<const char*>(value), size);
+        }
         p = quote + 1;
         c = 0;  // the value's end: the next token starts with a fresh byte
     }

@@ -101,7 +101,64 @@ SharedPool& sharedPool() {
     return *pool;
 }
 
+// The heap buffers of short values that outgrew the string's own 15 bytes, taken from the nodes of
+// freed trees and handed to the next long values this thread reads, first freed first: a tree read
+// again gets them in the order the allocator gave them, and the reader makes no call to the
+// allocator for them (a large tree's values otherwise cost a cache miss each in malloc and in
+// free). Only buffers of up to kSpareCapacity bytes are kept, at most kMaxSpares of them.
+constexpr size_t kSpareCapacity = 64;
+constexpr size_t kMaxSpares = 65536;
+
+struct SpareValues {
+    std::string* items = nullptr;  // [next, size) hold strings; the rest is raw storage
+    size_t next = 0;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    void add(std::string& value) {
+        if (size - next >= kMaxSpares) return;
+        if (size == capacity) makeRoom();
+        ::new (static_cast<void*>(items + size)) std::string(std::move(value));
+        ++size;
+    }
+    // The oldest kept string; there must be one.
+    std::string& front() { return items[next]; }
+    void dropFront() {
+        std::destroy_at(items + next);
+        if (++next == size) next = size = 0;
+    }
+    // Room for one more at the end: the kept strings moved to the front when at least half of the
+    // array is free there, else a larger array.
+    void makeRoom() {
+        if (next > 0 && next >= size / 2) {
+            for (size_t i = next; i < size; ++i) {
+                ::new (static_cast<void*>(items + i - next)) std::string(std::move(items[i]));
+                std::destroy_at(items + i);
+            }
+            size -= next;
+            next = 0;
+            return;
+        }
+        const size_t room = capacity ? capacity * 2 : 1024;
+        auto* bigger = static_cast<std::string*>(std::malloc(room * sizeof(std::string)));
+        if (!bigger) throw std::bad_alloc();
+        for (size_t i = 0; i < size; ++i) {
+            ::new (static_cast<void*>(bigger + i)) std::string(std::move(items[i]));
+            std::destroy_at(items + i);
+        }
+        std::free(items);
+        items = bigger;
+        capacity = room;
+    }
+    void release() {
+        for (size_t i = next; i < size; ++i) std::destroy_at(items + i);
+        std::free(items);
+        *this = SpareValues();
+    }
+};
+
 thread_local RunStack t_free;
+thread_local SpareValues t_spares;
 thread_local bool t_ended = false;  // this thread's exit handler has run: free to the shared stack
 
 void pushShared(void* block) {
@@ -120,12 +177,18 @@ struct ThreadExit {
         }
         std::free(t_free.items);
         t_free = RunStack();
+        t_spares.release();
     }
 };
 
-void refill() {
+// Makes sure that this thread hands its free blocks on, and frees its spare values, when it ends.
+void atThreadExit() {
     static thread_local ThreadExit onExit;
     (void)onExit;
+}
+
+void refill() {
+    atThreadExit();
     {
         SharedPool& pool = sharedPool();
         std::lock_guard<std::mutex> guard(pool.lock);
@@ -153,6 +216,20 @@ void* cXmlNode::operator new(size_t size) {
     }
 #endif
     return ::operator new(size);
+}
+
+void cXmlNode::reuseSpareValue(std::string& value, size_t size) {
+#if VELMOR_XML_NODE_POOL
+    SpareValues& spares = t_spares;
+    // A buffer too small for this text stays for a shorter one.
+    if (spares.next == spares.size || value.capacity() >= size || spares.front().capacity() < size || t_ended) return;
+    value.swap(spares.front());
+    value.clear();
+    spares.dropFront();
+#else
+    (void)value;
+    (void)size;
+#endif
 }
 
 bool cXmlNode::takeRow(BlockRow& row) {
@@ -208,6 +285,18 @@ cXmlNode::~cXmlNode() {
     destroyList(attributes);
 }
 
+#if VELMOR_XML_NODE_POOL
+namespace {
+
+// Keeps a freed node's value buffer for the next long value read on this thread.
+[[gnu::noinline]] void keepValue(std::string& value) {
+    if (!t_spares.items) atThreadExit();
+    t_spares.add(value);
+}
+
+}  // namespace
+#endif
+
 void cXmlNode::destroyList(cXmlNode* head) {
     // Without recursion, each node visited once, in the order the reader made them: a node, its
     // attributes, its children, then its next neighbour (the last two wait on a stack meanwhile).
@@ -229,6 +318,7 @@ void cXmlNode::destroyList(cXmlNode* head) {
             __builtin_prefetch(reinterpret_cast<const char*>(node) + 24 * kBlockSize);
             // The rest of the node is its value.
             static_assert(std::is_trivially_destructible_v<NameId>);
+            if (node->value.capacity() > 15 && node->value.capacity() <= kSpareCapacity) keepValue(node->value);
             std::destroy_at(&node->value);
             stack.add(node);
             return;

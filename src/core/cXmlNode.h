@@ -76,6 +76,10 @@ private:
     static bool takeRow(BlockRow& row);
     // Hands the blocks of row that were not used back to this thread's pool; row becomes empty.
     static void returnRow(BlockRow& row);
+    // Before value (no room for size bytes yet) takes a text of size bytes: makes it an empty
+    // string with the buffer of a freed node's value, when this thread kept one large enough, so
+    // that the text needs no allocation. Otherwise value stays as it is.
+    static void reuseSpareValue(std::string& value, size_t size);
 
     // A node with its value, as the reader makes attributes.
     cXmlNode(const NameId& tag, std::string_view value) : tag(tag), value(value) {}

@@ -266,6 +266,35 @@ TEST(XmlReader, ReadsTheSubset) {
     }
 }
 
+TEST(XmlReader, ValuesAreTheSameWhateverTreeWasFreedBefore) {
+    // Long values of every kind (plain, with entities, element text, a value the token steps read),
+    // read after trees with longer, shorter and equal values were freed on this thread.
+    const std::string first =
+        "<a p=\"a plain value of some length\" e=\"x &amp; y &quot;quoted&quot; and more\">"
+        "text that is long enough<b q = \"read by the token steps, long\"/></a>";
+    const std::string expected =
+        "a[p=a plain value of some length,e=x & y \"quoted\" and more]"
+        "(text that is long enough){b[q=read by the token steps, long]}";
+    const std::string others[] = {
+        first,
+        "<z v=\"0123456789abcdefghij0123456789abcdefghij0123456789\" w=\"sixteen bytes ab\">another text, "
+        "longer than any of the values before it<y u=\"&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;&lt;\"/></z>",
+        "<s t=\"short\">just over 16 b<r k=\"seventeen bytes a\" m=\"eighteen bytes abc\"/></s>",
+    };
+    for (const std::string& before : others) {
+        SCOPED_TRACE(before);
+        {
+            cXmlDocument freed;
+            ASSERT_TRUE(parseText(freed, before));
+        }
+        for (int again = 0; again < 2; ++again) {
+            cXmlDocument doc;
+            ASSERT_TRUE(parseText(doc, first));
+            EXPECT_EQ(dump(doc.root), expected);
+        }
+    }
+}
+
 TEST(XmlReader, ErrorsAreLoggedAndLeaveAnEmptyRoot) {
     struct Case {
         std::string input;
