@@ -1,7 +1,7 @@
-<!-- The hint scenes the panel shows over a hint's target: "hint" (a ring that pulses or swells,
-     chosen at random, over the object to use), "hint_inventory" (over the strip item to use),
-     "cur_up_right" (the way back out of a close-up) and "cur_left" / "cur_right" (over an exit whose
-     cursor they are named after). Each fades out with its "main" in 3 s and is then deleted. -->
+<!-- The hint scene "hint" that the panel shows over a hint's target: a ring that pulses or swells,
+     chosen at random, over the object to use; it fades out with its "main" in 3 s and is then
+     deleted. A descriptor makes one resource, so the other hint scenes have files of their own:
+     hint_inventory, cur_up_right, cur_left and cur_right. -->
 <scene>
   <resource name="hint" type="resource_scene">
     <object name="fade" motion="hints.hint_main">
@@ -14,42 +14,6 @@
         </object>
       </object>
       <object name="defaults" marker="defaults" sound="hint_charged"/>
-    </object>
-  </resource>
-  <resource name="hint_inventory" type="resource_scene">
-    <object name="fade" motion="hints.hint_main">
-      <animation name="main" speed="3"/>
-      <object name="pulse" motion="hints.hint_pulse">
-        <animation name="hint_1" speed="3"/>
-        <geometry name="ring" model="hints.ring" color="0.5 1 0.5 1"/>
-      </object>
-    </object>
-  </resource>
-  <resource name="cur_up_right" type="resource_scene">
-    <object name="fade" motion="hints.hint_main">
-      <animation name="main" speed="3"/>
-      <object name="pulse" motion="hints.hint_pulse">
-        <animation name="hint_1" speed="3"/>
-        <geometry name="arrow" model="hints.arrow" color="1 0.9 0.3 1" local="0.7 0.7 0  -0.7 0.7 0  0 0 1  0 0 0"/>
-      </object>
-    </object>
-  </resource>
-  <resource name="cur_left" type="resource_scene">
-    <object name="fade" motion="hints.hint_main">
-      <animation name="main" speed="3"/>
-      <object name="pulse" motion="hints.hint_pulse">
-        <animation name="hint_1" speed="3"/>
-        <geometry name="arrow" model="hints.arrow" color="0.5 1 0.5 1" local="-1 0 0  0 1 0  0 0 1  0 0 0"/>
-      </object>
-    </object>
-  </resource>
-  <resource name="cur_right" type="resource_scene">
-    <object name="fade" motion="hints.hint_main">
-      <animation name="main" speed="3"/>
-      <object name="pulse" motion="hints.hint_pulse">
-        <animation name="hint_1" speed="3"/>
-        <geometry name="arrow" model="hints.arrow" color="0.5 1 0.5 1"/>
-      </object>
     </object>
   </resource>
 </scene>
