@@ -87,13 +87,29 @@ void cLogoManager::update(float dt) {
             m_reportedSplash = first;
             VLOG(kLogPlain, "Logo: splash '%s' shown\n", first->name().toString().c_str());
         }
-        if (first && first->isVisible() && (first->state() == kShowing || first->state() == kShown)) return;
+        if (first && first->isVisible() && (first->state() == kShowing || first->state() == kShown)) {
+            reportTakesClick(first);
+            return;
+        }
         dropFirst();
         if (!m_splashes.empty()) {
-            if (cSceneWindow* next = m_splashes.front()) next->show();
+            if (cSceneWindow* next = m_splashes.front()) {
+                next->show();
+                reportTakesClick(next);
+            }
         }
     }
     if (m_splashes.empty() && state() == kShown) close();
+}
+
+void cLogoManager::reportTakesClick(const cSceneWindow* splash) {
+    // Once per splash, from an update of the manager in the scene with the primary button up (a
+    // press that comes before the last one's release is read is not seen as a new click): the next
+    // click ends the splash, even while it is still appearing. What a player in a hurry (or a test)
+    // waits for.
+    if (splash == m_clickableSplash || cWin32Input::instance()->isDown(kMousePrimary)) return;
+    m_clickableSplash = splash;
+    VLOG(kLogPlain, "Logo: splash '%s' takes a click\n", splash->name().toString().c_str());
 }
 
 bool cLogoManager::handleInput() {

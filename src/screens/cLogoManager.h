@@ -40,7 +40,10 @@ private:
     // Takes the current splash off the list; it keeps playing its hiding and deletes itself.
     void dropFirst();
     void unwatch(cSceneWindow* splash);
+    // Logs once that the current splash takes a click.
+    void reportTakesClick(const cSceneWindow* splash);
 
     std::deque<cSceneWindow*> m_splashes;
-    const cSceneWindow* m_reportedSplash = nullptr;  // the splash whose showing was logged
+    const cSceneWindow* m_reportedSplash = nullptr;   // the splash whose showing was logged
+    const cSceneWindow* m_clickableSplash = nullptr;  // the splash whose taking of clicks was logged
 };

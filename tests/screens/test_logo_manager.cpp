@@ -18,6 +18,7 @@
 #include "screens/cLogoManager.h"
 #include "screens/cMessageBox.h"
 #include "support/InputEventKit.h"
+#include "support/LogCapture.h"
 #include "sound/cSnd.h"
 #include "sound/cSoundResource.h"
 #include "support/SoundTestKit.h"
@@ -175,6 +176,29 @@ TEST_F(LogoTest, EachClickSkipsOneSplash) {
     EXPECT_EQ(log.back(), "manager deleted");
     EXPECT_EQ(std::count(log.begin(), log.end(), "on_main_menu"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "on_skip_logo"), 3);
+}
+
+TEST_F(LogoTest, EachSplashReportsThatItTakesAClickWhileStillAppearing) {
+    LogCapture captured;
+    const std::string a = "Logo: splash 'logo_test_a' takes a click", b = "Logo: splash 'logo_test_b' takes a click";
+    start({"logo_test_a", "logo_test_b"});
+    EXPECT_FALSE(captured.contains("takes a click")) << "not before the manager is in the scene to take it";
+    frame();
+    EXPECT_EQ(captured.count(a), 1u);
+    EXPECT_EQ(splash("logo_test_a")->state(), cSceneWindow::kShowing);
+
+    frame(kClick);
+    EXPECT_EQ(splash("logo_test_a")->state(), cSceneWindow::kHiding);
+    EXPECT_EQ(splash("logo_test_b")->state(), cSceneWindow::kShowing);
+    EXPECT_EQ(captured.count(b), 0u) << "not while the button is still down: a press now would not count";
+    frame();  // the button comes up
+    EXPECT_EQ(captured.count(b), 1u);
+    EXPECT_EQ(splash("logo_test_b")->state(), cSceneWindow::kShowing);
+
+    frame(kClick);
+    EXPECT_EQ(splash("logo_test_b")->state(), cSceneWindow::kHiding);
+    EXPECT_EQ(captured.count("takes a click"), 2u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "on_main_menu"), 1);
 }
 
 TEST_F(LogoTest, ASplashWithoutWorkingStaysUntilClickedAway) {
