@@ -3,14 +3,20 @@
 // its folders and from the packs "velmor -pack" writes, beside a bare SDL2 + OpenGL program that opens the same
 // 1024 x 768 window and presents one cleared frame. Each run is a fresh process; the game's first
 // presented frame is seen through the test-automation channel (the game answers its first request
-// right after presenting a frame); for the main menu the splashes are clicked away (xdotool) as a
-// player in a hurry would, and the channel is asked once a frame until the menu is really visible.
+// right after presenting a frame); for the main menu a player in a hurry clicks each splash away as
+// soon as the game's log says it takes a click (one click through the X test extension, so the
+// player costs the game's processor next to nothing), and the channel is asked once a frame, from
+// the moment the log tells of the way to the main menu, until the menu is really visible.
 // Run under a display: xvfb-run -a build/bench/bench_startup [runs]
 #include <GL/gl.h>
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -178,41 +184,113 @@ bool reallyVisible(const std::string& reply) {
     return reply.find(key) != std::string::npos;
 }
 
-// Where a game run ends: its first presented frame, or the main menu shown after the splashes,
-// which a player clicks away as soon as each one appears.
-enum class Until { kFirstFrame, kMainMenu };
+// The game's log as it grows: lines are taken as they are completed, the folder watched for changes
+// in between, so waiting costs no processor time.
+class cLogTail {
+public:
+    explicit cLogTail(const std::string& folder) : m_path(folder + "/log.txt") {
+        m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_watch >= 0) inotify_add_watch(m_watch, folder.c_str(), IN_CREATE | IN_MODIFY);
+    }
+    ~cLogTail() {
+        if (m_watch >= 0) close(m_watch);
+    }
+    cLogTail(const cLogTail&) = delete;
+    cLogTail& operator=(const cLogTail&) = delete;
 
-// The player's clicks on the splashes: every 30 ms at the window's top left, where no button of
-// the main menu lies, from the moment the window is viewable (looked for every 5 ms; xdotool's own
-// wait for a window looks only twice a second). Returns the process id of the clicker, which leads
-// its own process group.
-pid_t startClicking() {
-    const pid_t pid = fork();
-    if (pid != 0) {
-        if (pid > 0) setpgid(pid, pid);  // both sides set it, so that it holds whichever runs first
-        return pid;
-    }
-    setpgid(0, 0);
-    // The clicker outlives the group's SIGTERM to reap its xdotool, then ends.
-    signal(SIGTERM, SIG_IGN);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        const pid_t xdotool = fork();
-        if (xdotool == 0) {
-            signal(SIGTERM, SIG_DFL);
-            execlp("xdotool", "xdotool", "search", "--onlyvisible", "--class", "Velmor_survey", "mousemove", "--window",
-                   "%1", "60", "60", "click", "--repeat", "1000", "--delay", "30", "1", static_cast<char*>(nullptr));
-            _exit(127);
+    // The next whole line, waiting up to timeoutMs for it; false when none came.
+    bool next(std::string& line, int timeoutMs) {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const size_t end = m_pending.find('\n');
+            if (end != std::string::npos) {
+                line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
+                return true;
+            }
+            if (readMore()) continue;
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            if (m_watch < 0 || left <= 0) return false;
+            pollfd p{m_watch, POLLIN, 0};
+            if (poll(&p, 1, left) == 1) {
+                char events[4096];
+                while (read(m_watch, events, sizeof(events)) > 0) {
+                }
+            }
         }
-        int status = 0;
-        waitpid(xdotool, &status, 0);
-        if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 127)) break;  // stopped, or no xdotool
-        usleep(5000);
     }
-    _exit(0);
-}
+
+private:
+    bool readMore() {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char buffer[4096];
+        const ssize_t n = pread(fd, buffer, sizeof(buffer), off_t(m_read));
+        close(fd);
+        if (n <= 0) return false;
+        m_read += size_t(n);
+        m_pending.append(buffer, size_t(n));
+        return true;
+    }
+
+    std::string m_path;
+    int m_watch = -1;
+    size_t m_read = 0;
+    std::string m_pending;
+};
+
+// The player's mouse: clicks at (60, 60) in the game's window, where no button of the main menu
+// lies, through the X test extension of the bench's own display connection.
+class cMouse {
+public:
+    cMouse() : m_display(XOpenDisplay(nullptr)) {}
+    ~cMouse() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    cMouse(const cMouse&) = delete;
+    cMouse& operator=(const cMouse&) = delete;
+
+    bool usable() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+    }
+    // False when the game has no viewable window.
+    bool click() {
+        const Window window = find(DefaultRootWindow(m_display));
+        if (!window) return false;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 60, 60, &x, &y, &child);
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+        return true;
+    }
+
+private:
+    // The viewable window of the game's class at or below w.
+    Window find(Window w) {
+        XClassHint hint{};
+        if (XGetClassHint(m_display, w, &hint)) {
+            const bool game = hint.res_class && std::strcmp(hint.res_class, "Velmor_survey") == 0;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            XWindowAttributes attributes{};
+            if (game && XGetWindowAttributes(m_display, w, &attributes) && attributes.map_state == IsViewable) return w;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(m_display, w, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) found = find(children[i]);
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    Display* m_display;
+};
 
 // The game's scene tree asked for once a frame until the main menu is in it and really visible;
 // true when it was seen.
@@ -238,21 +316,58 @@ bool waitForMainMenu(int channel) {
     return false;
 }
 
-// Milliseconds from spawning the game in folder to its first presented frame (it answers a
-// scene-tree request right after presenting a frame) or to its main menu (negative on failure),
-// and the processor time its threads had used by then in cpuMs.
-double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome, double& cpuMs,
-                const std::vector<std::string>& args = {}, Until until = Until::kFirstFrame) {
+// The splashes clicked away, each once the log reports that it takes a click, until the log tells
+// of the way to the main menu (true then). A click that brings no word for 10 s is taken as lost
+// and made again (counted in extraClicks); firstSplashMs is when the first splash was reported.
+bool clickThroughSplashes(cLogTail& log, cMouse& mouse, Clock::time_point start, double& firstSplashMs,
+                          int& extraClicks) {
+    int clicks = 0;
+    for (;;) {
+        std::string line;
+        if (!log.next(line, 10000)) {
+            if (clicks == 0 || extraClicks >= 5 || !mouse.click()) return false;
+            ++extraClicks;
+            continue;
+        }
+        if (line.rfind("Logo: splash '", 0) == 0 && line.find("' takes a click") != std::string::npos) {
+            if (firstSplashMs < 0) firstSplashMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (!mouse.click()) return false;
+            ++clicks;
+        } else if (line.find("Game: back to the main menu") != std::string::npos) {
+            return true;
+        }
+    }
+}
+
+// One game run: milliseconds from its spawn to its first presented frame, its first splash shown
+// and its main menu (negative when not reached), and the processor time its threads had used by
+// the last of them.
+struct GameRun {
+    double firstFrameMs = -1.0;
+    double firstSplashMs = -1.0;
+    double menuMs = -1.0;
+    double cpuMs = 0.0;
+    int extraClicks = 0;
+};
+
+// Spawns the game in folder and follows it to its first presented frame (it answers a scene-tree
+// request right after presenting a frame) or, given a mouse, to its main menu.
+GameRun runGame(const std::string& game, const std::string& folder, const std::string& dataHome,
+                const std::vector<std::string>& args = {}, cMouse* mouse = nullptr) {
+    GameRun run;
     const std::string socketPath = dataHome + "/bench.sock";
     unlink(socketPath.c_str());
+    // A log left by the run before would tell of splashes this one has not shown yet.
+    unlink((folder + "/log.txt").c_str());
     const int server = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
     if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0) {
         close(server);
-        return -1.0;
+        return run;
     }
+    cLogTail log(folder);
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -267,30 +382,39 @@ double timeGame(const std::string& game, const std::string& folder, const std::s
         execv(game.c_str(), argv.data());
         _exit(127);
     }
-    const pid_t clicker = until == Until::kMainMenu ? startClicking() : -1;
-    double ms = -1.0;
+    auto since = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
     pollfd p{server, POLLIN, 0};
     if (poll(&p, 1, 30000) == 1) {
         const int channel = accept(server, nullptr, nullptr);
         std::string payload;
         uint32_t id = 0;
-        if (channel >= 0 && sendRequest(channel, 0xB05) && readReply(channel, id, payload) && id == 0x105 &&
-            (until == Until::kFirstFrame || waitForMainMenu(channel))) {
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            cpuMs = cpuMilliseconds(pid);
+        if (channel >= 0 && sendRequest(channel, 0xB05) && readReply(channel, id, payload) && id == 0x105) {
+            run.firstFrameMs = since();
+            if (!mouse) {
+                run.cpuMs = cpuMilliseconds(pid);
+            } else if (clickThroughSplashes(log, *mouse, start, run.firstSplashMs, run.extraClicks) &&
+                       waitForMainMenu(channel)) {
+                run.menuMs = since();
+                run.cpuMs = cpuMilliseconds(pid);
+            }
         }
         if (channel >= 0) close(channel);
     }
     int status = 0;
-    if (clicker > 0) {
-        kill(-clicker, SIGTERM);
-        waitpid(clicker, &status, 0);
-    }
     close(server);
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
     unlink(socketPath.c_str());
-    return ms;
+    return run;
+}
+
+// Milliseconds to the first presented frame (negative on failure), with the processor time by
+// then in cpuMs.
+double timeGame(const std::string& game, const std::string& folder, const std::string& dataHome, double& cpuMs,
+                const std::vector<std::string>& args = {}) {
+    const GameRun run = runGame(game, folder, dataHome, args);
+    cpuMs = run.cpuMs;
+    return run.firstFrameMs;
 }
 
 struct Figures {
@@ -350,7 +474,14 @@ int main(int argc, char** argv) {
     }
     fs::copy(content / "splash", packs / "splash", fs::copy_options::recursive);
 
-    Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks, menuFolders, menuPacks, menuCpuFolders, menuCpuPacks;
+    cMouse mouse;
+    if (!mouse.usable()) {
+        std::fprintf(stderr, "needs a display with the X test extension\n");
+        return 1;
+    }
+    Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks, menuFolders, menuPacks, menuCpuFolders, menuCpuPacks,
+        splashFolders, splashPacks;
+    int extraClicks = 0;
     double fCpu = 0.0, pCpu = 0.0;
     // The player's profile: a first run's test entry makes "Player" and its quit saves it; every
     // measured run then loads the index and that slot.
@@ -374,18 +505,20 @@ int main(int argc, char** argv) {
         const double p = timeGame(game, packs.string(), dataHome.string(), pCpu);
         if (!foldersFirst) f = timeGame(game, folders.string(), dataHome.string(), fCpu);
         // The whole start-up to the main menu, the splashes clicked away as they come.
-        double mfCpu = 0.0, mpCpu = 0.0;
-        const double mf = timeGame(game, folders.string(), dataHome.string(), mfCpu, {}, Until::kMainMenu);
-        const double mp = timeGame(game, packs.string(), dataHome.string(), mpCpu, {}, Until::kMainMenu);
-        if (b < 0 || f < 0 || p < 0 || mf < 0 || mp < 0) {
+        const GameRun mf = runGame(game, folders.string(), dataHome.string(), {}, &mouse);
+        const GameRun mp = runGame(game, packs.string(), dataHome.string(), {}, &mouse);
+        extraClicks += mf.extraClicks + mp.extraClicks;
+        if (b < 0 || f < 0 || p < 0 || mf.menuMs < 0 || mp.menuMs < 0) {
             std::fprintf(stderr, "run %d failed (bare %.1f, folders %.1f, packs %.1f, menu %.1f, %.1f)\n", i, b, f, p,
-                         mf, mp);
+                         mf.menuMs, mp.menuMs);
             continue;
         }
-        menuFolders.runs.push_back(mf);
-        menuPacks.runs.push_back(mp);
-        menuCpuFolders.runs.push_back(mfCpu);
-        menuCpuPacks.runs.push_back(mpCpu);
+        menuFolders.runs.push_back(mf.menuMs);
+        menuPacks.runs.push_back(mp.menuMs);
+        menuCpuFolders.runs.push_back(mf.cpuMs);
+        menuCpuPacks.runs.push_back(mp.cpuMs);
+        splashFolders.runs.push_back(mf.firstSplashMs);
+        splashPacks.runs.push_back(mp.firstSplashMs);
         bare.runs.push_back(b);
         fromFolders.runs.push_back(f);
         fromPacks.runs.push_back(p);
@@ -406,7 +539,13 @@ int main(int argc, char** argv) {
         difference.runs.push_back(fromPacks.runs[i] - fromFolders.runs[i]);
     std::printf("  packs against folders: %.2fx (medians), median difference per run %+.1f ms\n",
                 fromPacks.median() / fromFolders.median(), difference.median());
-    std::printf("start-up to the main menu shown, the splashes clicked away every 30 ms (median, best), milliseconds\n");
+    std::printf("start-up to the first splash taking a click (median, best), milliseconds\n");
+    std::printf("  game from content folders   %8.1f  %8.1f   ratio %.2f\n", splashFolders.median(), splashFolders.best(),
+                splashFolders.median() / bare.median());
+    std::printf("  game from packs             %8.1f  %8.1f   ratio %.2f\n", splashPacks.median(), splashPacks.best(),
+                splashPacks.median() / bare.median());
+    std::printf("start-up to the main menu shown, each splash clicked once it takes a click (median, best), "
+                "milliseconds\n");
     std::printf("  bare SDL2 + OpenGL window   %8.1f  %8.1f\n", bare.median(), bare.best());
     std::printf("  game from content folders   %8.1f  %8.1f   ratio %.2f\n", menuFolders.median(), menuFolders.best(),
                 menuFolders.median() / bare.median());
@@ -420,5 +559,6 @@ int main(int argc, char** argv) {
     std::printf("processor time of the game to its main menu (median, best), milliseconds\n");
     std::printf("  from content folders        %8.1f  %8.1f\n", menuCpuFolders.median(), menuCpuFolders.best());
     std::printf("  from packs                  %8.1f  %8.1f\n", menuCpuPacks.median(), menuCpuPacks.best());
+    if (extraClicks) std::printf("clicks made again after 10 s without word from the game: %d\n", extraClicks);
     return 0;
 }
