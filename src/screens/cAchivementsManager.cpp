@@ -65,6 +65,13 @@ cAchievementPopup::~cAchievementPopup() {
     }
 }
 
+bool cAchievementPopup::isPointerOver() {
+    cGameObject* area = findByMarker(std::string("achievement"));
+    return area && area->hitTestPointer();
+}
+
+bool cAchievementPopup::handleInput() { return state() != kShown && isPointerOver(); }
+
 // ---- The manager ----
 
 cAchivementsManager::cAchivementsManager() {
@@ -173,11 +180,7 @@ void cAchivementsManager::setPopupsEnabled(bool enabled) {
     }
 }
 
-bool cAchivementsManager::isPointerOverPopup() {
-    if (!m_current) return false;
-    cGameObject* area = m_current->findByMarker(std::string("achievement"));
-    return area && area->hitTestPointer();
-}
+bool cAchivementsManager::isPointerOverPopup() { return m_current && m_current->isPointerOver(); }
 
 void cAchivementsManager::openScreen(cGameObject*) {
     if (m_current) m_current->setEnabled(false);

@@ -21,6 +21,12 @@ public:
     ~cAchievementPopup() override;
 
     const std::string& achievement() const { return m_achievement; }
+    // Whether the pointer is over the popup's clickable area (marker "achievement").
+    bool isPointerOver();
+    // As it appears or disappears the popup takes only the input aimed at its clickable area: a
+    // small notice in a corner does not swallow the player's clicks elsewhere. Shown, it lets the
+    // input on to its children, as any window does.
+    bool handleInput() override;
 
     static const NameId& unlockScene();    // "achievement_get"
     static const NameId& progressScene();  // "achievement_progress"

@@ -189,3 +189,37 @@ TEST_F(AchievementsManagerTest, WithoutTheScriptNothingIsRecorded) {
     run(1.0f);
     EXPECT_EQ(manager->currentPopup(), nullptr);
 }
+
+// A popup comes up and goes in a corner while the player plays: as it appears or disappears it
+// takes the input only when the pointer is over its own clickable area, and lets the input pass go
+// on to what lies elsewhere (the room the player is clicking in).
+TEST_F(AchievementsManagerTest, AnAppearingOrDisappearingPopupTakesOnlyTheInputAimedAtIt) {
+    manager->addAchievement("a");
+    run(0.1f);
+    cAchievementPopup* popup = manager->currentPopup();
+    ASSERT_NE(popup, nullptr);
+    cGameObject* area = popup->findByMarker(std::string("achievement"));
+    ASSERT_NE(area, nullptr);
+    area->transform().collision().setLocalBox(cBox(cVec3(-40, -40, -10), cVec3(40, 40, 10)));
+    cGameScene* scene = cGameScene::instance();
+    const cRay* savedRay = cTransform::scenePickRay();
+    cTransform::setScenePickRay(&scene->pickRay());
+    auto takes = [&](float x, float y) {
+        scene->pickRay() = cRay{{x, y, -1799}, {0, 0, 1999}};
+        return popup->handleInput();
+    };
+    ASSERT_EQ(popup->state(), cSceneWindow::kShowing);
+    EXPECT_FALSE(takes(500, 400)) << "appearing, it leaves a click elsewhere to the room";
+    EXPECT_TRUE(takes(0, 0)) << "appearing, a click on it is its own";
+    EXPECT_TRUE(manager->isPointerOverPopup());
+    run(0.6f);
+    ASSERT_EQ(popup->state(), cSceneWindow::kShown);
+    EXPECT_FALSE(takes(500, 400));
+    EXPECT_FALSE(takes(0, 0)) << "shown, its area takes the click itself";
+    run(1.1f);
+    ASSERT_EQ(manager->currentPopup(), popup);
+    ASSERT_EQ(popup->state(), cSceneWindow::kHiding);
+    EXPECT_FALSE(takes(500, 400)) << "disappearing, it leaves a click elsewhere to the room";
+    EXPECT_TRUE(takes(0, 0));
+    cTransform::setScenePickRay(savedRay);
+}
