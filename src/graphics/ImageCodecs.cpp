@@ -140,7 +140,7 @@ u32 imagePitch(u32 width, u32 pixelFormat) {
     return (width * pixelFormatBytes(pixelFormat) + 3) & ~3u;
 }
 
-bool cImage::allocate(u32 w, u32 h, u32 f) {
+bool cImage::allocate(u32 w, u32 h, u32 f, bool zeroed) {
     pixels.clear();
     width = height = pitch = 0;
     format = kPixelUnknown;
@@ -149,7 +149,8 @@ bool cImage::allocate(u32 w, u32 h, u32 f) {
     height = h;
     format = f;
     pitch = imagePitch(w, f);
-    pixels.assign(size_t(pitch) * rows(), 0);
+    pixels.resize(size_t(pitch) * rows());
+    if (zeroed) std::memset(pixels.data(), 0, pixels.size());
     return true;
 }
 
@@ -397,7 +398,10 @@ bool jpegDecode(jpeg_decompress_struct& info, const u8* data, size_t size, cImag
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     }
     jpeg_start_decompress(&info);
-    if (!out.allocate(info.output_width, info.output_height, format) ||
+    // libjpeg writes every byte of every row, even of a damaged stream, whose missing end it makes
+    // up; a fatal error empties the image. Only the padding of rows it leaves untouched.
+    const bool padded = imagePitch(info.output_width, format) != info.output_width * u32(info.output_components);
+    if (!out.allocate(info.output_width, info.output_height, format, padded) ||
         info.output_width * u32(info.output_components) != out.rowBytes()) {
         jpeg_abort_decompress(&info);
         return false;

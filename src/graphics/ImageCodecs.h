@@ -2,7 +2,10 @@
 // JPEG (libjpeg), DDS, BMP and TGA; pixel-format numbering, conversions and DXT decompression.
 #pragma once
 
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/Types.h"
@@ -71,6 +74,27 @@ constexpr u32 kImageInvalidData = 0x88760B59;
 constexpr u32 kImageOutOfMemory = 0x8007000E;
 constexpr u32 kImageUnsupported = 0x8876086C;
 
+// The allocator of image pixels: a vector of them sized without a value (resize(n)) leaves its new
+// bytes unset, for a decoder that writes every byte; a size with a value fills as usual.
+template <class T>
+struct PixelAllocator : std::allocator<T> {
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T, class U>
+bool operator==(const PixelAllocator<T>&, const PixelAllocator<U>&) {
+    return true;
+}
+
 // One image in memory in an engine pixel format. Rows are `pitch` bytes apart (rows of 4 x 4
 // blocks for the DXT formats); every pitch is a multiple of 4.
 struct cImage {
@@ -78,10 +102,11 @@ struct cImage {
     u32 height = 0;
     u32 format = kPixelUnknown;
     u32 pitch = 0;
-    std::vector<u8> pixels;
+    std::vector<u8, PixelAllocator<u8>> pixels;
 
-    // Sizes the image (zeroed pixels); false when the size or format is not allowed.
-    bool allocate(u32 width, u32 height, u32 format);
+    // Sizes the image, its pixels zeroed unless zeroed is false (for a decoder that writes every
+    // byte, padding included); false when the size or format is not allowed.
+    bool allocate(u32 width, u32 height, u32 format, bool zeroed = true);
     // Rows of pixel data: the height, or the block rows of a DXT format.
     u32 rows() const;
     // Bytes of one row that carry pixels (the pitch may add padding).

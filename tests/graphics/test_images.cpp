@@ -2,10 +2,13 @@
 // pixel-format conversions, and damaged or truncated files are refused without reading past them.
 #include <gtest/gtest.h>
 
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
@@ -160,6 +163,41 @@ Bytes ddsLuminanceAlpha() {
     return b;
 }
 
+// A grayscale JPEG made by libjpeg itself (the engine's encoder writes colour only).
+Bytes grayJpeg(u32 w, u32 h) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<u8> row(w);
+    while (info.next_scanline < h) {
+        for (u32 x = 0; x < w; ++x) row[x] = u8(x * 19 + info.next_scanline * 7);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(buffer, buffer + length);
+    free(buffer);
+    return file;
+}
+
+// Frees many blocks of size bytes filled with pattern, so that pixel bytes a decoder leaves
+// unwritten in a new image of that size show what the memory held.
+void dirtyFreedMemory(u8 pattern, size_t size) {
+    std::vector<std::vector<u8>> blocks;
+    for (int i = 0; i < 64; ++i) blocks.emplace_back(size, pattern);
+}
+
 }  // namespace
 
 TEST(ImageCodecs, EveryFormatDecodesItsFixture) {
@@ -247,6 +285,40 @@ TEST(ImageCodecs, PngAndJpegRoundTrip) {
         EXPECT_NEAR(int((c >> 16) & 0xFF), 0x40, 3);
         EXPECT_NEAR(int((c >> 8) & 0xFF), 0x80, 3);
         EXPECT_NEAR(int(c & 0xFF), 0xC0, 3);
+    }
+}
+
+TEST(ImageCodecs, JpegPixelsDoNotDependOnWhatTheMemoryHeld) {
+    // Colour, and grayscale whose odd width pads its rows, whole and cut short (the decoder makes
+    // up the missing end): every byte of the image is the same whatever freed memory held before,
+    // and the padding is zero.
+    std::vector<u32> noise(37 * 21);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = 0xFF000000u | u32(i * 2654435761u >> 8);
+    Bytes colour;
+    ASSERT_TRUE(encodeJpeg(argbImage(noise.data(), 37, 21), colour));
+    const Bytes gray = grayJpeg(13, 9);
+    struct Case {
+        const char* name;
+        Bytes file;
+        size_t imageBytes;
+    };
+    const Case cases[] = {
+        {"colour", colour, 37 * 4 * 21},
+        {"colour cut short", Bytes(colour.begin(), colour.begin() + long(colour.size() / 2)), 37 * 4 * 21},
+        {"gray", gray, 16 * 9},
+        {"gray cut short", Bytes(gray.begin(), gray.end() - 8), 16 * 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cImage first, second;
+        dirtyFreedMemory(0xAB, c.imageBytes);
+        ASSERT_EQ(decodeImage(c.file.data(), c.file.size(), 0, first), kImageOk);
+        dirtyFreedMemory(0x54, c.imageBytes);
+        ASSERT_EQ(decodeImage(c.file.data(), c.file.size(), 0, second), kImageOk);
+        ASSERT_EQ(first.pixels.size(), c.imageBytes);
+        EXPECT_TRUE(first.pixels == second.pixels);
+        for (u32 y = 0; y < first.height; ++y)
+            for (u32 x = first.rowBytes(); x < first.pitch; ++x) EXPECT_EQ(first.row(y)[x], 0) << x << "," << y;
     }
 }
 
