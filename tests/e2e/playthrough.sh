@@ -7,8 +7,11 @@
 # hall, which completes the story: the main menu's one-time jump into the bonus room, the credits
 # watched to their end, and the quit through the menu. After each location the saved slot is read.
 # Objects of the locations and of the board are clicked where the test client reports them; the
-# menus, the panel, the diary and the map at their fixed design points. No cheat key is used: the
-# only minigame on the story's way (the units board) takes three clicks.
+# menus, the panel, the diary and the map at their fixed design points. At each step of the story
+# the hint button, pressed as a player would, points at what is to be done next: an object that is
+# shown and takes clicks, or the way out. The only cheat key used is the one that charges the hint
+# button (a player would wait minutes for it); the only minigame on the story's way (the units
+# board) takes three clicks.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -41,6 +44,62 @@ slot_holds() {
     [ "$step" = "$1" ] || { [ -n "$2" ] && [ "$step" = "$2" ] && grep -qF -- "$3" "$log"; }
 }
 
+# cheat_keys: the developers' code (the game's config.xml) typed into the main menu's hidden field
+# (F10, then Enter) turns the cheat keys on for this run; the window's title tells.
+cheat_keys() {
+    local code try
+    code=$(sed -n 's/.*<cheats code="\([^"]*\)".*/\1/p' "$content/game_pack/config.xml")
+    for try in 1 2 3; do
+        press F10
+        xdotool type --delay 100 "$code"
+        game_frames 2
+        press Return
+        [ "$(xdotool getwindowname "$window_id" 2>/dev/null)" = "cheat mode enabled" ] && return 0
+    done
+    return 1
+}
+
+# spot FILE NAME: "x,y" of the object described as NAME in FILE (the test client's output).
+spot() {
+    awk -v name="$2" '$1 == "object" && $2 == name { found = 1; next } found && $1 == "object" { exit }
+        found && $1 ~ /^global_pos=/ { sub(/^global_pos=/, "", $1); print int($1 + 0.5) "," int($2 + 0.5); exit }' "$1"
+}
+
+# hint_at WHAT LINE SCENE PATH...: the cheat key F4 charges the hint button and a press on it gives
+# the hint the log tells with LINE; its hint scene SCENE then stands on one of the objects PATH...,
+# which is shown and takes clicks.
+hint_at() {
+    local what=$1 line=$2 scene=$3 before try path
+    shift 3
+    local out="$work/hint_$how.txt" args=(--wait-for "$scene" --describe "$scene")
+    wait_object_gone "$scene" 30 || fail "$how: the last hint scene '$scene' never went"
+    before=$(count_text "$log" "$line")
+    for try in 1 2 3; do
+        press F4
+        press_design 70 713
+        wait_until 20 count_above "$log" "$line" "$before" && break
+    done
+    if ! count_above "$log" "$line" "$before"; then
+        fail "$how: $what: the hint gives '$line' (it gave '$(grep -F 'Hint: ' "$log" | tail -1)')"
+        return 1
+    fi
+    for path in "$@"; do args+=(--describe "$path"); done
+    game_query "${args[@]}" >"$out"
+    local at
+    at=$(spot "$out" "$scene")
+    for path in "$@"; do
+        if [ -n "$at" ] && [ "$(spot "$out" "$path")" = "$at" ] &&
+            [ "$(probe_field "$out" "$path" real_visible)" = true ] &&
+            [ "$(probe_field "$out" "$path" real_enabled)" = true ]; then
+            ok "$how: $what: the hint points at $path"
+            return 0
+        fi
+    done
+    fail "$how: $what: the hint scene '$scene' at ($at) stands on none of $* shown and clickable"
+    cp "$out" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
+    return 1
+}
+
 play_story() {
     how=$1
     local folder=$2
@@ -61,6 +120,7 @@ play_story() {
     logged "Message box: window_create shown" "the first start asks for a name"
     check "$how: the typed name makes the profile" type_name Ada "$log"
     logged "Main menu: greeting 'Welcome, Ada!'" "the menu greets the new player"
+    check "$how: the cheat code turns the cheat keys on" cheat_keys
     shot menu
     click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
     shot difficulty
@@ -73,32 +133,43 @@ play_story() {
     logged "main: story step hall" "after the movie the story is in the hall"
     enter loc_hall || { abandon "loc_hall never ran"; return; }
 
-    # 2. The hall: the key on the chest, the latch of the picture's close-up, the door.
+    # 2. The hall: the key on the chest, the latch of the picture's close-up, the door; the hint at
+    # each step.
+    hint_at "the hall" "Hint: kind 0 at 'key' in 'loc_hall'" hint loc_hall.key
     click_object_until loc_hall key "loc_hall: clicked key"
     logged "loc_hall: clicked key" "the key is taken"
+    hint_at "the key in hand" "Hint: kind 2 at 'chest' in 'loc_hall'" hint loc_hall.chest
     click_object_until loc_hall chest "loc_hall: story step chest"
     logged "loc_hall: story step chest" "the key opens the chest"
     shot hall
+    hint_at "the chest open" "Hint: kind 3 at 'picture' in 'loc_hall'" hint loc_hall.picture
     click_object_until loc_hall picture "loc_hall_closeup: running"
     enter loc_hall_closeup loc_hall.loc_hall_closeup || { abandon "no close-up"; return; }
+    hint_at "the close-up" "Hint: kind 0 at 'latch' in 'loc_hall_closeup'" hint loc_hall.loc_hall_closeup.latch
     click_object_until loc_hall.loc_hall_closeup latch "loc_hall_closeup: story step closeup"
     logged "loc_hall_closeup: story step closeup" "the latch shows the note"
+    hint_at "the note read" "Hint: nothing to do in 'loc_hall_closeup'" cur_up_right loc_hall.loc_hall_closeup.close
     click_until_logged 120 120 "loc_hall_closeup: closed"
     logged "loc_hall_closeup: closed" "a click beside the close-up closes it"
+    hint_at "the hall done" "Hint: kind 4 at 'door' in 'loc_hall'" cur_right loc_hall.door
     click_object_until loc_hall door "loc_hall: clicked door"
     enter loc_yard || { abandon "loc_yard never ran"; return; }
     logged "loc_yard: story step yard" "the door leads to the yard"
+    hint_at "the yard" "Hint: kind 2 at 'hatch' in 'loc_yard'" hint loc_yard.hatch
     saved closeup "leaving the hall"
 
     # 3. Below the hatch: the list room searched to its end.
     click_object_until loc_yard hatch "loc_yard: clicked hatch"
     enter loc_ho_list || { abandon "loc_ho_list never ran"; return; }
     saved yard "leaving the yard"
+    hint_at "the search" "Hint: the hidden-object search points at one of its items" hint \
+        loc_ho_list.key_a loc_ho_list.key_b loc_ho_list.key_c
     find_all loc_ho_list key_a key_b key_c
     logged "loc_ho_list: the keys are found, the list follows" "the counting search ends"
     find_all loc_ho_list coin feather cup_a cup_b
     logged "loc_ho_list: story step searched" "the list search completes the story's search"
     shot list
+    hint_at "the search done" "Hint: kind 2 at 'door' in 'loc_ho_list'" hint loc_ho_list.door
     click_object_until loc_ho_list door "loc_ho_group: running"
     logged "loc_ho_group: running" "the list room's door leads on"
     saved searched "leaving the list room"
@@ -116,12 +187,15 @@ play_story() {
     fi
     to_menu
     logged "Main menu: greeting 'Welcome, Ada!'" "the second start greets the saved player"
+    check "$how: the cheat code turns the cheat keys on again" cheat_keys
     click_until_logged 512 223 "loc_ho_group: running"
     enter loc_ho_group || { abandon "loc_ho_group never ran"; return; }
     check "$how: the continued game asks for no difficulty again" bash -c "! grep -qF 'Difficulty:' '$log'"
 
     # 5. The other searches, one find each, and back to the yard.
     find_all loc_ho_group ring
+    hint_at "the continued search" "Hint: the hidden-object search points at one of its items" hint \
+        loc_ho_group.lamp_base loc_ho_group.lamp_shade loc_ho_group.clock_face loc_ho_group.clock_hand
     click_object_until loc_ho_group door "loc_ho_shadow: running"
     enter loc_ho_shadow || { abandon "loc_ho_shadow never ran"; return; }
     saved searched "leaving the group room"
@@ -150,6 +224,7 @@ play_story() {
     logged "Comics: page comics_page_1" "the comics' first page opens"
     shot comics
     click_until "main: story step travel" 6 "clicks turn the pages to the comics' end"
+    hint_at "the way home" "Hint: kind 2 at 'gate' in 'loc_yard'" hint loc_yard.gate
 
     # 7. The diary, its travel map and the way home.
     click_until_logged 950 738 "Diary: opened" 5

@@ -47,14 +47,22 @@ function on_flicker(h, timer)
     if loc_is_enabled(h, "lamp") == 1 then loc_play_anim(h, "glow") end
 end
 
+-- A released key that has not opened the chest lies on the floor again: the hint goes back to it.
 function onReleaseCursor(h, name)
     log("loc_hall: released " .. name .. "\n")
+    if name == "key" then
+        game_remove_hint("loc_hall", 2)
+        if loc_get_var(h, "chest") ~= "open" then game_add_hint("loc_hall", 1, "pick", "key") end
+    end
 end
 
 function on_click(h, name)
     log("loc_hall: clicked " .. name .. "\n")
     if name == "key" then
+        -- The key rides on the cursor: the hint points at the chest it opens.
         loc_attach_cursor(h, "key")
+        game_remove_hint("loc_hall", 1)
+        game_add_hint("loc_hall", 2, "use_loc", "chest")
     elseif name == "lamp" then
         loc_anim_sequence(h, "on_lamp_done", "glow", "glow")
     elseif name == "picture" then

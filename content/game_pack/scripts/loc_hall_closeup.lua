@@ -15,7 +15,11 @@ function on_click(h, name)
         local open = loc_is_visible(h, "note") == 0
         loc_show(h, open, "note")
         log("loc_hall_closeup: note " .. (open and "shown" or "hidden") .. "\n")
-        if open then story_advance("chest", "closeup") end
+        -- The note read, the latch's hint is done; the next step is the hatch in the yard.
+        if open and story_advance("chest", "closeup") then
+            game_remove_hint("loc_hall_closeup", 1)
+            game_add_hint("loc_yard", 1, "use_loc", "hatch")
+        end
     end
 end
 

@@ -27,7 +27,8 @@ function on_search_end(h)
         game_set_interactives("loc_ho_list", "feather")
     else
         log("loc_ho_list: search done\n")
-        story_advance("yard", "searched")
+        -- The search below the hatch is done: the yard's hint on the hatch goes.
+        if story_advance("yard", "searched") then game_remove_hint("loc_yard", 1) end
     end
 end
 

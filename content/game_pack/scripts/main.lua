@@ -23,17 +23,21 @@ function on_first_arrival()
     story_begin()
 end
 
--- The hints of the sample locations, one of each kind: the hint button points at the key to pick,
--- the chest to open with the gem, the picture whose close-up holds the latch, the well, and the
--- exits (with their cursors' hint scenes). Arguments: location, id, kind, object, target, count.
+-- The hints of the sample locations, each on what the player does next; the locations' scripts
+-- take an entry away once its step is done and add the entries of the steps it opens. At the start:
+-- the key to pick, the picture whose close-up holds the latch, the door to the yard and the yard's
+-- gate back (each exit counts once there is something to do behind it, and shows its cursor's hint
+-- scene), and the door out of each hidden-object room (its search, while it runs, points at its
+-- items first). Arguments: location, id, kind, object, target, count.
 function add_sample_hints()
     game_add_hint("loc_hall", 1, "pick", "key")
-    game_add_hint("loc_hall", 2, "use", "chest", "gem", 1)
     game_add_hint("loc_hall", 3, "open", "picture", "loc_hall_closeup")
     game_add_hint("loc_hall_closeup", 1, "pick", "latch")
     game_add_hint("loc_hall", 4, "loc", "door", "loc_yard")
-    game_add_hint("loc_yard", 1, "use_loc", "well")
     game_add_hint("loc_yard", 2, "loc", "gate", "loc_hall")
+    for _, room in ipairs({"loc_ho_list", "loc_ho_group", "loc_ho_shadow", "loc_ho_select", "loc_ho_select16"}) do
+        game_add_hint(room, 1, "use_loc", "door")
+    end
 end
 
 function onGameSpecial(name)
@@ -99,8 +103,11 @@ function on_story_dialog_end()
     game_comics_run("main.on_story_comics_end", "comics_page_1", "comics_page_2", "comics_page_3")
 end
 
--- After the comics the way home is the travel map (the panel's diary, its map button).
+-- After the comics the way home is the travel map (the panel's diary, its map button) or the yard's
+-- gate, where the hint points.
 function on_story_comics_end()
-    if story_advance("comics", "travel") then game_toast("story_travel") end
+    if not story_advance("comics", "travel") then return end
+    game_toast("story_travel")
+    game_add_hint("loc_yard", 3, "use_loc", "gate")
 end
 
