@@ -1,8 +1,9 @@
 // PNG and JPEG decoding of a 1024 x 768 image: the texture loader beside libpng's own simplified
 // reader (png_image_*) of the same file, both into 32-bit BGRA pixels, and beside libjpeg decoding
-// the same picture's JPEG file into 32-bit BGRX pixels.
+// the same picture's JPEG file into 32-bit BGRX pixels, alone and in turn (their ratio).
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <time.h>
 
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
@@ -100,6 +101,26 @@ BENCHMARK(TextureLoaderJpeg)->Unit(benchmark::kMillisecond);
 
 // libjpeg's own decoder with its default settings, straight into 32-bit BGRX rows (the texture
 // loader's pixels).
+void libjpegDecode(const std::vector<u8>& file, std::vector<u8>& pixels) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    const size_t stride = size_t(info.output_width) * 4;
+    pixels.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    benchmark::DoNotOptimize(pixels.data());
+}
+
 void Libjpeg(benchmark::State& state) {
     const std::vector<u8>& file = jpegFile();
     if (file.empty()) {
@@ -107,28 +128,45 @@ void Libjpeg(benchmark::State& state) {
         return;
     }
     std::vector<u8> pixels;
-    for (auto _ : state) {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_BGRX;
-        jpeg_start_decompress(&info);
-        const size_t stride = size_t(info.output_width) * 4;
-        pixels.resize(stride * info.output_height);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + stride * info.output_scanline;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
-    }
+    for (auto _ : state) libjpegDecode(file, pixels);
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
 }
 BENCHMARK(Libjpeg)->Unit(benchmark::kMillisecond);
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The texture loader and libjpeg in turn within each iteration, so that a change in the machine's
+// speed falls on both sides alike: ratio is the loader's CPU time over libjpeg's.
+void TextureLoaderJpegOverLibjpegRatio(benchmark::State& state) {
+    const std::vector<u8>& file = jpegFile();
+    if (file.empty()) {
+        state.SkipWithError("the JPEG file could not be made");
+        return;
+    }
+    cMemoryStream stream;
+    stream.write(file.data(), u32(file.size()));
+    std::vector<u8> pixels;
+    double ours = 0.0, theirs = 0.0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        {
+            stream.seek(0, cStream::kBegin);
+            cDirectGraphicsTexture texture(stream, 0, kPoolManaged);
+            benchmark::DoNotOptimize(texture.image().pixels.data());
+        }
+        const double t1 = threadSeconds();
+        libjpegDecode(file, pixels);
+        const double t2 = threadSeconds();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
+}
+BENCHMARK(TextureLoaderJpegOverLibjpegRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
