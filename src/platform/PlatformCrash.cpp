@@ -61,22 +61,6 @@ void copyText(char* out, size_t size, const char* in) {
 
 bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
-// ---- ending the process ----
-
-[[noreturn]] void endWithDefaultAction(int signal) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signal);
-    _exit(128 + signal);
-}
-
 int signalIndex(int signal) {
     for (int i = 0; i < kCrashSignalCount; ++i)
         if (kCrashSignals[i] == signal) return i;
@@ -351,6 +335,22 @@ bool symbolFromImage(const ElfImage& image, uintptr_t address, const char** name
 }
 
 }  // namespace
+
+// ---- ending the process ----
+
+void endWithDefaultAction(int signal) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
 
 // ---- installation ----
 

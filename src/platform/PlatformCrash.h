@@ -38,6 +38,11 @@ using CrashHandler = int (*)(CrashContext& context);
 // what the handler needs later (executable path, time zone, unwinder). Installing again only
 // replaces the handler. Returns false when a signal action could not be set.
 bool installCrashSignals(CrashHandler handler);
+
+// Ends the process by the signal's default action on the calling thread (the action reset, the
+// signal unblocked for this thread, then raised); _exit(128 + signal) should that not end it.
+// Safe in a signal handler.
+[[noreturn]] void endWithDefaultAction(int signal);
 // Puts back the saved signal actions and terminate handler; does nothing when not installed.
 void restoreCrashSignals();
 bool crashSignalsInstalled();

@@ -3,6 +3,7 @@
 #include "platform/PlatformWindow.h"
 #include "platform/PlatformLog.h"
 
+#include "platform/PlatformCrash.h"
 #include "platform/PlatformCursor.h"
 
 #include <SDL.h>
@@ -97,16 +98,7 @@ void endBySignal(int signal, const char* format, ...) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (!written->load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(signal, &standard, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    ::kill(::getpid(), signal);
-    ::_exit(128 + signal);
+    endWithDefaultAction(signal);
 }
 
 void watchQuitSignals() {
