@@ -146,6 +146,40 @@ double msPerFrame(Fn&& frame, FrameCounts counts, bool warm = false) {
     return timeFrames(frame, counts, warm).wallMs;
 }
 
+// The first frames of something new on screen (a room, a minigame, a window), each timed on its
+// own with the GPU finished after it, and the device's programs built meanwhile: the worst of them
+// is what a player sees as a stall, set against the median frame once all is warm.
+struct FirstFrames {
+    std::vector<double> ms;
+    uint64_t programsBuilt = 0;
+    double worst() const { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); }
+    int worstFrame() const { return int(std::max_element(ms.begin(), ms.end()) - ms.begin()); }
+};
+
+template <class Fn>
+FirstFrames timeFirstFrames(Fn&& frame, int count = 10) {
+    FirstFrames first;
+    const uint64_t programs = platform::gfx::deviceProgramsBuilt();
+    glFinish();
+    for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        glFinish();
+        first.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    first.programsBuilt = platform::gfx::deviceProgramsBuilt() - programs;
+    return first;
+}
+
+// what: the room, minigame or window shown; steadyMs: the engine's frame once warm (the median
+// trial's, or the best where the benchmark reports the best).
+inline void printFirstFrames(const char* what, const FirstFrames& first, double steadyMs) {
+    std::printf("first %zu frames of %s: worst %.2f ms (frame %d), %.1fx the steady frame %.3f ms; "
+                "%llu programs built\n",
+                first.ms.size(), what, first.worst(), first.worstFrame() + 1, first.worst() / steadyMs, steadyMs,
+                static_cast<unsigned long long>(first.programsBuilt));
+}
+
 // Per-trial figures of one way of drawing; the ways take turns trial by trial, and each reports its
 // median trial (the machine is shared, so single trials stray).
 class cTrials {

@@ -6,6 +6,7 @@
 // and the draw through the scene, beside the same 23 quads drawn by a bare OpenGL program (one draw
 // per quad, and all in one draw). Prints medians of ms per frame and the ratios; goal: within 1.5x the
 // bare draw.
+// Also the worst of the first frames that show the minigame (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -151,6 +152,8 @@ int main() {
     quads.push_back({at.x - kBoatW / 2, at.y - kBoatH / 2, kBoatW, kBoatH, 0xFFFFFFFFu, 0});
     bare.setQuads(quads);
 
+    // The first frames that show the minigame: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     const double inputUs = benchscene::cpuUsPerCall(inputPass, 5000);
     const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
@@ -166,6 +169,7 @@ int main() {
                 playing && minigame->gameState() == cBoatGameControl::kPlaying ? "playing" : "NOT PLAYING",
                 level->hazards().size(), chasing, captured, inputUs);
     benchscene::printComparison(lit, times);
+    baregl::printFirstFrames("the minigame", first, times.engine.wall.median());
 
     delete minigame;
     return 0;

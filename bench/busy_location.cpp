@@ -7,7 +7,8 @@
 // update and the draw, beside the same quads (the background, the items, the strip, the live
 // particles and the flights with their trails where they are) drawn by a bare OpenGL program (one
 // draw per quad, and all in one draw per texture), in the same run. Prints medians of ms per frame
-// and the ratios; goal: within 1.5x the bare draw.
+// and the ratios; goal: within 1.5x the bare draw. Also the worst of the room's first frames
+// against the median.
 #include <SDL.h>
 
 #include <cstdio>
@@ -266,11 +267,13 @@ int main() {
     };
 
     // Two seconds of frames: the strip's items fade in, the dust and the flights reach their steady
-    // state.
-    for (int i = 0; i < 120; ++i) {
+    // state. The first of them show the room for the first time.
+    auto settlingFrame = [&] {
         topUpFlights();
         benchscene::drawEngineFrame(*graphics);
-    }
+    };
+    const baregl::FirstFrames first = baregl::timeFirstFrames(settlingFrame);
+    for (int i = int(first.ms.size()); i < 120; ++i) settlingFrame();
 
     // The bare side: the same quads where they are now.
     std::vector<baregl::Quad> quads;
@@ -308,6 +311,7 @@ int main() {
                 search ? search->items().size() : size_t(0), pressed, search ? search->missCount() : 0, onStrip,
                 dustLive, panel->flyingItems().size(), trailLive, quads.size());
     benchscene::printComparison(lit, times);
+    baregl::printFirstFrames("the room", first, times.engine.wall.median());
 
     if (search) search->reset();
     panel->flushFlyingItems();

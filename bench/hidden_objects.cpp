@@ -5,6 +5,7 @@
 // the search's click test), the scene update (the panel, the search and its strategy) and the draw,
 // beside the same 60 quads drawn by a bare OpenGL program (one draw per quad, and all in one draw).
 // Prints medians of ms per frame and the ratios; goal: within 1.5x the bare draw.
+// Also the worst of the first frames that show the room (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,8 @@ int main() {
     bare.addTexture(32, 32, pixels.data());
     bare.setQuads(kGrid.quads(kSize, kSize));
 
+    // The first frames that show the room: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     const double inputUs = benchscene::cpuUsPerCall(inputPass, 5000);
     const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
@@ -127,6 +130,7 @@ int main() {
     std::printf("search: %zu items to find, %d presses, %d misses counted, %zu still to find; input pass alone: %.2f us (CPU)\n",
                 record.itemPaths.size(), pressed, search->missCount(), search->items().size(), inputUs);
     benchscene::printComparison(lit, times);
+    baregl::printFirstFrames("the room", first, times.engine.wall.median());
 
     search->reset();
     delete location;

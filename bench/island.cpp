@@ -3,6 +3,7 @@
 // against its spot each frame), per frame the input pass, the minigame's step and the draw through
 // the scene, beside the same quads drawn by a bare OpenGL program (one draw per quad, and all in one
 // draw) in the same run. Prints medians of ms per frame and the ratios; goal: within 1.5x the bare draw.
+// Also the worst of the first frames that show the minigame (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -192,6 +193,8 @@ int main() {
     bare.addTexture(4, 4, white.data());
     bare.setQuads(bareQuads());
 
+    // The first frames that show the minigame: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
 
@@ -200,6 +203,7 @@ int main() {
                 island->sailingShips().size(), island->dyingShips().size(), island->activeTower() ? "yes" : "no",
                 int(island->gameState()), bareQuads().size());
     benchscene::printComparison(lit, times);
+    baregl::printFirstFrames("the minigame", first, times.engine.wall.median());
 
     delete island;
     return 0;

@@ -2,6 +2,7 @@
 // frame advanced (arc, shrink, trail) and drawn, beside a bare OpenGL program drawing as many quads
 // (the pictures and the trails' live particles) in one draw, in the same run. Prints medians of ms
 // per frame and the ratios; goal: within 1.5x the bare draw.
+// Also the worst of the first frames that show the flights (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -137,6 +138,8 @@ int main() {
         draw();
         graphics->endFrame();
     };
+    // The first frames that show the flights: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
     const size_t engineLit = baregl::litPixels(baregl::captureEngine(*graphics, [&] {
         baregl::beginScreenFrame(*graphics, projection, true);
         draw();
@@ -156,5 +159,6 @@ int main() {
                 engineMs.wall.median(), engineMs.wall.median() / bareMs.wall.median());
     std::printf("%-34s %-5s %12.3f %12.3f %8.2f\n", "update+draw vs bare one draw", "CPU", bareMs.cpu.median(),
                 engineMs.cpu.median(), engineMs.cpu.median() / bareMs.cpu.median());
+    baregl::printFirstFrames("the flights", first, engineMs.wall.median());
     return 0;
 }

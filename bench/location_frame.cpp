@@ -4,6 +4,7 @@
 // test of every clickable object), the scene update with the location's own steps, and the draw
 // through the scene, beside the same 300 quads drawn by a bare OpenGL program (one draw per quad,
 // and all in one draw). Prints medians of ms per frame and the ratios; goal: within 1.5x the bare draw.
+// Also the worst of the first frames that show the room (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -91,6 +92,8 @@ int main() {
     bare.addTexture(32, 32, pixels.data());
     bare.setQuads(kGrid.quads(kSize, kSize));
 
+    // The first frames that show the room: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     const double inputUs = benchscene::cpuUsPerCall(inputPass, 5000);
     const benchscene::Comparison times = benchscene::compare(bare, engineFrame);
@@ -99,6 +102,7 @@ int main() {
     std::printf("location: %d clickable objects, hovered in %d of %d input passes; input pass alone: %.2f us (CPU)\n",
                 clickable, hovered, step, inputUs);
     benchscene::printComparison(lit, times);
+    baregl::printFirstFrames("the room", first, times.engine.wall.median());
 
     delete location;
     return 0;

@@ -2,6 +2,7 @@
 // 2,000 live particles between them (and 2,000 each), updated and drawn every frame, against the same
 // number of 16 x 16 textured quads drawn in one call by the bare side. Prints medians of ms per
 // frame and the ratio.
+// Also the worst of the first frames that show the first effect (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ int main() {
             baregl::beginScreenFrame(*graphics, projection, true);
             effect.render();
         };
+        // The first frames that show particles: nothing has been drawn before those of the first
+        // effect.
+        const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
         const size_t engineLit = baregl::litPixels(baregl::captureEngine(*graphics, engineDraw));
         const size_t bareLit = baregl::litPixels(bare.capture());
 
@@ -131,6 +135,7 @@ int main() {
         std::printf("%-22s %-5s %12.3f %12.3f %8.2f\n", label, "CPU", bareMs.cpu.median(), engineMs.cpu.median(),
                     engineMs.cpu.median() / bareMs.cpu.median());
         std::printf("%-22s lit pixels: bare %zu, engine %zu\n", label, bareLit, engineLit);
+        baregl::printFirstFrames(label, first, engineMs.wall.median());
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Sample screen benchmark: a frame of the first screen scaled up to 300 geometry objects and 50 text
 // objects (update plus render through the scene) beside a bare OpenGL batch drawing as many quads.
 // A plain program that prints its figures; it needs the build's content (fonts, graphics scenes).
+// Also the worst of the first frames that show the screen (drawn first of all), against the steady frame.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -125,6 +126,8 @@ int main() {
     SDL_Window* window = baregl::mainWindow();
     auto bareFrame = [&] { bare.frame(window); };
 
+    // The first frames that show the screen: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(sceneFrame);
     baregl::printRenderer();
     std::printf("scene: %d geometry objects, %d text objects, %u glyph quads\n", geometries, texts, glyphQuads);
     double bareMs = 1e9, sceneMs = 1e9;
@@ -134,6 +137,7 @@ int main() {
     }
     baregl::printHeading(28, "sample screen frame", "scene ms");
     baregl::printRow(28, "update + render + present", bareMs, sceneMs);
+    baregl::printFirstFrames("the screen", first, sceneMs);
     screen.reset();
     return 0;
 }

@@ -4,6 +4,7 @@
 // state step), the scene update and the draw through the scene, beside the same 50 quads drawn by a
 // bare OpenGL program (one draw per quad, and all in one draw). Prints medians of ms per frame and
 // the ratios; goal: input + update + draw within 1.5x the bare draw.
+// Also the worst of the first frames that show the window (drawn first of all), against the steady frame.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -94,6 +95,8 @@ int main() {
     bare.addTexture(64, 32, sheet.data());
     bare.setQuads(kGrid.quads(kButtonW, kButtonH));
 
+    // The first frames that show the window: nothing has been drawn before them.
+    const baregl::FirstFrames first = baregl::timeFirstFrames(engineFrame);
     // Both sides cover the same pixels (the cells differ by state, so only coverage is compared).
     const benchscene::Coverage lit = benchscene::coverage(bare, *graphics);
     // The input pass alone (no GL), timed over many frames.
@@ -104,6 +107,7 @@ int main() {
     std::printf("window: %d buttons, %d clicks seen; input pass alone: %.2f us per frame (CPU)\n", buttons,
                 counter.clicks, inputUs);
     benchscene::printComparison(lit, times);
+    baregl::printFirstFrames("the window", first, times.engine.wall.median());
 
     window.reset();
     return 0;

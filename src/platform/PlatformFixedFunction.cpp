@@ -119,6 +119,7 @@ struct ProgramCache {
     ProgramKey currentKey;
 };
 ProgramCache g_programs;
+uint64_t g_programsBuilt = 0;
 
 GLuint compile(GLenum type, const std::string& source, std::string* why) {
     GLuint shader = glCreateShader(type);
@@ -234,6 +235,7 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
         }
     }
     for (uint32_t& s : p->seen) s = ~0u;
+    ++g_programsBuilt;
     return p;
 }
 
@@ -387,3 +389,5 @@ void uploadBatchWorlds(const float* matrices, uint32_t count) {
 }
 
 }  // namespace platform::gfx::detail
+
+uint64_t platform::gfx::deviceProgramsBuilt() { return detail::g_programsBuilt; }

@@ -273,5 +273,8 @@ bool readPixels(int x, int y, int width, int height, uint32_t* argb);
 void setDrawBatching(bool on);
 // The OpenGL draws the device has issued so far.
 uint64_t deviceDrawCalls();
+// The built-in programs the device has built so far (each state combination's program is built
+// when it is first needed).
+uint64_t deviceProgramsBuilt();
 
 }  // namespace platform::gfx
