@@ -62,7 +62,7 @@ play_achievements() {
     # shellcheck disable=SC2086
     check "$how: the earned achievement shows its image" bright "screen_$how" $finder_icon_at
     # shellcheck disable=SC2086
-    check "$how: a locked achievement shows its shadow" shot_near "screen_$how" $locked_icon_at 76 76 84
+    check "$how: a locked achievement shows its medal in greys" shot_near "screen_$how" $locked_icon_at 120 120 132
     # The history: the unlocked piece is a bud; its click opens the text and it blossoms.
     # shellcheck disable=SC2086
     click_design $history_at

@@ -180,6 +180,18 @@ class Picture:
         copy.layers = [(shape, (lambda c: lambda x, y: c)(rgb + (255,))) for shape, _ in self.layers]
         return copy
 
+    def greyed(self):
+        """The same picture in greys: an achievement's medal before it is earned."""
+        def grey(colour):
+            def pixel(x, y):
+                r, g, b, a = colour(x, y)
+                v = int(0.3 * r + 0.59 * g + 0.11 * b)
+                return (v, v, v, a)
+            return pixel
+        copy = Picture(self.width, self.height, self.background)
+        copy.layers = [(shape, grey(colour)) for shape, colour in self.layers]
+        return copy
+
     def save(self, path):
         write_png(path, self.width, self.height, self.pixel_source())
 
@@ -1046,6 +1058,10 @@ FLOURISHES = {
     "ach_about_watched": medal((100, 200, 125), scroll_emblem),
     "ach_unknown": medal((95, 95, 105), question_emblem),
 }
+# The medals of the achievements not yet earned: the same in greys.
+FLOURISHES.update({name + "_locked": (lambda make: lambda: make().greyed())(FLOURISHES[name])
+                   for name in ("ach_movie_watcher", "ach_cinephile", "ach_first_search", "ach_skull_finder",
+                                "ach_gambler", "ach_about_watched")})
 
 PICTURES = dict(ITEMS)
 PICTURES.update(LOCATIONS)

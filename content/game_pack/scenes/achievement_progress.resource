@@ -5,12 +5,12 @@
     <object name="life" motion="achievements.popup_life" local="1 0 0  0 1 0  0 0 1  760 600 -60">
       <geometry name="panel" model="achievements.popup" color="0.16 0.12 0.28 0.94" local="1 0 0  0 1 0  0 0 1  0 0 1"/>
         <object name="icons" marker="icons" local="1 0 0  0 1 0  0 0 1  -165 0 -2">
-          <geometry name="movie_watcher" model="achievements.icon" color="0.95 0.75 0.2 1"/>
-          <geometry name="cinephile" model="achievements.icon" color="0.9 0.4 0.3 1"/>
-          <geometry name="first_search" model="achievements.icon" color="0.35 0.7 0.95 1"/>
-          <geometry name="skull_finder" model="achievements.icon" color="0.85 0.85 0.8 1"/>
-          <geometry name="gambler" model="achievements.icon" color="0.6 0.35 0.85 1"/>
-          <geometry name="about_watched" model="achievements.icon" color="0.4 0.85 0.5 1"/>
+          <geometry name="movie_watcher" model="achievements.medal_movie_watcher" color="1 1 1 1"/>
+          <geometry name="cinephile" model="achievements.medal_cinephile" color="1 1 1 1"/>
+          <geometry name="first_search" model="achievements.medal_first_search" color="1 1 1 1"/>
+          <geometry name="skull_finder" model="achievements.medal_skull_finder" color="1 1 1 1"/>
+          <geometry name="gambler" model="achievements.medal_gambler" color="1 1 1 1"/>
+          <geometry name="about_watched" model="achievements.medal_about_watched" color="1 1 1 1"/>
         </object>
       <text name="caption" marker="caption" model="achievements.line_wide" font_id="24" alignment="lc" text_color="1 0.9 0.5 1" local="1 0 0  0 1 0  0 0 1  55 28 -3"/>
       <text name="text" marker="text" model="achievements.line" font_id="16" alignment="lc" text_color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  55 0 -3"/>
