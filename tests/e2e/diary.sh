@@ -95,6 +95,9 @@ colour=$(colour_at map $valley_at)
 check "the map shows the valley ($colour)" rgb_near "$colour" 153 173 112 24
 colour=$(colour_at map $title_at)
 check "the map covers the top of the screen ($colour)" rgb_near "$colour" 153 173 112 24
+# Beside the sheet the screen is dark: the guide button's edge left of the sheet is no longer seen.
+colour=$(colour_at map 24 23)
+check "nothing under the map shows beside its sheet ($colour)" rgb_near "$colour" 0 0 0 30
 # The first press gives the place the focus, the next one asks the map script.
 # shellcheck disable=SC2086
 click_design $hall_place_at

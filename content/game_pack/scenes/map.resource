@@ -1,11 +1,12 @@
-<!-- The travel map ("map"), opened from the diary or the panel over a dimmed screen: the background
-     the scripts choose (marker map_valley; its "points" lists the places drawn on it), the place
-     plates under the marker "buttons" (each named after its location, fading in and pulsing through
-     the motion "diary.place_look"), the mark of the old well (marker mark_1, with a tooltip), the
+<!-- The travel map ("map"), opened from the diary or the panel over a screen dimmed almost to black
+     (nothing of what lies under it reads beside the sheet): the background the scripts choose
+     (marker map_valley; its "points" lists the places drawn on it), the place plates under the
+     marker "buttons" (each named after its location, fading in and pulsing through the motion
+     "diary.place_look"), the mark of the old well (marker mark_1, with a tooltip), the
      close button (marker close) and the help button (marker hint_show). -->
 <scene>
   <resource name="map" type="resource_scene">
-    <geometry name="dim" model="diary.dim" color="0 0 0 0.55" sort="20" local="1 0 0  0 1 0  0 0 1  512 384 -1150"/>
+    <geometry name="dim" model="diary.dim" color="0 0 0 0.85" sort="20" local="1 0 0  0 1 0  0 0 1  512 384 -1150"/>
     <geometry name="valley" marker="map_valley" model="diary.sheet" color="0.6 0.68 0.44 1" visible="false"
               points=" loc_hall, loc_yard " sort="20" local="1 0 0  0 1 0  0 0 1  512 430 -1160">
       <geometry name="road" model="diary.road" color="0.55 0.45 0.3 1" sort="20" local="1 0 0  0 1 0  0 0 1  0 -60 -5"/>
