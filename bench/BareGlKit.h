@@ -152,6 +152,7 @@ double msPerFrame(Fn&& frame, FrameCounts counts, bool warm = false) {
 struct FirstFrames {
     std::vector<double> ms;
     uint64_t programsBuilt = 0;
+    double programBuildMs = 0.0;
     double worst() const { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); }
     int worstFrame() const { return int(std::max_element(ms.begin(), ms.end()) - ms.begin()); }
 };
@@ -160,6 +161,7 @@ template <class Fn>
 FirstFrames timeFirstFrames(Fn&& frame, int count = 10) {
     FirstFrames first;
     const uint64_t programs = platform::gfx::deviceProgramsBuilt();
+    const double building = platform::gfx::deviceProgramBuildMs();
     glFinish();
     for (int i = 0; i < count; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -168,6 +170,7 @@ FirstFrames timeFirstFrames(Fn&& frame, int count = 10) {
         first.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     first.programsBuilt = platform::gfx::deviceProgramsBuilt() - programs;
+    first.programBuildMs = platform::gfx::deviceProgramBuildMs() - building;
     return first;
 }
 
@@ -175,9 +178,9 @@ FirstFrames timeFirstFrames(Fn&& frame, int count = 10) {
 // trial's, or the best where the benchmark reports the best).
 inline void printFirstFrames(const char* what, const FirstFrames& first, double steadyMs) {
     std::printf("first %zu frames of %s: worst %.2f ms (frame %d), %.1fx the steady frame %.3f ms; "
-                "%llu programs built\n",
+                "%llu programs built in %.2f ms\n",
                 first.ms.size(), what, first.worst(), first.worstFrame() + 1, first.worst() / steadyMs, steadyMs,
-                static_cast<unsigned long long>(first.programsBuilt));
+                static_cast<unsigned long long>(first.programsBuilt), first.programBuildMs);
 }
 
 // Per-trial figures of one way of drawing; the ways take turns trial by trial, and each reports its

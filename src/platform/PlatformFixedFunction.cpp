@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,7 @@ struct ProgramCache {
 };
 ProgramCache g_programs;
 uint64_t g_programsBuilt = 0;
+double g_programBuildMs = 0.0;
 
 GLuint compile(GLenum type, const std::string& source, std::string* why) {
     GLuint shader = glCreateShader(type);
@@ -153,7 +155,17 @@ std::string batchTextureChoice(const ProgramKey& key) {
     return text + "    return texture(u_batchTexture[0], uv);\n}\n";
 }
 
+Program* buildProgramNow(const ProgramKey& key, std::string* why);
+
 Program* buildProgram(const ProgramKey& key, std::string* why) {
+    const auto start = std::chrono::steady_clock::now();
+    Program* p = buildProgramNow(key, why);
+    g_programBuildMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (p) ++g_programsBuilt;
+    return p;
+}
+
+Program* buildProgramNow(const ProgramKey& key, std::string* why) {
     std::string defines = "#version 330 core\n" + attributeSlotDefines();
     char text[64];
     auto define = [&](const char* name, unsigned value) {
@@ -235,7 +247,6 @@ Program* buildProgram(const ProgramKey& key, std::string* why) {
         }
     }
     for (uint32_t& s : p->seen) s = ~0u;
-    ++g_programsBuilt;
     return p;
 }
 
@@ -391,3 +402,4 @@ void uploadBatchWorlds(const float* matrices, uint32_t count) {
 }  // namespace platform::gfx::detail
 
 uint64_t platform::gfx::deviceProgramsBuilt() { return detail::g_programsBuilt; }
+double platform::gfx::deviceProgramBuildMs() { return detail::g_programBuildMs; }

@@ -274,7 +274,8 @@ void setDrawBatching(bool on);
 // The OpenGL draws the device has issued so far.
 uint64_t deviceDrawCalls();
 // The built-in programs the device has built so far (each state combination's program is built
-// when it is first needed).
+// when it is first needed), and the milliseconds spent building programs.
 uint64_t deviceProgramsBuilt();
+double deviceProgramBuildMs();
 
 }  // namespace platform::gfx
