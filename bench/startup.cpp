@@ -476,7 +476,8 @@ int main(int argc, char** argv) {
 
     cMouse mouse;
     if (!mouse.usable()) {
-        std::fprintf(stderr, "needs a display with the X test extension\n");
+        std::fprintf(stderr, "needs a display with the X test extension (DISPLAY=%s)\n",
+                     getenv("DISPLAY") ? getenv("DISPLAY") : "");
         return 1;
     }
     Figures bare, fromFolders, fromPacks, cpuFolders, cpuPacks, menuFolders, menuPacks, menuCpuFolders, menuCpuPacks,
