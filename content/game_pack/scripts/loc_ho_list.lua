@@ -27,7 +27,9 @@ function on_search_end(h)
         game_set_interactives("loc_ho_list", "feather")
     else
         log("loc_ho_list: search done\n")
-        -- The search below the hatch is done: the yard's hint on the hatch goes.
+        -- The search below the hatch is done: the yard's hint on the hatch goes. Done before the
+        -- story asks for it (the hatch is open from the start), it counts when the yard's step comes.
+        game_set_var("global", "list_searched", "1")
         if story_advance("yard", "searched") then game_remove_hint("loc_yard", 1) end
     end
 end

@@ -25,6 +25,10 @@ function onRunLocation(h)
     -- The sample story: the first visit after the close-up's note leads below through the hatch; back
     -- from the searched rooms, the units board opens by itself.
     story_advance("closeup", "yard")
+    -- The list room searched before the note was read: that search counts now.
+    if game_get_var("global", "list_searched") == "1" and story_advance("yard", "searched") then
+        game_remove_hint("loc_yard", 1)
+    end
     if game_get_var("global", "story") == "searched" then loc_timer_add(h, "story_board", "on_story_board", 800, false) end
 end
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The sample story played out of its order: a new player walks from the hall straight to the yard
+# and down its hatch, and searches the list room to its end before the hall's key, chest and note.
+# The search done early still counts: once the note is read and the yard reached, the story moves on
+# past the search and the yard opens the units board.
+set -u
+
+source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/story.bash"
+run_under_xvfb "$@"
+
+make_work
+profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
+
+play_out_of_order() {
+    how=$1
+    local folder=$2
+    log="$folder/log.txt"
+    rm -rf "$profiles"
+    windowed_config
+    probe_out="$work/probe_$how.txt"
+    : >"$probe_out"
+    start_game "$folder"
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log"
+        return
+    fi
+    to_menu
+    check "$how: the typed name makes the profile" type_name Ada "$log"
+    click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
+    click_design 322 358
+    game_frames 2
+    click_until_logged 512 503 "Difficulty: 1 chosen"
+    logged "main: story step hall" "after the movie the story is in the hall"
+    enter loc_hall || { abandon "loc_hall never ran"; return; }
+    # The intro's achievement shows its popup over the top right for a while, where the list room
+    # keeps a key: the walk starts once it has gone.
+    wait_until 30 window_shown achievement_get
+    wait_until 90 window_hidden achievement_get || fail "$how: the intro's achievement popup never went"
+
+    # The door first: the yard, its hatch and the list room searched to its end.
+    click_object_until loc_hall door "loc_hall: clicked door"
+    enter loc_yard || { abandon "loc_yard never ran"; return; }
+    click_object_until loc_yard hatch "loc_yard: clicked hatch"
+    enter loc_ho_list || { abandon "loc_ho_list never ran"; return; }
+    find_all loc_ho_list key_a key_b key_c
+    logged "loc_ho_list: the keys are found, the list follows" "the counting search ends"
+    find_all loc_ho_list coin feather cup_a cup_b
+    logged "loc_ho_list: search done" "the list search ends before the story asks for it"
+
+    # Back round the rooms to the yard and through its gate to the hall.
+    local room next
+    for room in loc_ho_list loc_ho_group loc_ho_shadow loc_ho_select loc_ho_select16; do
+        case $room in
+        loc_ho_list) next=loc_ho_group ;;
+        loc_ho_group) next=loc_ho_shadow ;;
+        loc_ho_shadow) next=loc_ho_select ;;
+        loc_ho_select) next=loc_ho_select16 ;;
+        loc_ho_select16) next=loc_yard ;;
+        esac
+        click_object_until "$room" door "$next: running"
+        enter "$next" || { abandon "$next never ran"; return; }
+    done
+    click_object_until loc_yard gate "loc_hall: running"
+    enter loc_hall || { abandon "loc_hall never ran again"; return; }
+
+    # The hall's steps now: the key on the chest, the note behind the picture, the door.
+    click_object_until loc_hall key "loc_hall: clicked key"
+    click_object_until loc_hall chest "loc_hall: story step chest"
+    click_object_until loc_hall picture "loc_hall_closeup: running"
+    enter loc_hall_closeup loc_hall.loc_hall_closeup || { abandon "no close-up"; return; }
+    click_object_until loc_hall.loc_hall_closeup latch "loc_hall_closeup: story step closeup"
+    click_until_logged 120 120 "loc_hall_closeup: closed"
+    click_object_until loc_hall door "loc_hall: clicked door"
+    enter loc_yard || { abandon "loc_yard never ran"; return; }
+    logged "loc_yard: story step searched" "the yard counts the search done before"
+    logged "loc_yard: story step board" "the yard opens the units board"
+    logged "Minigame: mgame_l08 started" "the story goes on with the units board"
+    stop_game
+}
+
+if [ ! -x "$probe" ] || [ ! -d "$content/game_pack" ]; then
+    echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
+    exit 1
+fi
+cp -r "$content" "$work/folders"
+play_out_of_order folders "$work/folders"
+finish
