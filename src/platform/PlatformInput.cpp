@@ -112,6 +112,12 @@ struct Collected {
     // frame rate) is still read once as down, then as up.
     bool pressUnread[4] = {false, false, false, false};
     bool releaseDeferred[4] = {false, false, false, false};
+    // Per button: the last read saw it down. A press that comes after that down's release, before
+    // a read has seen the release, waits for the read after it (with its own release, when that came
+    // too): two taps in consecutive frames are two clicks.
+    bool readDown[4] = {false, false, false, false};
+    bool pressDeferred[4] = {false, false, false, false};
+    bool releaseAfterDeferredPress[4] = {false, false, false, false};
     bool swapped = false;
 };
 
@@ -185,10 +191,17 @@ void onInputEvent(const SDL_Event& event) {
             const int slot = buttonSlot(event.button.button);
             if (slot >= 0) {
                 if (event.type == SDL_MOUSEBUTTONDOWN) {
-                    state.mouse.buttons[slot] = 0x80;
                     if (state.mouse.presses[slot] < 255) ++state.mouse.presses[slot];
-                    state.pressUnread[slot] = true;
-                    state.releaseDeferred[slot] = false;
+                    if (state.readDown[slot] && !state.mouse.buttons[slot] && !state.pressUnread[slot]) {
+                        state.pressDeferred[slot] = true;
+                        state.releaseAfterDeferredPress[slot] = false;
+                    } else {
+                        state.mouse.buttons[slot] = 0x80;
+                        state.pressUnread[slot] = true;
+                        state.releaseDeferred[slot] = false;
+                    }
+                } else if (state.pressDeferred[slot]) {
+                    state.releaseAfterDeferredPress[slot] = true;
                 } else if (state.pressUnread[slot]) {
                     state.releaseDeferred[slot] = true;
                 } else {
@@ -229,7 +242,9 @@ void resetInput() {
     state.typed.clear();
     state.repeatTextNext = false;
     state.mouse = MouseState();
-    for (int slot = 0; slot < 4; ++slot) state.pressUnread[slot] = state.releaseDeferred[slot] = false;
+    for (int slot = 0; slot < 4; ++slot)
+        state.pressUnread[slot] = state.releaseDeferred[slot] = state.readDown[slot] = state.pressDeferred[slot] =
+            state.releaseAfterDeferredPress[slot] = false;
     state.swapped = false;
 }
 
@@ -282,9 +297,17 @@ bool readMouse(MouseState& out) {
     state.mouse.wheel = 0;
     for (uint8_t& presses : state.mouse.presses) presses = 0;
     for (int slot = 0; slot < 4; ++slot) {
+        state.readDown[slot] = (out.buttons[slot] & 0x80) != 0;
         if (state.releaseDeferred[slot]) state.mouse.buttons[slot] = 0;
         state.pressUnread[slot] = false;
         state.releaseDeferred[slot] = false;
+        if (state.pressDeferred[slot]) {
+            state.mouse.buttons[slot] = 0x80;
+            state.pressUnread[slot] = true;
+            state.releaseDeferred[slot] = state.releaseAfterDeferredPress[slot];
+            state.pressDeferred[slot] = false;
+            state.releaseAfterDeferredPress[slot] = false;
+        }
     }
     return true;
 }

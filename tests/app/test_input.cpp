@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,42 @@ TEST_F(InputTest, AClickBetweenTwoUpdatesIsSeenOnceThenReleased) {
     sendButton(SDL_BUTTON_LEFT, false);
     in.update(0.016f);
     EXPECT_TRUE(in.isPressed(kMousePrimary));
+    in.update(0.016f);
+    EXPECT_TRUE(in.isReleased(kMousePrimary));
+}
+
+// Two taps in consecutive updates (a fast double click at a low frame rate): the first is read as a
+// press and then a release, the second after that as a press and a release of its own; neither
+// press is swallowed by the other's release still waiting to be read. A press held on from such a
+// tap stays down after its own press.
+TEST_F(InputTest, TapsInConsecutiveUpdatesAreTwoClicks) {
+    cWin32Input& in = input();
+    in.update(0.016f);
+    sendButton(SDL_BUTTON_LEFT, true);
+    sendButton(SDL_BUTTON_LEFT, false);
+    in.update(0.016f);
+    ASSERT_TRUE(in.isPressed(kMousePrimary));
+    sendButton(SDL_BUTTON_LEFT, true);
+    sendButton(SDL_BUTTON_LEFT, false);
+    std::vector<char> seen;  // p press, r release, per update
+    for (int i = 0; i < 4; ++i) {
+        in.update(0.016f);
+        seen.push_back(in.isPressed(kMousePrimary) ? 'p' : in.isReleased(kMousePrimary) ? 'r' : '-');
+    }
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "rpr-");
+
+    sendButton(SDL_BUTTON_LEFT, true);
+    sendButton(SDL_BUTTON_LEFT, false);
+    in.update(0.016f);
+    ASSERT_TRUE(in.isPressed(kMousePrimary));
+    sendButton(SDL_BUTTON_LEFT, true);  // pressed again and held
+    in.update(0.016f);
+    EXPECT_TRUE(in.isReleased(kMousePrimary));
+    in.update(0.016f);
+    EXPECT_TRUE(in.isPressed(kMousePrimary));
+    in.update(0.016f);
+    EXPECT_TRUE(in.isDown(kMousePrimary));
+    sendButton(SDL_BUTTON_LEFT, false);
     in.update(0.016f);
     EXPECT_TRUE(in.isReleased(kMousePrimary));
 }
