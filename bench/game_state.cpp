@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ReferenceKit.h"
 #include "game/cGameState.h"
 #include "platform/PlatformFiles.h"
 
@@ -115,22 +116,11 @@ void BM_Save_GameState(benchmark::State& state) {
 }
 BENCHMARK(BM_Save_GameState)->Unit(benchmark::kMillisecond);
 
-// The same bytes written with plain calls: a temporary file written, flushed to disk and renamed
-// over the slot.
-bool plainWriteFlushRename(const std::string& path, const std::vector<u8>& bytes) {
-    const std::string temporary = path + ".plain";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-}
 
 void BM_Save_PlainBytes(benchmark::State& state) {
     const std::vector<u8> bytes = body();
     for (auto _ : state)
-        if (!plainWriteFlushRename(slotPath(), bytes)) state.SkipWithError("write");
+        if (!reference::writeFlushRename(slotPath(), bytes)) state.SkipWithError("write");
     state.SetBytesProcessed(i64(state.iterations()) * i64(bytes.size()));
 }
 BENCHMARK(BM_Save_PlainBytes)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,9 +28,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "BareGlKit.h"
+#include "ReferenceKit.h"
 #include "GSceneWriter.h"
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
@@ -188,37 +186,7 @@ bool decodeWithLibpng(const std::vector<u8>& file, std::vector<u8>& pixels) {
     return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
 }
 
-// libjpeg's decoder with its default settings into BGRX rows.
-bool decodeWithLibjpeg(const std::vector<u8>& file, std::vector<u8>& pixels) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    const size_t stride = size_t(info.output_width) * 4;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
 
-// The slot bytes written plainly: a temporary file beside the slot, flushed to disk, renamed over it.
-bool plainSave(const std::string& path, const std::vector<u8>& bytes) {
-    const std::string temporary = path + ".plain";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-}
 
 struct ReferenceTimes {
     double decodeMs = 0, uploadDrawMs = 0, saveMs = 0;
@@ -239,7 +207,7 @@ ReferenceTimes referenceChange(const Content& content, const std::string& room, 
     for (const Picture& p : pictures) {
         const std::vector<u8> file = readPlain(content.folder + "/textures/" + fileName(p));
         pixels.emplace_back();
-        if (!(p.jpeg ? decodeWithLibjpeg(file, pixels.back()) : decodeWithLibpng(file, pixels.back())))
+        if (!(p.jpeg ? (reference::decodeJpeg(file, pixels.back()), true) : decodeWithLibpng(file, pixels.back())))
             std::printf("the reference could not decode %s\n", p.name.c_str());
     }
     t.decodeMs = msSince(start);
@@ -254,7 +222,7 @@ ReferenceTimes referenceChange(const Content& content, const std::string& room, 
     glFinish();
     t.uploadDrawMs = msSince(start);
     start = Clock::now();
-    if (!plainSave(slot, slotBytes)) std::printf("the reference could not write the slot\n");
+    if (!reference::writeFlushRename(slot, slotBytes)) std::printf("the reference could not write the slot\n");
     t.saveMs = msSince(start);
     return t;
 }

@@ -5,12 +5,10 @@
 #include <png.h>
 #include <time.h>
 
-#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "ReferenceKit.h"
 #include "core/cStream.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
@@ -99,27 +97,6 @@ void TextureLoaderJpeg(benchmark::State& state) {
 }
 BENCHMARK(TextureLoaderJpeg)->Unit(benchmark::kMillisecond);
 
-// libjpeg's own decoder with its default settings, straight into 32-bit BGRX rows (the texture
-// loader's pixels).
-void libjpegDecode(const std::vector<u8>& file, std::vector<u8>& pixels) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    const size_t stride = size_t(info.output_width) * 4;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
-}
 
 void Libjpeg(benchmark::State& state) {
     const std::vector<u8>& file = jpegFile();
@@ -128,7 +105,10 @@ void Libjpeg(benchmark::State& state) {
         return;
     }
     std::vector<u8> pixels;
-    for (auto _ : state) libjpegDecode(file, pixels);
+    for (auto _ : state) {
+        reference::decodeJpeg(file, pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
 }
 BENCHMARK(Libjpeg)->Unit(benchmark::kMillisecond);
@@ -159,7 +139,8 @@ void TextureLoaderJpegOverLibjpegRatio(benchmark::State& state) {
             benchmark::DoNotOptimize(texture.image().pixels.data());
         }
         const double t1 = threadSeconds();
-        libjpegDecode(file, pixels);
+        reference::decodeJpeg(file, pixels);
+        benchmark::DoNotOptimize(pixels.data());
         const double t2 = threadSeconds();
         ours += t1 - t0;
         theirs += t2 - t1;
