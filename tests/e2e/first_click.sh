@@ -24,19 +24,7 @@ first_click() {
     log="$folder/log.txt"
     probe_out="$work/probe_$1.txt"
     : >"$probe_out"
-    rm -rf "$profiles"
-    windowed_config
-    start_game "$folder"
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
-    to_menu
-    check "$how: the typed name makes the profile" type_name Ada "$log"
-    click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
-    click_design 322 358
-    game_frames 2
-    click_until_logged 512 503 "Difficulty: 1 chosen" || fail "$how: the difficulty was not taken"
+    new_player_game "$folder" || return
     # The hall is on the scene, hidden, once it has been handed over; the pointer goes to its key.
     describe loc_hall.key loc_hall || fail "$how: the test client did not describe the hall"
     point=$(at loc_hall key)

@@ -16,21 +16,9 @@ play_out_of_order() {
     how=$1
     local folder=$2
     log="$folder/log.txt"
-    rm -rf "$profiles"
-    windowed_config
     probe_out="$work/probe_$how.txt"
     : >"$probe_out"
-    start_game "$folder"
-    if [ -z "$window_id" ]; then
-        window_missing "$how" "$log"
-        return
-    fi
-    to_menu
-    check "$how: the typed name makes the profile" type_name Ada "$log"
-    click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
-    click_design 322 358
-    game_frames 2
-    click_until_logged 512 503 "Difficulty: 1 chosen"
+    new_player_game "$folder" || return
     logged "main: story step hall" "after the movie the story is in the hall"
     enter loc_hall || { abandon "loc_hall never ran"; return; }
     # The intro's achievement shows its popup over the top right for a while, where the list room

@@ -253,3 +253,22 @@ assert at == len(body), "trailing bytes"
 assert current == sys.argv[2] and profiles.get(sys.argv[2]) == sys.argv[3], (current, profiles)
 PY
 }
+
+# new_player_game FOLDER: a new player's first start from FOLDER (no profiles yet, a window): the
+# name box takes "Ada", the menu's new game, the medium difficulty. Returns 1, reported, when the
+# window never came.
+new_player_game() {
+    rm -rf "$profiles"
+    windowed_config
+    start_game "$1"
+    if [ -z "$window_id" ]; then
+        window_missing "$how" "$log"
+        return 1
+    fi
+    to_menu
+    check "$how: the typed name makes the profile" type_name Ada "$log"
+    click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
+    click_design 322 358
+    game_frames 2
+    click_until_logged 512 503 "Difficulty: 1 chosen" || fail "$how: the difficulty was not taken"
+}
