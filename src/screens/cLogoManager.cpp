@@ -103,10 +103,9 @@ void cLogoManager::update(float dt) {
 }
 
 void cLogoManager::reportTakesClick(const cSceneWindow* splash) {
-    // Once per splash, from an update of the manager in the scene with the primary button up (a
-    // press that comes before the last one's release is read is not seen as a new click): the next
-    // click ends the splash, even while it is still appearing. What a player in a hurry (or a test)
-    // waits for.
+    // Once per splash, from an update of the manager in the scene with the primary button up (the
+    // press still held from the last splash is no new click): the next click ends the splash, even
+    // while it is still appearing. What a player in a hurry (or a test) waits for.
     if (splash == m_clickableSplash || cWin32Input::instance()->isDown(kMousePrimary)) return;
     m_clickableSplash = splash;
     VLOG(kLogPlain, "Logo: splash '%s' takes a click\n", splash->name().toString().c_str());
