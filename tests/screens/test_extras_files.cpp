@@ -119,6 +119,21 @@ protected:
         registerTextureTypes(*cResourceManager::instance());
         ASSERT_NO_FATAL_FAILURE(startGame());
     }
+
+    // The message boxes, with a title and a message each, for what the windows tell the player.
+    void useMessageBoxes() {
+        m_scenes.add("window_ok", R"(<s><text name="t" marker="title"/><text name="m" marker="message"/>
+                                      <button name="b" marker="ok"/></s>)");
+        m_scenes.add("window_yn", R"(<s><text name="m" marker="message"/><button name="y" marker="yes"/></s>)");
+        m_scenes.add("window_create", R"(<s><editbox name="e" marker="edit_field"/><button name="b" marker="ok"/></s>)");
+        cMessageBox::createWindows();
+    }
+    // The text marked so in the OK box on screen, or what is there instead.
+    static std::string okBoxText(const char* marker) {
+        if (cMessageBox::boxOnScreen() != cMessageBox::okBox()) return "(no box)";
+        auto* text = dynamic_cast<cTextObject*>(cMessageBox::okBox()->findByMarker(std::string(marker)));
+        return text ? toUtf8(text->text()->text()) : std::string("(no text)");
+    }
 };
 
 TEST_F(ExtrasFilesTest, ArrowsScrollOneWallpaperAtATimeAndWaitForTheScroll) {
@@ -176,22 +191,13 @@ TEST_F(ExtrasFilesTest, InstallingWritesABmpIntoTheGamesFolderAndLeavesThePlayer
 }
 
 TEST_F(ExtrasFilesTest, TheBoxSaysInstalledOnlyWhenTheDesktopTookThePicture) {
-    m_scenes.add("window_ok", R"(<s><text name="t" marker="title"/><text name="m" marker="message"/>
-                                  <button name="b" marker="ok"/></s>)");
-    m_scenes.add("window_yn", R"(<s><text name="m" marker="message"/><button name="y" marker="yes"/></s>)");
-    m_scenes.add("window_create", R"(<s><editbox name="e" marker="edit_field"/><button name="b" marker="ok"/></s>)");
-    cMessageBox::createWindows();
+    useMessageBoxes();
     cTextManager::instance()->addTable({
         {NameId("default"), NameId("default"), NameId("wallpaper_path_title"), u"installed"},
         {NameId("default"), NameId("default"), NameId("wallpaper_path_message"), u"in "},
         {NameId("default"), NameId("default"), NameId("wallpaper_saved_title"), u"saved"},
         {NameId("default"), NameId("default"), NameId("wallpaper_saved_message"), u"saved in #folder# only"},
     });
-    const auto boxText = [](const char* marker) -> std::string {
-        if (cMessageBox::boxOnScreen() != cMessageBox::okBox()) return "(no box)";
-        auto* text = dynamic_cast<cTextObject*>(cMessageBox::okBox()->findByMarker(std::string(marker)));
-        return text ? toUtf8(text->text()->text()) : std::string("(no text)");
-    };
     const std::string folder = (home / "Pictures" / kGameFilesFolder).string() + "/";
     struct Case {
         const char* desktop;  // nullptr: none named
@@ -217,8 +223,8 @@ TEST_F(ExtrasFilesTest, TheBoxSaysInstalledOnlyWhenTheDesktopTookThePicture) {
         window->onInstall(nullptr);
         EXPECT_TRUE(fs::exists(folder + "calavera_3.bmp"));
         EXPECT_EQ(extrastest::launches().size(), c.launches);
-        EXPECT_EQ(boxText("title"), c.title);
-        EXPECT_EQ(boxText("message"), c.message);
+        EXPECT_EQ(okBoxText("title"), c.title);
+        EXPECT_EQ(okBoxText("message"), c.message);
         if (cMessageBox::boxOnScreen()) cMessageBox::okBox()->answer();
         window->onBack(nullptr);
         run(0.5f);
@@ -253,21 +259,13 @@ TEST_F(ExtrasFilesTest, AFileThatCannotBeWrittenIsReportedToThePlayerAndTheLog) 
     // Files stand where the game's folders would go: nothing can be written into them.
     std::ofstream(home / "Pictures" / kGameFilesFolder) << "not a folder";
     std::ofstream(home / "Documents" / kGameFilesFolder) << "not a folder";
-    m_scenes.add("window_ok", R"(<s><text name="m" marker="message"/><button name="b" marker="ok"/></s>)");
-    m_scenes.add("window_yn", R"(<s><text name="m" marker="message"/><button name="y" marker="yes"/></s>)");
-    m_scenes.add("window_create", R"(<s><editbox name="e" marker="edit_field"/><button name="b" marker="ok"/></s>)");
-    cMessageBox::createWindows();
+    useMessageBoxes();
     cTextManager::instance()->addTable({
         {NameId("default"), NameId("default"), NameId("wallpaper_failed_message"), u"no wallpaper"},
         {NameId("default"), NameId("default"), NameId("pdf_failed_message"), u"no pdf"},
         {NameId("default"), NameId("default"), NameId("wallpaper_path_message"), u"saved in "},
         {NameId("default"), NameId("default"), NameId("pdf_path_message"), u"saved in "},
     });
-    const auto boxMessage = []() -> std::string {
-        if (cMessageBox::boxOnScreen() != cMessageBox::okBox()) return "(no box)";
-        auto* text = dynamic_cast<cTextObject*>(cMessageBox::okBox()->findByMarker(std::string("message")));
-        return text ? toUtf8(text->text()->text()) : std::string("(no text)");
-    };
     struct Case {
         const char* what;
         const char* message;
@@ -288,7 +286,7 @@ TEST_F(ExtrasFilesTest, AFileThatCannotBeWrittenIsReportedToThePlayerAndTheLog) 
         } else {
             cPapercraftWindow::savePdf("book_", "book.pdf");
         }
-        EXPECT_EQ(boxMessage(), c.message) << "not the \"saved in\" box";
+        EXPECT_EQ(okBoxText("message"), c.message) << "not the \"saved in\" box";
         EXPECT_TRUE(log.contains("Can't write file")) << "the writer says why";
         EXPECT_TRUE(log.contains(c.logged));
         if (cMessageBox::boxOnScreen()) cMessageBox::okBox()->answer();
