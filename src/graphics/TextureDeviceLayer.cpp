@@ -34,6 +34,7 @@ public:
         platform::gfx::uploadTexture(handle, level, pixels, pitch);
     }
     bool makeRenderTarget(u32 handle) override { return platform::gfx::makeRenderTarget(handle); }
+    bool fillRenderTarget(u32 handle, u32 argb) override { return platform::gfx::fillRenderTarget(handle, argb); }
     void destroyTexture(u32 handle) override { platform::gfx::destroyObject(handle); }
     void setTexture(u32 stage, u32 handle) override { platform::gfx::setTexture(stage, handle); }
     void setTextureTransform(u32 stage, const cMatrix& matrix) override {

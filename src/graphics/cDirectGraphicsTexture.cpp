@@ -225,6 +225,14 @@ void cDirectGraphicsTexture::fill(u32 argb) {
     for (u32 x = 0; x < m_image.width; ++x) std::memcpy(first + size_t(x) * bpp, pixel, bpp);
     const size_t rowBytes = size_t(m_image.width) * bpp;
     for (u32 y = 1; y < m_image.height; ++y) std::memcpy(m_image.row(y), first, rowBytes);
+    // A render target on the device is filled there: sending its pixels again on every push would
+    // cost a whole-screen upload per frame of a fade.
+    cTextureDeviceLayer* layer = g_layer;
+    if (layer && m_deviceHandle && m_deviceDefined && (m_levelDesc.usage & kUsageRenderTarget) &&
+        layer->fillRenderTarget(m_deviceHandle, argb)) {
+        m_deviceDirty = false;
+        return;
+    }
     m_deviceDirty = true;
 }
 

@@ -54,6 +54,9 @@ public:
     virtual void defineTexture(u32 handle, u32 width, u32 height, u32 levels, u32 pixelFormat) = 0;
     virtual void uploadTexture(u32 handle, u32 level, const void* pixels, u32 pitch) = 0;
     virtual bool makeRenderTarget(u32 handle) = 0;
+    // Fills a render target's whole surface with an ARGB colour on the device (device thread); false
+    // when the layer cannot, and the pixels are then sent again.
+    virtual bool fillRenderTarget(u32 /*handle*/, u32 /*argb*/) { return false; }
     // Any thread: the layer queues what must happen on the device thread.
     virtual void destroyTexture(u32 handle) = 0;
     virtual void setTexture(u32 stage, u32 handle) = 0;

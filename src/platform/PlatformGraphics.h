@@ -238,6 +238,9 @@ void defineTexture(uint32_t texture, uint32_t width, uint32_t height, uint32_t l
 void uploadTexture(uint32_t texture, uint32_t level, const void* pixels, uint32_t pitch);
 // Makes the texture usable as a render target (device thread).
 bool makeRenderTarget(uint32_t texture);
+// Fills the whole of a render target with an ARGB colour (device thread); false when the texture is
+// not a render target.
+bool fillRenderTarget(uint32_t texture, uint32_t argb);
 
 void destroyObject(uint32_t handle);
 

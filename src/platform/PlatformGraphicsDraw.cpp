@@ -511,6 +511,25 @@ void setRenderTarget(uint32_t texture) {
     touch(kGroupTransform);
 }
 
+bool fillRenderTarget(uint32_t texture, uint32_t argb) {
+    if (!g_device.ready || !onDeviceThread() || !validHandle(texture)) return false;
+    processPending();
+    const Object& o = object(texture);
+    if (o.kind != Kind::kTexture || !o.defined || !o.fbo) return false;
+    // Draws still waiting may read the texture: they go first.
+    flushDraws();
+    glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    float c[4];
+    argbToVec(argb, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    bindTargetFramebuffer();
+    g_dirty.glState = true;
+    return true;
+}
+
 void setStreamSource(uint32_t buffer, const VertexLayout& layout) {
     // A batch copies its vertices, so only another layout ends it.
     if (!sameLayout(layout, g_states.layout)) flushDraws();

@@ -259,6 +259,15 @@ TEST(GraphicsDevice, RenderTargetKeepsTheScreenOrientation) {
     EXPECT_EQ(pixel(50, 50), 0xFFFF0000u);
     EXPECT_EQ(pixel(50, 718), 0xFF0000FFu);
     EXPECT_EQ(pixel(974, 50), 0xFF0000FFu);
+
+    // The same target pushed again starts from its new colour alone, whatever was drawn in it.
+    graphics->pushRenderTarget(0xFF00FF00u);
+    EXPECT_EQ(graphics->popRenderTarget(), layer);
+    gfx::setTexture(0, layer->deviceTexture());
+    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+    gfx::setTexture(0, 0);
+    EXPECT_EQ(pixel(50, 50), 0xFF00FF00u);
+    EXPECT_EQ(pixel(974, 718), 0xFF00FF00u);
     graphics->endFrame();
 }
 
