@@ -292,18 +292,20 @@ public:
         return false;
     }
 
-    // The pointer rests on the door for a few frames; then the press, timed from the start of its
-    // frame to the end of the first frame that draws the next room.
+    // The pointer rests on the door for a few frames and the button goes down; then the release
+    // (the click: the door acts on it), timed from the start of its frame to the end of the first
+    // frame that draws the next room.
     Change change(const char* to) {
         inputtest::sendMotion(kDoorX, baregl::kHeight - kDoorY);
         for (int i = 0; i < 3; ++i) frame(0.02f);
+        inputtest::sendButton(SDL_BUTTON_LEFT, true, kDoorX, baregl::kHeight - kDoorY);
+        frame(0.02f);
         Change c;
         glFinish();
         m_last = Clock::now();
         const Clock::time_point start = m_last;
-        inputtest::sendButton(SDL_BUTTON_LEFT, true, kDoorX, baregl::kHeight - kDoorY);
+        inputtest::sendButton(SDL_BUTTON_LEFT, false, kDoorX, baregl::kHeight - kDoorY);
         for (int i = 0; i < 100000; ++i) {
-            if (i == 1) inputtest::sendButton(SDL_BUTTON_LEFT, false, kDoorX, baregl::kHeight - kDoorY);
             c.frames.push_back(frame());
             if (shown(to)) break;
         }
