@@ -253,9 +253,13 @@ TEST(GraphicsDevice, RenderTargetKeepsTheScreenOrientation) {
     cDirectGraphicsTexture* layer = graphics->popRenderTarget();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(graphics->renderTarget(), nullptr);
-    gfx::setTexture(0, layer->deviceTexture());
-    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
-    gfx::setTexture(0, 0);
+    // The layer drawn over the whole back buffer.
+    const auto showLayer = [&] {
+        gfx::setTexture(0, layer->deviceTexture());
+        graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+        gfx::setTexture(0, 0);
+    };
+    showLayer();
     EXPECT_EQ(pixel(50, 50), 0xFFFF0000u);
     EXPECT_EQ(pixel(50, 718), 0xFF0000FFu);
     EXPECT_EQ(pixel(974, 50), 0xFF0000FFu);
@@ -263,9 +267,7 @@ TEST(GraphicsDevice, RenderTargetKeepsTheScreenOrientation) {
     // The same target pushed again starts from its new colour alone, whatever was drawn in it.
     graphics->pushRenderTarget(0xFF00FF00u);
     EXPECT_EQ(graphics->popRenderTarget(), layer);
-    gfx::setTexture(0, layer->deviceTexture());
-    graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
-    gfx::setTexture(0, 0);
+    showLayer();
     EXPECT_EQ(pixel(50, 50), 0xFF00FF00u);
     EXPECT_EQ(pixel(974, 718), 0xFF00FF00u);
     graphics->endFrame();
