@@ -71,12 +71,35 @@ void debugOutput(const std::string& text) {
     }
 }
 
-void writeToFile(const std::string& text) {
-    if (g_path.empty()) return;
+// What this run has written to the log file since it was last emptied, against the bound. Once an
+// entry would pass the bound (less the room for the line that says so), that line is written and
+// the file takes nothing more: a script or a timer that logs without end cannot fill the disk.
+u64 g_fileLimit = kLogFileLimit;
+u64 g_fileWritten = 0;
+bool g_fileFull = false;
+
+std::string fileFullNotice() {
+    return "The log file has reached its limit of " + std::to_string(g_fileLimit) + " bytes: further entries are dropped\n";
+}
+
+void appendToFile(const std::string& text) {
     cFile file;
     if (!file.open(g_path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead)) return;
     file.seek(0, cStream::kEnd);
-    file.write(text.data(), static_cast<u32>(text.size()));
+    g_fileWritten += file.write(text.data(), static_cast<u32>(text.size()));
+}
+
+void writeToFile(const std::string& text) {
+    if (g_path.empty() || g_fileFull) return;
+    const std::string notice = fileFullNotice();
+    const u64 room = g_fileLimit > notice.size() ? g_fileLimit - notice.size() : 0;
+    if (g_fileWritten + text.size() > room) {
+        g_fileFull = true;
+        if (g_fileWritten + notice.size() <= g_fileLimit) appendToFile(notice);
+        debugOutput(notice);
+        return;
+    }
+    appendToFile(text);
 }
 
 [[noreturn]] void endProcessAfterFatal() {
@@ -346,15 +369,17 @@ void cLog::moveToFolder(const std::string& folder) {
         g_folder = folder;
         if (g_inAppData) {
             const std::string oldPath = g_path;
+            const bool wasFull = g_fileFull;
             g_path = folder + "log.txt";
             clear();
             if (!oldPath.empty() && oldPath != g_path && fileExists(oldPath)) {
                 // Entries written while the log waited in the application-data folder move along,
-                // and no log is left behind there.
+                // and no log is left behind there; they count against the bound as before.
                 cMemoryStream early;
                 if (loadFile(oldPath, nullptr, early) && early.size()) {
-                    writeToFile(std::string(reinterpret_cast<const char*>(early.data()), early.size()));
+                    appendToFile(std::string(reinterpret_cast<const char*>(early.data()), early.size()));
                 }
+                g_fileFull = wasFull;
                 deleteFile(oldPath);
             }
             debugOutput(g_path + "\n");
@@ -384,6 +409,8 @@ void cLog::setFolder(const std::string& folder) {
 
 void cLog::clear() {
     std::lock_guard<std::recursive_mutex> guard(logLock());
+    g_fileWritten = 0;
+    g_fileFull = false;
     if (g_path.empty()) return;
     u64 size = 0;
     {
@@ -417,3 +444,8 @@ void cLog::setListener(const cSharedPtr<cDelegateBase>& listener) {
 }
 
 void cLog::setEchoToStderr(bool echo) { g_echo = echo; }
+
+void cLog::setFileLimit(u64 bytes) {
+    std::lock_guard<std::recursive_mutex> guard(logLock());
+    g_fileLimit = bytes;
+}

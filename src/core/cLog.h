@@ -13,6 +13,11 @@ constexpr u32 kLogNotice = 1;
 constexpr u32 kLogError = 2;
 constexpr u32 kLogFatal = 3;
 
+// What one run writes to log.txt at most (32 MiB), the line that says so included: past it, one
+// line tells that further entries are dropped, and nothing more reaches the file until it is
+// emptied. The debugger output and the listener still get every entry.
+constexpr u64 kLogFileLimit = u64(32) << 20;
+
 class cLog {
 public:
     // Sets level (kLogPlain, kLogNotice, kLogError or kLogFatal), source file and line of this
@@ -63,6 +68,8 @@ public:
     static void forgetRepeats();
     // Whether entries are also written to standard error (on by default).
     static void setEchoToStderr(bool echo);
+    // Sets the bound of log.txt (kLogFileLimit unless a test sets a smaller one).
+    static void setFileLimit(u64 bytes);
 };
 
 // Sets the context and prints in one statement.

@@ -293,6 +293,24 @@ TEST_F(CrashTest, ReportFallsBackToTheApplicationDataFolder) {
     checkReport(readText(appData + "/" + reportName()), "caused an SIGSEGV", "crashBySegv");
 }
 
+TEST_F(CrashTest, ALogPastItsBoundStillLeavesTheReport) {
+    EXPECT_EXIT(
+        {
+            prepareChild(m_dir);
+            cLog::setEchoToStderr(false);
+            cLog::setFileLimit(4096);
+            for (int i = 0; i < 1000; ++i) VLOG(kLogError, "Object 'obj_%d' not found\n", i);
+            crashBySegv();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    checkReport(readText(m_dir + "/" + reportName()), "caused an SIGSEGV", "crashBySegv");
+    const std::string log = readText(m_dir + "/log.txt");
+    EXPECT_LE(log.size(), 4096u);
+    const std::string notice = "The log file has reached its limit of 4096 bytes: further entries are dropped\n";
+    ASSERT_GE(log.size(), notice.size());
+    EXPECT_EQ(log.substr(log.size() - notice.size()), notice);
+}
+
 TEST_F(CrashTest, ReporterStartsOnlyFromBesideTheExecutable) {
     // A reporter planted in the (user-writable) log folder must never run; the one beside the
     // executable runs in the log folder, where it finds the report.
