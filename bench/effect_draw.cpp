@@ -26,6 +26,7 @@ constexpr int kDrawsPerFrame = 20;
 int main() {
     const baregl::Device device = baregl::openDevice("effect draw", false, true);
     if (!device.graphics) return device.exitCode;
+    baregl::installGameHooks();
     cDirectGraphics* graphics = device.graphics;
     // A start-up that asks for shader model 2.0: shaders on and GLSL files become effects.
     const i32 shaderVersions[2] = {0x0200, 0x0200};

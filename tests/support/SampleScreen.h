@@ -8,6 +8,7 @@
 
 #include "app/cResource.h"
 #include "app/cResourceManager.h"
+#include "app/cScriptServer.h"
 #include "app/cTextManager.h"
 #include "app/cTextTableResource.h"
 #include "core/cNameRegistry.h"
@@ -48,6 +49,9 @@ struct Content {
 
     Content(const std::string& source, const std::string& binary) {
         cResourceManager* manager = cResourceManager::instance();
+        // As at the game's start-up, the script server registers the script type before anything
+        // is mounted: the pack's scripts then mount as scripts, not as files of no known type.
+        cScriptServer::instance();
         for (const std::string& folder : {source + "/content/game_pack", binary + "/content/game_pack/scenes",
                                           binary + "/content/game_pack/fonts", source + "/content/lang_pack"})
             if (!manager->addContainer(folder)) missing += folder + " ";
