@@ -374,6 +374,26 @@ public:
         m_ranges = std::move(ranges);
     }
 
+    // The quads in their own order, one draw per run of neighbours that share a texture: what a
+    // program on bare OpenGL has to do to overlap them as the engine does.
+    template <class Index = u32>
+    void setQuadsInTextureRuns(const std::vector<Quad>& quads) {
+        std::vector<ColouredVertex> vertices;
+        std::vector<Index> indices;
+        std::vector<Range> ranges;
+        for (const Quad& q : quads) {
+            if (ranges.empty() || ranges.back().texture != size_t(q.texture))
+                ranges.push_back({size_t(q.texture), GLsizei(indices.size()), 0});
+            pushQuad(vertices, indices, q.x, q.y, q.w, q.h, q.argb);
+            ranges.back().count += 6;
+        }
+        setQuads(vertices, indices);
+        m_ranges = std::move(ranges);
+    }
+
+    // The number of draws a frame makes.
+    size_t drawCount() const { return m_ranges.size(); }
+
     // The quads grouped by texture, in the order the textures were added: one draw per texture.
     template <class Index = u32>
     void setQuadsByTexture(const std::vector<Quad>& quads) {

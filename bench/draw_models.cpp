@@ -1,8 +1,11 @@
 // Model drawing beside bare OpenGL: a frame of 500 textured, tinted quads as a busy location has
 // them (50 models of one graphics scene over 20 textures, each instance placed by its world matrix
-// and drawn through cGModel), and the same quads as a bare OpenGL batch (one buffer, one draw per
-// texture) on the same context; 64 x 64 quads, and 2 x 2 ones where the cost of each draw decides.
-// Checks that both sides give the same pixels, then prints medians of ms per frame and the ratios.
+// and drawn through cGModel), and the same quads drawn by bare OpenGL from one buffer on the same
+// context, two ways: in the models' order, one draw per run of quads sharing a texture (what a bare
+// program must do to overlap them as the engine does), and grouped by texture (one draw per
+// texture, which stacks overlapping quads in another order); 64 x 64 quads, and 2 x 2 ones where the
+// cost of each draw decides. Checks that the engine and the bare side in order give the same pixels,
+// then prints medians of ms per frame and the engine's ratio to each bare way.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -51,7 +54,7 @@ std::vector<u32> texels(int texture, u32 size) {
 }
 
 // The bare OpenGL side: one program, one buffer of all quads (placed and tinted), one draw per
-// texture, or (inOrder) one draw per quad in the instances' order, for the pixel comparison.
+// texture, or (inOrder) in the instances' order, one draw per run of quads sharing a texture.
 void setBareQuads(baregl::cBareBatch& bare, const std::vector<Instance>& instances, u32 size, bool inOrder = false) {
     for (int t = 0; t < kTextures; ++t) {
         const std::vector<u32> pixels = texels(t, size);
@@ -61,7 +64,7 @@ void setBareQuads(baregl::cBareBatch& bare, const std::vector<Instance>& instanc
     std::vector<baregl::Quad> quads;
     for (const Instance& s : instances) quads.push_back({s.x, s.y, side, side, s.tint.toArgb(), s.node % kTextures});
     if (inOrder)
-        bare.setQuadsInOrder(quads);
+        bare.setQuadsInTextureRuns(quads);
     else
         bare.setQuadsByTexture(quads);
 }
@@ -110,48 +113,53 @@ bool runCase(const baregl::Device& device, u32 size) {
         modelDraw();
         graphics->endFrame();
     };
-    baregl::cBareBatch bare;
-    setBareQuads(bare, instances, size);
+    baregl::cBareBatch grouped, ordered;
+    setBareQuads(grouped, instances, size);
+    setBareQuads(ordered, instances, size, true);
     bool drawBare = true;
-    auto bareFrame = [&] { bare.frame(device.window, drawBare); };
+    auto groupedFrame = [&] { grouped.frame(device.window, drawBare); };
+    auto orderedFrame = [&] { ordered.frame(device.window, drawBare); };
 
-    // Batched by texture, the bare side stacks overlapping quads in another order: the pixels are
-    // compared with the same quads drawn in the models' order.
-    std::vector<u32> barePixels;
-    {
-        baregl::cBareBatch ordered;
-        setBareQuads(ordered, instances, size, true);
-        barePixels = ordered.capture();
-    }
+    // Grouped by texture, the bare side stacks overlapping quads in another order: the pixels are
+    // compared with the bare side in the models' order.
+    const std::vector<u32> barePixels = ordered.capture();
     const baregl::PixelDifference difference = baregl::comparePixels(baregl::captureEngine(*graphics, modelDraw), barePixels);
     if (!baregl::samePicture("models", difference)) return false;
 
     // Whole frames, and the same frames without the quads (clear and present only): the difference is
     // what drawing the 500 quads costs on each side.
-    baregl::cFrameTrials bareMs, modelMs, bareEmpty, modelEmpty;
+    baregl::cFrameTrials groupedMs, orderedMs, modelMs, groupedEmpty, orderedEmpty, modelEmpty;
     for (int trial = 0; trial < kTrials; ++trial) {
         drawBare = drawModels = true;
-        bareMs.add(baregl::timeFrames(bareFrame, kCounts));
+        groupedMs.add(baregl::timeFrames(groupedFrame, kCounts));
+        orderedMs.add(baregl::timeFrames(orderedFrame, kCounts));
         modelMs.add(baregl::timeFrames(modelFrame, kCounts));
         drawBare = drawModels = false;
-        bareEmpty.add(baregl::timeFrames(bareFrame, kCounts));
+        groupedEmpty.add(baregl::timeFrames(groupedFrame, kCounts));
+        orderedEmpty.add(baregl::timeFrames(orderedFrame, kCounts));
         modelEmpty.add(baregl::timeFrames(modelFrame, kCounts));
     }
     const std::string title = "500 models, " + tag + "x" + tag;
-    std::printf("%s: pixels differing by more than rounding %zu of %zu lit\n", title.c_str(), difference.beyondTolerance,
-                baregl::litPixels(barePixels));
-    baregl::printHeading(26, title.c_str(), "cGModel ms");
-    auto rows = [](const char* clock, const baregl::cTrials& bare, const baregl::cTrials& model, const baregl::cTrials& bareNone,
-                   const baregl::cTrials& modelNone) {
-        const std::string whole = std::string("whole frame, ") + clock;
-        const std::string empty = std::string("without quads, ") + clock;
-        const std::string alone = std::string("the quads alone, ") + clock;
-        baregl::printRow(26, whole.c_str(), bare.median(), model.median());
-        baregl::printRow(26, empty.c_str(), bareNone.median(), modelNone.median());
-        baregl::printRow(26, alone.c_str(), bare.median() - bareNone.median(), model.median() - modelNone.median());
+    std::printf("%s: pixels differing by more than rounding %zu of %zu lit; bare GL draws a frame: %zu in order, %zu "
+                "grouped by texture\n",
+                title.c_str(), difference.beyondTolerance, baregl::litPixels(barePixels), ordered.drawCount(),
+                grouped.drawCount());
+    std::printf("%-26s %12s %12s %12s %10s %10s\n", title.c_str(), "in order ms", "grouped ms", "cGModel ms",
+                "/in order", "/grouped");
+    auto row = [](const std::string& label, double inOrder, double byTexture, double model) {
+        std::printf("%-26s %12.3f %12.3f %12.3f %10.2f %10.2f\n", label.c_str(), inOrder, byTexture, model,
+                    model / inOrder, model / byTexture);
     };
-    rows("wall", bareMs.wall, modelMs.wall, bareEmpty.wall, modelEmpty.wall);
-    rows("CPU", bareMs.cpu, modelMs.cpu, bareEmpty.cpu, modelEmpty.cpu);
+    auto rows = [&](const char* clock, const baregl::cTrials& inOrder, const baregl::cTrials& byTexture,
+                    const baregl::cTrials& model, const baregl::cTrials& inOrderNone, const baregl::cTrials& byTextureNone,
+                    const baregl::cTrials& modelNone) {
+        row(std::string("whole frame, ") + clock, inOrder.median(), byTexture.median(), model.median());
+        row(std::string("without quads, ") + clock, inOrderNone.median(), byTextureNone.median(), modelNone.median());
+        row(std::string("the quads alone, ") + clock, inOrder.median() - inOrderNone.median(),
+            byTexture.median() - byTextureNone.median(), model.median() - modelNone.median());
+    };
+    rows("wall", orderedMs.wall, groupedMs.wall, modelMs.wall, orderedEmpty.wall, groupedEmpty.wall, modelEmpty.wall);
+    rows("CPU", orderedMs.cpu, groupedMs.cpu, modelMs.cpu, orderedEmpty.cpu, groupedEmpty.cpu, modelEmpty.cpu);
     models.clear();
     return true;
 }
@@ -161,6 +169,7 @@ bool runCase(const baregl::Device& device, u32 size) {
 int main() {
     const baregl::Device device = baregl::openDevice("draw models", true, true);
     if (!device.graphics) return device.exitCode;
+    baregl::installGameHooks();
     baregl::printRenderer();
     for (u32 size : {64u, 2u})
         if (!runCase(device, size)) return 1;
