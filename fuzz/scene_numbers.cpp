@@ -1,10 +1,11 @@
 // Fuzz target of the numbers the minigames take from their scene objects' properties: each line of
-// the input is the text of one property of the hook minigame ("mgame_l05") or the boat minigame
-// ("mgame_l03"), in the order of kProperties (missing lines leave the property out). Each minigame
-// is built from its scene description with those texts and played for a few seconds. Whatever the
-// texts, every number read is finite: a text the property set reads as a finite number other than
-// 0 is taken as it is, one it reads as a non-finite number gives the default, the levels are played
-// in the order of their stages, and the carriage and the boat stay finite inside their areas.
+// the input is the text of one property of the hook minigame ("mgame_l05"), the maze ("mgame_l08_2")
+// or the boat minigame ("mgame_l03"), in the order of kProperties (missing lines leave the property
+// out). Each minigame is built from its scene description with those texts and played for a few
+// seconds. Whatever the texts, every number read is finite: a text the property set reads as a
+// finite number other than 0 is taken as it is, one it reads as a non-finite number gives the
+// default, the levels are played in the order of their stages, and the carriage, the fire jet and
+// the boat stay finite.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "minigames/boat/cBoatLevel.h"
 #include "minigames/cMinigameL03Boat.h"
 #include "minigames/cMinigameL05Hook.h"
+#include "minigames/cMinigameL08Maze.h"
 #include "scene/cGameScene.h"
 
 using fuzzkit::check;
@@ -24,23 +26,25 @@ namespace {
 
 constexpr const char* kHookKey = "mgame_l05";
 constexpr const char* kBoatKey = "mgame_l03";
+constexpr const char* kMazeKey = "mgame_l08_2";
 constexpr float kDt = 1.0f / 60.0f;
 
 // One property the input sets: the object by name, the property, and its default (the stages have
-// none of their own: 0).
+// none of their own: 0). The first two belong to the hook and the maze, the others to the boat.
 struct Property {
     const char* object;
     const char* name;
     float fallback;
 };
 const Property kProperties[] = {
-    {"hook_cont", "force", 96.0f},     {"boat", "top_dist", 92.0f},          {"boat", "top_vel", 64.0f},
+    {"hook_cont", "force", 96.0f},     {"obstacle_1", "fire_time", 0.0f},    {"boat", "top_dist", 92.0f},          {"boat", "top_vel", 64.0f},
     {"boat", "accel", 5.0f},           {"boat", "breaking", 6.0f},           {"boat", "ang_top_vel", 6.8f},
     {"boat", "ang_accel", 1.4f},       {"pool", "force", 16.0f},             {"pool", "acceleration", 8.3f},
     {"pool", "min_distance", 10.0f},   {"octopus", "scan_distance", 128.0f}, {"octopus", "acceleration", 8.0f},
     {"octopus", "top_velocity", 50.0f}, {"octopus", "tracking_step", 32.0f}, {"first", "stage", 0.0f},
     {"second", "stage", 0.0f},
 };
+constexpr size_t kFirstBoatProperty = 2;
 constexpr size_t kStages = 2;  // the last two
 
 std::string at(float x, float y) {
@@ -62,9 +66,16 @@ const std::string kBoatScene =
     "<mg03b_level name=\"second\"><object name=\"spawn\" marker=\"spawn\"" + at(100, 100) + "/></mg03b_level>"
     "<mg03b_boat name=\"boat\"/><object name=\"area\" marker=\"work_area\"" + at(512, 384) + "/></s>";
 
+// A fire jet without animations beside an empty board.
+const std::string kMazeScene =
+    "<s><object name=\"points\"/><object name=\"obstacles\"><object name=\"obstacle_1\" trap_type=\"fire\"/></object>"
+    "<object name=\"figure\" marker=\"hero\"/></s>";
+
 cSceneResource* g_hookScene = nullptr;
+cSceneResource* g_mazeScene = nullptr;
 cSceneResource* g_boatScene = nullptr;
 SceneNodeDesc g_hookBase;
+SceneNodeDesc g_mazeBase;
 SceneNodeDesc g_boatBase;
 
 SceneNodeDesc* findNode(SceneNodeDesc& node, const NameId& name) {
@@ -77,15 +88,27 @@ SceneNodeDesc* findNode(SceneNodeDesc& node, const NameId& name) {
 void warmUp() {
     registerBoatObjectTypes(*cGameScene::instance());
     g_hookScene = fuzzkit::addSceneDescription(kHookKey, kHookScene);
+    g_mazeScene = fuzzkit::addSceneDescription(kMazeKey, kMazeScene);
     g_boatScene = fuzzkit::addSceneDescription(kBoatKey, kBoatScene);
     g_hookBase = *g_hookScene->root();
+    g_mazeBase = *g_mazeScene->root();
     g_boatBase = *g_boatScene->root();
     for (const Property& property : kProperties) {
         (void)NameId(property.object);
         (void)NameId(property.name);
     }
     fuzzkit::buildMinigame<cMinigameL05Hook>(kHookKey);
+    fuzzkit::buildMinigame<cMinigameL08Maze>(kMazeKey);
     fuzzkit::buildMinigame<cMinigameL03Boat>(kBoatKey);
+}
+
+// The scene description of the resource with the lines from..to as the texts of those properties.
+void describe(cSceneResource* resource, const SceneNodeDesc& base, const std::vector<std::string>& lines, size_t from,
+              size_t to) {
+    auto scene = std::make_unique<SceneNodeDesc>(base);
+    for (size_t i = from; i < to && i < lines.size(); ++i)
+        findNode(*scene, NameId(kProperties[i].object))->texts.emplace_back(NameId(kProperties[i].name), lines[i]);
+    resource->setRoot(std::move(scene));
 }
 
 std::vector<std::string> linesOf(const uint8_t* data, size_t size) {
@@ -125,10 +148,7 @@ void setBox(cGameObject* object, float halfX, float halfY) {
 bool finitePlace(const cGameObject& object) { return fuzzkit::isFinite(object.transform().world().row3()); }
 
 void playHook(const std::vector<std::string>& lines) {
-    auto scene = std::make_unique<SceneNodeDesc>(g_hookBase);
-    if (!lines.empty())
-        findNode(*scene, NameId(kProperties[0].object))->texts.emplace_back(NameId(kProperties[0].name), lines[0]);
-    g_hookScene->setRoot(std::move(scene));
+    describe(g_hookScene, g_hookBase, lines, 0, 1);
     const auto hook = fuzzkit::buildMinigame<cMinigameL05Hook>(kHookKey);
     checkFloat(hook->speed(), lines.empty() ? nullptr : &lines[0], cMinigameL05Hook::kDefaultSpeed);
     setBox(hook->findChild(std::string("hook_workarea")), 400.0f, 100.0f);
@@ -148,15 +168,26 @@ void playHook(const std::vector<std::string>& lines) {
     check(finitePlace(*hook->carriage()));
 }
 
+void playMaze(const std::vector<std::string>& lines) {
+    describe(g_mazeScene, g_mazeBase, lines, 1, 2);
+    const auto maze = fuzzkit::buildMinigame<cMinigameL08Maze>(kMazeKey);
+    check(maze->traps().size() == 1);
+    MazeTrap& jet = maze->traps()[0];
+    check(jet.kind == MazeTrap::kFire);
+    checkFloat(jet.fireTime, lines.size() > 1 ? &lines[1] : nullptr, 0.0f);
+    jet.reset();
+    for (int frame = 0; frame < 240; ++frame) {
+        jet.step(kDt);
+        check(std::isfinite(jet.timer) && jet.state <= MazeTrap::kExtinguishing);
+    }
+}
+
 void playBoat(const std::vector<std::string>& lines) {
-    auto scene = std::make_unique<SceneNodeDesc>(g_boatBase);
-    for (size_t i = 1; i < lines.size(); ++i)
-        findNode(*scene, NameId(kProperties[i].object))->texts.emplace_back(NameId(kProperties[i].name), lines[i]);
-    g_boatScene->setRoot(std::move(scene));
+    describe(g_boatScene, g_boatBase, lines, kFirstBoatProperty, std::size(kProperties));
     const auto boat = fuzzkit::buildMinigame<cMinigameL03Boat>(kBoatKey);
     check(boat->boat() != nullptr && boat->levels().size() == 2);
     setBox(boat->findChild(std::string("area")), 500.0f, 370.0f);
-    for (size_t i = 1; i < std::size(kProperties) - kStages; ++i) {
+    for (size_t i = kFirstBoatProperty; i < std::size(kProperties) - kStages; ++i) {
         const Property& property = kProperties[i];
         cGameObject* object = property.object == std::string("boat")
                                   ? static_cast<cGameObject*>(boat->boat())
@@ -195,6 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > fuzzkit::kNamingInputLimit / 4) return 0;
     const std::vector<std::string> lines = linesOf(data, size);
     playHook(lines);
+    playMaze(lines);
     playBoat(lines);
     return 0;
 }
