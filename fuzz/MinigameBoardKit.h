@@ -17,9 +17,11 @@
 namespace fuzzkit {
 
 // Registers the XML container's elements as the scene description of that name, for the whole run.
-inline void addSceneDescription(const char* name, const std::string& xml) {
+// A target may give the resource another root for each input.
+inline cSceneResource* addSceneDescription(const char* name, const std::string& xml) {
     auto* resource = new cSceneResource(NameId(name), nullptr);  // stays registered until the process ends
     resource->setRoot(std::make_unique<SceneNodeDesc>(scenetest::fromXml(xml)));
+    return resource;
 }
 
 // The tuning resource "minigames" with the input as its text, while it lives. The minigame reads it

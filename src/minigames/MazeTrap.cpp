@@ -7,6 +7,7 @@
 #include "core/cLog.h"
 #include "game/GameUtilities.h"
 #include "minigames/MazeHero.h"
+#include "minigames/MinigameProperties.h"
 #include "minigames/cMinigameL08Maze.h"
 #include "scene/cGameObject.h"
 #include "sound/cSnd.h"
@@ -40,7 +41,7 @@ MazeTrap MazeTrap::build(cMinigameL08Maze* owner, cGameObject* object) {
     if (transform.isDirty(cTransform::kDirtyWorldBox)) transform.collision().updateWorldBounds();
     trap.box = transform.collision().worldBox();
     trap.position = transform.world().row3();
-    if (trap.kind == kFire && properties.count(n.fireTime)) object->properties().find(n.fireTime)->getFloat(trap.fireTime);
+    if (trap.kind == kFire) scenePropertyNumber(*object, n.fireTime, trap.fireTime, 0.0f);
     return trap;
 }
 

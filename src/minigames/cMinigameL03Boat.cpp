@@ -3,10 +3,13 @@
 #include "minigames/cMinigameL03Boat.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
 #include "graphics/cDirectGraphics.h"
+#include "minigames/MinigameProperties.h"
 #include "minigames/boat/cBoat.h"
 #include "minigames/boat/cBoatCheckpoint.h"
 #include "minigames/boat/cBoatHazard.h"
@@ -16,16 +19,6 @@
 #include "minigames/boat/cBoatShelf.h"
 #include "minigames/boat/cBoatWhirlpool.h"
 #include "scene/cGameScene.h"
-
-namespace {
-
-u32 stageOf(cBoatLevel* level) {
-    u32 stage = 0;
-    level->properties().find(std::string("stage"))->getUInt32(stage);
-    return stage;
-}
-
-}  // namespace
 
 cMinigameL03Boat::cMinigameL03Boat(const NameId& name, cGameObject* parent) : cMinigame(name, parent) {
     for (cGameObject* child : children()) {
@@ -53,7 +46,15 @@ cMinigameL03Boat::cMinigameL03Boat(const NameId& name, cGameObject* parent) : cM
         }
         m_workArea = cBox(cVec3(0.0f, 0.0f, 0.0f), cVec3(right, bottom, 0.0f));
     }
-    std::sort(m_levels.begin(), m_levels.end(), [](cBoatLevel* a, cBoatLevel* b) { return stageOf(a) < stageOf(b); });
+    // Each stage is read once, so that one that gives no number is logged once.
+    std::vector<std::pair<u32, cBoatLevel*>> staged;
+    for (cBoatLevel* level : m_levels) {
+        u32 stage = 0;
+        scenePropertyNumber(*level, NameId("stage"), stage, 0u);
+        staged.emplace_back(stage, level);
+    }
+    std::sort(staged.begin(), staged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < staged.size(); ++i) m_levels[i] = staged[i].second;
     m_gameState = !m_levels.empty() && m_boat ? kReady : kBroken;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/cLog.h"
 #include "core/cSharedPtr.h"
+#include "minigames/MinigameProperties.h"
 #include "screens/ScreenUtilities.h"
 #include "sound/cSnd.h"
 
@@ -34,8 +35,7 @@ cMinigameL05Hook::cMinigameL05Hook(const NameId& name, cGameObject* parent) : cM
     m_workArea = findChild(std::string("hook_workarea"));
     m_hook = findByMarker(std::string("hook"));
     if (m_carriage) {
-        if (m_carriage->properties().entries().count(NameId("force")))
-            m_carriage->properties().find(NameId("force"))->getFloat(m_speed);
+        scenePropertyNumber(*m_carriage, NameId("force"), m_speed, kDefaultSpeed);
         const std::string destination = propertyText(m_carriage, "destination");
         if (!destination.empty()) m_destination = findChild(destination);
     }

@@ -3,7 +3,10 @@
 // octopus's chase, the levels in stage order to the win, a broken scene, and the fading level's
 // drawing in normal and in low quality.
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "minigames/MinigameReplay.h"
 #include "minigames/boat/cBoat.h"
@@ -31,15 +34,18 @@ std::string at(float x, float y) {
 
 // Stage 1: spawn at (100, 400), the checkpoint at (900, 400), a rock, a whirlpool and an octopus far
 // from the spawn, and a restart button. Stage 2: spawn at (100, 100) and its checkpoint at (300, 100).
-// The description lists stage 2 first, and a second boat that must be ignored.
-std::string boatScene() {
+// The description lists stage 2 first, and a second boat that must be ignored. With odd, the boat's
+// "top_vel" and "accel", the whirlpool's "force", the octopus's "scan_distance" and the second
+// level's "stage" all hold that text.
+std::string boatScene(const char* odd = nullptr) {
+    auto attribute = [odd](const char* name) { return odd ? std::string(" ") + name + "=\"" + odd + "\"" : std::string(); };
     const std::string boatAnims = animations(
         "<animation name=\"init\" speed=\"0.2\"/><animation name=\"fire\" speed=\"0.5\"/>"
         "<animation name=\"vortex\" speed=\"0.5\"/><animation name=\"octopus\" speed=\"0.5\"/>"
         "<animation name=\"move\" speed=\"1\"/><animation name=\"drift\" speed=\"1\"/>");
     const std::string buoy = animations("<animation name=\"buoy\" speed=\"0.3\"/>");
     return "<s>"
-           "<mg03b_level name=\"second\" stage=\"2\">"
+           "<mg03b_level name=\"second\"" + (odd ? attribute("stage") : std::string(" stage=\"2\"")) + ">"
            "<object name=\"spawn\" marker=\"spawn\" " + at(100, 100) + "/>"
            "<mg03b_checkpoint name=\"goal\" " + at(300, 100) + ">" + buoy + "</mg03b_checkpoint>"
            "</mg03b_level>"
@@ -48,13 +54,17 @@ std::string boatScene() {
            "<object name=\"restart\" marker=\"restart\" " + at(1000, 740) + "/>"
            "<mg03b_checkpoint name=\"goal\" " + at(900, 400) + ">" + buoy + "</mg03b_checkpoint>"
            "<mg03b_hazard name=\"rock\" " + at(500, 700) + "/>"
-           "<mg03b_whirlpool name=\"pool\" " + at(700, 100) + "/>"
-           "<mg03b_octopus name=\"octopus\" " + at(100, 700) + "/>"
+           "<mg03b_whirlpool name=\"pool\"" + attribute("force") + " " + at(700, 100) + "/>"
+           "<mg03b_octopus name=\"octopus\"" + attribute("scan_distance") + " " + at(100, 700) + "/>"
            "</mg03b_level>"
-           "<mg03b_boat name=\"boat\">" + boatAnims + "</mg03b_boat>"
+           "<mg03b_boat name=\"boat\"" + attribute("top_vel") + attribute("accel") + ">" + boatAnims + "</mg03b_boat>"
            "<mg03b_boat name=\"spare\"/>"
            "</s>";
 }
+
+// Texts that give no finite float; "1e40" is a hexadecimal number for the unsigned "stage".
+const char* const kOddNumbers[] = {"nan", "inf", "1e40", "-", ""};
+std::string oddKey(size_t i) { return "mgame_l03_odd" + std::to_string(i); }
 
 cBox squareBox(float half) { return cBox(cVec3(-half, -half, -1.0f), cVec3(half, half, 1.0f)); }
 
@@ -65,10 +75,14 @@ protected:
         inputtest::sendButton(SDL_BUTTON_LEFT, false);  // a test before may have ended with it held
         m_scenes.add("mgame_l03", boatScene());
         m_scenes.add("mgame_l03_empty", "<s><mg03b_boat name=\"boat\"/></s>");
+        for (size_t i = 0; i < std::size(kOddNumbers); ++i) m_scenes.add(oddKey(i), boatScene(kOddNumbers[i]));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        m_game->minigameCreators()[NameId("mgame_l03_empty")] = [](const NameId& name, cGameObject* parent) {
-            return new cMinigameL03Boat(name, parent);
-        };
+        std::vector<std::string> keys = {"mgame_l03_empty"};
+        for (size_t i = 0; i < std::size(kOddNumbers); ++i) keys.push_back(oddKey(i));
+        for (const std::string& key : keys)
+            m_game->minigameCreators()[NameId(key)] = [](const NameId& name, cGameObject* parent) {
+                return new cMinigameL03Boat(name, parent);
+            };
     }
     void TearDown() override {
         cGameScene::setLowQuality(false);
@@ -77,8 +91,8 @@ protected:
 
     // Opens the boat minigame, gives its objects their shapes and plays until the boat waits at the
     // first spawn point.
-    void openAndSettle() {
-        m_game->openMinigame(nullptr, "mgame_l03");
+    void openAndSettle(const std::string& key = "mgame_l03") {
+        m_game->openMinigame(nullptr, key.c_str());
         minigame = dynamic_cast<cMinigameL03Boat*>(cMinigame::current);
         ASSERT_NE(minigame, nullptr);
         boat = minigame->boat();
@@ -406,4 +420,47 @@ TEST_F(BoatTest, ASceneWithoutLevelsIsBrokenLogsAndCanOnlyBeSkipped) {
     broken->skip();
     ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
     EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
+}
+
+TEST_F(BoatTest, PropertiesThatGiveNoNumberAreLoggedAndTheDefaultsPlay) {
+    for (size_t i = 0; i < std::size(kOddNumbers); ++i) {
+        const std::string text = kOddNumbers[i];
+        const std::string key = oddKey(i);
+        SCOPED_TRACE("\"" + text + "\"");
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(openAndSettle(key));
+        struct Expected {
+            cGameObject* object;
+            const char* property;
+            float value;
+        };
+        const Expected floats[] = {{boat, "top_vel", 64.0f},
+                                   {boat, "accel", 5.0f},
+                                   {first->findChild(std::string("pool")), "force", 16.0f},
+                                   {first->findChild(std::string("octopus")), "scan_distance", 128.0f}};
+        for (const Expected& e : floats) {
+            SCOPED_TRACE(e.property);
+            float value = 0.0f;
+            e.object->properties().find(std::string(e.property))->getFloat(value);
+            EXPECT_FLOAT_EQ(value, e.value);
+            char line[160];
+            std::snprintf(line, sizeof line, "Minigame %s: %s's property \"%s\" = '%s' is no finite number; %g is used",
+                          key.c_str(), e.object->name().toString().c_str(), e.property, text.c_str(),
+                          static_cast<double>(e.value));
+            EXPECT_EQ(log.count(line), 1u);
+        }
+        // A stage without a hexadecimal digit counts as 0 and puts the second level first.
+        const bool hexStage = text == "1e40";
+        EXPECT_EQ(log.count("Minigame " + key + ": second's property \"stage\" = '" + text + "' is no number; 0 is used"),
+                  hexStage ? 0u : 1u);
+        EXPECT_EQ(minigame->currentLevel(), hexStage ? first : second);
+
+        // Driving away from the pointer: the default limit of 64 and 5 units/s gained each second.
+        drive(500, 760, 60);
+        EXPECT_FLOAT_EQ(boat->speedLimit(), 64.0f);
+        EXPECT_NEAR(boat->speed(), 5.0f, 0.1f);
+        letGo(1);
+        minigame->stop();
+        ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+    }
 }

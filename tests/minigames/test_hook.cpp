@@ -1,6 +1,7 @@
 // The hook minigame through the input replay: the carriage's speed and its clamp to the work area,
 // the buttons each state accepts, the hook's touches in objective order with their effects, and a
 // scene without its carriage.
+#include <iterator>
 #include <string>
 
 #include "minigames/MinigameReplay.h"
@@ -10,6 +11,9 @@
 using minigametest::MinigameFixture;
 
 namespace {
+
+// "force" texts that give no finite float: each is logged and the default speed taken instead.
+const char* const kUnusableForces[] = {"nan", "inf", "1e40", "-", ""};
 
 // The carriage at (500, 600) with the hook on it; the work area 112..912 wide; three objectives on
 // y = 200 whose boxes (set by the test) overlap: 275..325, 315..365 and 355..405. The second is the
@@ -40,9 +44,17 @@ protected:
         m_scenes.add("mgame_l05", hookScene("force=\"200\" destination=\"objective_2\""));
         m_scenes.add("mgame_l05_plain", hookScene(""));
         m_scenes.add("mgame_l05_bare", "<s><object name=\"hook_workarea\"/><object name=\"objective_1\"/><object name=\"b\" marker=\"down\"/></s>");
+        for (size_t i = 0; i < std::size(kUnusableForces); ++i)
+            m_scenes.add(unusableKey(i).c_str(),
+                         hookScene(std::string("force=\"") + kUnusableForces[i] + "\" destination=\"objective_2\""));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
         registerMinigame<cMinigameL05Hook>({"mgame_l05_plain", "mgame_l05_bare"});
+        for (size_t i = 0; i < std::size(kUnusableForces); ++i)
+            m_game->minigameCreators()[NameId(unusableKey(i))] = [](const NameId& name, cGameObject* parent) -> cMinigame* {
+                return new cMinigameL05Hook(name, parent);
+            };
     }
+    static std::string unusableKey(size_t i) { return "mgame_l05_force" + std::to_string(i); }
     cMinigameL05Hook* openHook(const char* key = "mgame_l05") {
         m_game->openMinigame(nullptr, key);
         auto* hook = dynamic_cast<cMinigameL05Hook*>(cMinigame::current);
@@ -196,4 +208,26 @@ TEST_F(HookTest, ASceneWithoutItsCarriageIsLoggedAndCanOnlyBeSkipped) {
     hook->skip();
     ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
     EXPECT_EQ(events(), "on_minigame_start,on_minigame_complete,on_minigame_won,on_minigame_stop,");
+}
+
+TEST_F(HookTest, AForceThatGivesNoFiniteNumberIsLoggedAndTheCarriageMovesAtTheDefaultSpeed) {
+    for (size_t i = 0; i < std::size(kUnusableForces); ++i) {
+        const std::string key = unusableKey(i);
+        SCOPED_TRACE(std::string("force=\"") + kUnusableForces[i] + "\"");
+        LogCapture log;
+        cMinigameL05Hook* hook = openHook(key.c_str());
+        ASSERT_NE(hook, nullptr);
+        EXPECT_FLOAT_EQ(hook->speed(), cMinigameL05Hook::kDefaultSpeed);
+        EXPECT_EQ(log.count("Minigame " + key + ": hook_cont's property \"force\" = '" + kUnusableForces[i] +
+                            "' is no finite number; 96 is used"),
+                  1u);
+        // Half a second to the right at 96 units a second, then a drop onto the destination.
+        fire(hook, "right", "on_mouse_down");
+        replay.frames(30);
+        EXPECT_NEAR(at(hook->carriage()).x, 548.0f, 0.01f);
+        fire(hook, "right", "on_mouse_up");
+        dropAt(hook, 340.0f);
+        EXPECT_TRUE(hook->isCompleted());
+        ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));
+    }
 }

@@ -1,8 +1,11 @@
 // The maze minigame played through the input replay: the corridors its board makes and the ones it
 // refuses, marks, pass-through points, the exit, the traps' cycles and hits, the strike volume by
 // distance, boards the maze cannot be played on, and a flood of bad corridors.
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/cDataResource.h"
 #include "minigames/MinigameReplay.h"
@@ -470,4 +473,37 @@ TEST_F(MazeTest, ASectionOfThousandsOfBadCorridorsLogsTheFirstFewAndACount) {
     EXPECT_EQ(maze->points()[1].links[MazePoint::kUp].neighbour, &maze->points()[2]) << "read to the end";
     EXPECT_FALSE(maze->isBroken());
     delete maze;
+}
+
+TEST_F(MazeTest, AFireTimeThatGivesNoFiniteNumberIsLoggedAndTheJetBurnsForOneFrame) {
+    const std::string jet = "<animation name=\"cooldown\" speed=\"0.5\"/><animation name=\"damage_start\" speed=\"0.2\"/>"
+                            "<animation name=\"damage\" speed=\"5\" loop=\"true\"/><animation name=\"damage_end\" speed=\"0.2\"/>";
+    const char* const texts[] = {"nan", "inf", "1e40", "-", ""};
+    std::vector<Trap> jets;  // far from the corridors, one per text
+    for (size_t i = 0; i < std::size(texts); ++i)
+        jets.push_back({500.0f + 100.0f * static_cast<float>(i), 500, 10, 10,
+                        std::string("trap_type=\"fire\" fire_time=\"") + texts[i] + "\"", jet});
+    LogCapture log;
+    cMinigameL08Maze* maze = open(mazeScene(kCorner, jets), kCornerIni);
+    ASSERT_NE(maze, nullptr);
+    std::vector<MazeTrap>& traps = maze->traps();
+    ASSERT_EQ(traps.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(std::string("fire_time=\"") + texts[i] + "\"");
+        EXPECT_FLOAT_EQ(traps[i].fireTime, 0.0f);
+        EXPECT_EQ(log.count("Minigame mgame_l08_2: obstacle_" + std::to_string(i + 1) + "'s property \"fire_time\" = '" +
+                            texts[i] + "' is no finite number; 0 is used"),
+                  1u);
+    }
+    ASSERT_NO_FATAL_FAILURE(settle(maze));
+    std::vector<std::string> seen(traps.size());
+    for (int frame = 0; frame <= 150; ++frame) {
+        for (size_t t = 0; t < traps.size(); ++t) {
+            const char letter = "OCISE"[traps[t].state];
+            if (seen[t].empty() || seen[t].back() != letter) seen[t] += letter;
+        }
+        replay.frame();
+    }
+    for (size_t t = 0; t < traps.size(); ++t) EXPECT_EQ(seen[t].substr(0, 6), "CISECI") << texts[t];
+    maze->stop();
 }

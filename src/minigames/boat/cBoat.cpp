@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/cWin32Input.h"
+#include "minigames/MinigameProperties.h"
 #include "scene/cGameScene.h"
 
 namespace {
@@ -24,13 +25,12 @@ float clampBetween(float value, float a, float b) { return std::clamp(value, std
 }  // namespace
 
 cBoat::cBoat(const NameId& name, cGameObject* parent) : cGeometry(name, parent) {
-    cPropertySet& set = properties();
-    set.bindFloat("top_dist", &m_topDist);
-    set.bindFloat("top_vel", &m_topVel);
-    set.bindFloat("accel", &m_accel);
-    set.bindFloat("breaking", &m_breaking);
-    set.bindFloat("ang_top_vel", &m_angTopVel);
-    set.bindFloat("ang_accel", &m_angAccel);
+    bindScenePropertyFloat(*this, "top_dist", &m_topDist);
+    bindScenePropertyFloat(*this, "top_vel", &m_topVel);
+    bindScenePropertyFloat(*this, "accel", &m_accel);
+    bindScenePropertyFloat(*this, "breaking", &m_breaking);
+    bindScenePropertyFloat(*this, "ang_top_vel", &m_angTopVel);
+    bindScenePropertyFloat(*this, "ang_accel", &m_angAccel);
 }
 
 cBoat::~cBoat() = default;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "minigames/MinigameProperties.h"
+
 namespace {
 
 struct OctopusNames {
@@ -17,11 +19,10 @@ const OctopusNames& names() {
 }  // namespace
 
 cBoatOctopus::cBoatOctopus(const NameId& name, cGameObject* parent) : cBoatHazard(name, parent) {
-    cPropertySet& set = properties();
-    set.bindFloat("scan_distance", &m_scanDistance);
-    set.bindFloat("acceleration", &m_acceleration);
-    set.bindFloat("top_velocity", &m_topVelocity);
-    set.bindFloat("tracking_step", &m_trackingStep);
+    bindScenePropertyFloat(*this, "scan_distance", &m_scanDistance);
+    bindScenePropertyFloat(*this, "acceleration", &m_acceleration);
+    bindScenePropertyFloat(*this, "top_velocity", &m_topVelocity);
+    bindScenePropertyFloat(*this, "tracking_step", &m_trackingStep);
 }
 
 cBoatOctopus::~cBoatOctopus() = default;

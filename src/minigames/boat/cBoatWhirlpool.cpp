@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
+#include "minigames/MinigameProperties.h"
+
 cBoatWhirlpool::cBoatWhirlpool(const NameId& name, cGameObject* parent) : cBoatHazard(name, parent) {
-    cPropertySet& set = properties();
-    set.bindFloat("force", &m_force);
-    set.bindFloat("acceleration", &m_acceleration);
-    set.bindFloat("min_distance", &m_minDistance);
+    bindScenePropertyFloat(*this, "force", &m_force);
+    bindScenePropertyFloat(*this, "acceleration", &m_acceleration);
+    bindScenePropertyFloat(*this, "min_distance", &m_minDistance);
 }
 
 cBoatWhirlpool::~cBoatWhirlpool() = default;
