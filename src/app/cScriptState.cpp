@@ -238,8 +238,10 @@ cScriptState::~cScriptState() {
 void cScriptState::removeUnsafeFunctions() {
     // Content scripts are outside input: they get the clock and calendar of "os" but nothing that
     // starts programs, touches files, reads the environment, changes the process's locale or ends it.
+    // Nor "newproxy", the only way a script gives a value a finalizer: Lua runs finalizers with the
+    // hooks off, so a loop in one would never meet the time limit.
     static const char* const kOs[] = {"execute", "exit", "getenv", "remove", "rename", "setlocale", "tmpname"};
-    static const char* const kBase[] = {"dofile", "loadfile"};
+    static const char* const kBase[] = {"dofile", "loadfile", "newproxy"};
     lua_State* L = m_lua;
     lua_getfield(L, LUA_GLOBALSINDEX, "os");
     for (const char* name : kOs) {
