@@ -308,6 +308,7 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
 void cScriptState::call(const std::string& function) {
     lua_State* L = m_active;
     m_room = kNoRoom;
+    m_stoppedForTime = false;
     lua_settop(L, 0);
     pushGlobal(L, function.c_str());
     if (lua_type(L, -1) != LUA_TFUNCTION || !lua_checkstack(L, static_cast<int>(m_args.size()) + 1)) {
@@ -321,6 +322,7 @@ void cScriptState::call(const std::string& function) {
     const int status = runProtected(L, count, LUA_MULTRET, function.c_str());
     m_room = kNoRoom;
     if (status != 0) {
+        m_stoppedForTime = m_guard.expired;
         logError(errorText(L));
         lua_settop(L, 0);
     }
