@@ -238,8 +238,10 @@ cScriptState::~cScriptState() {
 void cScriptState::removeUnsafeFunctions() {
     // Content scripts are outside input: they get the clock and calendar of "os" but nothing that
     // starts programs, touches files, reads the environment, changes the process's locale or ends it.
+    // Nor "newproxy", the only way a script gives a value a finalizer: Lua runs finalizers with the
+    // hooks off, so a loop in one would never meet the time limit.
     static const char* const kOs[] = {"execute", "exit", "getenv", "remove", "rename", "setlocale", "tmpname"};
-    static const char* const kBase[] = {"dofile", "loadfile"};
+    static const char* const kBase[] = {"dofile", "loadfile", "newproxy"};
     lua_State* L = m_lua;
     lua_getfield(L, LUA_GLOBALSINDEX, "os");
     for (const char* name : kOs) {
@@ -306,6 +308,7 @@ void cScriptState::pushGlobal(lua_State* L, const char* name) {
 void cScriptState::call(const std::string& function) {
     lua_State* L = m_active;
     m_room = kNoRoom;
+    m_stoppedForTime = false;
     lua_settop(L, 0);
     pushGlobal(L, function.c_str());
     if (lua_type(L, -1) != LUA_TFUNCTION || !lua_checkstack(L, static_cast<int>(m_args.size()) + 1)) {
@@ -319,6 +322,7 @@ void cScriptState::call(const std::string& function) {
     const int status = runProtected(L, count, LUA_MULTRET, function.c_str());
     m_room = kNoRoom;
     if (status != 0) {
+        m_stoppedForTime = m_guard.expired;
         logError(errorText(L));
         lua_settop(L, 0);
     }

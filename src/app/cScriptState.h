@@ -106,6 +106,9 @@ public:
     // stack (getArgCount, then the accessors from index 1). A name that is no function is skipped
     // silently; an error is logged and leaves no results. The queue is empty afterwards.
     void call(const std::string& function);
+    // Whether the last call was stopped for running out of its time (rather than failing on an error
+    // of its own): a caller that would call the function again at every frame or click stops calling it.
+    bool stoppedForTime() const { return m_stoppedForTime; }
     // Whether the global of that name is a function (Lua or native); empties the stack.
     bool hasFunction(const std::string& name);
 
@@ -193,4 +196,5 @@ private:
     // (an error may have left it).
     static constexpr int kNoRoom = -1;
     int m_room = kNoRoom;
+    bool m_stoppedForTime = false;
 };

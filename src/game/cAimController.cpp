@@ -138,6 +138,6 @@ bool cAimController::handleInput() {
     animations().stop(m_currentLoop);
     animations().play(m_shoot);
     const std::string aimName = m_aimName;
-    m_location->callScript(saved->onInventory, target->name().toString(), &aimName);
+    m_location->callCallback("on_inventory", &cLocationState::onInventory, target->name().toString(), &aimName);
     return false;
 }

@@ -343,7 +343,11 @@ void cGameLocation::stop() {
     cSceneWindow::close();
     if (panel) panel->restoreFadesUnder(this);
     callScript("onStopLocation");
-    if (m_savedState && !m_savedState->onExit.empty()) callScript(m_savedState->onExit);
+    if (m_savedState && !m_savedState->onExit.empty()) {
+        const std::string onExit = m_savedState->onExit;
+        callScript(onExit);
+        if (m_callStopped) switchOff("callback", "on_exit", onExit, &m_savedState->onExit);
+    }
     m_hovered = nullptr;
     if (panel) panel->deleteHintScenes();
     if (cGame* game = cGame::instance(); game && game->currentLocation()) game->currentLocation()->playMusic();
@@ -472,6 +476,7 @@ void cGameLocation::updateDelay(float dt) {
     saved.delay = -1.0f;
     saved.awaitedAnimation.clear();
     callScript(callback);
+    if (m_callStopped) switchOff("callback", "on_timeout", callback, &m_savedState->onTimeout);
 }
 
 void cGameLocation::updateTimers(float dt) {
@@ -480,7 +485,14 @@ void cGameLocation::updateTimers(float dt) {
     // The callbacks may add or remove timers: the due list is taken first.
     std::vector<TimerRecord> due;
     due.swap(timers.dueList());
-    for (const TimerRecord& timer : due) callScript(timer.function, timer.name);
+    for (const TimerRecord& timer : due) {
+        callScript(timer.function, timer.name);
+        if (!m_callStopped) continue;
+        // Disabled rather than removed: the script still finds it, and may switch it on again.
+        TimerRecord* record = m_savedState->timers.find(timer.name);
+        if (record && record->function == timer.function) record->enabled = false;
+        switchOff("timer", timer.name, timer.function, nullptr);
+    }
 }
 
 void cGameLocation::updateSequence() {
@@ -495,6 +507,7 @@ void cGameLocation::updateSequence() {
     else
         saved.sequenceCallback.clear();
     callScript(callback, finished);
+    if (m_callStopped) switchOff("callback", "animation sequence", callback, &m_savedState->sequenceCallback);
 }
 
 void cGameLocation::updateMouseChecks(float dt) {
@@ -532,6 +545,7 @@ void cGameLocation::fireMouseUp() {
     const std::string callback = m_savedState->onMouseUp;
     m_savedState->onMouseUp.clear();
     callScript(callback);
+    if (m_callStopped) switchOff("callback", "on_mouse_up", callback, &m_savedState->onMouseUp);
 }
 
 // ---- Fading and drawing ----
@@ -646,11 +660,14 @@ void cGameLocation::setFrozen(bool frozen) {
     if (m_subLocation) m_subLocation->setFrozen(frozen);
     if (m_savedState && !m_savedState->onFreeze.empty()) {
         cScriptState* script = m_script ? m_script->getState() : nullptr;
-        if (script && script->hasFunction(m_savedState->onFreeze)) {
+        const std::string function = m_savedState->onFreeze;
+        if (script && script->hasFunction(function)) {
             script->queueIntArg(m_handle);
             script->queueBoolArg(frozen);
-            script->call(m_savedState->onFreeze);
+            script->call(function);
+            const bool stopped = script->stoppedForTime();
             script->clearStack();
+            if (stopped) switchOff("callback", "on_freeze", function, &m_savedState->onFreeze);
         }
     }
 }
@@ -835,24 +852,45 @@ void cGameLocation::generateHiddenObjects(int count) {
 // ---- Scripts ----
 
 void cGameLocation::callScript(const char* function) {
+    m_callStopped = false;
     cScriptState* script = m_script ? m_script->getState() : nullptr;
     if (!function || !*function || !script || !script->hasFunction(function)) return;
     script->queueIntArg(m_handle);
     script->call(function);
+    m_callStopped = script->stoppedForTime();
     script->clearStack();
 }
 
 bool cGameLocation::callScript(const std::string& function, const std::string& text, const std::string* second,
                                bool* firstResult) {
+    m_callStopped = false;
     cScriptState* script = m_script ? m_script->getState() : nullptr;
     if (function.empty() || !script || !script->hasFunction(function)) return false;
     script->queueIntArg(m_handle);
     script->queueStringArg(text);
     if (second) script->queueStringArg(*second);
     script->call(function);
+    m_callStopped = script->stoppedForTime();
     if (firstResult && script->getArgCount() >= 1) script->getBool(1, *firstResult);
     script->clearStack();
     return true;
+}
+
+bool cGameLocation::callCallback(const char* kind, std::string cLocationState::*field, const std::string& text,
+                                 const std::string* second, bool* firstResult) {
+    if (!m_savedState) return false;
+    // A copy: the script may register another function while this one runs.
+    const std::string function = m_savedState->*field;
+    const bool called = callScript(function, text, second, firstResult);
+    if (m_callStopped) switchOff("callback", kind, function, &(m_savedState->*field));
+    return called;
+}
+
+void cGameLocation::switchOff(const char* what, const std::string& name, const std::string& function,
+                              std::string* slot) {
+    if (slot && *slot == function) slot->clear();
+    VLOG(kLogError, "Location '%s': %s '%s' is switched off: its function '%s' ran out of its time\n",
+         this->name().toString().c_str(), what, name.c_str(), function.c_str());
 }
 
 cGameLocation* cGameLocation::innermostOpenLocation(cGameLocation* location) {
@@ -986,7 +1024,7 @@ bool cGameLocation::handleInput() {
             m_pointed = nullptr;
             if (m_savedState && !m_savedState->hiddenObjectClick.empty() && candidate &&
                 !candidate->name().toString().empty())
-                callScript(m_savedState->hiddenObjectClick, candidate->name().toString());
+                callCallback("hidden-object click", &cLocationState::hiddenObjectClick, candidate->name().toString());
             return this->state() != kShown;
         }
     }
@@ -1024,7 +1062,7 @@ bool cGameLocation::handleInput() {
         const int countBefore = itemBefore ? itemBefore->count() : 1;
         bool showWrong = true;
         if (m_savedState && !m_savedState->onInventory.empty())
-            callScript(m_savedState->onInventory, candidateName, &held, &showWrong);
+            callCallback("on_inventory", &cLocationState::onInventory, candidateName, &held, &showWrong);
         keep = game && game->clickLock();
         // Only an inventory item gives the wrong-click line; a carried location object never does.
         cInventory* item = panel ? panel->strip().held() : nullptr;
@@ -1033,7 +1071,7 @@ bool cGameLocation::handleInput() {
         if (showWrong && !keep && holdsItem && countAfter == countBefore) wrongClickFeedback(held, candidateName);
         if (item && (!keep || countAfter < 1)) panel->strip().select(nullptr);
     } else if (m_savedState && !m_savedState->onClick.empty()) {
-        callScript(m_savedState->onClick, candidateName);
+        callCallback("on_click", &cLocationState::onClick, candidateName);
     }
     if (!keep && m_carried && m_carried == carriedBefore) attachCursor(std::string());
     return this->state() != kShown;

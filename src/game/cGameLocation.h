@@ -148,6 +148,11 @@ public:
     // function(handle, text); the results the function returned are read through firstResult.
     bool callScript(const std::string& function, const std::string& text, const std::string* second = nullptr,
                     bool* firstResult = nullptr);
+    // Calls the function the saved state's callback field names, as callScript(function, text, ...)
+    // does. A call stopped for running out of its time switches the callback off (kind names it in
+    // the log line): called again, it would hold every click for the whole limit.
+    bool callCallback(const char* kind, std::string cLocationState::*field, const std::string& text,
+                      const std::string* second = nullptr, bool* firstResult = nullptr);
     cScriptResource* script() const { return m_script.get(); }
 
     // ---- Hidden objects ----
@@ -193,6 +198,10 @@ private:
     void updateDelay(float dt);
     void updateTimers(float dt);
     void updateSequence();
+    // After the call of function, registered as what name, was stopped for running out of its time:
+    // empties slot while it still names the function (a one-shot callback may have set itself
+    // again) and says so in one line.
+    void switchOff(const char* what, const std::string& name, const std::string& function, std::string* slot);
     void updateMouseChecks(float dt);
     void sparkle();
     void wrongClickFeedback(const std::string& held, const std::string& candidate);
@@ -233,6 +242,7 @@ private:
     std::string m_carriedPath;
     cMatrix m_carriedHome = cMatrix::identity;
     bool m_exitHover = false;
+    bool m_callStopped = false;  // the last callScript was stopped for running out of its time
     bool m_built = false;
     bool m_loadPending = false;
     bool m_published = false;

@@ -538,7 +538,7 @@ TEST_F(ScriptTest, OnlyTheSafeLibrariesAreOpen) {
         {"os.rename", "nil"},             {"os.exit", "nil"},         {"os.tmpname", "nil"},
         {"os.getenv", "nil"},             {"os.setlocale", "nil"},    {"dofile", "nil"},
         {"loadfile", "nil"},              {"io", "nil"},              {"debug", "nil"},
-        {"package", "nil"},               {"require", "nil"},
+        {"package", "nil"},               {"require", "nil"},         {"newproxy", "nil"},
     };
     for (const Case& c : cases) state->queueStringArg(c.name);
     state->call("kinds");
@@ -624,6 +624,12 @@ TEST_F(ScriptLimitTest, RunawayScriptsAreStoppedWithTheirErrorAndTheNextFrameRun
          "function double_it(x) local s = 0 for i = 1, 1000 do s = s + i end return x * 2 end\n"
          "function spin() while true do t_via_call(1) end end\n",
          "spin", kShortTime, "'spin' ran longer than 0.25 seconds"},
+        // A finalizer runs with the hook off, so a loop in one would never meet the clock: scripts
+        // have no way to give a value a finalizer.
+        {"spins_in_a_finalizer",
+         "function alive() return 1 end\n"
+         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end p = nil collectgarbage()\n",
+         nullptr, kShortTime, "attempt to call global 'newproxy'"},
         {"builds_for_ever", "function alive() return 1 end\nlocal s = 'x'\nfor i = 1, 40 do s = s .. s end\n", nullptr,
          kSmallMemory, "not enough memory"},
         {"doubles",

@@ -7,12 +7,15 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/cScriptResource.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
 #include "app/cTextManager.h"
@@ -457,6 +460,112 @@ TEST_F(LocationTest, TimersAndTheDelayFireOnAFixedStep) {
     }
     EXPECT_EQ(var("loc_room", "timeouts"), "t,t,") << "on_timeout fires once per setting";
     EXPECT_TRUE(room->savedState()->onTimeout.empty());
+}
+
+// A room whose script arms a timer or a callback with a function that runs out of its time ("spin")
+// or one that fails at once ("fail"), beside a timer of its own that counts its beats. The delay's
+// callback is a one-shot that arms itself again with the delay.
+const char* const kRunawayScript = R"(
+function count(h, key) loc_set_var(h, key, (tonumber(loc_get_var(h, key)) or 0) + 1) end
+function onLoadLocation(h)
+  loc_enable(h, true, "far", "near", "key", "door", "lamp")
+  loc_timer_add(h, "beat", "on_beat", 100, true)
+end
+function arm(h, kind, how)
+  if kind == "timer" then loc_timer_add(h, "runaway", how, 100, true)
+  else loc_set_callback(h, kind, how) end
+  if kind == "on_timeout" then loc_set_delay(h, 0.1) end
+end
+function on_beat(h) count(h, "beats") end
+function spin(h) count(h, "calls") while true do end end
+function fail(h) count(h, "calls") error("refused") end
+function spin_again(h) loc_set_delay(h, 0.1) loc_set_callback(h, "on_timeout", "spin_again") spin(h) end
+function fail_again(h) loc_set_delay(h, 0.1) loc_set_callback(h, "on_timeout", "fail_again") fail(h) end
+)";
+
+struct RunawayCase {
+    const char* room;
+    const char* kind;      // "timer", or the callback's kind
+    const char* function;  // ends in "spin" when it runs out of its time
+    bool stops;
+};
+const RunawayCase kRunawayCases[] = {
+    {"loc_run_timer", "timer", "spin", true},
+    {"loc_run_click", "on_click", "spin", true},
+    {"loc_run_freeze", "on_freeze", "spin", true},
+    {"loc_run_delay", "on_timeout", "spin_again", true},
+    {"loc_fail_timer", "timer", "fail", false},
+    {"loc_fail_click", "on_click", "fail", false},
+    {"loc_fail_freeze", "on_freeze", "fail", false},
+    {"loc_fail_delay", "on_timeout", "fail_again", false},
+};
+
+class RunawayLocationTest : public LocationTest {
+protected:
+    void SetUp() override {
+        // The game finds the scripts its folder holds when it starts.
+        std::filesystem::create_directories(m_temp.path / "game_pack/scripts");
+        for (const RunawayCase& c : kRunawayCases)
+            std::ofstream(m_temp.path / "game_pack/scripts" / (std::string(c.room) + ".lua")) << kRunawayScript;
+        LocationTest::SetUp();
+        for (const RunawayCase& c : kRunawayCases) m_scenes.add(c.room, kRoomScene);
+        cScriptState::setLimits({cScriptState::kDefaultLimits.memoryBytes, 0.25});
+    }
+    void TearDown() override {
+        cScriptState::setLimits(cScriptState::kDefaultLimits);
+        LocationTest::TearDown();
+    }
+};
+
+// A registered function that ran out of its time would run out again at every tick or click and
+// hold each frame for the whole limit: after its first stop it is switched off, with one line, and
+// the rest of the room goes on. One that fails at once is only logged, and called again next time.
+TEST_F(RunawayLocationTest, ATimerOrCallbackThatRunsOutOfItsTimeIsSwitchedOffAndTheRoomGoesOn) {
+    constexpr int kFrames = 6;
+    for (const RunawayCase& c : kRunawayCases) {
+        SCOPED_TRACE(c.room);
+        LogCapture log;
+        cGameLocation* room = enter(c.room);
+        ASSERT_NE(room->script(), nullptr);
+        cScriptState* script = room->script()->getState();
+        ASSERT_NE(script, nullptr);
+        script->queueIntArg(room->handle());
+        script->queueStringArg(c.kind);
+        script->queueStringArg(c.function);
+        script->call("arm");
+        script->clearStack();
+        const std::string kind = c.kind;
+
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            if (kind == "on_click") click(room, 0.0f, 0.0f);
+            if (kind == "on_freeze") room->setFrozen(frame % 2 == 1);
+            room->update(0.15f);  // each 100 ms timer, and the 0.1 s delay, fire once a frame
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            if (frame > 1 || !c.stops) EXPECT_LT(took.count(), 0.1) << "frame " << frame;
+        }
+        EXPECT_EQ(var(c.room, "calls"), std::to_string(c.stops ? 1 : kFrames));
+        EXPECT_EQ(var(c.room, "beats"), std::to_string(kFrames)) << "the room's other timer goes on";
+        EXPECT_EQ(log.count("switched off"), c.stops ? 1u : 0u);
+        const std::string registration = (kind == "timer" ? "timer 'runaway'" : "callback '" + kind + "'");
+        for (const std::string& entry : log.entries)
+            if (entry.find("switched off") != std::string::npos)
+                for (const std::string& named :
+                     {std::string("'") + c.room + "'", registration, std::string("'") + c.function + "'"})
+                    EXPECT_NE(entry.find(named), std::string::npos) << entry << " names " << named;
+        const cLocationState& saved = *room->savedState();
+        if (kind == "timer") {
+            // A timer stays for the script to look at and to switch on again.
+            const TimerRecord* record = room->savedState()->timers.find("runaway");
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->enabled, !c.stops);
+        } else {
+            const std::string& field = kind == "on_click" ? saved.onClick
+                                       : kind == "on_freeze" ? saved.onFreeze
+                                                             : saved.onTimeout;
+            EXPECT_EQ(field, c.stops ? "" : c.function);
+        }
+    }
 }
 
 TEST_F(LocationTest, EachCallbackKindSetsItsOwnFieldAndOtherKindsNothing) {
