@@ -114,6 +114,10 @@ play_menu() {
     import -window "$window_id" -crop 480x40+40+628 "$work/status_before.png" 2>/dev/null
     for entry in "${controls[@]}"; do
         read -r name x y <<<"$entry"
+        # Two presses within the game's double-click time (a quarter of a second of its own clock) make
+        # a double click wherever they land, and the zoomer toggles on any double click: let that time
+        # run out since the last press, so that each click stays a single one.
+        game_sleep 0.3
         xdotool mousemove --window "$window_id" "$x" "$y" click 1
         if wait_text "$folder/log.txt" "form menu: $name clicked" 5; then
             ok "$how: $name clicked and logged by the script"
