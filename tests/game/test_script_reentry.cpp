@@ -162,7 +162,7 @@ protected:
         for (cGameLocation* location = m_game->currentLocation(); location; location = location->subLocation())
             for (cGameObject* child : location->children())
                 child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
-        if (m_game->moviePlayer() && m_game->moviePlayer()->isVisible()) m_movieSeen = true;
+        if (!state->pendingMovie.empty()) m_movieAsked = true;
     }
     // Frames until the condition holds (true) or a generous deadline passes (false).
     bool until(const std::function<bool()>& done, int maxFrames = 1200) {
@@ -236,7 +236,8 @@ protected:
         return count;
     }
 
-    bool m_movieSeen = false;
+    // Whether a script asked for a movie (game_movie names it until it has played).
+    bool m_movieAsked = false;
 };
 
 // ---- The table ----
@@ -305,6 +306,8 @@ struct Outcome {
 
 Outcome expected(const Trigger& trigger, const Binding& binding) {
     const bool leaving = trigger.provoke == Provoke::kLeave;
+    // loc_game opens nothing while a minigame object exists, and the won or skipped one still does.
+    const bool minigameOpen = trigger.provoke == Provoke::kMinigameWon || trigger.provoke == Provoke::kMinigameSkip;
     // A room that is being left stays left: only another change of room takes the player elsewhere.
     const char* here = leaving ? "loc_d" : "loc_a";
     switch (binding.how) {
@@ -313,7 +316,7 @@ Outcome expected(const Trigger& trigger, const Binding& binding) {
         case How::kMenu: return {nullptr};
         case How::kSub: return {here, !leaving};
         case How::kRestart: return {here};
-        case How::kMinigame: return {here, false, !leaving};
+        case How::kMinigame: return {here, false, !leaving && !minigameOpen};
         case How::kMovie: return {here, false, false, true};
     }
     return {here};
@@ -331,11 +334,6 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     const Trigger& trigger = std::get<0>(GetParam());
     const Binding& binding = std::get<1>(GetParam());
     const std::string on = trigger.name;
-    // Where a handler cannot be reached with that binding, say why and skip.
-    if (on == "on_minigame_won" && binding.how == How::kMinigame)
-        GTEST_SKIP() << "loc_game opens nothing while a minigame is open, and the won one still is";
-    if (on == "on_skip_mg" && binding.how == How::kMinigame)
-        GTEST_SKIP() << "loc_game opens nothing while a minigame is open, and the skipped one still is";
 
     state->variables[NameId("case")]["on"] = on;
     if (on == "on_ispy_end" || on == "picked") {
@@ -392,7 +390,9 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     const Outcome want = expected(trigger, binding);
     const auto settled = [&] {
         if (cSceneLoaderBase::waitForAll(0) == false) return false;
-        if (want.movie && (!m_movieSeen || m_game->moviePlayer()->isVisible())) return false;
+        // The movie asked for has played to its end.
+        if (want.movie && (!m_movieAsked || !state->pendingMovie.empty() || m_game->moviePlayer()->isVisible()))
+            return false;
         if (!want.room) {
             const cSceneWindow* menu = m_game->holder(cGame::kMainMenu).window();
             return !m_game->gameInProgress() && !current() && menu && menu->isVisible() && menu->state() == cSceneWindow::kShown;
@@ -400,7 +400,9 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
         if (!shown(want.room) || !m_game->gameInProgress()) return false;
         const cGameLocation* sub = current()->subLocation();
         if (want.closeUp != (sub && sub->name() == NameId("loc_c") && sub->state() == cSceneWindow::kShown)) return false;
-        if (want.minigame != (m_game->runningMinigame() != nullptr)) return false;
+        const bool minigameUp = m_game->runningMinigame() && cMinigame::current &&
+                                cMinigame::current->state() == cSceneWindow::kShown;
+        if (want.minigame != minigameUp) return false;
         return true;
     };
     EXPECT_TRUE(until(settled)) << "not where the handler sent the player: " << seen();
