@@ -29,6 +29,7 @@
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
 #include "minigames/cMinigame.h"
+#include "screens/cDialogManager.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cSceneLoaderBase.h"
@@ -84,6 +85,7 @@ function h_event(h) act(h, game_get_var("case", "on")) end
 function hold_lamp(h) loc_attach_cursor(h, "lamp") end
 function leave_for_d(h) game_location_run("loc_d") end
 function queue_dialog(h) game_add_dialog("nowhere", "nothing") end
+function talk(h) game_add_dialog("loc_a", "hello") end
 )";
 
 // Four things side by side on x; "coin" and "ring" are what a search asks for.
@@ -128,6 +130,12 @@ protected:
         m_scenes.add("field_4", R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
         m_scenes.add("main_menu", R"(<s><text name="w" marker="welcome"/><button name="start" marker="start"/></s>)");
         m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
+        // One line said by a speaker who moves in and out.
+        write("game_pack/dialogues.xml",
+              R"(<d><location name="loc_a"><dialog name="hello"><line name="Hero" text="Hello."/></dialog></location></d>)");
+        m_scenes.add("dialog_window_hero", R"(<s><window_test_anim name="look">
+            <animation name="move_in" speed="0.5"/><animation name="move_out" speed="0.5"/>
+            </window_test_anim><object name="cloud"><text name="text"/></object></s>)");
         // A stand-in movie whose "movie" animation runs half a second.
         cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
         m_scenes.add("movie_player", R"(<s>
@@ -264,7 +272,8 @@ enum class Provoke {
     kMinigameWon, // a minigame of the room is won
     kMinigameSkip,// the hint button skips a minigame of the room
     kMovie,       // a movie plays to its end
-    kDialog,      // a dialog runs to its end
+    kDialog,      // a dialog that does not exist ends at once
+    kTalk,        // a dialog of one line is clicked through
     kItemsFound,  // the found window is confirmed
 };
 
@@ -286,7 +295,8 @@ const Trigger kTriggers[] = {
     {"picked", Provoke::kFindCoin, nullptr},  // the hidden-object click callback
     {"on_mouse_up", Provoke::kClickKey, nullptr},
     {"on_location_loaded", Provoke::kArrival, "on_location_loaded"},
-    {"on_dialog_end", Provoke::kDialog, "on_dialog_end"},
+    {"on_dialog_end", Provoke::kTalk, "on_dialog_end"},
+    {"on_dialog_end_unknown", Provoke::kDialog, "on_dialog_end"},
     {"on_minigame_won", Provoke::kMinigameWon, "on_minigame_won"},
     {"on_skip_mg", Provoke::kMinigameSkip, "on_skip_mg"},
     {"on_movie_played", Provoke::kMovie, "on_movie_played"},
@@ -380,6 +390,14 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
             }
             case Provoke::kMovie: m_game->playMovie("intro"); break;
             case Provoke::kDialog: poke("queue_dialog"); break;
+            case Provoke::kTalk: {
+                poke("talk");
+                const cDialogManager* dialogs = m_game->dialogManager();
+                ASSERT_TRUE(until([&] { return dialogs->running() && dialogs->remainingLines() == 0; }))
+                    << "the line never showed";
+                click(-500.0f);
+                break;
+            }
             case Provoke::kItemsFound: state->itemsAcquiredPending = true; break;
             case Provoke::kArrival:
             case Provoke::kWait: break;
