@@ -69,7 +69,7 @@ function onLoadLocation(h)
   if on == "on_timeout" then loc_set_delay(h, 0.2) loc_set_callback(h, "on_timeout", "h_timeout") end
   if on == "timer" then loc_timer_add(h, "t", "h_timer", 200, false) end
   if on == "on_ispy_end" then loc_set_callback(h, "on_ispy_end", "h_ispy_end") end
-  if on == "on_mouse_up" then loc_set_callback(h, "on_mouse_up", "h_up") end
+  if on == "on_mouse_up" or on == "on_mouse_up_at_leave" then loc_set_callback(h, "on_mouse_up", "h_up") end
 end
 function onRunLocation(h) if game_get_var("case", "on") == "onRunLocation" then act(h, "onRunLocation") end end
 function onStopLocation(h) if game_get_var("case", "on") == "onStopLocation" then act(h, "onStopLocation") end end
@@ -80,7 +80,7 @@ function h_timeout(h) act(h, "on_timeout") end
 function h_timer(h) act(h, "timer") end
 function h_ispy_end(h) act(h, "on_ispy_end") end
 function h_picked(h, name) if game_get_var("case", "on") == "picked" then act(h, "picked") end end
-function h_up(h) act(h, "on_mouse_up") end
+function h_up(h) act(h, game_get_var("case", "on")) end
 function h_event(h) act(h, game_get_var("case", "on")) end
 function hold_lamp(h) loc_attach_cursor(h, "lamp") end
 function leave_for_d(h) game_location_run("loc_d") end
@@ -294,6 +294,7 @@ const Trigger kTriggers[] = {
     {"on_ispy_end", Provoke::kFindCoin, nullptr},
     {"picked", Provoke::kFindCoin, nullptr},  // the hidden-object click callback
     {"on_mouse_up", Provoke::kClickKey, nullptr},
+    {"on_mouse_up_at_leave", Provoke::kLeave, nullptr},  // left unanswered, it is called as the room goes
     {"on_location_loaded", Provoke::kArrival, "on_location_loaded"},
     {"on_dialog_end", Provoke::kTalk, "on_dialog_end"},
     {"on_dialog_end_unknown", Provoke::kDialog, "on_dialog_end"},
