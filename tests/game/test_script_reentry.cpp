@@ -25,6 +25,7 @@
 #include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
+#include "game/cFoundWindow.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
@@ -86,6 +87,7 @@ function hold_lamp(h) loc_attach_cursor(h, "lamp") end
 function leave_for_d(h) game_location_run("loc_d") end
 function queue_dialog(h) game_add_dialog("nowhere", "nothing") end
 function talk(h) game_add_dialog("loc_a", "hello") end
+function find_coin(h) game_items_found("coin") end
 )";
 
 // Four things side by side on x; "coin" and "ring" are what a search asks for.
@@ -130,6 +132,7 @@ protected:
         m_scenes.add("field_4", R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
         m_scenes.add("main_menu", R"(<s><text name="w" marker="welcome"/><button name="start" marker="start"/></s>)");
         m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
+        m_scenes.add("window_found", R"(<s><object name="back" marker="back"/><object name="text" marker="message" font_id="0"/></s>)");
         // One line said by a speaker who moves in and out.
         write("game_pack/dialogues.xml",
               R"(<d><location name="loc_a"><dialog name="hello"><line name="Hero" text="Hello."/></dialog></location></d>)");
@@ -274,7 +277,8 @@ enum class Provoke {
     kMovie,       // a movie plays to its end
     kDialog,      // a dialog that does not exist ends at once
     kTalk,        // a dialog of one line is clicked through
-    kItemsFound,  // the found window is confirmed
+    kItemsFound,  // the found window is confirmed with a click
+    kItemsOwed,   // the room finds a confirmation still owed (the found window went unconfirmed)
 };
 
 struct Trigger {
@@ -302,6 +306,7 @@ const Trigger kTriggers[] = {
     {"on_skip_mg", Provoke::kMinigameSkip, "on_skip_mg"},
     {"on_movie_played", Provoke::kMovie, "on_movie_played"},
     {"on_items_acquired", Provoke::kItemsFound, "on_items_acquired"},
+    {"on_items_acquired_owed", Provoke::kItemsOwed, "on_items_acquired"},
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -399,7 +404,13 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 click(-500.0f);
                 break;
             }
-            case Provoke::kItemsFound: state->itemsAcquiredPending = true; break;
+            case Provoke::kItemsFound:
+                poke("find_coin");
+                ASSERT_TRUE(until([] { return cFoundWindow::current() && cFoundWindow::current()->state() == cSceneWindow::kShown; }))
+                    << "the found window never showed";
+                click(-500.0f);
+                break;
+            case Provoke::kItemsOwed: state->itemsAcquiredPending = true; break;
             case Provoke::kArrival:
             case Provoke::kWait: break;
         }
