@@ -27,6 +27,7 @@
 #include "game/cGameLocation.h"
 #include "game/cFoundWindow.h"
 #include "game/cGamePanel.h"
+#include "game/cHintActor.h"
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
 #include "minigames/cMinigame.h"
@@ -118,6 +119,7 @@ protected:
         for (const char* other : {"loc_b", "loc_c", "loc_d"}) m_scenes.add(other, R"(<s><object name="background"/></s>)");
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel"/>
+            <hint_actor name="hint_button" marker="hint_region"/>
             <window_test_anim name="ispy_panel">
               <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
               <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
@@ -144,6 +146,7 @@ protected:
         m_scenes.add("movie_player", R"(<s>
             <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
+        registerHintActorType(*cGameScene::instance());
         m_game->minigameCreators()[NameId("mgame_t")] = [](const NameId& name, cGameObject* parent) {
             return new cPlainMinigame(name, parent);
         };
@@ -388,9 +391,13 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 if (trigger.provoke == Provoke::kMinigameWon) {
                     minigame->complete();
                 } else {
-                    // What the hint button does while a minigame runs.
-                    if (cGamePanel* panel = m_game->panel()) panel->fireEvent(NameId("on_skip_mg"));
-                    m_game->fireGameEvent("on_skip_mg");
+                    // The hint button, charged, pressed while the minigame runs.
+                    auto* button = dynamic_cast<cHintActor*>(m_game->panel()->findByMarker(std::string("hint_region")));
+                    ASSERT_NE(button, nullptr);
+                    state->hintClock = 1.0f;
+                    button->reevaluate();
+                    ASSERT_EQ(button->state(), cHintInterface::kCharged);
+                    button->press();
                 }
                 break;
             }
