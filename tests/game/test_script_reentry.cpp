@@ -46,7 +46,7 @@ const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 // The room under test. Every handler goes through act(), which counts its calls under the handler's
 // name in the scope "case" and then moves the player as the variable "case.how" says. The variable
 // "case.on" names the one handler the set-up installs.
-const char* const kRoomScript = R"(
+const char* const kActScript = R"(
 function bump(name) game_set_var("case", name, game_get_var("case", name) .. "x") end
 function act(h, who)
   bump(who)
@@ -54,12 +54,16 @@ function act(h, who)
   if how == "run_other" then game_location_run("loc_b")
   elseif how == "run_same" then game_location_run("loc_a")
   elseif how == "menu" then game_to_main_menu()
-  elseif how == "sub" then loc_sub_loc(h, "loc_c")
+  elseif how == "sub" then loc_sub_loc(h, closeup)
   elseif how == "restart" then game_restart_loc("loc_a")
   elseif how == "minigame" then loc_game(h, "mgame_t")
   elseif how == "movie" then game_movie("intro")
   end
 end
+)";
+
+const char* const kRoomScript = R"(
+closeup = "loc_c"
 function onLoadLocation(h)
   loc_enable(h, true, "key", "lamp", "coin", "ring")
   loc_set_state(h, "", "", "h_picked", "")
@@ -89,6 +93,18 @@ function leave_for_d(h) game_location_run("loc_d") end
 function queue_dialog(h) game_add_dialog("nowhere", "nothing") end
 function talk(h) game_add_dialog("loc_a", "hello") end
 function find_coin(h) game_items_found("coin") end
+function open_c(h) loc_sub_loc(h, "loc_c") end
+)";
+
+// The close-up over it: the same act(); its own close-up is loc_e.
+const char* const kCloseUpScript = R"(
+closeup = "loc_e"
+function onLoadLocation(h)
+  loc_enable(h, true, "knob")
+  if game_get_var("case", "on") == "closeup_click" then loc_set_callback(h, "on_click", "h_click") end
+end
+function onStopLocation(h) if game_get_var("case", "on") == "closeup_stop" then act(h, "closeup_stop") end end
+function h_click(h, name) if name == "knob" then act(h, "closeup_click") end end
 )";
 
 // Four things side by side on x; "coin" and "ring" are what a search asks for.
@@ -110,13 +126,15 @@ protected:
     void SetUp() override {
         GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", "function on_start_game() end\n");
-        write("game_pack/scripts/loc_a.lua", kRoomScript);
-        for (const char* other : {"loc_b", "loc_c", "loc_d"})
+        write("game_pack/scripts/loc_a.lua", std::string(kActScript) + kRoomScript);
+        write("game_pack/scripts/loc_c.lua", std::string(kActScript) + kCloseUpScript);
+        for (const char* other : {"loc_b", "loc_d", "loc_e"})
             write((std::string("game_pack/scripts/") + other + ".lua").c_str(), "function onLoadLocation(h) end\n");
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
         m_scenes.add("loc_a", kRoomScene);
-        for (const char* other : {"loc_b", "loc_c", "loc_d"}) m_scenes.add(other, R"(<s><object name="background"/></s>)");
+        for (const char* other : {"loc_b", "loc_d", "loc_e"}) m_scenes.add(other, R"(<s><object name="background"/></s>)");
+        m_scenes.add("loc_c", R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel"/>
             <hint_actor name="hint_button" marker="hint_region"/>
@@ -230,6 +248,17 @@ protected:
         if (menu && menu->isVisible()) out += ", menu";
         return out + ", want " + state->currentLocationName;
     }
+    // The close-ups over the current room, outermost first; one not shown carries its state.
+    std::string closeUps() const {
+        std::string out;
+        const cGameLocation* location = current();
+        for (const cGameLocation* sub = location ? location->subLocation() : nullptr; sub; sub = sub->subLocation()) {
+            if (!out.empty()) out += ">";
+            out += sub->name().toString();
+            if (sub->state() != cSceneWindow::kShown || !sub->isVisible()) out += "(" + std::to_string(sub->state()) + ")";
+        }
+        return out;
+    }
     std::string caseVar(const std::string& key) { return state->variables[NameId("case")][key]; }
     // The slot written now reads back whole.
     bool saveReadsBack() {
@@ -282,6 +311,8 @@ enum class Provoke {
     kTalk,        // a dialog of one line is clicked through
     kItemsFound,  // the found window is confirmed with a click
     kItemsOwed,   // the room finds a confirmation still owed (the found window went unconfirmed)
+    kCloseUpClick,// a close-up opened over the room, and a click on its knob
+    kCloseUpClose,// a close-up opened over the room, and a press outside it closes it
 };
 
 struct Trigger {
@@ -310,6 +341,8 @@ const Trigger kTriggers[] = {
     {"on_movie_played", Provoke::kMovie, "on_movie_played"},
     {"on_items_acquired", Provoke::kItemsFound, "on_items_acquired"},
     {"on_items_acquired_owed", Provoke::kItemsOwed, "on_items_acquired"},
+    {"closeup_click", Provoke::kCloseUpClick, nullptr},  // "on_click" of a close-up
+    {"closeup_stop", Provoke::kCloseUpClose, nullptr},   // "onStopLocation" of a close-up
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -318,7 +351,7 @@ void PrintTo(const Binding& binding, std::ostream* out) { *out << binding.name; 
 // What the player should see once things settle.
 struct Outcome {
     const char* room;  // null: the main menu
-    bool closeUp = false;
+    const char* closeUps = "";  // the close-ups shown over the room, outermost first
     bool minigame = false;
     bool movie = false;
 };
@@ -329,14 +362,18 @@ Outcome expected(const Trigger& trigger, const Binding& binding) {
     const bool minigameOpen = trigger.provoke == Provoke::kMinigameWon || trigger.provoke == Provoke::kMinigameSkip;
     // A room that is being left stays left: only another change of room takes the player elsewhere.
     const char* here = leaving ? "loc_d" : "loc_a";
+    // A close-up clicked in stays open; one that closed stays closed.
+    const bool inCloseUp = trigger.provoke == Provoke::kCloseUpClick;
+    const bool closing = trigger.provoke == Provoke::kCloseUpClose;
+    const char* open = inCloseUp ? "loc_c" : "";
     switch (binding.how) {
         case How::kRunOther: return {"loc_b"};
-        case How::kRunSame: return {"loc_a"};
+        case How::kRunSame: return {"loc_a", open};
         case How::kMenu: return {nullptr};
-        case How::kSub: return {here, !leaving};
-        case How::kRestart: return {here};
-        case How::kMinigame: return {here, false, !leaving && !minigameOpen};
-        case How::kMovie: return {here, false, false, true};
+        case How::kSub: return {here, leaving || closing ? "" : inCloseUp ? "loc_c>loc_e" : "loc_c"};
+        case How::kRestart: return {here, open};
+        case How::kMinigame: return {here, open, !leaving && !minigameOpen && !closing};
+        case How::kMovie: return {here, open, false, true};
     }
     return {here};
 }
@@ -418,6 +455,14 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 click(-500.0f);
                 break;
             case Provoke::kItemsOwed: state->itemsAcquiredPending = true; break;
+            case Provoke::kCloseUpClick:
+            case Provoke::kCloseUpClose:
+                state->variables[NameId("case")]["how"] = "";
+                poke("open_c");
+                ASSERT_TRUE(until([&] { return closeUps() == "loc_c"; })) << "the close-up never came";
+                state->variables[NameId("case")]["how"] = binding.name;
+                click(trigger.provoke == Provoke::kCloseUpClick ? 0.0f : -500.0f);
+                break;
             case Provoke::kArrival:
             case Provoke::kWait: break;
         }
@@ -435,8 +480,7 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
             return !m_game->gameInProgress() && !current() && menu && menu->isVisible() && menu->state() == cSceneWindow::kShown;
         }
         if (!shown(want.room) || !m_game->gameInProgress()) return false;
-        const cGameLocation* sub = current()->subLocation();
-        if (want.closeUp != (sub && sub->name() == NameId("loc_c") && sub->state() == cSceneWindow::kShown)) return false;
+        if (closeUps() != want.closeUps) return false;
         const bool minigameUp = m_game->runningMinigame() && cMinigame::current &&
                                 cMinigame::current->state() == cSceneWindow::kShown;
         if (want.minigame != minigameUp) return false;
