@@ -1,9 +1,9 @@
 // Scripts that change where the player is from inside the engine's own step: every callback and
-// event the game calls, crossed with every binding that moves the player (another room, the same
-// room, the main menu, a close-up, a restart of the room, a minigame, a movie), played in whole game
-// frames. Each case ends with the game running and the expected room or screen shown, the handler
-// run once and a save that reads back. A search's end that moves the player on ends once, whatever
-// its strategy.
+// event the game calls (in a room and in a close-up over it), crossed with every binding that moves
+// the player (another room, the same room, the main menu, a close-up, a restart of the room, a
+// minigame, a movie), played in whole game frames. Each case ends with the game running and the
+// expected room or screen shown, the handler run once and a save that reads back. A search's end
+// that moves the player on ends once, whatever its strategy.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -19,22 +19,20 @@
 #include <thread>
 #include <vector>
 
-#include "app/cScriptResource.h"
-#include "app/cScriptState.h"
 #include "core/cByteReader.h"
 #include "game/cFader.h"
+#include "game/cFoundWindow.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
-#include "game/cFoundWindow.h"
 #include "game/cGamePanel.h"
-#include "game/cHintActor.h"
 #include "game/cGameState.h"
+#include "game/cHintActor.h"
 #include "game/cIspyController.h"
 #include "minigames/cMinigame.h"
-#include "screens/cDialogManager.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/cDialogManager.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/WindowTestKit.h"
@@ -133,8 +131,10 @@ protected:
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
         m_scenes.add("loc_a", kRoomScene);
-        for (const char* other : {"loc_b", "loc_d", "loc_e"}) m_scenes.add(other, R"(<s><object name="background"/></s>)");
-        m_scenes.add("loc_c", R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");
+        for (const char* other : {"loc_b", "loc_d", "loc_e"})
+            m_scenes.add(other, R"(<s><object name="background"/></s>)");
+        m_scenes.add("loc_c",
+                     R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel"/>
             <hint_actor name="hint_button" marker="hint_region"/>
@@ -149,13 +149,16 @@ protected:
             <window_test_anim name="e_c" marker="coin"><animation name="found" speed="1"/></window_test_anim>
             <text name="ispy_text_1"/><text name="ispy_text_2"/>
             </s>)");
-        m_scenes.add("field_4", R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
+        m_scenes.add("field_4",
+                     R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
         m_scenes.add("main_menu", R"(<s><text name="w" marker="welcome"/><button name="start" marker="start"/></s>)");
         m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
-        m_scenes.add("window_found", R"(<s><object name="back" marker="back"/><object name="text" marker="message" font_id="0"/></s>)");
+        m_scenes.add("window_found",
+                     R"(<s><object name="back" marker="back"/><object name="text" marker="message" font_id="0"/></s>)");
         // One line said by a speaker who moves in and out.
-        write("game_pack/dialogues.xml",
-              R"(<d><location name="loc_a"><dialog name="hello"><line name="Hero" text="Hello."/></dialog></location></d>)");
+        write(
+            "game_pack/dialogues.xml",
+            R"(<d><location name="loc_a"><dialog name="hello"><line name="Hero" text="Hello."/></dialog></location></d>)");
         m_scenes.add("dialog_window_hero", R"(<s><window_test_anim name="look">
             <animation name="move_in" speed="0.5"/><animation name="move_out" speed="0.5"/>
             </window_test_anim><object name="cloud"><text name="text"/></object></s>)");
@@ -255,7 +258,8 @@ protected:
         for (const cGameLocation* sub = location ? location->subLocation() : nullptr; sub; sub = sub->subLocation()) {
             if (!out.empty()) out += ">";
             out += sub->name().toString();
-            if (sub->state() != cSceneWindow::kShown || !sub->isVisible()) out += "(" + std::to_string(sub->state()) + ")";
+            if (sub->state() != cSceneWindow::kShown || !sub->isVisible())
+                out += "(" + std::to_string(sub->state()) + ")";
         }
         return out;
     }
@@ -292,27 +296,27 @@ struct Binding {
     const char* name;  // the value of "case.how" and the case's name
 };
 const Binding kBindings[] = {
-    {How::kRunOther, "run_other"}, {How::kRunSame, "run_same"}, {How::kMenu, "menu"},       {How::kSub, "sub"},
+    {How::kRunOther, "run_other"}, {How::kRunSame, "run_same"},  {How::kMenu, "menu"},   {How::kSub, "sub"},
     {How::kRestart, "restart"},    {How::kMinigame, "minigame"}, {How::kMovie, "movie"},
 };
 
 // How the engine comes to call the handler; each starts from loc_a shown.
 enum class Provoke {
-    kArrival,     // the room's own arrival (set-up, run, the arrival event)
-    kLeave,       // the player leaves for loc_d
-    kClickKey,    // a click on the key
-    kHoldAndUse,  // the lamp held and used on the key
-    kWait,        // frames pass
-    kFindCoin,    // a click on the coin of the search
-    kMinigameWon, // a minigame of the room is won
-    kMinigameSkip,// the hint button skips a minigame of the room
-    kMovie,       // a movie plays to its end
-    kDialog,      // a dialog that does not exist ends at once
-    kTalk,        // a dialog of one line is clicked through
-    kItemsFound,  // the found window is confirmed with a click
-    kItemsOwed,   // the room finds a confirmation still owed (the found window went unconfirmed)
-    kCloseUpClick,// a close-up opened over the room, and a click on its knob
-    kCloseUpClose,// a close-up opened over the room, and a press outside it closes it
+    kArrival,       // the room's own arrival (set-up, run, the arrival event)
+    kLeave,         // the player leaves for loc_d
+    kClickKey,      // a click on the key
+    kHoldAndUse,    // the lamp held and used on the key
+    kWait,          // frames pass
+    kFindCoin,      // a click on the coin of the search
+    kMinigameWon,   // a minigame of the room is won
+    kMinigameSkip,  // the hint button skips a minigame of the room
+    kMovie,         // a movie plays to its end
+    kDialog,        // a dialog that does not exist ends at once
+    kTalk,          // a dialog of one line is clicked through
+    kItemsFound,    // the found window is confirmed with a click
+    kItemsOwed,     // the room finds a confirmation still owed (the found window went unconfirmed)
+    kCloseUpClick,  // a close-up opened over the room, and a click on its knob
+    kCloseUpClose,  // a close-up opened over the room, and a press outside it closes it
 };
 
 struct Trigger {
@@ -350,7 +354,7 @@ void PrintTo(const Binding& binding, std::ostream* out) { *out << binding.name; 
 
 // What the player should see once things settle.
 struct Outcome {
-    const char* room;  // null: the main menu
+    const char* room;           // null: the main menu
     const char* closeUps = "";  // the close-ups shown over the room, outermost first
     bool minigame = false;
     bool movie = false;
@@ -450,8 +454,9 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
             }
             case Provoke::kItemsFound:
                 poke("find_coin");
-                ASSERT_TRUE(until([] { return cFoundWindow::current() && cFoundWindow::current()->state() == cSceneWindow::kShown; }))
-                    << "the found window never showed";
+                ASSERT_TRUE(until([] {
+                    return cFoundWindow::current() && cFoundWindow::current()->state() == cSceneWindow::kShown;
+                })) << "the found window never showed";
                 click(-500.0f);
                 break;
             case Provoke::kItemsOwed: state->itemsAcquiredPending = true; break;
@@ -477,12 +482,13 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
             return false;
         if (!want.room) {
             const cSceneWindow* menu = m_game->holder(cGame::kMainMenu).window();
-            return !m_game->gameInProgress() && !current() && menu && menu->isVisible() && menu->state() == cSceneWindow::kShown;
+            return !m_game->gameInProgress() && !current() && menu && menu->isVisible() &&
+                   menu->state() == cSceneWindow::kShown;
         }
         if (!shown(want.room) || !m_game->gameInProgress()) return false;
         if (closeUps() != want.closeUps) return false;
-        const bool minigameUp = m_game->runningMinigame() && cMinigame::current &&
-                                cMinigame::current->state() == cSceneWindow::kShown;
+        const bool minigameUp =
+            m_game->runningMinigame() && cMinigame::current && cMinigame::current->state() == cSceneWindow::kShown;
         if (want.minigame != minigameUp) return false;
         return true;
     };
