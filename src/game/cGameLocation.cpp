@@ -330,6 +330,9 @@ void cGameLocation::run() {
     if (game && m_savedState && !m_savedState->pendingMinigame.empty() &&
         !(cMinigame::current && cMinigame::current->name() == NameId(m_savedState->pendingMinigame.c_str())))
         game->openMinigame(this, m_savedState->pendingMinigame);
+    // A close-up opened behind the black screen (by the room's set-up) was put off with the room and
+    // never shown; it comes in now, with it.
+    if (m_subLocation && m_subLocation->state() == kHidden) m_subLocation->run();
 }
 
 void cGameLocation::stop() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/cTextManager.h"
 #include "app/cWin32Input.h"
@@ -316,15 +317,17 @@ void cIspyController::finishNow() {
         return;
     }
     m_recordKey.clear();
-    if (m_strategy) {
-        m_strategy->finish();
-        delete m_strategy;
-        m_strategy = nullptr;
-        if (m_field) m_field->setFlags(cGameObject::kDeleteMe, true, false);
-        m_field = nullptr;
+    // The end may leave the room, and leaving finishes a pending search: the completion, the
+    // strategy and its field are taken before the end runs, so a finish reached again from inside
+    // the end finds nothing left to do and nothing is freed under the running one.
+    m_completePending = false;
+    if (cIspyStrategy* strategy = std::exchange(m_strategy, nullptr)) {
+        cGameObject* field = std::exchange(m_field, nullptr);
+        strategy->finish();
+        delete strategy;
+        if (field) field->setFlags(cGameObject::kDeleteMe, true, false);
     }
     closeMessageBox();
-    m_completePending = false;
 }
 
 void cIspyController::finishIfPending() {
