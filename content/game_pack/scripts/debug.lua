@@ -217,6 +217,18 @@ function on_hands_skip_started()
     log("debug: hint charged in the minigame\n")
 end
 
+-- The hint button's charge: the yard with the button a third charged; the charge time then fills it.
+function hint_charge_demo()
+    log("debug: hint charge demo starts\n")
+    game_set_event("on_location_loaded", "debug.on_hint_charge_yard")
+    game_location_run("loc_yard")
+end
+
+function on_hint_charge_yard()
+    game_set_hint(0.3)
+    log("debug: hint a third charged\n")
+end
+
 -- The extras rooms through the main menu, with no location open: extras_demo goes back to the main
 -- menu, whose Extras button opens the hub (skulls, achievements, the bonus room with its wallpapers,
 -- soundtrack and papercraft); extras_complete_demo marks the game completed first, so the main menu
