@@ -86,7 +86,7 @@ play_talks() {
         fail "$how: the hero's remark never showed"
     fi
     stop_game "$how: the game ends with code 0"
-    keep_if_failed "$log"
+    keep_if_failed "$log" "$work/talk_$how.png"
 }
 
 play_from_folders_and_packs play_talks
