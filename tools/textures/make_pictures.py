@@ -943,25 +943,60 @@ def hint_arrow():
     return p
 
 
+# The hint button's parts share one layout: a 128 x 128 tile, the bulb's glass round (52, 50) above
+# its screw base, and the charge gauge's groove on the right (x 100 ... 114, y 18 ... 110), which
+# the gauge the panel grows inside it fills.
+BULB = (52, 50)
+
+
+def bulb_glass():
+    cx, cy = BULB
+    return circle(cx, cy - 2, 25) | poly([(cx - 20, cy + 10), (cx + 20, cy + 10), (cx + 12, cy + 32), (cx - 12, cy + 32)])
+
+
 def hint_button():
-    # The panel's hint button: a lit bulb on the panel's blue tile.
+    # The panel's hint button while it charges: an unlit bulb on the panel's blue tile, beside the
+    # empty groove of the charge gauge.
+    cx, cy = BULB
     p = Picture(128, 128)
     p.draw(rrect(4, 4, 124, 124, 16), vertical((52, 84, 126), (26, 44, 72), 4, 124), outline=2.5)
-    p.fill(circle(64, 50, 40), glow(64, 50, 0, 44, (255, 230, 120)))
-    for a in range(8):
-        angle = -math.pi / 2 + (a - 3.5) * math.pi / 7
-        if abs(a - 3.5) > 3:
-            continue
+    p.draw(bulb_glass(), shaded((120, 132, 150), cx - 25, cy - 27, cx + 25, cy + 32, light=0.25, dark=0.2),
+           outline=2.5)
+    p.fill(line(cx - 8, cy + 20, cx - 4, cy + 6, 2.5) | line(cx - 4, cy + 6, cx, cy + 14, 2.5) |
+           line(cx, cy + 14, cx + 4, cy + 6, 2.5) | line(cx + 4, cy + 6, cx + 8, cy + 20, 2.5), (70, 70, 80))
+    p.fill(ellipse(cx - 10, cy - 12, 5, 8), (175, 185, 200))
+    for i, y in enumerate((cy + 34, cy + 41, cy + 48)):
+        p.draw(rrect(cx - 13, y, cx + 13, y + 6, 3), (185, 190, 200) if i % 2 == 0 else (150, 155, 165), outline=1.5)
+    p.draw(poly([(cx - 8, cy + 55), (cx + 8, cy + 55), (cx, cy + 62)]), (110, 110, 120), outline=1.5)
+    p.draw(rrect(100, 18, 114, 110, 5), (16, 24, 40), outline=2)
+    for y in (41, 64, 87):
+        p.fill(rect(96, y - 1, 99, y + 1), (150, 170, 200))
+    return p
+
+
+def hint_button_lit():
+    # The same bulb alight, alone on a clear picture: laid over the button, it brightens as the
+    # button charges.
+    cx, cy = BULB
+    p = Picture(128, 128)
+    p.fill(circle(cx, cy - 2, 46), glow(cx, cy - 2, 0, 46, (255, 225, 110)))
+    p.draw(bulb_glass(), shaded((255, 235, 140), cx - 25, cy - 27, cx + 25, cy + 32, light=0.1, dark=0.15),
+           outline=2.5)
+    p.fill(line(cx - 8, cy + 20, cx - 4, cy + 6, 2.5) | line(cx - 4, cy + 6, cx, cy + 14, 2.5) |
+           line(cx, cy + 14, cx + 4, cy + 6, 2.5) | line(cx + 4, cy + 6, cx + 8, cy + 20, 2.5), (230, 140, 40))
+    p.fill(ellipse(cx - 10, cy - 12, 6, 9), (255, 252, 230))
+    return p
+
+
+def hint_button_rays():
+    # The charged button's light round the bulb: rays fanning upwards, clear of the gauge, and a soft
+    # halo, centred on the picture so that the panel can swell it round the bulb.
+    p = Picture(128, 128)
+    p.fill(ring(64, 64, 20, 60), glow(64, 64, 34, 22, (255, 235, 140)))
+    for a in range(7):
+        angle = -math.pi / 2 + (a - 3) * math.pi * 0.4 / 3
         c, s_ = math.cos(angle), math.sin(angle)
-        p.draw(line(64 + c * 36, 50 + s_ * 36, 64 + c * 48, 50 + s_ * 48, 4), (255, 225, 110), outline=1)
-    bulb = circle(64, 48, 25) | poly([(44, 60), (84, 60), (76, 82), (52, 82)])
-    p.draw(bulb, shaded((255, 235, 140), 39, 23, 89, 82, light=0.1, dark=0.15), outline=2.5)
-    p.fill(line(56, 70, 60, 56, 2.5) | line(60, 56, 64, 64, 2.5) | line(64, 64, 68, 56, 2.5) | line(68, 56, 72, 70, 2.5),
-           (230, 140, 40))
-    p.fill(ellipse(54, 38, 6, 9), (255, 252, 230))
-    for i, y in enumerate((84, 91, 98)):
-        p.draw(rrect(51, y, 77, y + 6, 3), (185, 190, 200) if i % 2 == 0 else (150, 155, 165), outline=1.5)
-    p.draw(poly([(56, 105), (72, 105), (64, 112)]), (110, 110, 120), outline=1.5)
+        p.draw(line(64 + c * 36, 64 + s_ * 36, 64 + c * 50, 64 + s_ * 50, 5), (255, 230, 110), outline=1.2)
     return p
 
 
@@ -1049,7 +1084,8 @@ def question_emblem(p):
 
 
 FLOURISHES = {
-    "ho_tray": tray, "hint_ring": hint_ring, "hint_arrow": hint_arrow, "panel_hint": hint_button, "fx_spark": spark,
+    "ho_tray": tray, "hint_ring": hint_ring, "hint_arrow": hint_arrow, "panel_hint": hint_button, "panel_hint_lit": hint_button_lit,
+    "panel_hint_rays": hint_button_rays, "fx_spark": spark,
     "ach_movie_watcher": medal((240, 190, 50), reel_emblem),
     "ach_cinephile": medal((225, 100, 75), clapper_emblem),
     "ach_first_search": medal((90, 175, 240), lens_emblem),

@@ -2,9 +2,12 @@
      "portrait") slides in from the right and brightens while the keeper talks ("dialog_start"),
      dimming again ("dialog_stop"). The speech cloud ("cloud" with its "text") waits off screen until
      the keeper talks, then slides in from the far right to the left of the portrait, below the
-     hero's cloud and clear of both portraits; it slides in again with each new line of the keeper's. -->
+     hero's cloud and clear of both portraits; it slides in again with each new line of the keeper's.
+     The object marked "lock" makes a talk whose last line is the keeper's hold the room until it
+     has ended: a click that moves such a talk on never acts in the room below it. -->
 <scene>
   <resource name="dialog_window_keeper" type="resource_scene">
+    <object name="lock" marker="*"/>
     <geometry name="portrait" marker="*" model="dialogs.portrait" motion="dialogs.keeper_body" sort="150"
               local="1 0 0  0 1 0  0 0 1  874 390 -20">
       <animation name="move_in"/><animation name="dialog_start"/>

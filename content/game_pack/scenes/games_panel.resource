@@ -1,13 +1,23 @@
-<!-- The game panel ("games_panel"): a bar along the bottom with the hint button on the left, the
-     inventory strip (eight places, six in view, scrolled by the arrows through the panel's
-     animations move1 ... move4; found items fly to "inv_panel_title" in its middle), the travel-map
-     button and the menu and diary buttons on the right.
+<!-- The game panel ("games_panel"): a bar along the bottom with the hint button on the left (its
+     gauge fills and its bulb lights up as it charges), the inventory strip (eight places, six in
+     view, scrolled by the arrows through the panel's animations move1 ... move4; found items fly to
+     "inv_panel_title" in its middle), the travel-map button and the menu and diary buttons on the
+     right.
      Graphics from the graphics scenes "panel", "inventory" and "menu"; texts from "panel_texts". -->
 <scene>
   <resource name="games_panel" type="resource_scene">
     <geometry name="bar" model="panel.bar" local="1 0 0  0 1 0  0 0 1  512 55 20"/>
     <hint_actor name="hint" marker="hint_region" model="panel.hint" snd_activate="button" snd_ready="button"
-                snd_denied="button" local="1 0 0  0 1 0  0 0 1  70 55 0"/>
+                snd_denied="button" local="1 0 0  0 1 0  0 0 1  70 55 0">
+      <!-- The charge: the gauge in the tile's groove and the bulb's light follow it; the rays come
+           when the button is charged (the motions in the graphics scene "panel" tell the clips). -->
+      <geometry name="gauge" model="panel.hint_gauge" motion="panel.hint_gauge" color="0.85 0.45 0.1 1"
+                local="1 0 0  0 1 0  0 0 1  30.2 -30.9 -1"/>
+      <geometry name="light" model="panel.hint_lit" motion="panel.hint_light" color="1 1 1 0"
+                local="1 0 0  0 1 0  0 0 1  0 0 -2"/>
+      <geometry name="rays" model="panel.hint_rays" motion="panel.hint_rays" color="1 1 1 0"
+                local="1 0 0  0 1 0  0 0 1  -8.4 9.8 -3"/>
+    </hint_actor>
     <object name="inv_panel" local="1 0 0  0 1 0  0 0 1  0 0 0">
       <geometry name="place_back_1" model="panel.place" local="1 0 0  0 1 0  0 0 1  250 55 8"/>
       <geometry name="place_back_2" model="panel.place" local="1 0 0  0 1 0  0 0 1  340 55 8"/>

@@ -146,6 +146,33 @@ function on_dialog_done()
     log("debug: dialog ended\n")
 end
 
+-- The sample's talks in the yard, one after another as a player meets them: the hall's greeting,
+-- the keeper's talk after the units board, the keeper's word when there is nothing to find, and the
+-- hero's remark on a wrong try. The end of each is logged. The script's globals do not outlive a
+-- call, so the talk under way is a game variable.
+yard_talks = { {"loc_hall", "greeting"}, {"loc_yard", "board_solved"}, {"global", "no_hints"}, {"wrong_click", "wrong_0"} }
+
+function talks_demo()
+    log("debug: talks demo starts\n")
+    game_set_var("debug", "talk", "0")
+    game_set_event("on_location_loaded", "debug.next_yard_talk")
+    game_location_run("loc_yard")
+end
+
+function next_yard_talk()
+    local index = tonumber(game_get_var("debug", "talk")) + 1
+    local talk = yard_talks[index]
+    if not talk then return end
+    game_set_var("debug", "talk", tostring(index))
+    game_set_event("on_dialog_end", "debug.on_yard_talk_end")
+    game_add_dialog(talk[1], talk[2])
+end
+
+function on_yard_talk_end()
+    log("debug: talk " .. yard_talks[tonumber(game_get_var("debug", "talk"))][2] .. " ended\n")
+    next_yard_talk()
+end
+
 -- The sample comics: three pages, one click each; the end is logged. A run without pages ends at
 -- once.
 function comics_demo()
@@ -215,6 +242,18 @@ end
 function on_hands_skip_started()
     game_set_hint(1)
     log("debug: hint charged in the minigame\n")
+end
+
+-- The hint button's charge: the yard with the button a third charged; the charge time then fills it.
+function hint_charge_demo()
+    log("debug: hint charge demo starts\n")
+    game_set_event("on_location_loaded", "debug.on_hint_charge_yard")
+    game_location_run("loc_yard")
+end
+
+function on_hint_charge_yard()
+    game_set_hint(0.3)
+    log("debug: hint a third charged\n")
 end
 
 -- The extras rooms through the main menu, with no location open: extras_demo goes back to the main
