@@ -543,25 +543,28 @@ void cGame::watchMovie() {
         location->setFlags(cGameObject::kVisible, false, false);
         location->setFlags(cGameObject::kVisibilityChanged, true, false);
     }
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
-    // Whether the player cut the movie short.
-    const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
-    const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
-    cGameState* state = cGameState::current();
-    VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
-    cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
-    cAchivementsManager::instance()->setPopupsEnabled(true);
-    if (state) state->pendingMovie.clear();
-    m_moviePlayer->animations().stopAll();
-    m_moviePlayer->close();
-    cCursor::instance()->setVisible(true);
-    if (location) {
-        location->playMusic();
-        location->setFlags(cGameObject::kVisible, true, false);
-        location->setFlags(cGameObject::kVisibilityChanged, false, false);
+    {
+        // The movie lock nests inside the game-state lock: it is let go before the script's event runs.
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
+        // Whether the player cut the movie short.
+        const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
+        const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
+        cGameState* state = cGameState::current();
+        VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
+        cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
+        cAchivementsManager::instance()->setPopupsEnabled(true);
+        if (state) state->pendingMovie.clear();
+        m_moviePlayer->animations().stopAll();
+        m_moviePlayer->close();
+        cCursor::instance()->setVisible(true);
+        if (location) {
+            location->playMusic();
+            location->setFlags(cGameObject::kVisible, true, false);
+            location->setFlags(cGameObject::kVisibilityChanged, false, false);
+        }
+        if (cGamePanel* gamePanel = panel()) gamePanel->setEnabled(true);
     }
-    if (cGamePanel* gamePanel = panel()) gamePanel->setEnabled(true);
     fireGameEvent("on_movie_played");
 }
 
