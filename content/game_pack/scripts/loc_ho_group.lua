@@ -8,7 +8,12 @@ function onLoadLocation(h)
     game_ispy_type("loc_ho_group", "ispy_collection")
 end
 
-function onRunLocation(h) log("loc_ho_group: running\n") end
+-- A saved game keeps the search's items and finds but not its kind: every run (a continued visit
+-- runs no onLoadLocation) names the kind again while the search is on.
+function onRunLocation(h)
+    log("loc_ho_group: running\n")
+    if loc_get_var(h, "search") ~= "done" then game_ispy_type("loc_ho_group", "ispy_collection") end
+end
 
 function on_found(h, name) log("loc_ho_group: picked " .. name .. "\n") end
 
@@ -17,4 +22,7 @@ function on_click(h, name)
     if name == "door" then game_location_run("loc_ho_shadow") end
 end
 
-function on_search_end(h) log("loc_ho_group: search done\n") end
+function on_search_end(h)
+    loc_set_var(h, "search", "done")
+    log("loc_ho_group: search done\n")
+end

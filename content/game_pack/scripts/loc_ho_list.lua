@@ -9,7 +9,17 @@ function onLoadLocation(h)
     game_ispy_type("loc_ho_list", "ispy_count")
 end
 
-function onRunLocation(h) log("loc_ho_list: running\n") end
+-- A saved game keeps the search's items and finds but not its kind: every run (a continued visit
+-- runs no onLoadLocation) names the kind of the stage the search is in.
+function onRunLocation(h)
+    log("loc_ho_list: running\n")
+    local stage = loc_get_var(h, "stage")
+    if stage == "" then
+        game_ispy_type("loc_ho_list", "ispy_count")
+    elseif stage == "list" then
+        game_ispy_type("loc_ho_list", "ispy_list")
+    end
+end
 
 function on_found(h, name) log("loc_ho_list: picked " .. name .. "\n") end
 
@@ -26,6 +36,7 @@ function on_search_end(h)
         game_ispy_type("loc_ho_list", "ispy_list")
         game_set_interactives("loc_ho_list", "feather")
     else
+        loc_set_var(h, "stage", "done")
         log("loc_ho_list: search done\n")
         -- The search below the hatch is done: the yard's hint on the hatch goes. Done before the
         -- story asks for it (the hatch is open from the start), it counts when the yard's step comes.

@@ -10,7 +10,12 @@ function onLoadLocation(h)
     game_set_ispy_field("loc_ho_select", "field_sel")
 end
 
-function onRunLocation(h) log("loc_ho_select: running\n") end
+-- A saved game keeps the search's items and finds but not its kind: every run (a continued visit
+-- runs no onLoadLocation) names the kind again while the search is on.
+function onRunLocation(h)
+    log("loc_ho_select: running\n")
+    if loc_get_var(h, "search") ~= "done" then game_ispy_type("loc_ho_select", "ispy_selection") end
+end
 
 function on_found(h, name) log("loc_ho_select: picked " .. name .. "\n") end
 
@@ -19,4 +24,7 @@ function on_click(h, name)
     if name == "door" then game_location_run("loc_ho_select16") end
 end
 
-function on_search_end(h) log("loc_ho_select: search done\n") end
+function on_search_end(h)
+    loc_set_var(h, "search", "done")
+    log("loc_ho_select: search done\n")
+end
