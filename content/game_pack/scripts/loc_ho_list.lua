@@ -1,5 +1,15 @@
 -- The list room: first a counting search for the three keys, then, prepared by its end, a text
 -- list of a coin, a feather (written in the interactive font) and two cups.
+
+-- A saved game keeps the search's items and finds but not its kind, and a continued visit runs no
+-- onLoadLocation; the search is rebuilt as soon as the room is handed over, before its onRunLocation.
+-- So the kind of the stage the search is in is named here, whenever the script is taken for the room.
+if game_get_var("loc_ho_list", "stage") == "" then
+    game_ispy_type("loc_ho_list", "ispy_count")
+elseif game_get_var("loc_ho_list", "stage") == "list" then
+    game_ispy_type("loc_ho_list", "ispy_list")
+end
+
 function onLoadLocation(h)
     log("loc_ho_list: loaded\n")
     loc_enable(h, true, "key_a", "key_b", "key_c", "coin", "feather", "cup_a", "cup_b", "door")
@@ -9,17 +19,7 @@ function onLoadLocation(h)
     game_ispy_type("loc_ho_list", "ispy_count")
 end
 
--- A saved game keeps the search's items and finds but not its kind: every run (a continued visit
--- runs no onLoadLocation) names the kind of the stage the search is in.
-function onRunLocation(h)
-    log("loc_ho_list: running\n")
-    local stage = loc_get_var(h, "stage")
-    if stage == "" then
-        game_ispy_type("loc_ho_list", "ispy_count")
-    elseif stage == "list" then
-        game_ispy_type("loc_ho_list", "ispy_list")
-    end
-end
+function onRunLocation(h) log("loc_ho_list: running\n") end
 
 function on_found(h, name) log("loc_ho_list: picked " .. name .. "\n") end
 

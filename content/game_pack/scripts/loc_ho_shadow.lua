@@ -1,4 +1,10 @@
 -- The silhouette room: a silhouette search over six items.
+
+-- A saved game keeps the search's items and finds but not its kind, and a continued visit runs no
+-- onLoadLocation; the search is rebuilt as soon as the room is handed over, before its onRunLocation.
+-- So the kind is named here, whenever the script is taken for the room, while the search is on.
+if game_get_var("loc_ho_shadow", "search") ~= "done" then game_ispy_type("loc_ho_shadow", "ispy_image") end
+
 function onLoadLocation(h)
     log("loc_ho_shadow: loaded\n")
     loc_enable(h, true, "vase", "bell", "boot", "comb", "fork", "mask", "door")
@@ -8,12 +14,7 @@ function onLoadLocation(h)
     game_ispy_type("loc_ho_shadow", "ispy_image")
 end
 
--- A saved game keeps the search's items and finds but not its kind: every run (a continued visit
--- runs no onLoadLocation) names the kind again while the search is on.
-function onRunLocation(h)
-    log("loc_ho_shadow: running\n")
-    if loc_get_var(h, "search") ~= "done" then game_ispy_type("loc_ho_shadow", "ispy_image") end
-end
+function onRunLocation(h) log("loc_ho_shadow: running\n") end
 
 function on_found(h, name) log("loc_ho_shadow: picked " .. name .. "\n") end
 
