@@ -252,7 +252,7 @@ play_search() {
         shown=$(probe_field "$plates" "loc_ho_select16.${plate%:*}" visible)
         check "$how: loc_ho_select16: after the last find ${plate%:*} shown is ${plate#*:}" test "$shown" = "${plate#*:}"
     done
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2046
     if click_until_logged $(child_point "$out" loc_ho_select16 plate_4) "loc_ho_select16: search done"; then
         ok "$how: loc_ho_select16: the plate under the last find ends the search"
     else
