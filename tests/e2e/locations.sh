@@ -2,8 +2,9 @@
 # The two sample locations as a player meets them: "-location loc_hall" starts in the hall; clicks
 # take the key (it rides on the cursor), use it on the chest, open the picture's close-up, flip its
 # latch and close it with a press outside, walk through the door to the yard and back through its
-# gate. The test client then shows the hall's objects as the visit left them (the key gone, the gold
-# shown), and a location name that does not exist is logged while the game goes on.
+# gate. The open chest shows its treasure. The test client then shows the hall's objects as the
+# visit left them (the key gone, the gold shown), and a location name that does not exist is logged
+# while the game goes on.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -13,6 +14,8 @@ make_work
 # The hall's points in the 1024 x 768 picture (origin top left).
 key_at="200 608"
 chest_at="520 578"
+treasure_red="515 489"
+treasure_blue="547 490"
 picture_at="400 288"
 latch_at="420 408"
 outside_at="120 120"
@@ -43,6 +46,13 @@ play_locations() {
     click_design $chest_at
     logged "$log" "loc_hall: used key on chest" "$how: the key carried on the cursor is used on the chest"
     logged "$log" "loc_hall: the chest is open" "$how: the chest's animation ends and the timeout fires"
+    # Between the lifted lid and the box the treasure fades in: a heap of coins with a red and a
+    # blue gem on top.
+    # shellcheck disable=SC2086
+    check "$how: the open chest shows the treasure's red gem" wait_until 30 pixel_near $treasure_red 200 50 45
+    # shellcheck disable=SC2086
+    check "$how: the open chest shows the treasure's blue gem" wait_until 30 pixel_near $treasure_blue 60 110 210
+    import -window root "$work/chest_$how.png" 2>/dev/null
 
     # shellcheck disable=SC2086
     click_design $picture_at

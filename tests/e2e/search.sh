@@ -3,8 +3,9 @@
 # in the list room. Five clicks on nothing show the wrong-click window; the counting search for the
 # three keys and the text list that its end prepares are played to their end by clicks at the
 # positions the test client reports; then the door leads through the group, silhouette and both
-# selection rooms, where each search opens and takes one find; the 8-thing selection is played to
-# its end, and every thing found there leaves its place for the room's tray.
+# selection rooms, where each search opens and takes one find; both selections are played to their
+# end, the plate under the last find ending each, and every thing found leaves its place for the
+# room's tray.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -238,6 +239,25 @@ play_search() {
     enter "$out" loc_ho_select16 thing_1
     find_in "$out" loc_ho_select16 thing_1
     in_tray "$how" loc_ho_select16 thing_1
+    # Four pages of four; the plate under the last find (thing_16) shows and ends it.
+    find_in "$out" loc_ho_select16 thing_2 thing_3 thing_4 thing_5 thing_6 thing_7 thing_8 thing_9 thing_10 \
+        thing_11 thing_12 thing_13 thing_14 thing_15 thing_16
+    import -window root "$work/select16_$how.png" 2>/dev/null
+    # Only the plate under thing_16 shows.
+    local plates="$work/plates_$how.txt" plate shown
+    game_query --describe loc_ho_select16.plate_1 --describe loc_ho_select16.plate_2 \
+        --describe loc_ho_select16.plate_3 --describe loc_ho_select16.plate_4 >"$plates" ||
+        fail "$how: the test client did not describe the plates"
+    for plate in plate_1:false plate_2:false plate_3:false plate_4:true; do
+        shown=$(probe_field "$plates" "loc_ho_select16.${plate%:*}" visible)
+        check "$how: loc_ho_select16: after the last find ${plate%:*} shown is ${plate#*:}" test "$shown" = "${plate#*:}"
+    done
+    # shellcheck disable=SC2046
+    if click_until_logged $(child_point "$out" loc_ho_select16 plate_4) "loc_ho_select16: search done"; then
+        ok "$how: loc_ho_select16: the plate under the last find ends the search"
+    else
+        fail "$how: loc_ho_select16: the plate under the last find ends the search"
+    fi
 
     keep_if_failed "$work/"*_"$how".png "$out" "$log"
     end_game_cleanly "$how"_search "$folder"

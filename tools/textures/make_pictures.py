@@ -530,6 +530,25 @@ def loc_chest_lid():
     return p
 
 
+def loc_treasure():
+    """What the open chest holds: a heap of gold coins with a red and a blue gem and a string of pearls."""
+    p = Picture(240, 100)
+    heap = ellipse(120, 96, 112, 60) & rect(0, 0, 240, 96)
+    p.draw(heap, shaded(GOLD, 8, 36, 232, 96, light=0.3, dark=0.3), outline=2)
+    for cx, cy in ((48, 78), (80, 60), (118, 48), (156, 58), (192, 78), (100, 82), (140, 80), (66, 88), (176, 90)):
+        p.draw(ellipse(cx, cy, 15, 8), shaded((250, 205, 80), cx - 15, cy - 8, cx + 15, cy + 8), outline=1)
+        p.fill(ellipse(cx, cy, 9, 4.5) - ellipse(cx, cy, 7, 3), (190, 135, 30))
+    p.draw(poly([(112, 14), (128, 28), (112, 46), (96, 28)]), shaded(RED, 96, 14, 128, 46, light=0.6), outline=1.5)
+    p.fill(poly([(112, 18), (120, 28), (112, 28)]), (255, 170, 160))
+    p.draw(circle(166, 36, 11), shaded((60, 110, 210), 155, 25, 177, 47, light=0.6), outline=1.5)
+    p.fill(circle(162, 32, 3), (200, 220, 255))
+    for i in range(9):
+        t = i / 8.0
+        x = 30 + t * 60
+        p.draw(circle(x, 58 - math.sin(t * math.pi) * 22, 4.5), (245, 240, 230), outline=1)
+    return p
+
+
 def framed(width, height, canvas):
     """A gilt frame round a canvas drawn by the given function into the picture."""
     p = Picture(width, height)
@@ -735,7 +754,7 @@ def loc_ground():
 
 
 LOCATIONS = {
-    "loc_chest": loc_chest, "loc_chest_lid": loc_chest_lid,
+    "loc_chest": loc_chest, "loc_chest_lid": loc_chest_lid, "loc_treasure": loc_treasure,
     "loc_picture": lambda: framed(170, 120, landscape), "loc_maze_picture": lambda: framed(170, 120, maze_canvas),
     "loc_chart": lambda: framed(170, 120, chart_canvas),
     "loc_door": loc_door, "loc_lamp": loc_lamp, "loc_well": loc_well, "loc_bird": loc_bird,

@@ -24,8 +24,9 @@
       <geometry name="lid" model="locations.chest_lid" motion="locations.chest_open" color="1 1 1 1"
                 local="1 0 0  0 1 0  0 0 1  0 80 -1"/>
     </geometry>
-    <geometry name="gold" model="locations.key" color="1 1 0.4 1" visible="false"
-              local="1 0 0  0 1 0  0 0 1  520 280 45"/>
+    <!-- The treasure the key opens: a heap of coins and gems that rises out of the open box. -->
+    <geometry name="gold" model="locations.treasure" color="1 1 1 1" visible="false"
+              local="1 0 0  0 1 0  0 0 1  520 270 45"/>
     <geometry name="lamp" model="locations.lamp" collision="locations.lamp_hit" motion="locations.lamp_glow"
               color="1 1 1 1" cursor="cursor" skip="1" local="1 0 0  0 1 0  0 0 1  800 330 50"/>
     <geometry name="picture" model="locations.picture" collision="locations.picture_hit"

@@ -9,10 +9,10 @@
     <text name="help" model="locations.line_area" font_id="16" alignment="cc" text_color="1 1 1 1"
           text="Find the listed things page by page, then the plate." local="1 0 0  0 1 0  0 0 1  512 680 10"/>
     <geometry name="tray" model="hidden.tray" color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  480 238 70"/>
-    <geometry name="plate_1" marker="plate_1" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  140 480 45"/>
-    <geometry name="plate_2" marker="plate_2" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  360 480 45"/>
-    <geometry name="plate_3" marker="plate_3" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  580 480 45"/>
-    <geometry name="plate_4" marker="plate_4" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  800 480 45"/>
+    <geometry name="plate_1" marker="plate_1" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  140 570 45"/>
+    <geometry name="plate_2" marker="plate_2" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  360 570 45"/>
+    <geometry name="plate_3" marker="plate_3" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  580 570 45"/>
+    <geometry name="plate_4" marker="plate_4" model="hidden.plate" collision="hidden.plate_hit" color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  800 570 45"/>
     <geometry name="thing_1" marker="thing_1" model="hidden.thing_1" collision="hidden.item_small_hit" color="1 1 1 1" cursor="cursor" motion="hidden.sel16_1" local="1 0 0  0 1 0  0 0 1  140 300 50"/>
     <geometry name="thing_2" marker="thing_2" model="hidden.thing_2" collision="hidden.item_small_hit" color="1 1 1 1" cursor="cursor" motion="hidden.sel16_2" local="1 0 0  0 1 0  0 0 1  360 300 50"/>
     <geometry name="thing_3" marker="thing_3" model="hidden.thing_3" collision="hidden.item_small_hit" color="1 1 1 1" cursor="cursor" motion="hidden.sel16_3" local="1 0 0  0 1 0  0 0 1  580 300 50"/>

@@ -102,7 +102,11 @@ end
 function on_chest_opened(h)
     loc_fade(h, false, "gold")
     log("loc_hall: the chest is open\n")
-    story_advance("hall", "chest")
+    -- The note behind the picture, read before the chest, counts now: the next step is the hatch.
+    if story_advance("hall", "chest") and game_get_var("global", "note_read") == "1" and
+        story_advance("chest", "closeup") then
+        game_add_hint("loc_yard", 1, "use_loc", "hatch")
+    end
 end
 
 -- A hidden skull: recorded, announced, and gone from the location.

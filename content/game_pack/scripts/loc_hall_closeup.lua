@@ -15,10 +15,12 @@ function on_click(h, name)
         local open = loc_is_visible(h, "note") == 0
         loc_show(h, open, "note")
         log("loc_hall_closeup: note " .. (open and "shown" or "hidden") .. "\n")
-        -- The note read, the latch's hint is done; the next step is the hatch in the yard.
-        if open and story_advance("chest", "closeup") then
+        -- A read of the note counts whenever it happens: the latch's hint is done at once, and the
+        -- story goes on to the hatch in the yard now or, read before the chest, when the chest opens.
+        if open then
+            game_set_var("global", "note_read", "1")
             game_remove_hint("loc_hall_closeup", 1)
-            game_add_hint("loc_yard", 1, "use_loc", "hatch")
+            if story_advance("chest", "closeup") then game_add_hint("loc_yard", 1, "use_loc", "hatch") end
         end
     end
 end

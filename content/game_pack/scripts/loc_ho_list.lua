@@ -1,5 +1,15 @@
 -- The list room: first a counting search for the three keys, then, prepared by its end, a text
 -- list of a coin, a feather (written in the interactive font) and two cups.
+
+-- A saved game keeps the search's items and finds but not its kind, and a continued visit runs no
+-- onLoadLocation; the search is rebuilt as soon as the room is handed over, before its onRunLocation.
+-- So the kind of the stage the search is in is named here, whenever the script is taken for the room.
+if game_get_var("loc_ho_list", "stage") == "" then
+    game_ispy_type("loc_ho_list", "ispy_count")
+elseif game_get_var("loc_ho_list", "stage") == "list" then
+    game_ispy_type("loc_ho_list", "ispy_list")
+end
+
 function onLoadLocation(h)
     log("loc_ho_list: loaded\n")
     loc_enable(h, true, "key_a", "key_b", "key_c", "coin", "feather", "cup_a", "cup_b", "door")
@@ -26,6 +36,7 @@ function on_search_end(h)
         game_ispy_type("loc_ho_list", "ispy_list")
         game_set_interactives("loc_ho_list", "feather")
     else
+        loc_set_var(h, "stage", "done")
         log("loc_ho_list: search done\n")
         -- The search below the hatch is done: the yard's hint on the hatch goes. Done before the
         -- story asks for it (the hatch is open from the start), it counts when the yard's step comes.

@@ -1,5 +1,11 @@
 -- The selection room with 8 listed things: four plates (the selection, one of which the last find
 -- reveals) and the things, shown four to a page in the list.
+
+-- A saved game keeps the search's items and finds but not its kind, and a continued visit runs no
+-- onLoadLocation; the search is rebuilt as soon as the room is handed over, before its onRunLocation.
+-- So the kind is named here, whenever the script is taken for the room, while the search is on.
+if game_get_var("loc_ho_select", "search") ~= "done" then game_ispy_type("loc_ho_select", "ispy_selection") end
+
 function onLoadLocation(h)
     log("loc_ho_select: loaded\n")
     loc_enable(h, true, "plate_1", "plate_2", "plate_3", "plate_4", "thing_1", "thing_2", "thing_3", "thing_4", "thing_5", "thing_6", "thing_7", "thing_8", "door")
@@ -19,4 +25,7 @@ function on_click(h, name)
     if name == "door" then game_location_run("loc_ho_select16") end
 end
 
-function on_search_end(h) log("loc_ho_select: search done\n") end
+function on_search_end(h)
+    loc_set_var(h, "search", "done")
+    log("loc_ho_select: search done\n")
+end
