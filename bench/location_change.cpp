@@ -1,9 +1,10 @@
-// Location change benchmark: the click on a door to the first frame of the next room, in the game's
-// own frames, with the content read from folders and from a pack. Between the two the old room is
-// left (its step sound, the profile's slot written and flushed to disk on the main thread), a loader
-// thread builds the next room (its description, graphics scene and pictures decoded: a 1024 x 768
-// JPEG backdrop, a 1024 x 256 PNG foreground, 20 PNG items of 128 x 128 and the door), the main
-// thread attaches it, runs its set-up script and draws it, uploading its pictures.
+// Location change benchmark: the click on a door to the first frame that shows the next room with
+// nothing of the room left over it, in the game's own frames, with the content read from folders
+// and from a pack. Between the two the old room is left (its step sound, the profile's slot written
+// and flushed to disk on the main thread), a loader thread builds the next room (its description,
+// graphics scene and pictures decoded: a 1024 x 768 JPEG backdrop, a 1024 x 256 PNG foreground, 20
+// PNG items of 128 x 128 and the door), the main thread attaches it, runs its set-up script and
+// draws it, uploading its pictures.
 // The reference, run in the same iteration: the same picture files read and decoded by libjpeg and
 // libpng, uploaded and drawn by a bare OpenGL program, and the same slot bytes written to a
 // temporary file, flushed and renamed over the slot.
@@ -276,6 +277,17 @@ public:
                (location->state() == cSceneWindow::kShowing || location->state() == cSceneWindow::kShown);
     }
 
+    // What the player sees after a frame: the room is shown, and no other room is drawn over it (the
+    // room left, drawn above the next one until it stops).
+    bool seen(const char* room) const {
+        if (!shown(room)) return false;
+        for (const cGameObject* child : cGameScene::instance()->root().children()) {
+            const auto* other = dynamic_cast<const cGameLocation*>(child);
+            if (other && other != m_game.currentLocation() && other->isVisible()) return false;
+        }
+        return true;
+    }
+
     // Frames of 0.1 s each until the room is the one shown, the one before it is gone and no
     // loader runs; false after a minute.
     bool settle(const char* room) {
@@ -294,7 +306,7 @@ public:
 
     // The pointer rests on the door for a few frames and the button goes down; then the release
     // (the click: the door acts on it), timed from the start of its frame to the end of the first
-    // frame that draws the next room.
+    // frame in which the player sees the next room.
     Change change(const char* to) {
         inputtest::sendMotion(kDoorX, baregl::kHeight - kDoorY);
         for (int i = 0; i < 3; ++i) frame(0.02f);
@@ -307,10 +319,10 @@ public:
         inputtest::sendButton(SDL_BUTTON_LEFT, false, kDoorX, baregl::kHeight - kDoorY);
         for (int i = 0; i < 100000; ++i) {
             c.frames.push_back(frame());
-            if (shown(to)) break;
+            if (seen(to)) break;
         }
         c.totalMs = msSince(start);
-        if (!shown(to)) std::printf("the change to %s did not end\n", to);
+        if (!seen(to)) std::printf("the change to %s did not end\n", to);
         return c;
     }
 

@@ -556,12 +556,19 @@ void cGameLocation::fireMouseUp() {
 void cGameLocation::setState(u32 newState) {
     cSceneWindow::setState(newState);
     if (newState != kShowing && newState != kHiding) return;
-    const cGame* game = cGame::instance();
-    m_fadeLeft = game && game->currentLocation() == this ? 0.0f : kFadeTime;
-    if (newState == kShowing)
+    // Only a close-up fades. A room comes and goes at once, the one being left too: by the time it
+    // stops, the next room is already the current one.
+    m_fadeLeft = m_parentLocation ? kFadeTime : 0.0f;
+    if (newState == kShowing) {
         showingStep(0.0f);
-    else
-        hidingStep(0.0f);
+        return;
+    }
+    // A room with nothing of its own to play as it hides is gone in the step it stops, so that the
+    // next frame shows the room under it (or the next room) with nothing of this one left over it.
+    if (hidingStep(0.0f) && !m_parentLocation) {
+        cSceneWindow::setState(kHidden);
+        if (deleteAfterHide) setFlags(kDeleteMe, true, false);
+    }
 }
 
 namespace {
@@ -598,12 +605,13 @@ void cGameLocation::collectRenderables(renderList& list, RenderContext*& context
     if (cGameScene::lowQuality() && movie && movie->isVisible() &&
         (movie->state() == kShowing || movie->state() == kShown))
         return;
-    if (state() == kShown) {
+    // A room is drawn straight in every state: it never fades.
+    if (state() == kShown || !m_parentLocation) {
         m_fadeList.clear();
         cSceneWindow::collectRenderables(list, context);
         return;
     }
-    // Any other state: the location stands in the scene's list for its whole subtree, which it
+    // A close-up in any other state stands in the scene's list for its whole subtree, which it
     // draws apart and blends in as one picture (render).
     list.emplace_back(context, this);
     m_fadeList.clear();
@@ -612,7 +620,7 @@ void cGameLocation::collectRenderables(renderList& list, RenderContext*& context
 }
 
 void cGameLocation::render() {
-    if (state() == kShown) {
+    if (state() == kShown || !m_parentLocation) {
         cSceneWindow::render();
         return;
     }

@@ -1094,8 +1094,11 @@ TEST_F(LocationPanelTest, FadesRunThroughThePanelAndTheLocationFinishesOrDropsIt
     EXPECT_TRUE(lamp->isVisible());
     EXPECT_FLOAT_EQ(lamp->transform().localColor().a, 1.0f);
     hall->fadeObject(true, "key");
+    // A room stopped is hidden at once and marked to go: the scene's next update destroys it.
+    EXPECT_TRUE(hall->flags() & cGameObject::kDeleteMe);
+    const i32 handle = hall->handle();
     cGameScene::instance()->update(0.0f);
-    delete hall;
+    EXPECT_EQ(m_game->locationByHandle(handle), nullptr);
     EXPECT_TRUE(m_panel->fades().empty());
 }
 

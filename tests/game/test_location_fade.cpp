@@ -63,16 +63,21 @@ protected:
         SceneDrawTest::SetUp();
         // A close-up of two overlapping quads: red below, green above (nearer) on its right half.
         m_scenes.add("loc_fade_test", R"(<s><object name="red"/><object name="green"/></s>)");
+        m_scenes.add("loc_fade_room", R"(<s/>)");
+        m_scenes.add("kp_dark", R"(<s/>)");
     }
     void TearDown() override {
         deleteObjects();
         resetScene();
     }
-    // The blue backdrop behind everything, and the close-up over it, half faded in.
+    // The blue backdrop behind everything, and the close-up over it (opened over an empty room),
+    // half faded in.
     cGameLocation* build() {
         paint(new cGameObject(NameId("backdrop"), &scene->root()), cColor(0, 0, 1, 1), 0, 0, 1024, 768, 100);
-        auto* location = new cGameLocation(NameId("loc_fade_test"), nullptr);
-        location->setParent(&scene->root());
+        auto* room = new cGameLocation(NameId("loc_fade_room"), nullptr);
+        room->setParent(&scene->root());
+        room->setState(cSceneWindow::kShown);
+        auto* location = new cGameLocation(NameId("loc_fade_test"), room);
         paint(location->findChild(std::string("red")), cColor(1, 0, 0, 1), 100, 100, 200, 100, 10);
         paint(location->findChild(std::string("green")), cColor(0, 1, 0, 1), 200, 100, 200, 100, 5);
         location->setState(cSceneWindow::kShowing);

@@ -63,6 +63,7 @@ protected:
                                                "function open(h) loc_sub_loc(h, 'loc_den_box') end\n");
         m_scenes.add("loc_den", R"(<s><object name="background"/><object name="chair"/></s>)");
         m_scenes.add("loc_den_box", R"(<s><object name="background"/><object name="lid"/></s>)");
+        m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
         m_scenes.add("kp_dark", R"(<s><object name="dark"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
     }
@@ -129,6 +130,73 @@ TEST_F(LocationWithGameTest, AFadingLocationStandsForItsSubtreeAndNothingIsColle
     EXPECT_TRUE(holds(list, lid));
     EXPECT_FALSE(holds(list, box));
     EXPECT_TRUE(box->fadeRenderList().empty());
+}
+
+// A room comes and goes at once and is drawn straight into the frame; a close-up fades in and out
+// over half a second as one picture drawn apart.
+TEST_F(LocationWithGameTest, ARoomComesAndGoesAtOnceWhileACloseUpFadesDrawnApart) {
+    auto collected = [](cGameLocation* location) {
+        renderList list;
+        RenderContext* context = nullptr;
+        cGameScene::instance()->root().collectRenderables(list, context);
+        return holds(list, location);
+    };
+    const struct {
+        const char* what;
+        bool closeUp;
+    } cases[] = {{"a room left for another", false}, {"a close-up closed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cGameLocation* den = new cGameLocation(NameId("loc_den"), nullptr);
+        cGameScene::instance()->queueAttach(den, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        cGameScene::instance()->update(0.0f);
+        den->run();
+        ASSERT_EQ(den->state(), cSceneWindow::kShowing);
+        EXPECT_FALSE(collected(den)) << "a room showing is drawn straight, not apart";
+        EXPECT_TRUE(den->fadeRenderList().empty());
+        den->update(0.0f);
+        ASSERT_EQ(den->state(), cSceneWindow::kShown) << "a room shows in its first step";
+
+        if (!c.closeUp) {
+            makeDrawable(den->findObject("chair"));
+            // The next room becomes the current one; the room left stops at its next step.
+            den->leave();
+            auto* hall = new cGameLocation(NameId("loc_hall"), nullptr);
+            cGameScene::instance()->queueAttach(hall, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+            cGameScene::instance()->update(0.0f);
+            hall->run();
+            den->update(0.05f);
+            EXPECT_EQ(den->state(), cSceneWindow::kHidden) << "hidden in the step it stops";
+            EXPECT_FALSE(den->isVisible());
+            EXPECT_TRUE(den->flags() & cGameObject::kDeleteMe);
+            EXPECT_FALSE(collected(den));
+            EXPECT_TRUE(den->fadeRenderList().empty()) << "nothing drawn apart";
+            delete hall;
+            delete den;
+            continue;
+        }
+        den->callScript("open");
+        cGameLocation* leaving = den->subLocation();
+        ASSERT_NE(leaving, nullptr);
+        makeDrawable(leaving->findObject("lid"));
+        den->update(0.25f);
+        den->update(0.25f);
+        ASSERT_EQ(leaving->state(), cSceneWindow::kShown);
+        leaving->stop();
+        // The close-up fades out from fully drawn, standing for its subtree in the scene's list.
+        EXPECT_EQ(leaving->state(), cSceneWindow::kHiding);
+        EXPECT_FLOAT_EQ(leaving->fadeAlpha(), 1.0f);
+        EXPECT_TRUE(collected(leaving));
+        EXPECT_TRUE(holds(leaving->fadeRenderList(), leaving->findObject("lid")));
+        den->update(0.25f);
+        EXPECT_EQ(leaving->state(), cSceneWindow::kHiding);
+        den->update(0.2f);
+        EXPECT_EQ(leaving->state(), cSceneWindow::kHiding) << "0.45 s after it closed";
+        EXPECT_FLOAT_EQ(leaving->fadeAlpha(), 0.5f);
+        den->update(0.1f);
+        EXPECT_EQ(leaving->state(), cSceneWindow::kHidden) << "0.55 s after it closed";
+        delete den;
+    }
 }
 
 TEST_F(LocationWithGameTest, RunningALocationAndOpeningACloseUpResetTheFrameClock) {

@@ -215,6 +215,34 @@ TEST_F(LoadingFramesTest, FramesWhileALargeRoomBuildsNeverMeetItBeforeItsHandOve
     EXPECT_EQ(entriesWith(log, "Hidden objects"), "");
 }
 
+// A change of room as the player sees it, frame by frame: the room left stays whole until it stops
+// and is gone in the frame it stops, and neither room is ever drawn apart to be blended in.
+TEST_F(LoadingFramesTest, TheRoomLeftIsGoneInTheFrameItStopsAndNeitherRoomIsDrawnApart) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    const i32 hall = m_game->handleOfLocation(NameId("loc_hall"));
+    ASSERT_NE(hall, 0);
+    m_game->currentLocation()->callScript("go_y_shown");
+    int framesAfterItStopped = 0;
+    auto everyFrame = [this, hall, &framesAfterItStopped] {
+        if (const cGameLocation* left = m_game->locationByHandle(hall)) {
+            EXPECT_NE(left->state(), u32(cSceneWindow::kHiding)) << "the room left fades out";
+            if (left->state() == cSceneWindow::kHidden) {
+                ++framesAfterItStopped;
+                EXPECT_FALSE(left->isVisible());
+            }
+        }
+        renderList list;
+        RenderContext* context = nullptr;
+        cGameScene::instance()->root().collectRenderables(list, context);
+        for (const auto& entry : list)
+            EXPECT_EQ(dynamic_cast<const cGameLocation*>(entry.second), nullptr)
+                << entry.second->name().toString() << " drawn apart";
+    };
+    auto arrived = [this, hall] { return currentIsShown("loc_y") && m_game->locationByHandle(hall) == nullptr; };
+    ASSERT_TRUE(framesUntil(arrived, everyFrame));
+    EXPECT_GT(framesAfterItStopped, 0) << "the frame it stopped in was seen";
+}
+
 // The arrival's handlers run on the room as its set-up left it, on the way without the fader (every
 // change of location) as behind it: what a handler shows stays shown.
 TEST_F(LoadingFramesTest, TheArrivalEventComesAfterTheRoomsOwnSetUp) {
