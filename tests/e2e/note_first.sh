@@ -13,22 +13,6 @@ run_under_xvfb "$@"
 make_work
 profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
 
-# cheat_keys: the developers' code (the game's config.xml) typed into the main menu's hidden field
-# (F10, then Enter) turns the cheat keys on for this run (F4 charges the hint button at once); the
-# window's title tells.
-cheat_keys() {
-    local code try
-    code=$(sed -n 's/.*<cheats code="\([^"]*\)".*/\1/p' "$content/game_pack/config.xml")
-    for try in 1 2 3; do
-        press F10
-        xdotool type --delay 100 "$code"
-        game_frames 2
-        press Return
-        [ "$(xdotool getwindowname "$window_id" 2>/dev/null)" = "cheat mode enabled" ] && return 0
-    done
-    return 1
-}
-
 # hint_says WHAT LINE SCENE: once the hint scene of the last press has gone, F4 charges the hint
 # button and a press on it gives a hint; the game logs it as LINE. SCENE is the hint scene it shows.
 hint_says() {

@@ -44,21 +44,6 @@ slot_holds() {
     [ "$step" = "$1" ] || { [ -n "$2" ] && [ "$step" = "$2" ] && grep -qF -- "$3" "$log"; }
 }
 
-# cheat_keys: the developers' code (the game's config.xml) typed into the main menu's hidden field
-# (F10, then Enter) turns the cheat keys on for this run; the window's title tells.
-cheat_keys() {
-    local code try
-    code=$(sed -n 's/.*<cheats code="\([^"]*\)".*/\1/p' "$content/game_pack/config.xml")
-    for try in 1 2 3; do
-        press F10
-        xdotool type --delay 100 "$code"
-        game_frames 2
-        press Return
-        [ "$(xdotool getwindowname "$window_id" 2>/dev/null)" = "cheat mode enabled" ] && return 0
-    done
-    return 1
-}
-
 # spot FILE NAME: "x,y" of the object described as NAME in FILE (the test client's output).
 spot() {
     awk -v name="$2" '$1 == "object" && $2 == name { found = 1; next } found && $1 == "object" { exit }

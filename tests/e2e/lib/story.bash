@@ -272,3 +272,19 @@ new_player_game() {
     game_frames 2
     click_until_logged 512 503 "Difficulty: 1 chosen" || fail "$how: the difficulty was not taken"
 }
+
+# cheat_keys: the developers' code (the game's config.xml) typed into the main menu's hidden field
+# (F10, then Enter) turns the cheat keys on for this run (F4 then charges the hint button at once);
+# the window's title tells.
+cheat_keys() {
+    local code try
+    code=$(sed -n 's/.*<cheats code="\([^"]*\)".*/\1/p' "$content/game_pack/config.xml")
+    for try in 1 2 3; do
+        press F10
+        xdotool type --delay 100 "$code"
+        game_frames 2
+        press Return
+        [ "$(xdotool getwindowname "$window_id" 2>/dev/null)" = "cheat mode enabled" ] && return 0
+    done
+    return 1
+}
