@@ -19,7 +19,8 @@ cIspySelectionStrategy::cIspySelectionStrategy(cIspyController* controller) : cI
     // The things found before the search was built again keep their lines, ahead of the others:
     // pages are found one after the other, so in the order of their finds they fill the pages
     // already done and the first places of the page begun, and each page keeps its four things.
-    const std::vector<cGameObject*> before = items.size() >= kSelectionObjects ? foundBefore() : std::vector<cGameObject*>();
+    const std::vector<cGameObject*> before =
+        items.size() >= kSelectionObjects ? foundBefore() : std::vector<cGameObject*>();
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), kSelectionObjects)), before.begin(),
                  before.end());
     for (size_t i = kSelectionObjects; i < items.size(); ++i) {
@@ -46,7 +47,8 @@ void cIspySelectionStrategy::keepListedOrder() {
     pool.insert(pool.end(), before.begin(), before.end());
     std::vector<cGameObject*> ordered(items.begin(), items.begin() + kSelectionObjects);
     for (const Entry& entry : m_entries) {
-        const auto at = std::find_if(pool.begin(), pool.end(), [&entry](const cGameObject* o) { return o->name() == entry.name; });
+        const auto at = std::find_if(pool.begin(), pool.end(),
+                                     [&entry](const cGameObject* o) { return o->name() == entry.name; });
         if (at == pool.end()) return;  // a listed thing is gone: the items stay as the rebuild made them
         ordered.push_back(*at);
         pool.erase(at);

@@ -580,8 +580,10 @@ TEST_F(HiddenObjectTest, OnlySilhouettesInsideTheClipAreFindableAndTheStripSlide
 // record's markers, the controller is new and builds a fresh strategy from the record alone. The
 // finds made before still count and show as found.
 TEST_F(HiddenObjectTest, FindsMadeBeforeAContinueStillCountAndShowAsFound) {
-    for (const char* name : {"mug_a", "mug_b", "coin", "key_1", "key_2", "key_3"}) object(name)->setMarker(NameId(name));
-    cTextManager::instance()->addTable({cTextRecord{NameId("ispy"), NameId("texts"), NameId("count"), u"#name#: #find# of #total#"}});
+    for (const char* name : {"mug_a", "mug_b", "coin", "key_1", "key_2", "key_3"})
+        object(name)->setMarker(NameId(name));
+    cTextManager::instance()->addTable(
+        {cTextRecord{NameId("ispy"), NameId("texts"), NameId("count"), u"#name#: #find# of #total#"}});
     auto entryPlays = [this](const char* entry) {
         auto* o = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string(entry)));
         return o ? o->controller.plays["found"] : -1;
@@ -613,7 +615,8 @@ TEST_F(HiddenObjectTest, FindsMadeBeforeAContinueStillCountAndShowAsFound) {
     const Case cases[] = {
         {"ispy_count", {"key_1", "key_2", "key_3"}, {"key_1"}, textView, "Key: 1 of 3|"},
         {"ispy_list", {"mug_a", "coin", "mug_b"}, {"coin"}, textView, "Coin (dim)|Mug x 2|||"},
-        {"ispy_collection", {"mug_a", "mug_b", "coin"}, {"mug_a"}, groupView, "'' 1, 'mugs' 1, found entries 100, mugs done 0"},
+        {"ispy_collection", {"mug_a", "mug_b", "coin"}, {"mug_a"}, groupView,
+         "'' 1, 'mugs' 1, found entries 100, mugs done 0"},
         {"ispy_collection", {"mug_a", "mug_b", "coin"}, {"mug_b", "mug_a"}, groupView,
          "'' 1, 'mugs' 0, found entries 110, mugs done 1"},
     };
