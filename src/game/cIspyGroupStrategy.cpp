@@ -17,6 +17,10 @@ cIspyGroupStrategy::cIspyGroupStrategy(cIspyController* controller) : cIspyStrat
         else
             playToEnd(entryOf(item), "found");
     }
+    for (cGameObject* item : foundBefore()) {
+        m_groups[propertyText(item, "group")];
+        playToEnd(entryOf(item), "found");
+    }
     for (const auto& [group, count] : m_groups)
         if (count == 0 && m_field) playToEnd(m_field, group.c_str());
 }

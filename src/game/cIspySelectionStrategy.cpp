@@ -14,13 +14,20 @@ using namespace ispyfield;
 
 cIspySelectionStrategy::cIspySelectionStrategy(cIspyController* controller) : cIspyStrategy(controller, "field_3") {
     m_lines = numberedLines(m_field);
-    const auto& items = controller->items();
+    auto& items = controller->items();
     if (!items.empty()) setText(line(0), cIspyController::displayName(items[0]));
+    // The things found before the search was built again keep their lines, ahead of the others:
+    // pages are found one after the other, so in the order of their finds they fill the pages
+    // already done and the first places of the page begun, and each page keeps its four things.
+    const std::vector<cGameObject*> before =
+        items.size() >= kSelectionObjects ? foundBefore() : std::vector<cGameObject*>();
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), kSelectionObjects)), before.begin(),
+                 before.end());
     for (size_t i = kSelectionObjects; i < items.size(); ++i) {
         cGameObject* item = items[i];
-        const bool found = isFound(item);
+        const bool found = isFound(item) || std::find(before.begin(), before.end(), item) != before.end();
         item->setEnabled(!found);
-        m_entries.push_back({cIspyController::displayName(item), found ? 0 : 1});
+        m_entries.push_back({cIspyController::displayName(item), found ? 0 : 1, item->name()});
     }
     if (!m_entries.empty() && pageFound(0)) m_page = 0;
     if (m_page == -1 || !pageFound(static_cast<size_t>(m_page))) checkPage();
@@ -32,7 +39,26 @@ bool cIspySelectionStrategy::pageFound(size_t first) const {
     return true;
 }
 
+void cIspySelectionStrategy::keepListedOrder() {
+    auto& items = m_controller->items();
+    if (items.size() < kSelectionObjects || m_entries.empty()) return;
+    std::vector<cGameObject*> pool(items.begin() + kSelectionObjects, items.end());
+    const std::vector<cGameObject*> before = foundBefore();
+    pool.insert(pool.end(), before.begin(), before.end());
+    std::vector<cGameObject*> ordered(items.begin(), items.begin() + kSelectionObjects);
+    for (const Entry& entry : m_entries) {
+        const auto at = std::find_if(pool.begin(), pool.end(),
+                                     [&entry](const cGameObject* o) { return o->name() == entry.name; });
+        if (at == pool.end()) return;  // a listed thing is gone: the items stay as the rebuild made them
+        ordered.push_back(*at);
+        pool.erase(at);
+    }
+    ordered.insert(ordered.end(), pool.begin(), pool.end());
+    items = std::move(ordered);
+}
+
 void cIspySelectionStrategy::refresh(bool full) {
+    if (full) keepListedOrder();
     auto& items = m_controller->items();
     for (size_t i = kSelectionObjects; i < items.size(); ++i) items[i]->setEnabled(false);
     if (m_entries.empty()) return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cNameRegistry.h"
 #include "game/cIspyStrategy.h"
 
 class cIspySelectionStrategy : public cIspyStrategy {
@@ -12,6 +13,7 @@ public:
     struct Entry {
         std::u16string text;
         int state = 1;  // 1 still to find, 0 found
+        NameId name;    // the listed item's name
     };
     static constexpr size_t kSelectionObjects = 4;
     static constexpr size_t kPageSize = 4;
@@ -29,6 +31,9 @@ public:
     int page() const { return m_page; }
 
 private:
+    // Puts the listed items back in the order of the entries, after a rebuild that refilled the
+    // controller's items without the ones found through their markers.
+    void keepListedOrder();
     // Entries first to first + 3 all found (entries past the end count as found).
     bool pageFound(size_t first) const;
     cGameObject* line(size_t index) const { return index < m_lines.size() ? m_lines[index] : nullptr; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/IspyFieldUtils.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
@@ -35,6 +36,23 @@ void cIspyStrategy::replaceAllWide(std::u16string& s, const std::u16string& what
 bool cIspyStrategy::isFound(const cGameObject* item) const {
     const cIspyState* record = m_controller->record();
     return record && indexOfString(record->foundItems, item->name().toString()) >= 0;
+}
+
+std::vector<cGameObject*> cIspyStrategy::foundBefore() const {
+    std::vector<cGameObject*> out;
+    const cIspyState* record = m_controller->record();
+    const cGameLocation* location = cIspyController::activeLocation();
+    if (!record || !location) return out;
+    const auto& items = m_controller->items();
+    for (const std::string& name : record->foundItems) {
+        if (indexOfString(record->itemMarkers, name) >= 0) continue;
+        cGameObject* item = ispyfield::findMarked(location, name);
+        if (!item || std::find(items.begin(), items.end(), item) != items.end() ||
+            std::find(out.begin(), out.end(), item) != out.end())
+            continue;
+        out.push_back(item);
+    }
+    return out;
 }
 
 void cIspyStrategy::markFound(cGameObject* item, bool unique) {

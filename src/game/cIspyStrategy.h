@@ -45,6 +45,10 @@ protected:
     // finished record, reports its time under key.
     void hideArea(const std::string& key, const cIspyState* finished);
     bool isFound(const cGameObject* item) const;
+    // The things found through their markers that the controller no longer holds (a find takes its
+    // marker off the record, so a search built again, after a continue, resolves only what is
+    // left): the active location's objects marked with a found name, in the order of the finds.
+    std::vector<cGameObject*> foundBefore() const;
     void removeItem(cGameObject* item);
 
     cIspyController* m_controller = nullptr;

@@ -24,6 +24,10 @@ cIspyTextStrategy::cIspyTextStrategy(cIspyController* controller, const std::str
         int& count = m_counts[cIspyController::displayName(item)];
         if (!isFound(item)) ++count;
     }
+    for (cGameObject* item : foundBefore()) {
+        ++m_total;
+        m_counts[cIspyController::displayName(item)];
+    }
     for (cGameObject* line : m_lines) setColor(line, kLineColor);
     const std::vector<std::u16string> interactive = interactiveTexts();
     if (!m_lines.empty() && !m_counts.empty()) {

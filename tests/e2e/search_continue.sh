@@ -4,7 +4,8 @@
 # game is quit; the next "-load" continues the same visit (the room's set-up does not run again) and
 # the search comes back as its own kind, not as a plain text list: the counting sentence of the list
 # room, the group list of the group room, the silhouettes of the silhouette room, and in both
-# selection rooms a found thing that hops into the room's tray.
+# selection rooms a found thing that hops into the room's tray. The thing found before the quit still
+# shows as found.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -57,6 +58,28 @@ hops_into_tray() {
         exit !(dx >= -390 && dx <= 390 && dy >= -36 && dy <= 36) }'
 }
 
+# found_before_shows ROOM NAME: after the continue the thing NAME found before the quit still shows as
+# found: in the group list its entry is green (0.3 1 0.3), not grey like the things to find; in the
+# selection rooms it keeps its line on the first page, so the second page's first thing (thing_5) is
+# not findable yet.
+found_before_shows() {
+    local reply="$work/found_before.txt" colour enabled
+    case $1 in
+    loc_ho_group)
+        game_sleep 1
+        game_query --describe "$fields.field_3.entry_$2" >"$reply" || fail "$how: the test client did not describe entry_$2"
+        colour=$(probe_field "$reply" "$fields.field_3.entry_$2" geometry_color)
+        check "$how: $1 continued: the entry of $2 found before is green ($colour)" \
+            awk -v c="$colour" 'BEGIN { n = split(c, v, "[ ,]+"); exit !(n >= 3 && v[1] < 0.5 && v[2] > 0.9 && v[3] < 0.5) }'
+        ;;
+    loc_ho_select | loc_ho_select16)
+        game_query --describe "$1.thing_5" >"$reply" || fail "$how: the test client did not describe thing_5"
+        enabled=$(probe_field "$reply" "$1.thing_5" enabled)
+        check "$how: $1 continued: $2 keeps its line, the next page waits (thing_5 enabled: $enabled)" test "$enabled" = false
+        ;;
+    esac
+}
+
 # continue_in HOW FOLDER ROOM BEFORE AFTER OWN: the room's search, quit after one find and continued.
 continue_in() {
     local room=$3 before=$4 after=$5 own=$6
@@ -86,6 +109,7 @@ continue_in() {
     fi
     check "$how: $room continued: the room is not set up again" test "$(count_text "$log" "$room: loaded")" = 0
     check "$how: $room continued: no plain text list in its place" test -z "$(object_path ispy_field_text)"
+    found_before_shows "$room" "$before"
     if [ "$after" != - ]; then
         game_query --describe "$room" >>"$out"
         find_thing "$room" "$after"

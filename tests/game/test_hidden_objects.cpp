@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -575,6 +576,68 @@ TEST_F(HiddenObjectTest, OnlySilhouettesInsideTheClipAreFindableAndTheStripSlide
     EXPECT_TRUE(m_ispy->completePending());
 }
 
+// A game continued in the middle of a search: the things found through their markers have left the
+// record's markers, the controller is new and builds a fresh strategy from the record alone. The
+// finds made before still count and show as found.
+TEST_F(HiddenObjectTest, FindsMadeBeforeAContinueStillCountAndShowAsFound) {
+    for (const char* name : {"mug_a", "mug_b", "coin", "key_1", "key_2", "key_3"})
+        object(name)->setMarker(NameId(name));
+    cTextManager::instance()->addTable(
+        {cTextRecord{NameId("ispy"), NameId("texts"), NameId("count"), u"#name#: #find# of #total#"}});
+    auto entryPlays = [this](const char* entry) {
+        auto* o = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string(entry)));
+        return o ? o->controller.plays["found"] : -1;
+    };
+    auto textView = [this] {
+        auto* text = dynamic_cast<cIspyTextStrategy*>(m_ispy->strategy());
+        if (!text) return std::string("no text list");
+        std::string out;
+        for (const cGameObject* line : text->lines())
+            out += lineText(line) + (lineAlpha(line) < 1.0f ? " (dim)" : "") + "|";
+        return out;
+    };
+    auto groupView = [this, entryPlays] {
+        auto* group = dynamic_cast<cIspyGroupStrategy*>(m_ispy->strategy());
+        auto* groups = dynamic_cast<windowtest::cAnimatedObject*>(m_ispy->field()->findChild(std::string("groups")));
+        if (!group || !groups) return std::string("no group list");
+        std::string out;
+        for (const auto& [name, left] : group->groups()) out += "'" + name + "' " + std::to_string(left) + ", ";
+        return out + "found entries " + std::to_string(entryPlays("e_a")) + std::to_string(entryPlays("e_b")) +
+               std::to_string(entryPlays("e_c")) + ", mugs done " + std::to_string(groups->controller.plays["mugs"]);
+    };
+    struct Case {
+        const char* type;
+        std::vector<std::string> markers;
+        std::vector<const char*> foundBefore;
+        std::function<std::string()> view;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ispy_count", {"key_1", "key_2", "key_3"}, {"key_1"}, textView, "Key: 1 of 3|"},
+        {"ispy_list", {"mug_a", "coin", "mug_b"}, {"coin"}, textView, "Coin (dim)|Mug x 2|||"},
+        {"ispy_collection", {"mug_a", "mug_b", "coin"}, {"mug_a"}, groupView,
+         "'' 1, 'mugs' 1, found entries 100, mugs done 0"},
+        {"ispy_collection", {"mug_a", "mug_b", "coin"}, {"mug_b", "mug_a"}, groupView,
+         "'' 1, 'mugs' 0, found entries 110, mugs done 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + std::string(" after ") + std::to_string(c.foundBefore.size()) + " finds");
+        record(c.type, {}).itemMarkers = c.markers;
+        step();
+        for (const char* name : c.foundBefore) m_ispy->collect(object(name));
+        ASSERT_EQ(state->hiddenObjectScenes["loc_attic"].itemMarkers.size(), c.markers.size() - c.foundBefore.size());
+        // The continue: a new controller knows nothing but the record.
+        m_ispy->reset();
+        state->hiddenObjectsChanged = true;
+        step();
+        ASSERT_TRUE(m_ispy->isRunning());
+        EXPECT_EQ(c.view(), c.expected);
+        EXPECT_EQ(m_ispy->items().size(), c.markers.size() - c.foundBefore.size()) << "the finds stay found";
+        m_ispy->reset();
+        state->hiddenObjectScenes.erase("loc_attic");
+    }
+}
+
 class SelectionTest : public HiddenObjectTest {
 protected:
     // Four plates (the selection objects) and n listed items, each listed item a new object of the
@@ -684,6 +747,51 @@ TEST_F(SelectionTest, AFirstPageFoundBeforeIsSkippedAndItsPlatesAreLeftAlone) {
     EXPECT_EQ(selection->page(), 4);
     EXPECT_EQ(lineText(selection->lines()[1]), "thing_4");
     EXPECT_EQ(platesShown(), (std::vector<bool>{true, true, true, true}));
+}
+
+
+// The selection continued after a find on its first page: the thing found before keeps its line, the
+// pages keep their four things, and the rebuild that follows the room's run keeps each line on its
+// own thing.
+TEST_F(SelectionTest, AThingFoundBeforeAContinueKeepsItsLineAndThePagesTheirThings) {
+    std::vector<std::string> markers;
+    for (int j = 0; j < 4; ++j) markers.push_back(add("plate_" + std::to_string(j), 1000.0f + 100.0f * (4 + j)));
+    for (int i = 0; i < 8; ++i) markers.push_back(add("thing_" + std::to_string(i), 1000.0f + 100.0f * i));
+    for (const std::string& name : markers) object(name.c_str())->setMarker(NameId(name.c_str()));
+    m_attic->refresh(true, true);
+    m_scenes.add("field_sel", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/><text name="ispy_text_3"/>
+        <text name="ispy_text_4"/><text name="ispy_text_5"/></s>)");
+    cIspyState& r = record("ispy_selection", {});
+    r.field = "field_sel";
+    r.itemMarkers = markers;
+    step();
+    m_ispy->collect(object("thing_1"));
+    // The continue: a new controller, then the rebuild the room's run asks for.
+    m_ispy->reset();
+    state->hiddenObjectsChanged = true;
+    step();
+    auto* selection = dynamic_cast<cIspySelectionStrategy*>(m_ispy->strategy());
+    ASSERT_NE(selection, nullptr);
+    ASSERT_EQ(selection->entries().size(), 8u) << "the thing found before keeps its entry";
+    state->hiddenObjectsChanged = true;
+    step();
+    ASSERT_EQ(m_ispy->strategy(), selection);
+    EXPECT_EQ(selection->page(), 0);
+    EXPECT_EQ(lineTexts({selection->lines().begin() + 1, selection->lines().end()}),
+              (std::vector<std::string>{"thing_1", "thing_0", "thing_2", "thing_3"}))
+        << "the page still holds its four things, the one found before first";
+    EXPECT_FLOAT_EQ(lineAlpha(selection->lines()[1]), 0.4f) << "its line is dimmed";
+    EXPECT_FALSE(object("thing_1")->isEnabled());
+    for (const char* name : {"thing_0", "thing_2", "thing_3"}) EXPECT_TRUE(object(name)->isEnabled()) << name;
+    EXPECT_FALSE(object("thing_4")->isEnabled()) << "the next page waits";
+    m_ispy->collect(object("thing_3"));
+    m_ispy->collect(object("thing_0"));
+    state->hiddenObjectsChanged = true;  // a rebuild between finds changes no line
+    step();
+    m_ispy->collect(object("thing_2"));
+    EXPECT_EQ(selection->page(), 4) << "the first page is complete";
+    findPage(4);
+    EXPECT_EQ(platesShown(), (std::vector<bool>{false, false, false, true})) << "the plate over thing_7";
 }
 
 }  // namespace
