@@ -158,9 +158,8 @@ play_controls() {
     timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
     xdotool mousemove --window "$window_id" 290 138 click 1
     game_frames 2
-    xdotool type --delay 80 "Ada7"
+    check "$how: the edit box holds the typed text" type_field Ada7 80 menu_controls.name_box
     xdotool mousemove --window "$window_id" 1010 10
-    check "$how: the edit box holds the typed text" wait_until 30 field_holds menu_controls.name_box Ada7
     game_frames 2
     grab edit_after "$edit_area"
     n=$(differing edit_before edit_after)
