@@ -69,7 +69,9 @@ ring_area="160x160+680+488"
 panel_area="560x700+10+34"
 
 # drag X0 Y0 X1 Y1...: a press at the first point, moves through the others, a release, each in a
-# frame of its own.
+# frame of its own. The release comes a quarter of a second of the game's clock after the last move:
+# the list takes a release within 0.2 s of its press as a flick and glides on by the last move, and
+# quick frames would make that depend on how fast this script runs.
 drag() {
     xdotool mousemove --window "$window_id" "$1" "$2" mousedown 1
     game_frames 1
@@ -79,6 +81,7 @@ drag() {
         game_frames 1
         shift 2
     done
+    game_sleep 0.25
     xdotool mouseup 1
     game_frames 2
 }
@@ -155,9 +158,8 @@ play_controls() {
     timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
     xdotool mousemove --window "$window_id" 290 138 click 1
     game_frames 2
-    xdotool type --delay 80 "Ada7"
+    check "$how: the edit box holds the typed text" type_field Ada7 80 menu_controls.name_box
     xdotool mousemove --window "$window_id" 1010 10
-    check "$how: the edit box holds the typed text" wait_until 30 field_holds menu_controls.name_box Ada7
     game_frames 2
     grab edit_after "$edit_area"
     n=$(differing edit_before edit_after)

@@ -594,20 +594,33 @@ press() {
     game_frames 1
 }
 
-# type_field TEXT [DELAY]: types TEXT into the name box (window_create, shown), DELAY ms between keys
-# (100 by default), until its field holds it: a key can be lost while the focus settles, and the
-# field is then emptied and typed again (three tries).
+# type_field TEXT [DELAY [FIELD]]: types TEXT into the edit box at the path FIELD (by default the
+# name box of window_create, shown), DELAY ms between keys (100 by default), until it holds it: a key
+# can be lost while the focus settles, or entered twice when a loaded machine holds it down past the
+# box's repeat time, and the field is then emptied and typed again (three tries).
 type_field() {
-    local field try
-    field=$(object_path window_create).name
+    local field=${3:-} try
+    [ -n "$field" ] || field=$(object_path window_create).name
     for try in 1 2 3; do
         timeout 10 xdotool windowfocus --sync "$window_id" 2>/dev/null
         game_frames 1
-        [ "$try" = 1 ] || for _ in $(seq 1 14); do press BackSpace; done
+        [ "$try" = 1 ] || for _ in $(seq 1 25); do
+            field_holds "$field" "" && break
+            press BackSpace
+        done
         xdotool type --delay "${2:-100}" "$1"
-        wait_until 30 field_holds "$field" "$1" && return 0
+        # A field that no longer leads to TEXT is typed again at once.
+        wait_until 30 field_typed "$field" "$1"
+        field_holds "$field" "$1" && return 0
     done
     return 1
+}
+
+# field_typed PATH TEXT: the edit box at PATH holds TEXT, or something TEXT does not begin with.
+field_typed() {
+    local now
+    now=$(object_field "$1" text)
+    [ "$now" = "$2" ] || [ "${2#"$now"}" = "$2" ] && [ -n "$now" ]
 }
 
 # type_name NAME LOG: once the name box (window_create) reports that it is shown, types NAME into
