@@ -153,6 +153,7 @@ void locAnimSequence(cScriptCall* call) {
     if (!location || !location->savedState()) return;
     cLocationState& saved = *location->savedState();
     saved.sequenceCallback = bindings::text(call, 2);
+    location->callbackRegistered("animation sequence");
     for (const std::string& name : bindings::texts(call, 3)) saved.animationSequence.push_back(name);
     if (!saved.animationSequence.empty()) location->animations().play(NameId(saved.animationSequence.front().c_str()));
 }
@@ -244,7 +245,7 @@ void locGetVar(cScriptCall* call) {
 }
 
 void locSetCallback(cScriptCall* call) {
-    const cGameLocation* location = locationOf(call);
+    cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cLocationState& saved = *location->savedState();
     const std::string kind = bindings::text(call, 2);
@@ -253,18 +254,23 @@ void locSetCallback(cScriptCall* call) {
         {"on_click", &saved.onClick},       {"on_inventory", &saved.onInventory}, {"on_exit", &saved.onExit},
         {"on_timeout", &saved.onTimeout},   {"on_ispy_end", &saved.onIspyEnd},    {"on_mouse_up", &saved.onMouseUp},
         {"on_freeze", &saved.onFreeze}};
-    for (const auto& [name, field] : kinds)
-        if (kind == name) *field = function;
+    for (const auto& [name, field] : kinds) {
+        if (kind != name) continue;
+        *field = function;
+        location->callbackRegistered(kind);
+    }
 }
 
 void locSetState(cScriptCall* call) {
-    const cGameLocation* location = locationOf(call);
+    cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cLocationState& saved = *location->savedState();
     saved.onClick = bindings::text(call, 2);
     saved.onInventory = bindings::text(call, 3);
     saved.hiddenObjectClick = bindings::text(call, 4);
     saved.onExit = bindings::text(call, 5);
+    for (const char* kind : {"on_click", "on_inventory", "hidden-object click", "on_exit"})
+        location->callbackRegistered(kind);
 }
 
 void locCall(cScriptCall* call) {
@@ -284,7 +290,7 @@ void locForceCheck(cScriptCall* call) {
 // ---- Timers ----
 
 void locTimerAdd(cScriptCall* call) {
-    const cGameLocation* location = locationOf(call);
+    cGameLocation* location = locationOf(call);
     if (!location || !location->savedState()) return;
     cTimerSet& timers = location->savedState()->timers;
     const std::string name = bindings::text(call, 2);
@@ -299,6 +305,7 @@ void locTimerAdd(cScriptCall* call) {
     timer->loop = bindings::flag(call, 5);
     timer->enabled = true;
     timers.restart(name);
+    location->timerStarted(name);
     bindings::pushFlag(call, true);
 }
 
@@ -317,7 +324,10 @@ TimerRecord* timerArg(cScriptCall* call) {
 }
 
 void locTimerEnable(cScriptCall* call) {
-    if (TimerRecord* timer = timerArg(call)) timer->enabled = bindings::flag(call, 3);
+    TimerRecord* timer = timerArg(call);
+    if (!timer) return;
+    timer->enabled = bindings::flag(call, 3);
+    if (timer->enabled) locationOf(call)->timerStarted(timer->name);
 }
 
 void locTimerLoop(cScriptCall* call) {

@@ -348,8 +348,10 @@ void cGameLocation::stop() {
     callScript("onStopLocation");
     if (m_savedState && !m_savedState->onExit.empty()) {
         const std::string onExit = m_savedState->onExit;
-        callScript(onExit);
-        if (m_callStopped) switchOff("callback", "on_exit", onExit, &m_savedState->onExit);
+        if (!isSwitchedOff("callback", "on_exit", onExit)) {
+            callScript(onExit);
+            if (m_callStopped) switchOff("callback", "on_exit", onExit);
+        }
     }
     m_hovered = nullptr;
     if (panel) panel->deleteHintScenes();
@@ -468,6 +470,8 @@ void cGameLocation::updateAmbient(float dt) {
 void cGameLocation::updateDelay(float dt) {
     cLocationState& saved = *m_savedState;
     if (saved.delay <= 0.0f && saved.awaitedAnimation.empty()) return;
+    // A delay whose callback is switched off for this visit holds as it is, for the next visit.
+    if (isSwitchedOff("callback", "on_timeout", saved.onTimeout)) return;
     const bool counting = saved.delay > 0.0f;
     saved.delay -= dt;
     // A delay that lands on 0 exactly fires too: it would never count again.
@@ -479,22 +483,29 @@ void cGameLocation::updateDelay(float dt) {
     saved.delay = -1.0f;
     saved.awaitedAnimation.clear();
     callScript(callback);
-    if (m_callStopped) switchOff("callback", "on_timeout", callback, &m_savedState->onTimeout);
+    if (m_callStopped) switchOff("callback", "on_timeout", callback);
 }
 
 void cGameLocation::updateTimers(float dt) {
-    cTimerSet& timers = m_savedState->timers;
-    if (timers.active()) timers.tick(dt);
-    // The callbacks may add or remove timers: the due list is taken first.
+    if (m_savedState->timers.active()) m_savedState->timers.tick(dt);
+    // The callbacks may add or remove timers, or give the location a record of its own: the due
+    // list is taken first, and the set looked up again after each call.
     std::vector<TimerRecord> due;
-    due.swap(timers.dueList());
+    due.swap(m_savedState->timers.dueList());
     for (const TimerRecord& timer : due) {
+        if (isSwitchedOff("timer", timer.name, timer.function)) {
+            // Not called; a one-shot timer the tick took out is put back as it was, for the next visit.
+            cTimerSet& timers = m_savedState->timers;
+            if (!timer.loop && timers.create(timer.name, timer.duration)) {
+                TimerRecord* record = timers.find(timer.name);
+                record->function = timer.function;
+                record->enabled = true;
+                timers.restart(timer.name);
+            }
+            continue;
+        }
         callScript(timer.function, timer.name);
-        if (!m_callStopped) continue;
-        // Disabled rather than removed: the script still finds it, and may switch it on again.
-        TimerRecord* record = m_savedState->timers.find(timer.name);
-        if (record && record->function == timer.function) record->enabled = false;
-        switchOff("timer", timer.name, timer.function, nullptr);
+        if (m_callStopped) switchOff("timer", timer.name, timer.function);
     }
 }
 
@@ -509,8 +520,9 @@ void cGameLocation::updateSequence() {
         animations().play(NameId(saved.animationSequence.front().c_str()));
     else
         saved.sequenceCallback.clear();
+    if (isSwitchedOff("callback", "animation sequence", callback)) return;
     callScript(callback, finished);
-    if (m_callStopped) switchOff("callback", "animation sequence", callback, &m_savedState->sequenceCallback);
+    if (m_callStopped) switchOff("callback", "animation sequence", callback);
 }
 
 void cGameLocation::updateMouseChecks(float dt) {
@@ -546,9 +558,11 @@ void cGameLocation::sparkle() {
 void cGameLocation::fireMouseUp() {
     if (!m_savedState || m_savedState->onMouseUp.empty()) return;
     const std::string callback = m_savedState->onMouseUp;
+    // Switched off for this visit: it stays registered, for the next visit.
+    if (isSwitchedOff("callback", "on_mouse_up", callback)) return;
     m_savedState->onMouseUp.clear();
     callScript(callback);
-    if (m_callStopped) switchOff("callback", "on_mouse_up", callback, &m_savedState->onMouseUp);
+    if (m_callStopped) switchOff("callback", "on_mouse_up", callback);
 }
 
 // ---- Fading and drawing ----
@@ -672,13 +686,13 @@ void cGameLocation::setFrozen(bool frozen) {
     if (m_savedState && !m_savedState->onFreeze.empty()) {
         cScriptState* script = m_script ? m_script->getState() : nullptr;
         const std::string function = m_savedState->onFreeze;
-        if (script && script->hasFunction(function)) {
+        if (script && !isSwitchedOff("callback", "on_freeze", function) && script->hasFunction(function)) {
             script->queueIntArg(m_handle);
             script->queueBoolArg(frozen);
             script->call(function);
             const bool stopped = script->stoppedForTime();
             script->clearStack();
-            if (stopped) switchOff("callback", "on_freeze", function, &m_savedState->onFreeze);
+            if (stopped) switchOff("callback", "on_freeze", function);
         }
     }
 }
@@ -892,16 +906,26 @@ bool cGameLocation::callCallback(const char* kind, std::string cLocationState::*
     if (!m_savedState) return false;
     // A copy: the script may register another function while this one runs.
     const std::string function = m_savedState->*field;
+    if (isSwitchedOff("callback", kind, function)) return false;
     const bool called = callScript(function, text, second, firstResult);
-    if (m_callStopped) switchOff("callback", kind, function, &(m_savedState->*field));
+    if (m_callStopped) switchOff("callback", kind, function);
     return called;
 }
 
-void cGameLocation::switchOff(const char* what, const std::string& name, const std::string& function,
-                              std::string* slot) {
-    if (slot && *slot == function) slot->clear();
+void cGameLocation::switchOff(const char* what, const std::string& name, const std::string& function) {
+    if (!isSwitchedOff(what, name, function)) m_switchedOff.push_back({what, name, function});
     VLOG(kLogError, "Location '%s': %s '%s' is switched off: its function '%s' ran out of its time\n",
          this->name().toString().c_str(), what, name.c_str(), function.c_str());
+}
+
+bool cGameLocation::isSwitchedOff(const char* what, const std::string& name, const std::string& function) const {
+    return std::any_of(m_switchedOff.begin(), m_switchedOff.end(), [&](const SwitchedOff& off) {
+        return off.what == what && off.name == name && off.function == function;
+    });
+}
+
+void cGameLocation::switchOn(const char* what, const std::string& name) {
+    std::erase_if(m_switchedOff, [&](const SwitchedOff& off) { return off.what == what && off.name == name; });
 }
 
 cGameLocation* cGameLocation::innermostOpenLocation(cGameLocation* location) {
@@ -1025,7 +1049,10 @@ bool cGameLocation::handleInput() {
     if (m_savedState && !m_savedState->exitLock && game && game->currentLocation() != this && m_background &&
         pressed && !m_background->hitTestPointerBounds()) {
         if (m_backButton && m_backButton->hitTestPointerBounds()) return false;
-        if (!m_savedState->onTimeout.empty() || pointerHitsSubtree(cGamePanel::instance())) return false;
+        // A delay still to come keeps the close-up open; one whose callback is switched off does not.
+        const bool delayPending = !m_savedState->onTimeout.empty() &&
+                                  !isSwitchedOff("callback", "on_timeout", m_savedState->onTimeout);
+        if (delayPending || pointerHitsSubtree(cGamePanel::instance())) return false;
         stop();
         if (cDialogManager* dialogs = game->dialogManager()) dialogs->checkSkipClick();
     }

@@ -149,10 +149,16 @@ public:
     bool callScript(const std::string& function, const std::string& text, const std::string* second = nullptr,
                     bool* firstResult = nullptr);
     // Calls the function the saved state's callback field names, as callScript(function, text, ...)
-    // does. A call stopped for running out of its time switches the callback off (kind names it in
-    // the log line): called again, it would hold every click for the whole limit.
+    // does. A call stopped for running out of its time switches the callback off for the rest of
+    // the visit (kind names it in the log line): called again, it would hold every click for the
+    // whole limit. A switched-off callback is not called (false).
     bool callCallback(const char* kind, std::string cLocationState::*field, const std::string& text,
                       const std::string* second = nullptr, bool* firstResult = nullptr);
+    // The script registered a callback of that kind, or added or switched on the timer of that name:
+    // a switch-off of it for this visit ends, so the script gets what it asked for. What the call
+    // that was stopped registered before its stop does not count: the switch-off comes after it.
+    void callbackRegistered(const std::string& kind) { switchOn("callback", kind); }
+    void timerStarted(const std::string& name) { switchOn("timer", name); }
     cScriptResource* script() const { return m_script.get(); }
 
     // ---- Hidden objects ----
@@ -198,10 +204,13 @@ private:
     void updateDelay(float dt);
     void updateTimers(float dt);
     void updateSequence();
-    // After the call of function, registered as what name, was stopped for running out of its time:
-    // empties slot while it still names the function (a one-shot callback may have set itself
-    // again) and says so in one line.
-    void switchOff(const char* what, const std::string& name, const std::string& function, std::string* slot);
+    // After the call of function, registered as what ("timer" or "callback") name, was stopped for
+    // running out of its time: the location stops calling it for the rest of this visit, and says so
+    // in one line. The saved state keeps the registration as the script made it: the stop may have
+    // come of a stall of the whole game, and the next visit, or a continued game, calls it again.
+    void switchOff(const char* what, const std::string& name, const std::string& function);
+    bool isSwitchedOff(const char* what, const std::string& name, const std::string& function) const;
+    void switchOn(const char* what, const std::string& name);
     void updateMouseChecks(float dt);
     void sparkle();
     void wrongClickFeedback(const std::string& held, const std::string& candidate);
@@ -243,6 +252,13 @@ private:
     cMatrix m_carriedHome = cMatrix::identity;
     bool m_exitHover = false;
     bool m_callStopped = false;  // the last callScript was stopped for running out of its time
+    // The registrations switched off for this visit, with the function each had then.
+    struct SwitchedOff {
+        std::string what;
+        std::string name;
+        std::string function;
+    };
+    std::vector<SwitchedOff> m_switchedOff;
     bool m_built = false;
     bool m_loadPending = false;
     bool m_published = false;

@@ -462,9 +462,11 @@ TEST_F(LocationTest, TimersAndTheDelayFireOnAFixedStep) {
     EXPECT_TRUE(room->savedState()->onTimeout.empty());
 }
 
-// A room whose script arms a timer or a callback with a function that runs out of its time ("spin")
-// or one that fails at once ("fail"), beside a timer of its own that counts its beats. The delay's
-// callback is a one-shot that arms itself again with the delay.
+// A room whose script arms a timer or a callback with a function that runs out of its time ("spin"),
+// one that fails at once ("fail") or one that runs out of its time once while the room's "slow"
+// variable says so ("slow"), beside a timer of its own that counts its beats. The delay's callback
+// and the one-shot timer's ("timer_once") are one-shots that arm themselves again. Arming an
+// existing timer switches it on.
 const char* const kRunawayScript = R"(
 function count(h, key) loc_set_var(h, key, (tonumber(loc_get_var(h, key)) or 0) + 1) end
 function onLoadLocation(h)
@@ -472,8 +474,9 @@ function onLoadLocation(h)
   loc_timer_add(h, "beat", "on_beat", 100, true)
 end
 function arm(h, kind, how)
-  if kind == "timer" then loc_timer_add(h, "runaway", how, 100, true)
-  else loc_set_callback(h, kind, how) end
+  if kind ~= "timer" and kind ~= "timer_once" then loc_set_callback(h, kind, how)
+  elseif loc_timer_exists(h, "runaway") == 1 then loc_timer_enable(h, "runaway", true)
+  else loc_timer_add(h, "runaway", how, 100, kind == "timer") end
   if kind == "on_timeout" then loc_set_delay(h, 0.1) end
 end
 function on_beat(h) count(h, "beats") end
@@ -481,20 +484,36 @@ function spin(h) count(h, "calls") while true do end end
 function fail(h) count(h, "calls") error("refused") end
 function spin_again(h) loc_set_delay(h, 0.1) loc_set_callback(h, "on_timeout", "spin_again") spin(h) end
 function fail_again(h) loc_set_delay(h, 0.1) loc_set_callback(h, "on_timeout", "fail_again") fail(h) end
+function spin_once(h) loc_timer_add(h, "runaway", "spin_once", 100, false) spin(h) end
+function fail_once(h) loc_timer_add(h, "runaway", "fail_once", 100, false) fail(h) end
+function slow(h)
+  count(h, "calls")
+  if loc_get_var(h, "slow") ~= "" then loc_set_var(h, "slow", "") while true do end end
+end
+function slow_again(h) loc_set_delay(h, 0.1) loc_set_callback(h, "on_timeout", "slow_again") slow(h) end
+function slow_once(h) loc_timer_add(h, "runaway", "slow_once", 100, false) slow(h) end
 )";
 
 struct RunawayCase {
     const char* room;
-    const char* kind;      // "timer", or the callback's kind
-    const char* function;  // ends in "spin" when it runs out of its time
+    const char* kind;      // "timer", "timer_once", or the callback's kind
+    const char* function;  // starts with "spin" when it runs out of its time
     bool stops;
+    // The function that runs out of its time only while the room's "slow" variable is set.
+    const char* slowOnce() const {
+        const std::string k = kind;
+        return k == "on_timeout" ? "slow_again" : k == "timer_once" ? "slow_once" : "slow";
+    }
+    bool isTimer() const { return std::string(kind).rfind("timer", 0) == 0; }
 };
 const RunawayCase kRunawayCases[] = {
     {"loc_run_timer", "timer", "spin", true},
+    {"loc_run_once", "timer_once", "spin_once", true},
     {"loc_run_click", "on_click", "spin", true},
     {"loc_run_freeze", "on_freeze", "spin", true},
     {"loc_run_delay", "on_timeout", "spin_again", true},
     {"loc_fail_timer", "timer", "fail", false},
+    {"loc_fail_once", "timer_once", "fail_once", false},
     {"loc_fail_click", "on_click", "fail", false},
     {"loc_fail_freeze", "on_freeze", "fail", false},
     {"loc_fail_delay", "on_timeout", "fail_again", false},
@@ -515,6 +534,31 @@ protected:
         cScriptState::setLimits(cScriptState::kDefaultLimits);
         LocationTest::TearDown();
     }
+
+    // The room's script registers function as kind ("timer", "timer_once": the timer "runaway").
+    static void arm(cGameLocation* room, const std::string& kind, const std::string& function) {
+        ASSERT_NE(room->script(), nullptr);
+        cScriptState* script = room->script()->getState();
+        ASSERT_NE(script, nullptr);
+        script->queueIntArg(room->handle());
+        script->queueStringArg(kind);
+        script->queueStringArg(function);
+        script->call("arm");
+        script->clearStack();
+    }
+    // The function the room's record holds for kind; for the timer, only while it is enabled.
+    static std::string registered(const cGameLocation* room, const std::string& kind) {
+        cLocationState& saved = *room->savedState();
+        if (kind.rfind("timer", 0) == 0) {
+            const TimerRecord* record = saved.timers.find("runaway");
+            return record && record->enabled ? record->function : std::string("(none or disabled)");
+        }
+        return kind == "on_click" ? saved.onClick : kind == "on_freeze" ? saved.onFreeze : saved.onTimeout;
+    }
+    static std::string readBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 };
 
 // A registered function that ran out of its time would run out again at every tick or click and
@@ -526,15 +570,8 @@ TEST_F(RunawayLocationTest, ATimerOrCallbackThatRunsOutOfItsTimeIsSwitchedOffAnd
         SCOPED_TRACE(c.room);
         LogCapture log;
         cGameLocation* room = enter(c.room);
-        ASSERT_NE(room->script(), nullptr);
-        cScriptState* script = room->script()->getState();
-        ASSERT_NE(script, nullptr);
-        script->queueIntArg(room->handle());
-        script->queueStringArg(c.kind);
-        script->queueStringArg(c.function);
-        script->call("arm");
-        script->clearStack();
         const std::string kind = c.kind;
+        arm(room, kind, c.function);
 
         for (int frame = 1; frame <= kFrames; ++frame) {
             const auto start = std::chrono::steady_clock::now();
@@ -547,24 +584,89 @@ TEST_F(RunawayLocationTest, ATimerOrCallbackThatRunsOutOfItsTimeIsSwitchedOffAnd
         EXPECT_EQ(var(c.room, "calls"), std::to_string(c.stops ? 1 : kFrames));
         EXPECT_EQ(var(c.room, "beats"), std::to_string(kFrames)) << "the room's other timer goes on";
         EXPECT_EQ(log.count("switched off"), c.stops ? 1u : 0u);
-        const std::string registration = (kind == "timer" ? "timer 'runaway'" : "callback '" + kind + "'");
+        const std::string registration = c.isTimer() ? "timer 'runaway'" : "callback '" + kind + "'";
         for (const std::string& entry : log.entries)
             if (entry.find("switched off") != std::string::npos)
                 for (const std::string& named :
                      {std::string("'") + c.room + "'", registration, std::string("'") + c.function + "'"})
                     EXPECT_NE(entry.find(named), std::string::npos) << entry << " names " << named;
-        const cLocationState& saved = *room->savedState();
-        if (kind == "timer") {
-            // A timer stays for the script to look at and to switch on again.
-            const TimerRecord* record = room->savedState()->timers.find("runaway");
-            ASSERT_NE(record, nullptr);
-            EXPECT_EQ(record->enabled, !c.stops);
-        } else {
-            const std::string& field = kind == "on_click" ? saved.onClick
-                                       : kind == "on_freeze" ? saved.onFreeze
-                                                             : saved.onTimeout;
-            EXPECT_EQ(field, c.stops ? "" : c.function);
+        EXPECT_EQ(registered(room, kind), c.function) << "the room's record keeps the registration";
+    }
+}
+
+// The stop may come of a stall (the game suspended, the machine swapping) rather than of the
+// function: the switch-off holds for the visit only. The room's record, and so the save, keep the
+// registration as the script made it, and the sample's rooms register in "onLoadLocation", which a
+// revisit or a continued game does not run again. A registration the script makes again after the
+// stop is called again at once.
+TEST_F(RunawayLocationTest, ASwitchOffLastsTheVisitOnlyAndNeitherTheNextVisitNorAContinuedGameKeepsIt) {
+    constexpr int kFrames = 4;
+    auto frames = [](cGameLocation* room, const std::string& kind) {
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            if (kind == "on_click") click(room, 0.0f, 0.0f);
+            if (kind == "on_freeze") room->setFrozen(frame % 2 == 1);
+            room->update(0.15f);  // the 100 ms timer, and the 0.1 s delay, come due once a frame
         }
+    };
+    // As the game leaves a room for another: the room saves the profile, stops and is deleted.
+    auto leave = [](cGameLocation* room) {
+        room->leave();
+        room->stop();
+        ASSERT_TRUE(room->flags() & cGameObject::kDeleteMe);
+        cGameScene::instance()->update(0.0f);
+    };
+    for (const RunawayCase& c : kRunawayCases) {
+        if (!c.stops) continue;
+        const std::string kind = c.kind;
+        const std::string function = c.slowOnce();
+        SCOPED_TRACE(c.room);
+        auto calls = [&] { return std::atoi(var(c.room, "calls").c_str()); };
+
+        // The first visit: the first call is slow, and is the only one.
+        LogCapture log;
+        state->variables[NameId(c.room)]["slow"] = "yes";
+        cGameLocation* room = enter(c.room);
+        arm(room, kind, function);
+        frames(room, kind);
+        EXPECT_EQ(calls(), 1);
+        EXPECT_EQ(log.count("switched off"), 1u);
+        EXPECT_EQ(registered(room, kind), function) << "the record keeps the registration";
+        ASSERT_TRUE(state->save());
+        const std::string slot = state->slotPath();
+        const std::string saved = readBytes(slot);
+        leave(room);
+
+        // The next visit calls it again at every turn.
+        room = enter(c.room);
+        frames(room, kind);
+        EXPECT_EQ(calls(), 1 + kFrames) << "called again on the next visit";
+        // Slow once more, and switched off; the script registers it again: it gets what it asked for.
+        state->variables[NameId(c.room)]["slow"] = "yes";
+        frames(room, kind);
+        EXPECT_EQ(calls(), 2 + kFrames) << "switched off again, for this visit";
+        arm(room, kind, function);
+        frames(room, kind);
+        EXPECT_EQ(calls(), 2 + 2 * kFrames) << "registered again during the visit";
+        leave(room);
+
+        // A continued game from the slot written during the first visit: the room calls it again.
+        cProfileManager* profiles = cProfileManager::instance();
+        if (profiles->profiles().count(u"Bob")) {
+            profiles->selectProfile(u"Bob");
+        } else {
+            ASSERT_TRUE(profiles->createProfile(u"Bob"));  // Ann's state is saved and let go
+        }
+        std::ofstream(slot, std::ios::binary) << saved;
+        profiles->selectProfile(u"Ann");
+        state = cGameState::current();
+        ASSERT_NE(state, nullptr);
+        ASSERT_EQ(state->name(), u"Ann");
+        ASSERT_EQ(calls(), 1) << "the slot of the first visit";
+        room = enter(c.room);
+        const int arrived = calls();  // a timer read from a slot comes due at once
+        frames(room, kind);
+        EXPECT_EQ(calls(), arrived + kFrames) << "called again in the continued game";
+        leave(room);
     }
 }
 
