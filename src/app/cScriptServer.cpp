@@ -84,6 +84,7 @@ int cScriptServer::dispatch(lua_State* L) {
     // there, not on the state's main stack.
     lua_State* previous = state->m_active;
     const int previousRoom = state->m_room;
+    const cScriptBinding* previousBinding = state->m_binding;
     // What the binding pushes never fails on the state's limits: Lua's error would unwind through
     // the binding's C++ frames. Its own calls back into Lua are limited again.
     const bool enforced = state->m_guard.enforced;
@@ -91,6 +92,7 @@ int cScriptServer::dispatch(lua_State* L) {
     state->m_active = L;
     // Lua gives a C function that many free slots above its arguments.
     state->m_room = LUA_MINSTACK;
+    state->m_binding = record;
     int results = 0;
     char failure[256];
     const bool ok = runBinding(record, results, failure);
@@ -100,6 +102,7 @@ int cScriptServer::dispatch(lua_State* L) {
     if (results > pushed) results = std::min(results, lua_gettop(L));
     state->m_active = previous;
     state->m_room = previousRoom;
+    state->m_binding = previousBinding;
     // A C++ exception must not unwind through Lua's frames: it becomes a Lua error of the caller
     // (raised here, where nothing needs destroying).
     if (!ok) lua_pushstring(L, failure);

@@ -148,10 +148,15 @@ int scriptUsing(lua_State* L) {
 
 }  // namespace
 
-int scriptToInteger(lua_State* L, int index) {
+int scriptToInteger(lua_State* L, int index, bool* outOfRange) {
     const double value = static_cast<double>(lua_tonumber(L, index));
-    // NaN fails the range test too.
-    if (!(value >= static_cast<double>(INT32_MIN) - 0.5 && value < static_cast<double>(INT32_MAX) + 0.5)) return INT32_MIN;
+    if (outOfRange) *outOfRange = false;
+    // Beyond the range the value is held at its end; NaN, a number that is no value, reads as 0.
+    if (!(value >= static_cast<double>(INT32_MIN) - 0.5 && value < static_cast<double>(INT32_MAX) + 0.5)) {
+        if (outOfRange) *outOfRange = true;
+        if (std::isnan(value)) return 0;
+        return value < 0.0 ? INT32_MIN : INT32_MAX;
+    }
     const int whole = static_cast<int>(value);
     if (static_cast<double>(whole) == value) return whole;  // the usual case: already an integer
     return static_cast<int>(std::nearbyint(value));
@@ -379,7 +384,17 @@ void cScriptState::getBool(int index, bool& out) {
 }
 
 int cScriptState::getInt(int index, int& out) {
-    out = onStack(m_active, index) ? scriptToInteger(m_active, index) : 0;
+    bool outOfRange = false;
+    out = onStack(m_active, index) ? scriptToInteger(m_active, index, &outOfRange) : 0;
+    if (outOfRange) {
+        const double value = static_cast<double>(lua_tonumber(m_active, index));
+        if (m_binding)
+            VLOG(kLogError, "Script['%s']: %s: argument %d (%g) lies beyond the integer range; read as %d\n",
+                 m_name.toString().c_str(), m_binding->name.toString().c_str(), index, value, out);
+        else
+            VLOG(kLogError, "Script['%s']: value %d (%g) lies beyond the integer range; read as %d\n",
+                 m_name.toString().c_str(), index, value, out);
+    }
     return out;
 }
 

@@ -19,9 +19,10 @@ class cScriptServer;
 
 // Reads the value at index as an i32 the way the engine has always seen script integers: a number
 // or a numeric text rounded to the nearest integer (halves to the even neighbour), anything else 0.
-// A value outside the i32 range (or NaN) gives INT32_MIN, the x87 "integer indefinite". Every read
-// of an integer from a script goes through here.
-int scriptToInteger(lua_State* L, int index);
+// A value beyond the i32 range is held at the end it passed (INT32_MIN or INT32_MAX) and NaN gives
+// 0; outOfRange, when given, tells whether that happened. Every read of an integer from a script
+// goes through here.
+int scriptToInteger(lua_State* L, int index, bool* outOfRange = nullptr);
 
 // An argument waiting for the next cScriptState::call, which pushes the queued arguments first to
 // last, so that the first queued is the function's first parameter, and then destroys them.
@@ -125,7 +126,8 @@ public:
     void pushDouble(double value);
     void pushString(const std::string& value);  // up to the first zero byte
     void getBool(int index, bool& out);         // false only for nil, false and beyond the stack
-    int getInt(int index, int& out);            // scriptToInteger; also returned
+    // scriptToInteger; also returned. A value beyond the range is logged with the binding that reads it.
+    int getInt(int index, int& out);
     void getFloat(int index, float& out);
     void getDouble(int index, double& out);
     void getString(int index, std::string& out);  // numbers as text; other values empty
@@ -197,4 +199,7 @@ private:
     static constexpr int kNoRoom = -1;
     int m_room = kNoRoom;
     bool m_stoppedForTime = false;
+    // The binding running on this state (the innermost one), for the log of what it reads; null
+    // outside bindings.
+    const cScriptBinding* m_binding = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
 #include "app/cWin32Data.h"
+#include "core/SaturatingMath.h"
 #include "core/StringUtils.h"
 #include "core/cLog.h"
 #include "game/BindingArgs.h"
@@ -242,7 +243,7 @@ void gameUpdateInventory(cScriptCall* call) {
         p->strip().changeCount(item, delta);
     } else if (s) {
         std::lock_guard<std::recursive_mutex> guard(s->lock());
-        const int now = s->itemCount(item) + delta;
+        const int now = saturatingAdd(s->itemCount(item), delta);
         if (now > 0)
             s->setItemCount(item, now, false);
         else
@@ -308,7 +309,7 @@ void gameBonusMax(cScriptCall* call) {
 void gameBonusFound(cScriptCall*) {
     cGameState* s = state();
     if (!s) return;
-    ++s->bonusFound;
+    s->bonusFound = saturatingAdd(s->bonusFound, 1);
     announceBonusItem();
 }
 
@@ -374,7 +375,8 @@ void gameRemoveHint(cScriptCall* call) {
 }
 
 void gameSetHint(cScriptCall* call) {
-    if (cGameState* s = state()) s->hintClock = number(call, 1);
+    // The charge is a fraction of full: out of range it is held at empty or full, NaN reads as empty.
+    if (cGameState* s = state()) s->hintClock = clampedFloat(number(call, 1), 0.0f, 1.0f, 0.0f);
 }
 
 bool isShowingOrShown(const cSceneWindow& window) {

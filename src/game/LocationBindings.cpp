@@ -294,7 +294,8 @@ void locTimerAdd(cScriptCall* call) {
     if (!location || !location->savedState()) return;
     cTimerSet& timers = location->savedState()->timers;
     const std::string name = bindings::text(call, 2);
-    if (!timers.create(name, static_cast<float>(bindings::integer(call, 4)) / 1000.0f)) {
+    // An interval below 0 ms is 0 ms: the timer comes due at each frame, as at 0.
+    if (!timers.create(name, static_cast<float>(std::max(0, bindings::integer(call, 4))) / 1000.0f)) {
         VLOG(kLogError, "Failed to create '%s'. Current timers : %d [max : %d].\n", name.c_str(),
              static_cast<int>(timers.size()), static_cast<int>(cTimerSet::kMaxTimers));
         bindings::pushFlag(call, false);

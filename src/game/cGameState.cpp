@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iterator>
 
+#include "core/SaturatingMath.h"
 #include "core/cLog.h"
 #include "core/cStream.h"
 #include "game/cGame.h"
@@ -38,6 +39,22 @@ bool getBool(cByteReader& in, bool& v, const char* what) {
     if (!in.readU8(byte, what)) return false;
     if (byte > 1) return in.fail(what);
     v = byte != 0;
+    return true;
+}
+
+// Numbers the game only ever keeps within a range are read back within it, so that a damaged or
+// edited slot cannot start arithmetic beyond it; a value in range reads as it was written.
+// A count or a guide page: never below 0.
+bool getCountValue(cByteReader& in, i32& v, const char* what) {
+    if (!in.readI32(v, what)) return false;
+    v = std::max(v, 0);
+    return true;
+}
+
+// A hint charge, a fraction of full: within 0 to 1, NaN read as empty.
+bool getCharge(cByteReader& in, float& v, const char* what) {
+    if (!in.readFloat(v, what)) return false;
+    v = clampedFloat(v, 0.0f, 1.0f, 0.0f);
     return true;
 }
 
@@ -249,14 +266,14 @@ bool readSlotBody(GameStateMembers& s, cByteReader& in) {
     if (!getCount(in, count, 8, "inventory")) return false;
     s.inventory.assign(count, InventoryEntry());
     for (InventoryEntry& e : s.inventory)
-        if (!in.readString(e.item, "inventory item") || !in.readI32(e.count, "inventory count")) return false;
+        if (!in.readString(e.item, "inventory item") || !getCountValue(in, e.count, "inventory count")) return false;
     if (!getMap(in, s.variables, 8, "variable scopes", nameId("variable scope"),
                 [&](std::map<std::string, std::string>& v) {
                     return getMap(in, v, 8, "variables", string("variable name"), string("variable text"));
                 }) ||
         !getPairs(in, s.spareTextPairs, "spare text pairs") ||
-        !in.readString(s.currentLocationName, "current location") || !in.readFloat(s.hintClock, "hint clock") ||
-        !in.readFloat(s.savedHintClock, "saved hint clock"))
+        !in.readString(s.currentLocationName, "current location") || !getCharge(in, s.hintClock, "hint clock") ||
+        !getCharge(in, s.savedHintClock, "saved hint clock"))
         return false;
     if (!getMap(in, s.hints, 8, "hint locations", string("hint location"), [&in](std::vector<HintEntry>& v) {
             u32 n = 0;
@@ -276,13 +293,13 @@ bool readSlotBody(GameStateMembers& s, cByteReader& in) {
         !getBool(in, s.restartRequested, "restart flag") || !getStrings(in, s.diaryPages, "diary pages") ||
         !in.readU32(s.diaryPageIndex, "diary page index") ||
         !getPairs(in, s.diaryBackgrounds, "diary backgrounds") || !in.readI32(s.bonusMax, "bonus count") ||
-        !in.readI32(s.bonusFound, "bonus found") ||
+        !getCountValue(in, s.bonusFound, "bonus found") ||
         !getMap(in, s.itemCounts, 8, "item counts", string("item name"), i32Value("item count")) ||
         !getMap(in, s.specialPanelModes, 5, "special panel modes", string("panel mode"),
                 [&in](bool& v) { return getBool(in, v, "panel mode flag"); }) ||
         !in.readI32(s.difficulty, "difficulty") || !getStrings(in, s.specialHandlers, "special handlers") ||
         !getBool(in, s.extrasNoticeShown, "extras notice flag") ||
-        !getBool(in, s.guideAtChapterList, "guide list flag") || !in.readI32(s.guideChapter, "guide chapter") ||
+        !getBool(in, s.guideAtChapterList, "guide list flag") || !getCountValue(in, s.guideChapter, "guide chapter") ||
         !in.readString(s.pendingMessageBox.title, "message box title") ||
         !in.readString(s.pendingMessageBox.message, "message box text") ||
         !getBool(in, s.pendingMessageBox.yesNo, "message box kind") ||
@@ -552,7 +569,7 @@ void cGameState::setItemCount(const std::string& item, int count, bool existingO
 }
 
 void cGameState::addItemCount(const std::string& item, int delta, bool existingOnly) {
-    changeItem(inventory, item, delta, existingOnly, [delta](i32& c) { c = std::max(0, c + delta); });
+    changeItem(inventory, item, delta, existingOnly, [delta](i32& c) { c = std::max(0, saturatingAdd(c, delta)); });
 }
 
 bool cGameState::addAchievement(const std::string& id) {

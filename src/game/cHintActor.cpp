@@ -7,6 +7,7 @@
 
 #include "app/cTextManager.h"
 #include "app/cWin32Input.h"
+#include "core/SaturatingMath.h"
 #include "core/cLog.h"
 #include "game/cGame.h"
 #include "game/cGamePanel.h"
@@ -129,7 +130,8 @@ void cHintActor::update(float dt) {
     cGameState* game = cGameState::current();
     if (!game) return;
     if (m_state == kCharging) {
-        game->hintClock = std::min(game->hintClock + dt / m_chargeTime, 1.0f);
+        // A charge found out of range (NaN included) charges on from empty.
+        game->hintClock = std::min(clampedFloat(game->hintClock, 0.0f, 1.0f, 0.0f) + dt / m_chargeTime, 1.0f);
         animations().setProgress(id("hint_progress"), game->hintClock);
         if (game->hintClock >= 1.0f) setState(kCharged);
     } else if (m_state == kCharged) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/cWin32Input.h"
+#include "core/SaturatingMath.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "graphics/cDirectGraphics.h"
@@ -81,7 +82,7 @@ void cInventory::setItem(const std::string& name) {
 
 void cInventory::changeCount(int delta) {
     cGameState* state = cGameState::current();
-    m_count = (state ? state->itemCount(m_name) : 0) + delta;
+    m_count = saturatingAdd(state ? state->itemCount(m_name) : 0, delta);
     if (state) state->setItemCount(m_name, m_count, delta < 0);
     showCount();
     if (m_count < 1) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/cWin32Input.h"
+#include "core/SaturatingMath.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
@@ -83,7 +84,7 @@ void cInventoryStrip::changeCount(const std::string& name, int delta) {
     } else if (cGameState* state = cGameState::current()) {
         // No object is free: the item is kept in the stored inventory and shows as soon as a place
         // frees up (or at the next rebuild).
-        state->setItemCount(name, state->itemCount(name) + delta, delta < 0);
+        state->setItemCount(name, saturatingAdd(state->itemCount(name), delta), delta < 0);
     }
     updateArrows();
 }

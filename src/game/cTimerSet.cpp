@@ -1,6 +1,7 @@
 // cTimerSet: named countdown timers on one running clock, and their stored form.
 #include "game/cTimerSet.h"
 
+#include "core/SaturatingMath.h"
 #include "core/cLog.h"
 
 cTimerSet::cTimerSet(const cTimerSet& other)
@@ -137,6 +138,8 @@ bool cTimerSet::read(cByteReader& in, bool* hadTimers) {
             !in.readFloat(t.duration, "timer duration") || !readBool(in, t.enabled, "timer enabled flag") ||
             !readBool(in, t.loop, "timer loop flag"))
             return false;
+        // An interval is read within what a script can ask for: one below 0 or NaN as 0.
+        t.duration = clampedFloat(t.duration, 0.0f, kLongestDuration, 0.0f);
         // The stored form keeps no due time: every timer read comes due at the first tick.
         t.due = 0.0f - clock;
         timers.push_back(std::move(t));

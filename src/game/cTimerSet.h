@@ -2,6 +2,7 @@
 // form inside the location's saved state.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
@@ -22,6 +23,8 @@ struct TimerRecord {
 class cTimerSet {
 public:
     static constexpr size_t kMaxTimers = 16;
+    // The longest interval, seconds: what a script can ask for in whole milliseconds.
+    static constexpr float kLongestDuration = static_cast<float>(INT32_MAX) / 1000.0f;
 
     cTimerSet() = default;
     cTimerSet(const cTimerSet& other);

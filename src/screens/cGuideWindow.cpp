@@ -7,6 +7,7 @@
 #include "app/cDataResource.h"
 #include "app/cWin32Input.h"
 #include "core/FileSystem.h"
+#include "core/SaturatingMath.h"
 #include "core/cLog.h"
 #include "core/cXmlNode.h"
 #include "game/cGameState.h"
@@ -143,7 +144,7 @@ void cGuideWindow::show() {
     const bool list = game->guideAtChapterList;
     showPage(game->guideChapter);
     if (list) showChapterList();
-    setText(m_pageNumber, std::to_string(game->guideChapter + 1));
+    setText(m_pageNumber, std::to_string(i64(game->guideChapter) + 1));
 }
 
 void cGuideWindow::showPage(int index) {
@@ -190,11 +191,11 @@ void cGuideWindow::onChapterButton(cGameObject* sender) {
 }
 
 void cGuideWindow::onPrevious(cGameObject* /*sender*/) {
-    if (const cGameState* state = cGameState::current()) showPage(state->guideChapter - 1);
+    if (const cGameState* state = cGameState::current()) showPage(saturatingAdd(state->guideChapter, -1));
 }
 
 void cGuideWindow::onNext(cGameObject* /*sender*/) {
-    if (const cGameState* state = cGameState::current()) showPage(state->guideChapter + 1);
+    if (const cGameState* state = cGameState::current()) showPage(saturatingAdd(state->guideChapter, 1));
 }
 
 void cGuideWindow::onOk(cGameObject* /*sender*/) { close(); }

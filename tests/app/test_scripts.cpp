@@ -51,6 +51,7 @@ private:
 // Bindings under test; each reads its arguments first, then pushes and counts its results.
 struct Bindings {
     std::vector<std::string> seen;
+    std::vector<int> ints;
     int replaced = 0;
 
     void add(cScriptCall* call) {
@@ -66,6 +67,14 @@ struct Bindings {
         for (int i = 1; i <= call->state->getArgCount(); ++i) {
             call->state->getString(i, text);
             seen.push_back(text);
+        }
+    }
+    // Reads every argument as an integer.
+    void readInts(cScriptCall* call) {
+        ints.clear();
+        for (int i = 1; i <= call->state->getArgCount(); ++i) {
+            int value = 0;
+            ints.push_back(call->state->getInt(i, value));
         }
     }
     void numbers(cScriptCall* call) {
@@ -140,6 +149,7 @@ Bindings& bindings() {
         cScriptServer* server = cScriptServer::instance();
         server->registerFunctionByText("t_add", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::add)));
         server->registerFunctionByText("t_record", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::record)));
+        server->registerFunctionByText("t_ints", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::readInts)));
         server->registerFunctionByText("t_numbers", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::numbers)));
         server->registerFunctionByText("t_via_call", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::viaCall)));
         server->registerFunctionByText("t_many", cSharedPtr<cDelegate>(makeDelegate(created, &Bindings::many)));
@@ -305,8 +315,8 @@ TEST_F(ScriptTest, AccessorsConvertLikeTheEngineAlwaysDid) {
         int expected;
     };
     const IntCase ints[] = {{1, 2},  {2, 4}, {3, -2}, {4, 0},  {5, 12},      {6, 8},  {7, 0},
-                            {8, 0},  {9, INT_MIN},     {10, 0}, {11, 0},     {25, 0}, {-6, 0}, {-100, 0},
-                            {16, INT_MAX}, {17, INT_MIN}, {18, INT_MIN}, {19, INT_MIN}, {20, INT_MIN}};
+                            {8, 0},  {9, INT_MAX},     {10, 0}, {11, 0},     {25, 0}, {-6, 0}, {-100, 0},
+                            {16, INT_MAX}, {17, INT_MAX}, {18, INT_MIN}, {19, INT_MIN}, {20, 0}};
     for (const IntCase& c : ints) {
         int out = 12345;
         EXPECT_EQ(state->getInt(c.index, out), c.expected) << "index " << c.index;
@@ -338,6 +348,36 @@ TEST_F(ScriptTest, AccessorsConvertLikeTheEngineAlwaysDid) {
 
     state->clearStack();
     EXPECT_EQ(state->getArgCount(), 0);
+}
+
+// An integer beyond the int range is held at its end (NaN reads as 0, like any value that is no
+// number), rounded to the nearest as any other, and one log line names the binding and the argument.
+TEST_F(ScriptTest, IntegersBeyondTheIntRangeAreClampedAndLoggedWithTheirBinding) {
+    struct Case {
+        const char* argument;
+        int read;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"1e10", INT_MAX, true},           {"math.huge", INT_MAX, true},      {"-1e10", INT_MIN, true},
+        {"-math.huge", INT_MIN, true},     {"0/0", 0, true},                  {"'3e9'", INT_MAX, true},
+        {"2147483647.5", INT_MAX, true},   {"2147483647.4", INT_MAX, false},  {"-2147483648.5", INT_MIN, false},
+        {"-2147483648.6", INT_MIN, true},  {"2.5", 2, false},                 {"-7", -7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        log.entries.clear();
+        makeState("int_range", std::string("t_ints(5, ") + c.argument + ")");
+        EXPECT_EQ(bindings().ints, (std::vector<int>{5, c.read}));
+        if (!c.logged) {
+            EXPECT_TRUE(log.entries.empty()) << log.text();
+            continue;
+        }
+        ASSERT_EQ(log.entries.size(), 1u) << log.text();
+        EXPECT_NE(log.entries[0].find("t_ints"), std::string::npos) << log.entries[0];
+        EXPECT_NE(log.entries[0].find("argument 2"), std::string::npos) << log.entries[0];
+        EXPECT_NE(log.entries[0].find(std::to_string(c.read)), std::string::npos) << log.entries[0];
+    }
 }
 
 TEST_F(ScriptTest, MissingFunctionsAreSkippedSilently) {

@@ -2,6 +2,7 @@
 // hint scenes, a hint scene that does not exist, and the script showing or hiding the button.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -350,4 +351,35 @@ TEST_F(HintTest, AClickBeforeTheChargeShowsTheDeniedTooltipForTwoAndAHalfSeconds
     charge();
     m_button->click();
     EXPECT_EQ(m_button->state(), cHintInterface::kUsing) << "a charged click presses";
+}
+
+// A charge a script sets out of range (NaN, far below 0), or one found out of range in the game
+// state, is taken within 0 to 1: the button charges again and full is full.
+TEST_F(HintTest, AChargeOutOfRangeIsTakenWithinTheRangeAndTheButtonChargesAgain) {
+    struct Case {
+        const char* what;
+        const char* script;  // sets the charge, or nothing
+        float stored;
+    };
+    const Case cases[] = {
+        {"a script's NaN", "game_set_hint(0/0)", std::numeric_limits<float>::quiet_NaN()},
+        {"a script's charge far below 0", "game_set_hint(-1e30)", 0.0f},
+        {"NaN in the game state", "", std::numeric_limits<float>::quiet_NaN()},
+        {"far below 0 in the game state", "", -1e30f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state->hintClock = c.stored;
+        if (*c.script) {
+            cMemoryStream source = scenetest::streamOf(std::string("function probe() ") + c.script + " end");
+            cScriptState script(NameId("hint_probe"), source);
+            script.call("probe");
+            EXPECT_EQ(state->hintClock, 0.0f);
+        }
+        m_button->reevaluate();
+        EXPECT_EQ(m_button->state(), cHintInterface::kCharging);
+        for (int i = 0; i < 64; ++i) m_button->update(60.0f / 64.0f);
+        EXPECT_EQ(m_button->state(), cHintInterface::kCharged);
+        EXPECT_EQ(state->hintClock, 1.0f);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,3 +295,25 @@ TEST_F(GuideTest, AClickOnAPictureZoomsItAndTheNextClickZoomsOut) {
 }
 
 }  // namespace
+
+// A stored page at either end of the int range: opening shows its number and the turns go nowhere,
+// without overflowing.
+TEST_F(GuideTest, StoredPageAtTheEndsOfTheIntRangeOpensAndTurnsWithoutOverflow) {
+    useGuide(kGuide);
+    struct Case {
+        int page;
+        const char* number;
+    };
+    for (const Case& c : {Case{INT_MAX, "2147483648"}, Case{INT_MIN, "-2147483647"}}) {
+        SCOPED_TRACE(c.page);
+        m_state.guideChapter = c.page;
+        m_state.guideAtChapterList = false;
+        cGuideWindow* window = open();
+        EXPECT_EQ(textOf(panelChild(window, "page_number")), c.number);
+        window->onNext(nullptr);
+        window->onPrevious(nullptr);
+        EXPECT_EQ(m_state.guideChapter, c.page) << "no page of the guide lies next to it";
+        EXPECT_TRUE(window->chapterPanel()->isVisible());
+        delete window;
+    }
+}
