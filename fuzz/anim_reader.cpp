@@ -1,7 +1,10 @@
 // Fuzz target of the ".anim" reader: a file is read inside its bytes or rejected with nothing kept,
 // no frame side is larger than an image may be, every block lies inside the file, and decoding
 // every frame stays inside the frame buffer. The same bytes as an "anim_texture" resource load
-// exactly when they parse, and an object showing it keeps one frame of the file's size, or none.
+// exactly when they parse, and an object showing it keeps one frame of the file's size, or none;
+// each of its animations, played backward and forward and placed by time and progress, shows a
+// frame of its own range, whatever its length.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,6 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzkit::check((component->data() != nullptr) == parsed);
         if (component->data()) fuzzkit::check(component->frameBuffer().size() == pixels);
         else fuzzkit::check(component->frameBuffer().empty());
+        cAnimTextureComponent* player = object.animTexture();
+        size_t played = 0;
+        for (const auto& [name, record] : anim.animations()) {
+            if (!component->data() || ++played > 16) break;
+            const i32 first = record.first, last = std::max(first, i32(record.last));
+            const auto inRange = [&] { return player->currentFrame() >= first && player->currentFrame() <= last; };
+            player->play(name);
+            for (const bool backward : {true, false}) {
+                player->setReversed(backward);
+                for (int step = 0; step < 3; ++step) {
+                    player->update(0.4f);
+                    fuzzkit::check(inRange());
+                }
+            }
+            player->setTime(record.length * 0.5f);
+            fuzzkit::check(inRange());
+            player->setProgress(0.75f);
+            fuzzkit::check(inRange());
+        }
     }
     if (!parsed || pixels > (size_t(1) << 20)) return 0;
     // An exactly sized buffer: the sanitizer reports any write past it.

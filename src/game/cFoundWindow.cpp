@@ -7,6 +7,7 @@
 
 #include "app/cTextManager.h"
 #include "app/cWin32Input.h"
+#include "core/CheckedConversion.h"
 #include "core/cLog.h"
 #include "game/FlyingItem.h"
 #include "game/cGame.h"
@@ -130,7 +131,7 @@ void cFoundWindow::render() {
         if (b.isEmpty() || i >= m_captions.size() || m_captions[i]->triangleCount() == 0) continue;
         const cTextLayout& caption = *m_captions[i];
         const cMatrix base = matrixTranslation(b.min.x, b.min.y - 0.8f * sy * captionHeight(caption), b.min.z) * placements[i];
-        caption.applyTransform(sRect{0, 0, i32(b.max.x - b.min.x), i32(b.max.y - b.min.y)}, base);
+        caption.applyTransform(sRect{0, 0, clampToInt(b.max.x - b.min.x), clampToInt(b.max.y - b.min.y)}, base);
         if (cDirectGraphicsText* text = cDirectGraphicsText::instance()) text->drawLayout(caption, &colour.r);
     }
 }

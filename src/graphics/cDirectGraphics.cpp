@@ -7,6 +7,7 @@
 
 #include "app/cResourceManager.h"
 #include "app/cWin32Data.h"
+#include "core/CheckedConversion.h"
 #include "core/cLog.h"
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cEffectResource.h"
@@ -397,10 +398,16 @@ void cDirectGraphics::setWorldMatrix(const cMatrix& m) {
     gfx::setTransform(gfx::kTsWorld, &m.m[0][0]);
 }
 
+namespace {
+// A scissor edge in pixels. An edge far off the screen is kept a billion pixels out, so that the
+// device's differences of two edges stay inside the int range too; one that is not a number is 0.
+int scissorEdge(float x) { return clampToInt(std::clamp(x, -1.0e9f, 1.0e9f)); }
+}  // namespace
+
 void cDirectGraphics::setScissor(bool enable, const float box[6]) {
     if (!enable && !m_scissorEnabled) return;
     m_scissorEnabled = enable;
-    if (enable) gfx::setScissorRect(int(box[0]), int(box[1]), int(box[3]), int(box[4]));
+    if (enable) gfx::setScissorRect(scissorEdge(box[0]), scissorEdge(box[1]), scissorEdge(box[3]), scissorEdge(box[4]));
     gfx::setRenderState(gfx::kRsScissorTestEnable, enable);
 }
 

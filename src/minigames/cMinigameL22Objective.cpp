@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/cWin32Input.h"
+#include "core/CheckedConversion.h"
 #include "core/cLog.h"
 #include "minigames/MinigameUtils.h"
 #include "screens/ScreenUtilities.h"
@@ -14,6 +15,10 @@ namespace {
 
 // Half the size of a place's pick box.
 constexpr i32 kPickReach = 10;
+
+// An edge of a pick box: the place's coordinate as an integer, moved by `reach`, kept inside the
+// int range (a place beyond it has its box at the bound).
+i32 pickEdge(float coordinate, i32 reach) { return clampToInt(double(clampToInt(coordinate)) + reach); }
 
 struct AnimationNames {
     NameId moveUp{"move_up"}, moveDown{"move_down"}, greenOn{"green_on"}, greenOff{"green_off"},
@@ -52,12 +57,10 @@ void cMinigameL22Objective::buildSlots() {
         Slot& slot = m_slots[index];
         slot.place = places[index];
         slot.rest = worldTranslation(*slot.place);
-        const i32 x = static_cast<i32>(slot.rest.x);
-        const i32 y = static_cast<i32>(slot.rest.y);
-        slot.pickLeft = x - kPickReach;
-        slot.pickTop = y - kPickReach;
-        slot.pickRight = x + kPickReach;
-        slot.pickBottom = y + kPickReach;
+        slot.pickLeft = pickEdge(slot.rest.x, -kPickReach);
+        slot.pickTop = pickEdge(slot.rest.y, -kPickReach);
+        slot.pickRight = pickEdge(slot.rest.x, kPickReach);
+        slot.pickBottom = pickEdge(slot.rest.y, kPickReach);
         slot.up = index > 0 ? &m_slots[index - 1] : nullptr;
         slot.down = index + 1 < places.size() ? &m_slots[index + 1] : nullptr;
         const std::string wanted = propertyText(slot.place, "objective");
@@ -67,8 +70,8 @@ void cMinigameL22Objective::buildSlots() {
     collectNumbered(objects, std::string(), 1);
     for (cGameObject* object : objects) {
         const cVec3 at = worldTranslation(*object);
-        const i32 x = static_cast<i32>(at.x);
-        const i32 y = static_cast<i32>(at.y);
+        const i32 x = clampToInt(at.x);
+        const i32 y = clampToInt(at.y);
         for (Slot& slot : m_slots) {
             if (x >= slot.pickLeft && x <= slot.pickRight && y >= slot.pickTop && y <= slot.pickBottom) {
                 slot.current = object;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/CheckedConversion.h"
 #include "core/cLog.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphics.h"
@@ -160,8 +161,9 @@ void cAnimTextureComponent::update(float dt) {
     }
     i32 k = 0;
     if (m_frameCount > 0 && m_frameDuration > 0.0f) {
+        // An endless length makes the step of an endless time NaN: the first step.
         const float steps = m_time / m_frameDuration + 0.5f;
-        k = steps >= float(m_frameCount) ? m_frameCount : std::max(0, i32(steps));
+        k = steps >= float(m_frameCount) ? m_frameCount : std::max(0, clampToInt(steps));
     } else if (m_frameCount > 0) {
         k = m_reversed ? 0 : m_frameCount;  // a zero length jumps to the end it plays towards
     }
@@ -183,13 +185,8 @@ void cAnimTextureComponent::seekFrame(i32 k) {
 }
 
 namespace {
-// The integer part of x + 0.5, kept inside the range of i32 (a huge or undefined x gives 0 or a bound).
-i32 roundedSteps(float x) {
-    const float v = x + 0.5f;
-    if (!(v > -2.0e9f)) return v < 0.0f ? -2000000000 : 0;
-    if (v > 2.0e9f) return 2000000000;
-    return i32(v);
-}
+// The integer part of x + 0.5, kept inside the range of i32 (a huge x gives a bound, NaN 0).
+i32 roundedSteps(float x) { return clampToInt(x + 0.5f); }
 }  // namespace
 
 void cAnimTextureComponent::setTime(float t) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/cWin32Input.h"
+#include "core/CheckedConversion.h"
 #include "scene/cMaterialComponent.h"
 
 namespace {
@@ -91,8 +92,14 @@ i32 cSlider::valueAt(const cVec3& r) const {
     const float travel = m_vertical ? m_travel.y : m_travel.x;
     // A knob as long as its track cannot be dragged.
     if (!(travel > 0.0f)) return m_cur;
-    const float range = float(i64(m_max) - m_min);
-    return m_min + i32(std::clamp(along, 0.0f, travel) * range / travel);
+    // Crossed bounds leave one value, as in setCur.
+    if (m_max <= m_min) return m_min;
+    // Reckoned in 64 bits: min and max may lie further apart than an int reaches, and the product
+    // may overflow the float; the value stays inside [min, max].
+    const i64 span = i64(m_max) - m_min;
+    const float range = float(span);
+    const i64 step = clampToInt<i64>(std::clamp(along, 0.0f, travel) * range / travel);
+    return i32(m_min + std::clamp<i64>(step, 0, span));
 }
 
 void cSlider::handlePointer(const cVec3& point, bool over, bool pressed, bool held) {

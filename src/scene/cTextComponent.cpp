@@ -5,19 +5,21 @@
 #include <algorithm>
 
 #include "app/cTextManager.h"
+#include "core/CheckedConversion.h"
 #include "graphics/cDirectGraphicsText.h"
 #include "graphics/cGModel.h"
 
 namespace {
-// The owner's box width and height, each truncated to an integer.
-void boxSize(const cGameObject& owner, i32& width, i32& height) {
+// The owner's box width and height, each grown by `margin` and truncated to an integer (a size
+// beyond the int range is the largest int, one that is not a number is 0).
+void boxSize(const cGameObject& owner, i32& width, i32& height, i32 margin = 0) {
     const cBox& box = owner.transform().collision().localBox();
     if (box.isEmpty()) {
-        width = height = 0;
+        width = height = margin;
         return;
     }
-    width = i32(box.max.x - box.min.x);
-    height = i32(box.max.y - box.min.y);
+    width = clampToInt(double(box.max.x - box.min.x) + margin);
+    height = clampToInt(double(box.max.y - box.min.y) + margin);
 }
 }  // namespace
 
@@ -102,7 +104,7 @@ void cTextComponent::render() {
     const float color[4] = {std::min(m_color.r, tint.r), std::min(m_color.g, tint.g), std::min(m_color.b, tint.b),
                             std::min(m_color.a, tint.a)};
     i32 width = 0, height = 0;
-    boxSize(*m_owner, width, height);
-    m_layout.applyTransform(sRect{0, 0, width + 4, height + 4}, world);
+    boxSize(*m_owner, width, height, 4);
+    m_layout.applyTransform(sRect{0, 0, width, height}, world);
     cDirectGraphicsText::instance()->drawLayout(m_layout, color);
 }

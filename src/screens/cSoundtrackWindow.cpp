@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/cResource.h"
+#include "core/CheckedConversion.h"
 #include "core/cPropertySet.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
@@ -120,7 +121,7 @@ void cSoundtrackWindow::update(float dt) {
     const InstanceSnapshot now = readInstance(*m_current);
     if (now.playing) {
         const float duration = trackDuration(m_current);
-        setBar(m_currentButton, duration > 0.0f ? static_cast<int>(now.time / duration * 100.0f) : 0);
+        setBar(m_currentButton, duration > 0.0f ? clampToInt(now.time / duration * 100.0f) : 0);
         if (!m_fading && duration - now.time < kFadeLead) {
             m_fading = true;
             m_current->startFadeOut();

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "app/cTextManager.h"
 #include "game/cFoundWindow.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cInventory.h"
+#include "graphics/cDirectGraphicsText.h"
 #include "scene/cGameScene.h"
 #include "support/GameTestKit.h"
+#include "support/GlTestKit.h"
 #include "support/ModelTestKit.h"
+#include "support/TextTestKit.h"
 
 class FoundWindowTest : public GameFolderFixture {
 protected:
@@ -25,6 +29,7 @@ protected:
         // Three pictures 64 units wide, centred on their origins.
         modeltest::cSceneWriter writer;
         for (const char* item : {"apple", "pear", "plum"}) writer.addQuads(item, -32, -32, 64, 48, 1, {});
+        writer.addQuads("plank", -2e9f, -32, 4e9f, 48, 1, {});  // wider than an int reaches
         m_inventory = modeltest::sceneResource("inventory", writer);
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel">
@@ -125,4 +130,21 @@ TEST_F(FoundWindowTest, ConfirmingAnEmptyWindowStillFiresTheEvent) {
     found->onOk();
     EXPECT_EQ(state->variables[NameId("global")]["acquired"], "x");
     EXPECT_TRUE(m_panel->flyingItems().empty());
+}
+
+TEST_F(FoundWindowTest, ACaptionUnderAPictureWiderThanAnIntIsPlacedAndDrawn) {
+    VELMOR_NEED_GL();
+    texttest::TestFontContent font("found_window_wide");
+    cDirectGraphicsText::instance()->addFont(0, NameId("tfont"));
+    cTextManager::instance()->addTable({cTextRecord{NameId("inventory"), NameId("inventory"), NameId("plank"), u"cc"}});
+    cFoundWindow* found = window("false", m_scenes);
+    found->addItem("plank");
+    found->show();
+    ASSERT_EQ(found->picturePlacements().size(), 1u);
+    // The caption is placed in the picture's box, whose width counts as the widest int.
+    graphics->beginFrame();
+    found->render();
+    graphics->endFrame();
+    delete found;
+    cDirectGraphicsText::instance()->removeFont(0);
 }

@@ -15,18 +15,21 @@ namespace {
 
 // Four places down a column at x = 200 (y = 600, 500, 400, 300), each wanting the object of its own
 // number (the last wants none when lastWants is false); the objects lie on the places in the order
-// given, object "k" on place order[k-1], shifted by (dx, dy) for the first.
-std::string objectiveScene(const std::vector<int>& order, bool lastWants = true, float dx = 0.0f, float dy = 0.0f) {
+// given, object "k" on place order[k-1], shifted by (dx, dy) for the first. The first place, and the
+// object on it, may stand at another x.
+std::string objectiveScene(const std::vector<int>& order, bool lastWants = true, float dx = 0.0f, float dy = 0.0f,
+                           float firstPlaceX = 200.0f) {
     std::string xml = "<s>";
     for (int place = 1; place <= 4; ++place) {
         xml += "<window_test_anim name=\"place_" + std::to_string(place) + "\"";
         if (place < 4 || lastWants) xml += " objective=\"" + std::to_string(place) + "\"";
-        xml += " local=\"1 0 0 0 1 0 0 0 1 200 " + std::to_string(700 - 100 * place) +
+        xml += " local=\"1 0 0 0 1 0 0 0 1 " + std::to_string(place == 1 ? firstPlaceX : 200.0f) + " " +
+               std::to_string(700 - 100 * place) +
                " 50\"><animation name=\"move_up\" speed=\"0.3\"/><animation name=\"move_down\" speed=\"0.3\"/>"
                "</window_test_anim>";
     }
     for (size_t index = 0; index < order.size(); ++index) {
-        const float x = 200.0f + (index == 0 ? dx : 0.0f);
+        const float x = (order[index] == 1 ? firstPlaceX : 200.0f) + (index == 0 ? dx : 0.0f);
         const float y = 700.0f - 100.0f * static_cast<float>(order[index]) + (index == 0 ? dy : 0.0f);
         xml += "<window_test_anim name=\"" + std::to_string(index + 1) + "\" local=\"1 0 0 0 1 0 0 0 1 " + std::to_string(x) +
                " " + std::to_string(y) + " 40\">";
@@ -56,9 +59,13 @@ protected:
         m_scenes.add("mgame_l22_far_y", objectiveScene({2, 1, 3, 4}, true, 0.0f, -11.0f));
         m_scenes.add("mgame_l22_three", objectiveScene({1, 2, 3}));
         m_scenes.add("mgame_l22_none", "<s><object name=\"1\"/></s>");
+        m_scenes.add("mgame_l22_far_place", objectiveScene({2, 1, 3, 4}, true, 0.0f, 0.0f, 3e9f));
+        m_scenes.add("mgame_l22_far_left", objectiveScene({2, 1, 3, 4}, true, 0.0f, 0.0f, -3e9f));
+        m_scenes.add("mgame_l22_far_object", objectiveScene({2, 1, 3, 4}, true, 3e9f, 0.0f));
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
         registerMinigame<cMinigameL22Objective>({"mgame_l22_free_last", "mgame_l22_near", "mgame_l22_far_x",
-                                                 "mgame_l22_far_y", "mgame_l22_three", "mgame_l22_none"});
+                                                 "mgame_l22_far_y", "mgame_l22_three", "mgame_l22_none", "mgame_l22_far_place",
+                                                 "mgame_l22_far_left", "mgame_l22_far_object"});
     }
     cMinigameL22Objective* openObjective(const char* key = "mgame_l22") {
         auto* objective = openShown<cMinigameL22Objective>(
@@ -81,11 +88,19 @@ TEST_F(ObjectiveTest, ObjectsBelongToThePlaceWithinTenUnitsAfterTruncation) {
     struct Case {
         const char* key;
         int first, second;
+        float firstX;  // where the first place is
     };
     const Case cases[] = {
-        {"mgame_l22", 2, 1},       {"mgame_l22_near", 2, 1},   // (10.9, -10) truncates to (10, -10)
-        {"mgame_l22_far_x", 2, 0},                             // 11 away: object 1 belongs to no place
-        {"mgame_l22_far_y", 2, 0}, {"mgame_l22_three", 1, 2},  // the fourth place stays empty
+        {"mgame_l22", 2, 1, 200.0f},
+        {"mgame_l22_near", 2, 1, 200.0f},   // (10.9, -10) truncates to (10, -10)
+        {"mgame_l22_far_x", 2, 0, 200.0f},  // 11 away: object 1 belongs to no place
+        {"mgame_l22_far_y", 2, 0, 200.0f},
+        {"mgame_l22_three", 1, 2, 200.0f},  // the fourth place stays empty
+        // Beyond the int range a position counts as the int bound: an object there belongs to a
+        // place there, and to none of the places in the int range.
+        {"mgame_l22_far_place", 2, 1, 3e9f},
+        {"mgame_l22_far_left", 2, 1, -3e9f},
+        {"mgame_l22_far_object", 2, 0, 200.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -98,7 +113,7 @@ TEST_F(ObjectiveTest, ObjectsBelongToThePlaceWithinTenUnitsAfterTruncation) {
         EXPECT_EQ(objective->slots()[0].current, object(objective, c.first));
         EXPECT_EQ(objective->slots()[1].current, c.second ? object(objective, c.second) : nullptr);
         // Put on the place's rest position by the starting step.
-        EXPECT_FLOAT_EQ(at(object(objective, c.first)).x, 200.0f);
+        EXPECT_FLOAT_EQ(at(object(objective, c.first)).x, c.firstX);
         EXPECT_FLOAT_EQ(at(object(objective, c.first)).y, 600.0f);
         objective->stop();
         ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 300));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "AnimTexWriter.h"
 #include "support/SceneTestKit.h"
 #include "app/cResourceManager.h"
+#include "core/Values.h"
 #include "core/cByteWriter.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/cDirectGraphicsTexture.h"
@@ -369,6 +372,56 @@ TEST(AnimTextureComponent, SeekingWrapsLoopsAndClampsOneShots) {
     p.c->play(NameId("run"));
     p.c->setTime(-0.7f);  // -2.1 + 0.5 = -1 -> 2
     EXPECT_EQ(p.c->currentFrame(), 2);
+}
+
+TEST(AnimTextureComponent, EndlessLengthsAndHugeTimesShowAFrameOfTheirRange) {
+    AnimTexFile file = fourFrames();
+    file.animations.push_back({"endless", true, 0, 3, std::numeric_limits<float>::infinity()});
+    Player p("anim_test_endless", file);
+    // Played by updates (forward or backward) or placed by a time or a progress. An endless length
+    // holds every time on the first step; a huge time or progress counts as the int bound of steps.
+    enum Way { kForward, kBackward, kTime, kProgress };
+    struct Case {
+        const char* anim;
+        const char* speed;  // the length as a scene's "speed" gives it; null keeps the file's
+        Way way;
+        float value;
+        i32 frame;
+    };
+    const Case cases[] = {
+        {"endless", nullptr, kBackward, 0.1f, 0},
+        {"endless", nullptr, kForward, 0.1f, 0},
+        {"run", "1e39", kBackward, 0.1f, 0},  // too large for a float: endless
+        {"run", "1e39", kForward, 0.1f, 0},
+        {"once", "1e39", kBackward, 0.1f, 1},
+        {"run", nullptr, kTime, 1e30f, 1},       // 2147483647 steps wrap to 1
+        {"run", nullptr, kProgress, -1e30f, 1},  // -2147483648 steps wrap to 1
+        {"run", nullptr, kTime, std::nanf(""), 0},
+        {"once", nullptr, kTime, 1e30f, 3},       // clamped to the last frame
+        {"once", nullptr, kProgress, -1e30f, 1},  // and to the first
+        {"endless", nullptr, kTime, 5.0f, 0},
+        {"endless", nullptr, kProgress, 0.5f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anim << " speed " << (c.speed ? c.speed : "-") << " way " << c.way
+                                        << " value " << c.value);
+        float length = p.c->data()->animation(NameId(c.anim))->length;
+        if (c.speed) scanFloat(c.speed, length);
+        p.c->setSpeed(NameId(c.anim), length);
+        p.c->play(NameId(c.anim));
+        p.c->setReversed(c.way == kBackward);
+        switch (c.way) {
+            case kForward: p.c->update(c.value); break;
+            case kBackward:
+                p.c->update(c.value);
+                p.c->update(c.value);
+                break;
+            case kTime: p.c->setTime(c.value); break;
+            case kProgress: p.c->setProgress(c.value); break;
+        }
+        EXPECT_EQ(p.c->currentFrame(), c.frame);
+        EXPECT_EQ(p.shown(), framePixels(u32(c.frame)));
+    }
 }
 
 TEST(AnimTextureComponent, OverridesAndUnknownNamesLeaveOtherStateAlone) {

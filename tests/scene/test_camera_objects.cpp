@@ -217,6 +217,32 @@ TEST_F(CameraObjectsTest, ClipRectangleCutsItsSubtreeAtItsBoxAndTheCutMovesWithI
     graphics->endFrame();
 }
 
+TEST_F(CameraObjectsTest, ClipBoxesBeyondTheIntRangeCutAtTheirBounds) {
+    VELMOR_NEED_GL();
+    content = std::make_unique<WhiteSquare>();
+    useGraphicsDeviceForScene();
+    struct Case {
+        cVec3 min, max;
+        int inside, outside;  // red at (200, 568) in the square, and at (120, 568) in the square
+    };
+    const Case cases[] = {
+        {{-3e9f, -3e9f, 0}, {3e9f, 3e9f, 0}, 255, 255},  // reaches past the screen on every side
+        {{3e9f, 150, 0}, {4e9f, 250, 0}, 0, 0},           // wholly right of the screen
+        {{-4e9f, 150, 0}, {250, 250, 0}, 255, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min.x << ".." << c.max.x);
+        auto* clip = new cClipRect(NameId("clip"), &scene->root());
+        clip->transform().collision().setLocalBox(cBox(c.min, c.max));
+        square(clip);
+        frame(graphics);
+        EXPECT_EQ(red(200, 568), c.inside);
+        EXPECT_EQ(red(120, 568), c.outside);
+        graphics->endFrame();
+        delete clip;
+    }
+}
+
 TEST_F(CameraObjectsTest, LightsUnderALightManagerColourALitModelAndOnlyFourCount) {
     VELMOR_NEED_GL();
     content = std::make_unique<WhiteSquare>();

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <limits>
 
 #include "support/FakeControllerKit.h"
 #include "app/cWin32Input.h"
@@ -232,6 +233,45 @@ TEST_F(SliderTest, DraggingMapsThePointerAndHoldsTheModalStack) {
     }
     // One change per new value only: 49, 100, 0, 75.
     EXPECT_EQ(changes.count, 4);
+}
+
+TEST_F(SliderTest, WideAndCrossedRangesMapADragInsideTheirBounds) {
+    constexpr i32 kLowest = std::numeric_limits<i32>::min(), kHighest = std::numeric_limits<i32>::max();
+    struct Case {
+        i32 min, max;
+        float track;  // the track's width; the knob is 20 wide
+        float to;     // where the drag goes, along the travel
+        i32 cur;
+    };
+    const Case cases[] = {
+        {0, 100, 220.0f, 99.8f, 49},  // an ordinary range, as before
+        // Further apart than an int reaches: the value is reckoned in 64 bits.
+        {kLowest, kHighest, 220.0f, 100.0f, 0},
+        {kLowest, kHighest, 220.0f, 150.0f, 1073741824},
+        {kLowest, kHighest, 220.0f, 200.0f, kHighest},
+        {kLowest, kHighest, 220.0f, 0.0f, kLowest},
+        {kLowest, kHighest, 3e38f, 3e38f, kHighest},  // travel x range overflows a float
+        // Crossed bounds leave only min, as setting "cur" does: a drag changes nothing.
+        {2000000000, -2000000000, 220.0f, 200.0f, 2000000000},
+        {10, 0, 220.0f, 100.0f, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " to " << c.to << " of " << c.track);
+        if (slider) TearDown();
+        roll = RollController();
+        build(c.track, 10.0f);
+        slider->properties().find("min")->setString(std::to_string(c.min));
+        slider->properties().find("max")->setString(std::to_string(c.max));
+        const i32 before = slider->cur();
+        changes.count = 0;
+        slider->handlePointer(along(0.0f), true, true, true);
+        slider->handlePointer(along(c.to), false, false, true);
+        slider->handlePointer(along(c.to), false, false, false);
+        EXPECT_EQ(slider->cur(), c.cur);
+        EXPECT_EQ(changes.count, c.cur != before ? 1 : 0);
+        EXPECT_GE(roll.time(), 0.0f);
+        EXPECT_LE(roll.time(), 1.0f);
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // offscreen driver (place by alignment, colour tinted by the object's colour).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -139,6 +140,45 @@ TEST_F(TextObjectTest, TextsByIdFontsByNumberAndTheLayoutInTheOwnersBox) {
     EXPECT_EQ(log.count("Font (99) wasn't found"), 1u);
     EXPECT_EQ(component.layout().font(), font->font.get());
     EXPECT_EQ(component.layout().triangleCount(), 8u);
+}
+
+TEST_F(TextObjectTest, BoxesWiderThanAnIntLayOutAsTheWidestAndDraw) {
+    VELMOR_NEED_GL();
+    useFont("scene_text_wide");
+    useGraphicsDeviceForScene();
+    cTextObject* object = textObject();
+    cTextComponent& component = *object->text();
+    setProperty(*object, "font_id", std::to_string(kFontNumber));
+    setProperty(*object, "alignment", "lt");
+    const auto height = [&] { return component.layout().bounds()[4] - component.layout().bounds()[1]; };
+    const auto layOut = [&](float minX, float maxX) {
+        object->transform().collision().setLocalBox(cBox(cVec3(minX, 0, 0), cVec3(maxX, 100, 0)));
+        component.setText(u"ab cd");
+    };
+    layOut(0.0f, 200.0f);
+    const float oneLine = height();
+    layOut(0.0f, 0.0f);
+    const float noWidth = height();
+    ASSERT_GT(noWidth, oneLine);
+
+    // A width beyond the int range is the widest box; one that is not a number is no width.
+    struct Case {
+        float minX, maxX;
+        bool oneLineExpected;
+    };
+    const Case cases[] = {
+        {0.0f, 3e9f, true},
+        {-3e38f, 3e38f, true},  // the width overflows to infinity
+        {0.0f, std::nanf(""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minX << ".." << c.maxX);
+        layOut(c.minX, c.maxX);
+        EXPECT_EQ(component.layout().triangleCount(), 8u);
+        EXPECT_EQ(height(), c.oneLineExpected ? oneLine : noWidth);
+        frame(graphics);  // the draw places the text in the box grown by its margin
+        graphics->endFrame();
+    }
 }
 
 TEST_F(TextObjectTest, ModelPropertySizesTheBoxAfterAGraphicsSceneNode) {

@@ -2,6 +2,8 @@
 // starts four seconds before its end, and another click fades the previous piece out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ExtrasFixture.h"
 #include "sound/cDirectSound.h"
 #include "sound/cSnd.h"
@@ -87,6 +89,26 @@ TEST_F(SoundtrackWindowTest, TheBarFollowsThePieceAndTheFadeStartsFourSecondsBef
     EXPECT_EQ(window->currentInstance(), nullptr) << "faded out and handed back";
     EXPECT_EQ(window->currentButton(), nullptr);
     EXPECT_EQ(bar(window, 0), 0);
+    delete window;
+}
+
+TEST_F(SoundtrackWindowTest, ACursorFarPastThePiecesLengthFillsTheBar) {
+    auto* window = new cSoundtrackWindow(NameId("game_music"), nullptr);
+    window->playTrack(window->playButtons()[0]);
+    cSndInstance* piece = window->currentInstance();
+    ASSERT_NE(piece, nullptr);
+    // A piece whose file says it is shorter than it plays: the percentage passes the int range.
+    struct Case {
+        float time;
+        int bar;
+    };
+    const Case cases[] = {{3.3f, 33}, {std::nanf(""), 0}, {1e30f, 100}};  // the last one starts the fade
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        setTime(piece, c.time);
+        window->update(0.0f);
+        EXPECT_EQ(bar(window, 0), c.bar);
+    }
     delete window;
 }
 
