@@ -543,18 +543,21 @@ void cGame::watchMovie() {
         location->setFlags(cGameObject::kVisible, false, false);
         location->setFlags(cGameObject::kVisibilityChanged, true, false);
     }
+    // The movie lock nests inside the game-state lock, and scripts take that one: what the end
+    // reports is taken under the movie lock, and every script (the achievements' and the event's)
+    // runs after it is let go.
+    const char* ending = nullptr;
+    std::string played;
     {
-        // The movie lock nests inside the game-state lock: it is let go before the script's event runs.
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
         // Whether the player cut the movie short.
         const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
-        const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
+        ending = movie && movie->stoppedEarly() ? "skip" : "finished";
         cGameState* state = cGameState::current();
-        VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
-        cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
+        if (state) played.swap(state->pendingMovie);
+        VLOG(kLogPlain, "Movie: %s %s\n", ending, played.c_str());
         cAchivementsManager::instance()->setPopupsEnabled(true);
-        if (state) state->pendingMovie.clear();
         m_moviePlayer->animations().stopAll();
         m_moviePlayer->close();
         cCursor::instance()->setVisible(true);
