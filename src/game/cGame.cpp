@@ -568,6 +568,7 @@ void cGame::watchMovie() {
         }
         if (cGamePanel* gamePanel = panel()) gamePanel->setEnabled(true);
     }
+    cAchivementsManager::instance()->applyValue("all_movies", ending, played);
     fireGameEvent("on_movie_played");
 }
 
@@ -582,6 +583,16 @@ void cGame::startNewGame() {
     const std::string extraComplete = global["extra_game_complete"];
     const bool restart = state->restartRequested;
     if (restart) {
+        // The reset clears the records the rooms, their close-ups, the search and a minigame work
+        // on, and a room's own script may ask for the new game: play in progress ends first, as on
+        // the way to the main menu, and every location still open (one on its way out too) goes on
+        // with a copy of its record, so that nothing reads or stores into what the reset clears.
+        if (m_currentLocation || m_runningMinigame) leavePlay(false);
+        std::lock_guard<std::recursive_mutex> guard(state->lock());
+        {
+            std::lock_guard<std::mutex> locations(m_locationsLock);
+            for (const auto& [handle, location] : m_openLocations) location->keepOwnSavedState();
+        }
         state->reset();
         std::map<std::string, std::string>& fresh = state->variables[NameId("global")];
         fresh["game_complete"] = complete;
@@ -616,6 +627,18 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
+    leavePlay(true);
+    // A test entry played on the throw-away profile; the menu is the player's again, with the
+    // profile that was current before.
+    if (m_throwAwayProfile) {
+        m_throwAwayProfile = false;
+        cProfileManager::instance()->leaveThrowAwayProfile(m_playerProfile);
+    }
+    VLOG(kLogPlain, "Game: back to the main menu\n");
+    m_holders[kMainMenu].open();
+}
+
+void cGame::leavePlay(bool toMainMenu) {
     if (cGameMenuWindow* menu = cGameMenuWindow::openMenu()) menu->close();
     if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
     if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
@@ -636,7 +659,7 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         gamePanel->restoreAllFades();
         gamePanel->flushFlyingItems();
     }
-    fireGameEvent("on_main_menu");
+    if (toMainMenu) fireGameEvent("on_main_menu");
     stopAmbientSounds();
     cSnd::instance()->musicChannel().stopAll();
     m_gameInProgress = false;
@@ -649,20 +672,12 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         if (!isShowingOrShown(location)) location->setFlags(cGameObject::kDeleteMe, true, false);
         // What the player did since the last change of location (the story's end among it) is saved
         // now, not only at the quit.
-        if (!m_throwAwayProfile) saveCurrentProfile();
+        if (toMainMenu && !m_throwAwayProfile) saveCurrentProfile();
     }
     gamePanel = panel();
     if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();
     // A dialog left running would keep its windows over the menu.
     if (m_dialogManager && m_dialogManager->running()) m_dialogManager->stop();
-    // A test entry played on the throw-away profile; the menu is the player's again, with the
-    // profile that was current before.
-    if (m_throwAwayProfile) {
-        m_throwAwayProfile = false;
-        cProfileManager::instance()->leaveThrowAwayProfile(m_playerProfile);
-    }
-    VLOG(kLogPlain, "Game: back to the main menu\n");
-    m_holders[kMainMenu].open();
 }
 
 void cGame::onLocationLoaded(cGameObject* location) {

@@ -185,6 +185,13 @@ private:
     void onFormChange(cGameObject* slider);
     void callFormScript(cGameObject& form, const char* function, const std::string& control,
                         const i32* value = nullptr);
+    // Play stops where it stands: the in-game screens close, the running minigame stops (its name
+    // kept for the next visit), the panel's fades end and its flying items land, the sounds and the
+    // music stop, the game is no longer in progress, the current room (its close-ups with it) lets
+    // a pending search finish, stores its objects and closes, the panel closes and a running dialog
+    // stops. On the way to the main menu "on_main_menu" fires and the profile is saved; before a
+    // new game neither.
+    void leavePlay(bool toMainMenu);
     // The movie watch at the top of the frame.
     void watchMovie();
     void updateCheatKeys();
