@@ -371,6 +371,13 @@ void cGame::leaveLocation(i32 handle) {
     m_openLocations.erase(handle);
 }
 
+void cGame::noteArrival(cGameLocation* location, bool arriving) {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    const auto found = std::find(m_arrivals.begin(), m_arrivals.end(), location);
+    if (arriving && found == m_arrivals.end()) m_arrivals.push_back(location);
+    if (!arriving && found != m_arrivals.end()) m_arrivals.erase(found);
+}
+
 cGameLocation* cGame::locationByHandle(i32 handle) const {
     std::lock_guard<std::mutex> guard(m_locationsLock);
     const auto found = m_openLocations.find(handle);
@@ -466,6 +473,7 @@ void cGame::updateGameLogic(float dt) {
         if (cGamePanel* gamePanel = panel()) gamePanel->flushFlyingItems();
         const std::string name = state->currentLocationName;
         m_locationArriving = true;
+        m_arrivalGame = m_newGames;
         new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
     }
@@ -587,12 +595,16 @@ void cGame::startNewGame() {
         // on, and a room's own script may ask for the new game: play in progress ends first, as on
         // the way to the main menu, and every location still open (one on its way out too) goes on
         // with a copy of its record, so that nothing reads or stores into what the reset clears.
+        // A location still being built for the old game (it holds the state lock while it is) is
+        // let go when it arrives.
         if (m_currentLocation || m_runningMinigame) leavePlay(false);
         std::lock_guard<std::recursive_mutex> guard(state->lock());
         {
             std::lock_guard<std::mutex> locations(m_locationsLock);
             for (const auto& [handle, location] : m_openLocations) location->keepOwnSavedState();
+            for (cGameLocation* location : m_arrivals) location->keepOwnSavedState();
         }
+        ++m_newGames;
         state->reset();
         std::map<std::string, std::string>& fresh = state->variables[NameId("global")];
         fresh["game_complete"] = complete;
@@ -683,8 +695,8 @@ void cGame::leavePlay(bool toMainMenu) {
 void cGame::onLocationLoaded(cGameObject* location) {
     if (auto* arrived = dynamic_cast<cGameLocation*>(location); arrived && !arrived->isPublished()) {
         m_locationArriving = false;
-        if (!m_gameInProgress) {
-            // The way back to the main menu was taken while the location was built.
+        if (!m_gameInProgress || m_arrivalGame != m_newGames) {
+            // The way back to the main menu, or a new game, was taken while the location was built.
             VLOG(kLogPlain, "Game: location %s arrived after the game had left; dropped\n",
                  arrived->name().toString().c_str());
             arrived->setFlags(cGameObject::kDeleteMe, true, false);

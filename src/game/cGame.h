@@ -120,6 +120,9 @@ public:
     // Enters a location under a new handle (any thread); leaveLocation takes it out.
     i32 enterLocation(cGameLocation* location);
     void leaveLocation(i32 handle);
+    // Any thread: a location built on a loader thread is known from its construction until its
+    // hand-over or its end (not as an open location), so that a new game's reset reaches it.
+    void noteArrival(cGameLocation* location, bool arriving);
     // The open location of that handle, or null.
     cGameLocation* locationByHandle(i32 handle) const;
     cGameLocation* locationByHandle(cScriptCall* call) const;
@@ -217,12 +220,17 @@ private:
     std::atomic<bool> m_gameInProgress{false};
     // A location loader was started and its location has not been handed over yet (main thread).
     bool m_locationArriving = false;
+    // The new games begun with a reset; a location whose loader started before the latest one
+    // arrives for a game that is over (main thread).
+    u32 m_newGames = 0;
+    u32 m_arrivalGame = 0;
     cFader* m_fader = nullptr;
     cDialogManager* m_dialogManager = nullptr;
     std::vector<std::string> m_ambientSounds;
     cResourceHandle<cScriptResource> m_mainScript;
     mutable std::mutex m_locationsLock;
     std::map<i32, cGameLocation*> m_openLocations;
+    std::vector<cGameLocation*> m_arrivals;  // built on a loader thread, not handed over yet
     i32 m_nextHandle = 1;
     cWindowHolder m_holders[kHolderCount];
     bool m_ambientDirty = false;

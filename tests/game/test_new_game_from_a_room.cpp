@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/cScriptState.h"
 #include "core/cByteReader.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
@@ -31,6 +32,7 @@
 #include "scene/cSceneLoaderBase.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
+#include "support/SceneTestKit.h"
 #include "support/WindowTestKit.h"
 
 namespace {
@@ -73,16 +75,23 @@ const Case kCases[] = {
     {"click", "loc_a"}, {"click", "loc_b"}, {"timer", "loc_a"}, {"timer", "loc_b"}, {"search", "loc_a"}, {"search", "loc_b"},
 };
 
-class NewGameFromARoom : public GameFolderFixture, public ::testing::WithParamInterface<Case> {
+// Runs a script made of body through its function run().
+void runScript(const std::string& body) {
+    cMemoryStream source = scenetest::streamOf("function run()\n" + body + "\nend\n");
+    cScriptState script(NameId("new_game_test"), source);
+    script.call("run");
+    script.clearStack();
+}
+
+class NewGameFixture : public GameFolderFixture {
 protected:
     void SetUp() override {
         GameFolderFixture::SetUp();
-        // The new game counts its starts in the fresh state and begins in the case's first room.
+        // The new game counts its starts in the fresh state and begins in m_first.
         write("game_pack/scripts/main.lua",
-              std::string("function on_start_game()\n"
-                          "  game_set_var('global', 'begun', game_get_var('global', 'begun') .. 'x')\n"
-                          "  game_location_run('") +
-                  GetParam().first + "')\nend\n");
+              "function on_start_game()\n"
+              "  game_set_var('global', 'begun', game_get_var('global', 'begun') .. 'x')\n"
+              "  game_location_run('" + m_first + "')\nend\n");
         write("game_pack/scripts/loc_a.lua", kRoomScript);
         write("game_pack/scripts/loc_b.lua", "function onLoadLocation(h) end\n");
         windowtest::registerAnimatedType();
@@ -127,6 +136,13 @@ protected:
         }
         return done();
     }
+    // The game starts at loc_a behind the black screen; false when the room never shows.
+    bool beginAtA() {
+        state->currentLocationName = "loc_a";
+        m_game->setGameInProgress(true);
+        m_game->beginGame();
+        return until([&] { return shown("loc_a"); });
+    }
     void click(float x) {
         pointAt(x);
         inputtest::sendButton(SDL_BUTTON_LEFT, true);
@@ -151,6 +167,27 @@ protected:
         }
         return count;
     }
+    // The save written now reads back whole, at the room the new game began in.
+    void expectSaveAt(const std::string& room) {
+        ASSERT_TRUE(state->save());
+        std::ifstream in(state->slotPath(), std::ios::binary);
+        const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        GameStateMembers saved;
+        cByteReader reader(bytes.data(), bytes.size());
+        ASSERT_TRUE(readSlotBody(saved, reader));
+        EXPECT_EQ(saved.currentLocationName, room);
+        EXPECT_EQ(saved.variables[NameId("global")]["begun"], "x");
+    }
+
+    std::string m_first = "loc_a";
+};
+
+class NewGameFromARoom : public NewGameFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        m_first = GetParam().first;
+        NewGameFixture::SetUp();
+    }
 };
 
 }  // namespace
@@ -163,10 +200,7 @@ TEST_P(NewGameFromARoom, TheRoomIsLeftAndTheNewGameBegins) {
         state->hiddenObjectScenes["loc_a"].itemPaths = {"coin"};
         state->hiddenObjectsChanged = true;
     }
-    state->currentLocationName = "loc_a";
-    m_game->setGameInProgress(true);
-    m_game->beginGame();
-    ASSERT_TRUE(until([&] { return shown("loc_a"); })) << "loc_a never came";
+    ASSERT_TRUE(beginAtA()) << "loc_a never came";
     const i32 oldHandle = m_game->currentLocation()->handle();
 
     if (on == "click") {
@@ -198,18 +232,32 @@ TEST_P(NewGameFromARoom, TheRoomIsLeftAndTheNewGameBegins) {
     // game's first room, built by its own first visit.
     if (std::string(c.first) == "loc_b") EXPECT_EQ(state->locationStates.count(NameId("loc_a")), 0u);
 
-    // The new game's save reads back, at its first room.
-    ASSERT_TRUE(state->save());
-    std::ifstream in(state->slotPath(), std::ios::binary);
-    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    GameStateMembers saved;
-    cByteReader reader(bytes.data(), bytes.size());
-    ASSERT_TRUE(readSlotBody(saved, reader));
-    EXPECT_EQ(saved.currentLocationName, c.first);
-    EXPECT_EQ(saved.variables[NameId("global")]["begun"], "x");
+    expectSaveAt(c.first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NewGameFromARoom, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.on) + "_into_" + info.param.first;
                          });
+
+// The new game is asked for while the next room of the old one is being built: that room is let
+// go when it arrives, and the new game's first room comes instead.
+using NewGameWhileARoomIsBuilt = NewGameFixture;
+
+TEST_F(NewGameWhileARoomIsBuilt, TheOldGamesRoomIsLetGo) {
+    ASSERT_TRUE(beginAtA()) << "loc_a never came";
+    runScript("game_location_run('loc_b')");
+    frame();
+    // Built, not handed over yet.
+    ASSERT_TRUE(cSceneLoaderBase::waitForAll(60000));
+    ASSERT_EQ(m_game->currentLocation(), nullptr);
+    runScript("game_restart() game_new_game()");
+    const auto arrived = [&] { return cSceneLoaderBase::waitForAll(0) && shown("loc_a") && m_game->gameInProgress(); };
+    EXPECT_TRUE(until(arrived)) << "the new game's first room never came";
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_TRUE(arrived()) << "and did not stay";
+    EXPECT_EQ(state->currentLocationName, "loc_a");
+    EXPECT_EQ(state->locationStates.count(NameId("loc_b")), 0u) << "the old game's room wrote into the new game";
+    EXPECT_EQ(roomsStaying(), 1);
+    expectSaveAt("loc_a");
+}
