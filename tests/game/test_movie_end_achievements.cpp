@@ -61,8 +61,9 @@ protected:
         ASSERT_NE(sample.find("function onApplyAchivement"), std::string::npos);
         write("game_pack/scripts/main.lua", "function on_start_game() end\n");
         write("game_pack/scripts/achivements.lua",
-              sample + "\nlocal sampleApply = onApplyAchivement\n"
-                       "function onApplyAchivement(a, k, v) t_movie_lock_free() sampleApply(a, k, v) end\n");
+              sample +
+                  "\nlocal sampleApply = onApplyAchivement\n"
+                  "function onApplyAchivement(a, k, v) t_movie_lock_free() sampleApply(a, k, v) end\n");
         windowtest::registerAnimatedType();
         // A stand-in movie whose "movie" animation runs half a second.
         cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);

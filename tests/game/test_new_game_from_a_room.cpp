@@ -2,8 +2,9 @@
 // room runs: from a click, a timer and a search's end, with the new game beginning in another room
 // and in the same one. The reset clears the records the room worked on, so the room is left first:
 // the new game's first room comes up afresh, the room that asked writes nothing into the new game,
-// and the save reads back. Played in whole game frames; under the address sanitizer a room that
-// still ran on its freed record would be reported.
+// and the save reads back. A new game asked for while the old game's next room is being built
+// lets that room go. Played in whole game frames; under the address sanitizer a room that still
+// ran on its freed record would be reported.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -72,7 +73,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.on << " -> " << c.first; }
 
 const Case kCases[] = {
-    {"click", "loc_a"}, {"click", "loc_b"}, {"timer", "loc_a"}, {"timer", "loc_b"}, {"search", "loc_a"}, {"search", "loc_b"},
+    {"click", "loc_a"}, {"click", "loc_b"},  {"timer", "loc_a"},
+    {"timer", "loc_b"}, {"search", "loc_a"}, {"search", "loc_b"},
 };
 
 // Runs a script made of body through its function run().
@@ -91,7 +93,8 @@ protected:
         write("game_pack/scripts/main.lua",
               "function on_start_game()\n"
               "  game_set_var('global', 'begun', game_get_var('global', 'begun') .. 'x')\n"
-              "  game_location_run('" + m_first + "')\nend\n");
+              "  game_location_run('" +
+                  m_first + "')\nend\n");
         write("game_pack/scripts/loc_a.lua", kRoomScript);
         write("game_pack/scripts/loc_b.lua", "function onLoadLocation(h) end\n");
         windowtest::registerAnimatedType();
