@@ -1,10 +1,10 @@
 // A new game asked for by the room the player is in (game_restart, then game_new_game) while the
-// room runs: from a click, a timer and a search's end, with the new game beginning in another room
-// and in the same one. The reset clears the records the room worked on, so the room is left first:
-// the new game's first room comes up afresh, the room that asked writes nothing into the new game,
-// and the save reads back. A new game asked for while the old game's next room is being built
-// lets that room go. Played in whole game frames; under the address sanitizer a room that still
-// ran on its freed record would be reported.
+// room runs: from a click, a timer, a search's end and a click in a close-up over the room, with the
+// new game beginning in another room and in the same one. The reset clears the records the room
+// worked on, so the room is left first: the new game's first room comes up afresh, the room that
+// asked writes nothing into the new game, and the save reads back. A new game asked for while the
+// old game's next room is being built lets that room go. Played in whole game frames; under the
+// address sanitizer a room that still ran on its freed record would be reported.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -57,6 +57,19 @@ function h_new(h)
   game_restart()
   game_new_game()
 end
+function open_c(h) loc_sub_loc(h, "loc_c") end
+)";
+
+// The close-up over the room asks for the new game when its knob is clicked.
+const char* const kCloseUpScript = R"(
+function onLoadLocation(h)
+  loc_enable(h, true, "knob")
+  loc_set_callback(h, "on_click", "h_new")
+end
+function h_new(h)
+  game_restart()
+  game_new_game()
+end
 )";
 
 // "key" and "coin" side by side on x; the coin is what the search asks for.
@@ -73,8 +86,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.on << " -> " << c.first; }
 
 const Case kCases[] = {
-    {"click", "loc_a"}, {"click", "loc_b"},  {"timer", "loc_a"},
-    {"timer", "loc_b"}, {"search", "loc_a"}, {"search", "loc_b"},
+    {"click", "loc_a"},  {"click", "loc_b"},  {"timer", "loc_a"},   {"timer", "loc_b"},
+    {"search", "loc_a"}, {"search", "loc_b"}, {"closeup", "loc_a"}, {"closeup", "loc_b"},
 };
 
 // Runs a script made of body through its function run().
@@ -97,10 +110,13 @@ protected:
                   m_first + "')\nend\n");
         write("game_pack/scripts/loc_a.lua", kRoomScript);
         write("game_pack/scripts/loc_b.lua", "function onLoadLocation(h) end\n");
+        write("game_pack/scripts/loc_c.lua", kCloseUpScript);
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
         m_scenes.add("loc_a", kRoomScene);
         m_scenes.add("loc_b", R"(<s><object name="background"/></s>)");
+        m_scenes.add("loc_c",
+                     R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel"/>
             <window_test_anim name="ispy_panel">
@@ -123,11 +139,11 @@ protected:
     }
 
     static void pointAt(float x) { cGameScene::instance()->pickRay() = {{x, 0.0f, -1000.0f}, {0.0f, 0.0f, 2000.0f}}; }
-    // One game frame; every object of the current room gets a box to be clicked by.
+    // One game frame; every object of the current room and its close-ups gets a box to be clicked by.
     void frame() {
         m_game->update(0.05f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (cGameLocation* location = m_game->currentLocation())
+        for (cGameLocation* location = m_game->currentLocation(); location; location = location->subLocation())
             for (cGameObject* child : location->children())
                 child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
     }
@@ -213,6 +229,14 @@ TEST_P(NewGameFromARoom, TheRoomIsLeftAndTheNewGameBegins) {
             return m_game->panel() && m_game->panel()->ispySearch()->isRunning() && !state->hiddenObjectsChanged;
         })) << "the search never ran";
         click(200.0f);
+    } else if (on == "closeup") {
+        state->gameEvents["test_open"] = "loc_a.open_c";
+        m_game->fireGameEvent("test_open");
+        ASSERT_TRUE(until([&] {
+            const cGameLocation* sub = m_game->currentLocation() ? m_game->currentLocation()->subLocation() : nullptr;
+            return sub && sub->state() == cSceneWindow::kShown;
+        })) << "the close-up never came";
+        click(0.0f);
     }
     ASSERT_TRUE(until([&] { return var("global", "begun") != ""; })) << "no new game began";
 
@@ -223,7 +247,7 @@ TEST_P(NewGameFromARoom, TheRoomIsLeftAndTheNewGameBegins) {
     };
     EXPECT_TRUE(until(arrived)) << "the new game's first room never came up afresh";
     for (int i = 0; i < 40; ++i) frame();
-    EXPECT_TRUE(arrived()) << "and did not stay";
+    ASSERT_TRUE(arrived()) << "and did not stay";
     EXPECT_EQ(var("global", "begun"), "x") << "one new game";
     EXPECT_EQ(var("global", "asked"), "") << "the old game's variables went with the reset";
     EXPECT_EQ(var("case", "on"), "");
@@ -231,6 +255,7 @@ TEST_P(NewGameFromARoom, TheRoomIsLeftAndTheNewGameBegins) {
     EXPECT_EQ(state->currentLocationName, c.first);
     EXPECT_TRUE(state->hiddenObjectScenes.empty()) << "the old game's search went with the reset";
     EXPECT_EQ(roomsStaying(), 1);
+    EXPECT_EQ(m_game->currentLocation()->subLocation(), nullptr) << "a first visit opens no close-up";
     // The room that asked stored nothing into the new game: loc_a has a record only as the new
     // game's first room, built by its own first visit.
     if (std::string(c.first) == "loc_b") EXPECT_EQ(state->locationStates.count(NameId("loc_a")), 0u);
