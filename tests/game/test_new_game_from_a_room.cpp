@@ -258,7 +258,9 @@ TEST_P(NewGameFromARoom, TheRoomIsLeftAndTheNewGameBegins) {
     EXPECT_EQ(m_game->currentLocation()->subLocation(), nullptr) << "a first visit opens no close-up";
     // The room that asked stored nothing into the new game: loc_a has a record only as the new
     // game's first room, built by its own first visit.
-    if (std::string(c.first) == "loc_b") EXPECT_EQ(state->locationStates.count(NameId("loc_a")), 0u);
+    if (std::string(c.first) == "loc_b") {
+        EXPECT_EQ(state->locationStates.count(NameId("loc_a")), 0u);
+    }
 
     expectSaveAt(c.first);
 }
