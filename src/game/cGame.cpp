@@ -371,6 +371,13 @@ void cGame::leaveLocation(i32 handle) {
     m_openLocations.erase(handle);
 }
 
+void cGame::noteArrival(cGameLocation* location, bool arriving) {
+    std::lock_guard<std::mutex> guard(m_locationsLock);
+    const auto found = std::find(m_arrivals.begin(), m_arrivals.end(), location);
+    if (arriving && found == m_arrivals.end()) m_arrivals.push_back(location);
+    if (!arriving && found != m_arrivals.end()) m_arrivals.erase(found);
+}
+
 cGameLocation* cGame::locationByHandle(i32 handle) const {
     std::lock_guard<std::mutex> guard(m_locationsLock);
     const auto found = m_openLocations.find(handle);
@@ -466,6 +473,7 @@ void cGame::updateGameLogic(float dt) {
         if (cGamePanel* gamePanel = panel()) gamePanel->flushFlyingItems();
         const std::string name = state->currentLocationName;
         m_locationArriving = true;
+        m_arrivalGame = m_newGames;
         new cLocationLoader(NameId(name.c_str()), &cGameScene::instance()->root(),
                             cSharedPtr<cDelegateBase>(makeDelegate(this, &cGame::onLocationLoaded)), true);
     }
@@ -543,18 +551,21 @@ void cGame::watchMovie() {
         location->setFlags(cGameObject::kVisible, false, false);
         location->setFlags(cGameObject::kVisibilityChanged, true, false);
     }
+    // The movie lock nests inside the game-state lock, and scripts take that one: what the end
+    // reports is taken under the movie lock, and every script (the achievements' and the event's)
+    // runs after it is let go.
+    const char* ending = nullptr;
+    std::string played;
     {
-        // The movie lock nests inside the game-state lock: it is let go before the script's event runs.
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_moviePlayer->animations().isPlaying(movieAnimation())) return;
         // Whether the player cut the movie short.
         const cMoviePlayer* movie = dynamic_cast<const cMoviePlayer*>(m_moviePlayer->findByMarker(movieMarker()));
-        const char* ending = movie && movie->stoppedEarly() ? "skip" : "finished";
+        ending = movie && movie->stoppedEarly() ? "skip" : "finished";
         cGameState* state = cGameState::current();
-        VLOG(kLogPlain, "Movie: %s %s\n", ending, state ? state->pendingMovie.c_str() : "");
-        cAchivementsManager::instance()->applyValue("all_movies", ending, state ? state->pendingMovie : std::string());
+        if (state) played.swap(state->pendingMovie);
+        VLOG(kLogPlain, "Movie: %s %s\n", ending, played.c_str());
         cAchivementsManager::instance()->setPopupsEnabled(true);
-        if (state) state->pendingMovie.clear();
         m_moviePlayer->animations().stopAll();
         m_moviePlayer->close();
         cCursor::instance()->setVisible(true);
@@ -565,6 +576,7 @@ void cGame::watchMovie() {
         }
         if (cGamePanel* gamePanel = panel()) gamePanel->setEnabled(true);
     }
+    cAchivementsManager::instance()->applyValue("all_movies", ending, played);
     fireGameEvent("on_movie_played");
 }
 
@@ -579,6 +591,20 @@ void cGame::startNewGame() {
     const std::string extraComplete = global["extra_game_complete"];
     const bool restart = state->restartRequested;
     if (restart) {
+        // The reset clears the records the rooms, their close-ups, the search and a minigame work
+        // on, and a room's own script may ask for the new game: play in progress ends first, as on
+        // the way to the main menu, and every location still open (one on its way out too) goes on
+        // with a copy of its record, so that nothing reads or stores into what the reset clears.
+        // A location still being built for the old game (it holds the state lock while it is) is
+        // let go when it arrives.
+        if (m_currentLocation || m_runningMinigame) leavePlay(false);
+        std::lock_guard<std::recursive_mutex> guard(state->lock());
+        {
+            std::lock_guard<std::mutex> locations(m_locationsLock);
+            for (const auto& [handle, location] : m_openLocations) location->keepOwnSavedState();
+            for (cGameLocation* location : m_arrivals) location->keepOwnSavedState();
+        }
+        ++m_newGames;
         state->reset();
         std::map<std::string, std::string>& fresh = state->variables[NameId("global")];
         fresh["game_complete"] = complete;
@@ -613,6 +639,18 @@ void cGame::beginGame(cGameObject* /*sender*/) {
 }
 
 void cGame::returnToMainMenu(cGameObject* /*sender*/) {
+    leavePlay(true);
+    // A test entry played on the throw-away profile; the menu is the player's again, with the
+    // profile that was current before.
+    if (m_throwAwayProfile) {
+        m_throwAwayProfile = false;
+        cProfileManager::instance()->leaveThrowAwayProfile(m_playerProfile);
+    }
+    VLOG(kLogPlain, "Game: back to the main menu\n");
+    m_holders[kMainMenu].open();
+}
+
+void cGame::leavePlay(bool toMainMenu) {
     if (cGameMenuWindow* menu = cGameMenuWindow::openMenu()) menu->close();
     if (cAchievementsWindow* screen = cAchievementsWindow::openScreen()) screen->close();
     if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
@@ -633,7 +671,7 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         gamePanel->restoreAllFades();
         gamePanel->flushFlyingItems();
     }
-    fireGameEvent("on_main_menu");
+    if (toMainMenu) fireGameEvent("on_main_menu");
     stopAmbientSounds();
     cSnd::instance()->musicChannel().stopAll();
     m_gameInProgress = false;
@@ -646,27 +684,19 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         if (!isShowingOrShown(location)) location->setFlags(cGameObject::kDeleteMe, true, false);
         // What the player did since the last change of location (the story's end among it) is saved
         // now, not only at the quit.
-        if (!m_throwAwayProfile) saveCurrentProfile();
+        if (toMainMenu && !m_throwAwayProfile) saveCurrentProfile();
     }
     gamePanel = panel();
     if (gamePanel && gamePanel->state() == cSceneWindow::kShown) gamePanel->close();
     // A dialog left running would keep its windows over the menu.
     if (m_dialogManager && m_dialogManager->running()) m_dialogManager->stop();
-    // A test entry played on the throw-away profile; the menu is the player's again, with the
-    // profile that was current before.
-    if (m_throwAwayProfile) {
-        m_throwAwayProfile = false;
-        cProfileManager::instance()->leaveThrowAwayProfile(m_playerProfile);
-    }
-    VLOG(kLogPlain, "Game: back to the main menu\n");
-    m_holders[kMainMenu].open();
 }
 
 void cGame::onLocationLoaded(cGameObject* location) {
     if (auto* arrived = dynamic_cast<cGameLocation*>(location); arrived && !arrived->isPublished()) {
         m_locationArriving = false;
-        if (!m_gameInProgress) {
-            // The way back to the main menu was taken while the location was built.
+        if (!m_gameInProgress || m_arrivalGame != m_newGames) {
+            // The way back to the main menu, or a new game, was taken while the location was built.
             VLOG(kLogPlain, "Game: location %s arrived after the game had left; dropped\n",
                  arrived->name().toString().c_str());
             arrived->setFlags(cGameObject::kDeleteMe, true, false);

@@ -120,6 +120,9 @@ public:
     // Enters a location under a new handle (any thread); leaveLocation takes it out.
     i32 enterLocation(cGameLocation* location);
     void leaveLocation(i32 handle);
+    // Any thread: a location built on a loader thread is known from its construction until its
+    // hand-over or its end (not as an open location), so that a new game's reset reaches it.
+    void noteArrival(cGameLocation* location, bool arriving);
     // The open location of that handle, or null.
     cGameLocation* locationByHandle(i32 handle) const;
     cGameLocation* locationByHandle(cScriptCall* call) const;
@@ -185,6 +188,13 @@ private:
     void onFormChange(cGameObject* slider);
     void callFormScript(cGameObject& form, const char* function, const std::string& control,
                         const i32* value = nullptr);
+    // Play stops where it stands: the in-game screens close, the running minigame stops (its name
+    // kept for the next visit), the panel's fades end and its flying items land, the sounds and the
+    // music stop, the game is no longer in progress, the current room (its close-ups with it) lets
+    // a pending search finish, stores its objects and closes, the panel closes and a running dialog
+    // stops. On the way to the main menu "on_main_menu" fires and the profile is saved; before a
+    // new game neither.
+    void leavePlay(bool toMainMenu);
     // The movie watch at the top of the frame.
     void watchMovie();
     void updateCheatKeys();
@@ -210,12 +220,17 @@ private:
     std::atomic<bool> m_gameInProgress{false};
     // A location loader was started and its location has not been handed over yet (main thread).
     bool m_locationArriving = false;
+    // The new games begun with a reset; a location whose loader started before the latest one
+    // arrives for a game that is over (main thread).
+    u32 m_newGames = 0;
+    u32 m_arrivalGame = 0;
     cFader* m_fader = nullptr;
     cDialogManager* m_dialogManager = nullptr;
     std::vector<std::string> m_ambientSounds;
     cResourceHandle<cScriptResource> m_mainScript;
     mutable std::mutex m_locationsLock;
     std::map<i32, cGameLocation*> m_openLocations;
+    std::vector<cGameLocation*> m_arrivals;  // built on a loader thread, not handed over yet
     i32 m_nextHandle = 1;
     cWindowHolder m_holders[kHolderCount];
     bool m_ambientDirty = false;

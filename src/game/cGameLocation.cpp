@@ -125,6 +125,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
         game->setGameInProgress(false);
     }
     m_published = publishNow;
+    if (game && !publishNow) game->noteArrival(this, true);
     m_built = initFromSceneDescription(*this, name);
     if (!m_built) {
         // The game goes on: the name is dropped so that it is not tried again, and run() takes the
@@ -236,6 +237,7 @@ cGameLocation::~cGameLocation() {
         m_savedState->storeObjects(this, keepsOwnState);
     if (cGame* game = cGame::instance()) {
         game->markAmbientDirty();
+        if (!m_published) game->noteArrival(this, false);
         game->leaveLocation(m_handle);
         if (game->currentLocation() == this) game->setCurrentLocation(nullptr);
     }
@@ -251,6 +253,7 @@ void cGameLocation::publish() {
     m_published = true;
     cGame* game = cGame::instance();
     if (!game) return;
+    game->noteArrival(this, false);
     m_handle = game->enterLocation(this);
     game->setCurrentLocation(this);
     game->setGameInProgress(true);
