@@ -31,6 +31,8 @@
 #include "scene/cSceneLoaderBase.h"
 #include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
+#include "screens/cDiaryWindow.h"
+#include "screens/cMapWindow.h"
 #include "screens/cMessageBox.h"
 #include "screens/cYesNoWindow.h"
 #include "support/GameTestKit.h"
@@ -130,6 +132,14 @@ end
 function onGameSpecial(name) if game_get_var("case", "on") == "onGameSpecial" then act(nil, "onGameSpecial") end end
 )";
 
+// The travel map's script: the place pressed is travelled to once the case's handler has run.
+const char* const kMapScript = R"(
+closeup = "loc_c"
+function onElementPressed(place)
+  if game_get_var("case", "on") == "onElementPressed" then act(nil, "onElementPressed") return true end
+end
+)";
+
 // The achievements script: it writes a game variable on every value, as a real one counts its
 // progress there, and acts on the value or award of the case.
 const char* const kAchievementsScript = R"(
@@ -188,6 +198,7 @@ protected:
         GameFolderFixture::SetUp();
         write("game_pack/scripts/main.lua", std::string(kActScript) + kMainScript);
         write("game_pack/scripts/achivements.lua", std::string(kActScript) + kAchievementsScript);
+        write("game_pack/scripts/map.lua", std::string(kActScript) + kMapScript);
         write("game_pack/scripts/loc_a.lua", std::string(kActScript) + kRoomScript);
         write("game_pack/scripts/loc_c.lua", std::string(kActScript) + kCloseUpScript);
         for (const char* other : {"loc_b", "loc_d", "loc_e", "loc_n"})
@@ -208,8 +219,17 @@ protected:
               <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
             </window_test_anim>
             <object name="freeze" marker="freeze"/>
+            <object name="map" marker="map"/>
             <object name="gem" marker="gem" local="1 0 0 0 1 0 0 0 1 400 0 5"/>
             </s>)");
+        // The travel map with one place, loc_b, at x 500; the diary with its way back.
+        m_scenes.add("map", R"(<s><object name="holder" marker="buttons">
+            <window_test_anim name="loc_b" local="1 0 0 0 1 0 0 0 1 500 0 0">
+              <animation name="show" speed="0.2"/><animation name="enabled" speed="0.2"/>
+              <animation name="current" speed="0.2"/><animation name="activate" speed="0.2"/>
+            </window_test_anim></object><object name="x" marker="close"/></s>)");
+        m_scenes.add("diary", R"(<s><object name="pages"><object name="page_1"/></object>
+            <object name="left"/><object name="right"/><object name="back" marker="back"/></s>)");
         // The yes/no question a script asks, answered by its buttons.
         m_scenes.add("window_yn", R"(<s><text name="t" marker="title"/><text name="m" marker="message"/>
             <button name="y" marker="yes"/><button name="n" marker="no"/></s>)");
@@ -275,6 +295,9 @@ protected:
             for (cGameObject* child : location->children()) child->transform().collision().setLocalBox(box);
         if (cGamePanel* panel = m_game->panel())
             if (cGameObject* gem = panel->findByMarker(std::string("gem"))) gem->transform().collision().setLocalBox(box);
+        if (cMapWindow* map = cMapWindow::openWindow())
+            if (cGameObject* places = map->findByMarker(std::string("buttons")))
+                for (cGameObject* place : places->children()) place->transform().collision().setLocalBox(box);
         if (!state->pendingMovie.empty()) m_movieAsked = true;
     }
     // Frames until the condition holds (true) or a generous deadline passes (false).
@@ -430,6 +453,11 @@ enum class Provoke {
     kStandby,       // the search runs untouched until its standby
     kSpecialClick,  // a click on the panel's special object
     kNewGame,       // a new game starts from the main menu
+    kDiaryOpen,     // the panel's diary button opens the diary
+    kDiaryClose,    // the diary, opened, is left by its way back
+    kMapOpen,       // the panel's map button opens the travel map
+    kMapClose,      // the map, opened, is closed by its button
+    kMapPress,      // the map, opened, and a click on its place loc_b
 };
 
 struct Trigger {
@@ -480,6 +508,11 @@ const Trigger kTriggers[] = {
     {"onAddAchivement", Provoke::kPoke, nullptr, "award"},
     {"onGameSpecial", Provoke::kSpecialClick, nullptr},
     {"on_start_game", Provoke::kNewGame, nullptr},
+    {"on_diary_open", Provoke::kDiaryOpen, "on_diary_open"},
+    {"on_diary_close", Provoke::kDiaryClose, "on_diary_close"},
+    {"on_map_open", Provoke::kMapOpen, "on_map_open"},
+    {"on_map_close", Provoke::kMapClose, "on_map_close"},
+    {"onElementPressed", Provoke::kMapPress, nullptr},
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -660,6 +693,44 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 state->variables[NameId("case")]["how"] = binding.name;
                 click(400.0f);
                 break;
+            case Provoke::kDiaryOpen:
+                state->diaryPages = {"page_1"};
+                m_game->openDiary();
+                break;
+            case Provoke::kDiaryClose: {
+                state->diaryPages = {"page_1"};
+                state->variables[NameId("case")]["how"] = "";
+                m_game->openDiary();
+                ASSERT_TRUE(until([&] {
+                    const cSceneWindow* diary = m_game->holder(cGame::kDiary).window();
+                    return diary && diary->state() == cSceneWindow::kShown;
+                })) << "the diary never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                m_game->holder(cGame::kDiary).window()->findByMarker(std::string("back"))->fireEvent(NameId("on_click"));
+                break;
+            }
+            case Provoke::kMapOpen:
+                m_game->panel()->findByMarker(std::string("map"))->fireEvent(NameId("on_click"));
+                break;
+            case Provoke::kMapClose:
+            case Provoke::kMapPress: {
+                state->mapPlaces = {"loc_b"};
+                state->variables[NameId("case")]["how"] = "";
+                m_game->panel()->findByMarker(std::string("map"))->fireEvent(NameId("on_click"));
+                ASSERT_TRUE(until([] { return cMapWindow::openWindow() && cMapWindow::openWindow()->state() == cSceneWindow::kShown; }))
+                    << "the map never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                if (trigger.provoke == Provoke::kMapClose) {
+                    cMapWindow::openWindow()->findByMarker(std::string("close"))->fireEvent(NameId("on_click"));
+                } else {
+                    // The place is pointed at (it lights up), then pressed.
+                    pointAt(500.0f);
+                    frame();
+                    frame();
+                    click(500.0f);
+                }
+                break;
+            }
             case Provoke::kNewGame:
             case Provoke::kCloseUpClick:
             case Provoke::kCloseUpClose:
