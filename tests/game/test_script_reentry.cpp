@@ -114,6 +114,10 @@ function award(h) achivement_add("first") end
 function specials(h) game_special_handlers("gem") end
 function to_menu(h) game_to_main_menu() end
 function tick(h) bump("ticked") end
+function last_bonus(h)
+  game_bonus_max(1)
+  game_bonus_found()
+end
 )";
 
 // The game's main script: the start of a new game (into loc_n unless a case says otherwise) and the
@@ -129,6 +133,7 @@ function on_start_game()
     game_location_run("loc_n")
   end
 end
+function onCollectAll() if game_get_var("case", "on") == "onCollectAll" then act(nil, "onCollectAll") end end
 function onGameSpecial(name) if game_get_var("case", "on") == "onGameSpecial" then act(nil, "onGameSpecial") end end
 )";
 
@@ -228,6 +233,10 @@ protected:
               <animation name="show" speed="0.2"/><animation name="enabled" speed="0.2"/>
               <animation name="current" speed="0.2"/><animation name="activate" speed="0.2"/>
             </window_test_anim></object><object name="x" marker="close"/></s>)");
+        // The popup of a bonus item found: it shows for a moment, then goes.
+        m_scenes.add("bonus_items", R"(<s><window_test_anim name="look">
+            <animation name="appear" speed="0.5"/><animation name="working" speed="0.5"/>
+            <animation name="disappear" speed="0.5"/></window_test_anim></s>)");
         m_scenes.add("diary", R"(<s><object name="pages"><object name="page_1"/></object>
             <object name="left"/><object name="right"/><object name="back" marker="back"/></s>)");
         // The yes/no question a script asks, answered by its buttons.
@@ -458,6 +467,7 @@ enum class Provoke {
     kMapOpen,       // the panel's map button opens the travel map
     kMapClose,      // the map, opened, is closed by its button
     kMapPress,      // the map, opened, and a click on its place loc_b
+    kBonusAndLeave,  // the last bonus item found, and the player leaves for loc_d (its popup goes with the room)
 };
 
 struct Trigger {
@@ -513,6 +523,7 @@ const Trigger kTriggers[] = {
     {"on_map_open", Provoke::kMapOpen, "on_map_open"},
     {"on_map_close", Provoke::kMapClose, "on_map_close"},
     {"onElementPressed", Provoke::kMapPress, nullptr},
+    {"onCollectAll", Provoke::kBonusAndLeave, nullptr},
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -532,7 +543,12 @@ Outcome expected(const Trigger& trigger, const Binding& binding) {
     if (trigger.provoke == Provoke::kMinigameOpen && binding.how != How::kRunOther && binding.how != How::kMenu &&
         binding.how != How::kNewGame)
         return {"loc_a", binding.how == How::kSub ? "loc_c" : "", true, binding.how == How::kMovie};
-    const bool leaving = trigger.provoke == Provoke::kLeave || trigger.provoke == Provoke::kHoldAndLeave;
+    // The main script answers the popup that goes with the room left, once the next room is current:
+    // what it opens, it opens there.
+    if (trigger.provoke == Provoke::kBonusAndLeave && (binding.how == How::kSub || binding.how == How::kMinigame))
+        return {"loc_d", binding.how == How::kSub ? "loc_c" : "", binding.how == How::kMinigame};
+    const bool leaving = trigger.provoke == Provoke::kLeave || trigger.provoke == Provoke::kHoldAndLeave ||
+                         trigger.provoke == Provoke::kBonusAndLeave;
     // loc_game opens nothing while a minigame object exists, and the won or skipped one still does.
     const bool minigameOpen = trigger.provoke == Provoke::kMinigameWon || trigger.provoke == Provoke::kMinigameSkip;
     // A room that is being left stays left: only another change of room takes the player elsewhere.
@@ -692,6 +708,11 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 frame();
                 state->variables[NameId("case")]["how"] = binding.name;
                 click(400.0f);
+                break;
+            case Provoke::kBonusAndLeave:
+                poke("last_bonus");
+                frame();
+                poke("leave_for_d");
                 break;
             case Provoke::kDiaryOpen:
                 state->diaryPages = {"page_1"};
