@@ -24,6 +24,8 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cHintActor.h"
+#include "game/cInventory.h"
+#include "game/cInventoryStrip.h"
 #include "game/cIspyController.h"
 #include "minigames/cMinigame.h"
 #include "scene/cGameScene.h"
@@ -32,6 +34,7 @@
 #include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
 #include "screens/cDiaryWindow.h"
+#include "screens/cExtraRoomWindow.h"
 #include "screens/cMapWindow.h"
 #include "screens/cMessageBox.h"
 #include "screens/cYesNoWindow.h"
@@ -114,6 +117,7 @@ function award(h) achivement_add("first") end
 function specials(h) game_special_handlers("gem") end
 function to_menu(h) game_to_main_menu() end
 function tick(h) bump("ticked") end
+function give_ring(h) game_update_inventory("gem", 1) end
 function last_bonus(h)
   game_bonus_max(1)
   game_bonus_found()
@@ -129,8 +133,17 @@ function on_start_game()
   if on == "on_start_game" then
     game_location_run("loc_a")
     act(nil, on)
-  elseif on == "" then
+  elseif on == "" or on == "onExtraGame" then
     game_location_run("loc_n")
+  end
+end
+-- The extra game's start clears the game state before it calls onExtraGame: the case is kept here.
+function keep_case() kept = {on = game_get_var("case", "on"), how = game_get_var("case", "how")} end
+function onExtraGame()
+  if kept and kept.on == "onExtraGame" then
+    game_set_var("case", "on", kept.on)
+    game_set_var("case", "how", kept.how)
+    act(nil, "onExtraGame")
   end
 end
 function onCollectAll() if game_get_var("case", "on") == "onCollectAll" then act(nil, "onCollectAll") end end
@@ -216,8 +229,12 @@ protected:
             m_scenes.add(other, R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_c",
                      R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");
+        registerInventoryType(*cGameScene::instance());
+        // The strip holds one place, far right of the room's things.
         m_scenes.add("games_panel", R"(<s>
-            <object name="inv_panel"/>
+            <object name="inv_panel"><clip_rect name="clip_rect"/>
+              <inventory name="place_1" local="1 0 0 0 1 0 0 0 1 600 0 5"><text name="text"/><object name="selection"/></inventory>
+            </object>
             <hint_actor name="hint_button" marker="hint_region"/>
             <window_test_anim name="ispy_panel">
               <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
@@ -237,6 +254,7 @@ protected:
         m_scenes.add("bonus_items", R"(<s><window_test_anim name="look">
             <animation name="appear" speed="0.5"/><animation name="working" speed="0.5"/>
             <animation name="disappear" speed="0.5"/></window_test_anim></s>)");
+        m_scenes.add("extra_room", R"(<s><object name="playextra" marker="playextra"/></s>)");
         m_scenes.add("diary", R"(<s><object name="pages"><object name="page_1"/></object>
             <object name="left"/><object name="right"/><object name="back" marker="back"/></s>)");
         // The yes/no question a script asks, answered by its buttons.
@@ -468,6 +486,8 @@ enum class Provoke {
     kMapClose,      // the map, opened, is closed by its button
     kMapPress,      // the map, opened, and a click on its place loc_b
     kBonusAndLeave,  // the last bonus item found, and the player leaves for loc_d (its popup goes with the room)
+    kTakeItem,       // an item given to the strip is taken in hand there
+    kExtraGame,      // the game completed, the extras room's extra game is played
 };
 
 struct Trigger {
@@ -524,6 +544,8 @@ const Trigger kTriggers[] = {
     {"on_map_close", Provoke::kMapClose, "on_map_close"},
     {"onElementPressed", Provoke::kMapPress, nullptr},
     {"onCollectAll", Provoke::kBonusAndLeave, nullptr},
+    {"on_change_item", Provoke::kTakeItem, "on_change_item"},
+    {"onExtraGame", Provoke::kExtraGame, nullptr},
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -538,6 +560,12 @@ Outcome expected(const Trigger& trigger, const Binding& binding) {
     // A new game has no room yet when it starts: nothing opens over one.
     if (trigger.provoke == Provoke::kNewGame && (binding.how == How::kSub || binding.how == How::kMinigame))
         return {"loc_a"};
+    // The extra game begins in loc_n unless the handler chose a room.
+    if (trigger.provoke == Provoke::kExtraGame) {
+        if (binding.how == How::kRunOther) return {"loc_b"};
+        if (binding.how == How::kRunSame) return {"loc_a"};
+        return {"loc_n", "", false, binding.how == How::kMovie};
+    }
     // A minigame that has just started stays open over its room, and opens again when the room runs
     // again; a close-up asked for opens beside it.
     if (trigger.provoke == Provoke::kMinigameOpen && binding.how != How::kRunOther && binding.how != How::kMenu &&
@@ -592,10 +620,20 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     }
     if (trigger.event) state->gameEvents[trigger.event] = "loc_a.h_event";
     // The handler moves the player only once it is reached: the arrival cases move at once.
-    const bool atArrival = trigger.provoke == Provoke::kArrival || trigger.provoke == Provoke::kNewGame;
+    const bool atArrival = trigger.provoke == Provoke::kArrival || trigger.provoke == Provoke::kNewGame ||
+                           trigger.provoke == Provoke::kExtraGame;
     if (atArrival) state->variables[NameId("case")]["how"] = binding.name;
 
-    if (trigger.provoke == Provoke::kNewGame) {
+    if (trigger.provoke == Provoke::kExtraGame) {
+        // From the extras room, with the story completed: the extra game starts anew.
+        state->variables[NameId("global")]["game_complete"] = "true";
+        poke("keep_case", "main");
+        auto* room = new cExtraRoomWindow(NameId("extra_room"), nullptr);
+        room->show();
+        cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        frame();
+        room->findByMarker(std::string("playextra"))->fireEvent(NameId("on_click"));
+    } else if (trigger.provoke == Provoke::kNewGame) {
         // The main menu's new game, with nothing saved yet: "on_start_game" takes the player in.
         state->currentLocationName.clear();
         m_game->startNewGame();
@@ -709,6 +747,13 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 state->variables[NameId("case")]["how"] = binding.name;
                 click(400.0f);
                 break;
+            case Provoke::kTakeItem: {
+                poke("give_ring");
+                cInventoryStrip& strip = m_game->panel()->strip();
+                ASSERT_TRUE(until([&] { return !strip.items().empty(); })) << "the item never reached the strip";
+                strip.select(strip.items().front());
+                break;
+            }
             case Provoke::kBonusAndLeave:
                 poke("last_bonus");
                 frame();
@@ -752,7 +797,6 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 }
                 break;
             }
-            case Provoke::kNewGame:
             case Provoke::kCloseUpClick:
             case Provoke::kCloseUpClose:
                 state->variables[NameId("case")]["how"] = "";
@@ -762,6 +806,8 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 click(trigger.provoke == Provoke::kCloseUpClick ? 0.0f : -500.0f);
                 break;
             case Provoke::kArrival:
+            case Provoke::kNewGame:
+            case Provoke::kExtraGame:
             case Provoke::kWait: break;
         }
     }
