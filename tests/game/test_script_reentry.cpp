@@ -1,8 +1,9 @@
 // Scripts that change where the player is from inside the engine's own step: every callback and
-// event the game calls (in a room and in a close-up over it), crossed with every binding that moves
-// the player (another room, the same room, the main menu, a close-up, a restart of the room, a
-// minigame, a movie), played in whole game frames. Each case ends with the game running and the
-// expected room or screen shown, the handler run once and a save that reads back. A search's end
+// event the game calls (in a room and in a close-up over it, and in the main, map and achievements
+// scripts), crossed with every binding that moves the player (another room, the same room, the main
+// menu, a close-up, a restart of the room, a minigame, a movie, a new game), played in whole game
+// frames. Each case ends with the game running and the expected room or screen shown, the handler
+// run once, and a save that a fresh game continues: the room comes back and plays. A search's end
 // that moves the player on ends once, whatever its strategy.
 #include <gtest/gtest.h>
 
