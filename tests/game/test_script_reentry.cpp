@@ -814,7 +814,9 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     }
     // A new game clears what the handler counted: the room it begins in shows that it ran.
     const bool newGame = binding.how == How::kNewGame;
-    if (!newGame) ASSERT_TRUE(until([&] { return caseVar(on) != ""; })) << "the handler never ran";
+    if (!newGame) {
+        ASSERT_TRUE(until([&] { return caseVar(on) != ""; })) << "the handler never ran";
+    }
 
     // Time stands still in a frozen room (what opens over it waits too): the player lets it go on.
     if (trigger.provoke == Provoke::kFreeze) {
