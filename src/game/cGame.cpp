@@ -646,6 +646,12 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         m_throwAwayProfile = false;
         cProfileManager::instance()->leaveThrowAwayProfile(m_playerProfile);
     }
+    if (m_gameInProgress) {
+        // A script run on the way out (the room's stop, as it lets go of a held object) began a new
+        // game: that game goes on, and no menu comes over it.
+        VLOG(kLogPlain, "Game: a new game began on the way to the main menu; no menu\n");
+        return;
+    }
     VLOG(kLogPlain, "Game: back to the main menu\n");
     m_holders[kMainMenu].open();
 }

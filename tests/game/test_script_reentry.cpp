@@ -1,8 +1,9 @@
 // Scripts that change where the player is from inside the engine's own step: every callback and
-// event the game calls (in a room and in a close-up over it), crossed with every binding that moves
-// the player (another room, the same room, the main menu, a close-up, a restart of the room, a
-// minigame, a movie), played in whole game frames. Each case ends with the game running and the
-// expected room or screen shown, the handler run once and a save that reads back. A search's end
+// event the game calls (in a room and in a close-up over it, and in the main, map and achievements
+// scripts), crossed with every binding that moves the player (another room, the same room, the main
+// menu, a close-up, a restart of the room, a minigame, a movie, a new game), played in whole game
+// frames. Each case ends with the game running and the expected room or screen shown, the handler
+// run once, and a save that a fresh game continues: the room comes back and plays. A search's end
 // that moves the player on ends once, whatever its strategy.
 #include <gtest/gtest.h>
 
@@ -11,15 +12,12 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/cByteReader.h"
 #include "game/cFader.h"
 #include "game/cFoundWindow.h"
 #include "game/cGame.h"
@@ -27,12 +25,20 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cHintActor.h"
+#include "game/cInventory.h"
+#include "game/cInventoryStrip.h"
 #include "game/cIspyController.h"
 #include "minigames/cMinigame.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cSceneLoaderBase.h"
+#include "screens/cAchivementsManager.h"
 #include "screens/cDialogManager.h"
+#include "screens/cDiaryWindow.h"
+#include "screens/cExtraRoomWindow.h"
+#include "screens/cMapWindow.h"
+#include "screens/cMessageBox.h"
+#include "screens/cYesNoWindow.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/WindowTestKit.h"
@@ -47,6 +53,7 @@ const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 const char* const kActScript = R"(
 function bump(name) game_set_var("case", name, game_get_var("case", name) .. "x") end
 function act(h, who)
+  h = h or game_get_location()
   bump(who)
   local how = game_get_var("case", "how")
   if how == "run_other" then game_location_run("loc_b")
@@ -56,6 +63,7 @@ function act(h, who)
   elseif how == "restart" then game_restart_loc("loc_a")
   elseif how == "minigame" then loc_game(h, "mgame_t")
   elseif how == "movie" then game_movie("intro")
+  elseif how == "new_game" then game_restart() game_new_game()
   end
 end
 )";
@@ -74,6 +82,7 @@ function onLoadLocation(h)
   if on == "timer" then loc_timer_add(h, "t", "h_timer", 200, false) end
   if on == "on_ispy_end" then loc_set_callback(h, "on_ispy_end", "h_ispy_end") end
   if on == "on_mouse_up" or on == "on_mouse_up_at_leave" then loc_set_callback(h, "on_mouse_up", "h_up") end
+  if on == "on_freeze" then loc_set_callback(h, "on_freeze", "h_freeze") end
 end
 function onRunLocation(h) if game_get_var("case", "on") == "onRunLocation" then act(h, "onRunLocation") end end
 function onStopLocation(h) if game_get_var("case", "on") == "onStopLocation" then act(h, "onStopLocation") end end
@@ -92,6 +101,81 @@ function queue_dialog(h) game_add_dialog("nowhere", "nothing") end
 function talk(h) game_add_dialog("loc_a", "hello") end
 function find_coin(h) game_items_found("coin") end
 function open_c(h) loc_sub_loc(h, "loc_c") end
+function onReleaseCursor(h, name)
+  local on = game_get_var("case", "on")
+  if name == "lamp" and (on == "onReleaseCursor_stop" or on == "onReleaseCursor_menu" or on == "onReleaseCursor_quit") then
+    act(h, on)
+  end
+end
+function h_freeze(h, frozen) if frozen == 1 then act(h, "on_freeze") end end
+function start_sequence(h) loc_anim_sequence(h, "h_sequence", "no_such_animation") end
+function h_sequence(h, finished) act(h, "sequence") end
+function call_it(h) loc_call(h, "h_called") end
+function h_called(h) act(h, "loc_call") end
+function ask(h) game_message_box("question", "really", true) end
+function comics_without_pages(h) game_comics_run("loc_a.h_event") end
+function award(h) achivement_add("first") end
+function specials(h) game_special_handlers("gem") end
+function to_menu(h) game_to_main_menu() end
+function tick(h) bump("ticked") end
+function give_ring(h) game_update_inventory("gem", 1) end
+function last_bonus(h)
+  game_bonus_max(1)
+  game_bonus_found()
+end
+)";
+
+// The game's main script: the start of a new game (into loc_n unless a case says otherwise) and the
+// functions the panel and the collectibles call; the same act(), with the current room's handle.
+const char* const kMainScript = R"(
+closeup = "loc_c"
+function on_start_game()
+  local on = game_get_var("case", "on")
+  if on == "on_start_game" then
+    game_location_run("loc_a")
+    act(nil, on)
+  elseif on == "" or on == "onExtraGame" then
+    game_location_run("loc_n")
+  end
+end
+-- The extra game's start clears the game state before it calls onExtraGame: the case is kept here.
+function keep_case() kept = {on = game_get_var("case", "on"), how = game_get_var("case", "how")} end
+function onExtraGame()
+  if kept and kept.on == "onExtraGame" then
+    game_set_var("case", "on", kept.on)
+    game_set_var("case", "how", kept.how)
+    act(nil, "onExtraGame")
+  end
+end
+function onCollectAll() if game_get_var("case", "on") == "onCollectAll" then act(nil, "onCollectAll") end end
+function onGameSpecial(name) if game_get_var("case", "on") == "onGameSpecial" then act(nil, "onGameSpecial") end end
+)";
+
+// The travel map's script: the place pressed is travelled to once the case's handler has run.
+const char* const kMapScript = R"(
+closeup = "loc_c"
+function onElementPressed(place)
+  if game_get_var("case", "on") == "onElementPressed" then act(nil, "onElementPressed") return true end
+end
+)";
+
+// The achievements script: it writes a game variable on every value, as a real one counts its
+// progress there, and acts on the value or award of the case.
+const char* const kAchievementsScript = R"(
+closeup = "loc_c"
+function onApplyAchivement(achievement, key, value)
+  game_set_var("achievements", achievement, key)
+  local on = game_get_var("case", "on")
+  -- Once: the movie a handler asks for ends too.
+  if ((on == "onApplyAchivement_search" and achievement == "ispy") or
+      (on == "onApplyAchivement_movie" and achievement == "all_movies")) and game_get_var("case", on) == "" then
+    act(nil, on)
+  end
+end
+function onAddAchivement(name, count)
+  game_set_var("achievements", name, tostring(count))
+  if game_get_var("case", "on") == "onAddAchivement" then act(nil, "onAddAchivement") end
+end
 )";
 
 // The close-up over it: the same act(); its own close-up is loc_e.
@@ -114,6 +198,14 @@ const char* const kRoomScene = R"(<s>
     <object name="ring" group="things" local="1 0 0 0 1 0 0 0 1 300 0 5"/>
 </s>)";
 
+// What the player should see once things settle.
+struct Outcome {
+    const char* room;           // null: the main menu
+    const char* closeUps = "";  // the close-ups shown over the room, outermost first
+    bool minigame = false;
+    bool movie = false;
+};
+
 class cPlainMinigame : public cMinigame {
 public:
     using cMinigame::cMinigame;
@@ -123,26 +215,52 @@ class ReentryFixture : public GameFolderFixture {
 protected:
     void SetUp() override {
         GameFolderFixture::SetUp();
-        write("game_pack/scripts/main.lua", "function on_start_game() end\n");
+        write("game_pack/scripts/main.lua", std::string(kActScript) + kMainScript);
+        write("game_pack/scripts/achivements.lua", std::string(kActScript) + kAchievementsScript);
+        write("game_pack/scripts/map.lua", std::string(kActScript) + kMapScript);
         write("game_pack/scripts/loc_a.lua", std::string(kActScript) + kRoomScript);
         write("game_pack/scripts/loc_c.lua", std::string(kActScript) + kCloseUpScript);
-        for (const char* other : {"loc_b", "loc_d", "loc_e"})
-            write((std::string("game_pack/scripts/") + other + ".lua").c_str(), "function onLoadLocation(h) end\n");
+        for (const char* other : {"loc_b", "loc_d", "loc_e", "loc_n"})
+            write((std::string("game_pack/scripts/") + other + ".lua").c_str(),
+                  std::string(kActScript) + "function onLoadLocation(h) end\nfunction tick(h) bump('ticked') end\n");
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
         m_scenes.add("loc_a", kRoomScene);
-        for (const char* other : {"loc_b", "loc_d", "loc_e"})
+        for (const char* other : {"loc_b", "loc_d", "loc_e", "loc_n"})
             m_scenes.add(other, R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_c",
                      R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");
+        registerInventoryType(*cGameScene::instance());
+        // The strip holds one place, far right of the room's things.
         m_scenes.add("games_panel", R"(<s>
-            <object name="inv_panel"/>
+            <object name="inv_panel"><clip_rect name="clip_rect"/>
+              <inventory name="place_1" local="1 0 0 0 1 0 0 0 1 600 0 5"><text name="text"/><object name="selection"/></inventory>
+            </object>
             <hint_actor name="hint_button" marker="hint_region"/>
             <window_test_anim name="ispy_panel">
               <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
               <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
             </window_test_anim>
+            <object name="freeze" marker="freeze"/>
+            <object name="map" marker="map"/>
+            <object name="gem" marker="gem" local="1 0 0 0 1 0 0 0 1 400 0 5"/>
             </s>)");
+        // The travel map with one place, loc_b, at x 500; the diary with its way back.
+        m_scenes.add("map", R"(<s><object name="holder" marker="buttons">
+            <window_test_anim name="loc_b" local="1 0 0 0 1 0 0 0 1 500 0 0">
+              <animation name="show" speed="0.2"/><animation name="enabled" speed="0.2"/>
+              <animation name="current" speed="0.2"/><animation name="activate" speed="0.2"/>
+            </window_test_anim></object><object name="x" marker="close"/></s>)");
+        // The popup of a bonus item found: it shows for a moment, then goes.
+        m_scenes.add("bonus_items", R"(<s><window_test_anim name="look">
+            <animation name="appear" speed="0.5"/><animation name="working" speed="0.5"/>
+            <animation name="disappear" speed="0.5"/></window_test_anim></s>)");
+        m_scenes.add("extra_room", R"(<s><object name="playextra" marker="playextra"/></s>)");
+        m_scenes.add("diary", R"(<s><object name="pages"><object name="page_1"/></object>
+            <object name="left"/><object name="right"/><object name="back" marker="back"/></s>)");
+        // The yes/no question a script asks, answered by its buttons.
+        m_scenes.add("window_yn", R"(<s><text name="t" marker="title"/><text name="m" marker="message"/>
+            <button name="y" marker="yes"/><button name="n" marker="no"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         m_scenes.add("field_3", R"(<s>
             <window_test_anim name="groups"><animation name="things" speed="1"/></window_test_anim>
@@ -167,11 +285,17 @@ protected:
         m_scenes.add("movie_player", R"(<s>
             <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
+        prepareGame();
+        state->panelShown = true;
+    }
+    // What a test game needs beside its content.
+    void prepareGame() {
         registerHintActorType(*cGameScene::instance());
         m_game->minigameCreators()[NameId("mgame_t")] = [](const NameId& name, cGameObject* parent) {
             return new cPlainMinigame(name, parent);
         };
-        state->panelShown = true;
+        cMessageBox::createWindows();
+        cAchivementsManager::instance()->reloadScript();
         // Without a graphics device the camera has no pick ray to give: the pointer points straight down.
         cGameScene::instance()->camera()->setEnabled(false);
         pointAt(-500.0f);
@@ -194,9 +318,14 @@ protected:
     void frame() {
         m_game->update(0.05f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const cBox box({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f});
         for (cGameLocation* location = m_game->currentLocation(); location; location = location->subLocation())
-            for (cGameObject* child : location->children())
-                child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
+            for (cGameObject* child : location->children()) child->transform().collision().setLocalBox(box);
+        if (cGamePanel* panel = m_game->panel())
+            if (cGameObject* gem = panel->findByMarker(std::string("gem"))) gem->transform().collision().setLocalBox(box);
+        if (cMapWindow* map = cMapWindow::openWindow())
+            if (cGameObject* places = map->findByMarker(std::string("buttons")))
+                for (cGameObject* place : places->children()) place->transform().collision().setLocalBox(box);
         if (!state->pendingMovie.empty()) m_movieAsked = true;
     }
     // Frames until the condition holds (true) or a generous deadline passes (false).
@@ -218,8 +347,8 @@ protected:
         pointAt(-500.0f);
     }
     // Runs a function of the room's script with its handle, as a game event addressed to it does.
-    void poke(const char* function) {
-        state->gameEvents["test_poke"] = std::string("loc_a.") + function;
+    void poke(const char* function, const std::string& room = "loc_a") {
+        state->gameEvents["test_poke"] = room + "." + function;
         m_game->fireGameEvent("test_poke");
     }
 
@@ -248,7 +377,7 @@ protected:
         if (m_game->fader()->isVisible()) out += ", black screen";
         if (m_game->runningMinigame()) out += ", minigame";
         const cSceneWindow* menu = m_game->holder(cGame::kMainMenu).window();
-        if (menu && menu->isVisible()) out += ", menu";
+        if (menu && menu->isVisible()) out += ", menu state " + std::to_string(menu->state());
         return out + ", want " + state->currentLocationName;
     }
     // The close-ups over the current room, outermost first; one not shown carries its state.
@@ -264,14 +393,37 @@ protected:
         return out;
     }
     std::string caseVar(const std::string& key) { return state->variables[NameId("case")][key]; }
-    // The slot written now reads back whole.
-    bool saveReadsBack() {
-        if (!state->save()) return false;
-        std::ifstream in(state->slotPath(), std::ios::binary);
-        const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GameStateMembers saved;
-        cByteReader reader(bytes.data(), bytes.size());
-        return readSlotBody(saved, reader);
+    // The slot written now is what a fresh game continues from: the program ends, starts again on
+    // the same profile, and the main menu's play takes the player back to the room saved, which
+    // shows (with its minigame, when one was open) and answers its script.
+    void continueFromSave(const Outcome& want, bool minigameBack = true, bool running = true) {
+        // A game sent to the main menu continues in the room it left.
+        const std::string room = want.room ? want.room : state->currentLocationName;
+        if (running) {
+            ASSERT_TRUE(state->save());
+            m_game->shutdown();
+        }
+        m_game.reset();
+        windowtest::clearScene();
+        m_game = std::make_unique<cGame>();
+        state = cGameState::current();
+        ASSERT_NE(state, nullptr) << "no profile after the restart";
+        ASSERT_NO_FATAL_FAILURE(prepareGame());
+        EXPECT_EQ(state->currentLocationName, room) << "the save names another room";
+        // The handlers stay as they were saved, but move the player no more.
+        state->variables[NameId("case")]["how"] = "";
+        m_game->startNewGame();
+        EXPECT_TRUE(until([&] {
+            if (!cSceneLoaderBase::waitForAll(0) || !shown(room.c_str())) return false;
+            const bool minigameUp =
+                m_game->runningMinigame() && cMinigame::current && cMinigame::current->state() == cSceneWindow::kShown;
+            return minigameUp == (want.minigame && minigameBack);
+        })) << "the saved room does not come back: " << seen();
+        state->variables[NameId("case")]["ticked"] = "";
+        poke("tick", room);
+        for (int i = 0; i < 5; ++i) frame();
+        EXPECT_EQ(caseVar("ticked"), "x") << "the room continued does not play";
+        EXPECT_TRUE(shown(room.c_str())) << seen();
     }
     // The main rooms in the scene (close-ups and rooms on their way out not counted).
     static int roomsStaying() {
@@ -289,7 +441,7 @@ protected:
 
 // ---- The table ----
 
-enum class How { kRunOther, kRunSame, kMenu, kSub, kRestart, kMinigame, kMovie };
+enum class How { kRunOther, kRunSame, kMenu, kSub, kRestart, kMinigame, kMovie, kNewGame };
 
 struct Binding {
     How how;
@@ -298,6 +450,7 @@ struct Binding {
 const Binding kBindings[] = {
     {How::kRunOther, "run_other"}, {How::kRunSame, "run_same"},  {How::kMenu, "menu"},   {How::kSub, "sub"},
     {How::kRestart, "restart"},    {How::kMinigame, "minigame"}, {How::kMovie, "movie"},
+    {How::kNewGame, "new_game"},  // game_restart, then game_new_game
 };
 
 // How the engine comes to call the handler; each starts from loc_a shown.
@@ -317,12 +470,32 @@ enum class Provoke {
     kItemsOwed,     // the room finds a confirmation still owed (the found window went unconfirmed)
     kCloseUpClick,  // a close-up opened over the room, and a click on its knob
     kCloseUpClose,  // a close-up opened over the room, and a press outside it closes it
+    kPoke,          // the room's function named by the case runs, then frames pass
+    kHoldAndLeave,  // the lamp held, and the player leaves for loc_d
+    kHoldAndMenu,   // the lamp held, and the player goes back to the main menu
+    kHoldAndQuit,   // the lamp held, and the program ends (the room is destroyed holding it)
+    kFreeze,        // the panel's freeze box is ticked
+    kMinigameOpen,  // a minigame of the room opens
+    kAnswerYes,     // the room asks a yes/no question, answered yes
+    kAnswerNo,      // the same, answered no
+    kStandby,       // the search runs untouched until its standby
+    kSpecialClick,  // a click on the panel's special object
+    kNewGame,       // a new game starts from the main menu
+    kDiaryOpen,     // the panel's diary button opens the diary
+    kDiaryClose,    // the diary, opened, is left by its way back
+    kMapOpen,       // the panel's map button opens the travel map
+    kMapClose,      // the map, opened, is closed by its button
+    kMapPress,      // the map, opened, and a click on its place loc_b
+    kBonusAndLeave,  // the last bonus item found, and the player leaves for loc_d (its popup goes with the room)
+    kTakeItem,       // an item given to the strip is taken in hand there
+    kExtraGame,      // the game completed, the extras room's extra game is played
 };
 
 struct Trigger {
     const char* name;  // the value of "case.on"
     Provoke provoke;
-    const char* event;  // a game event that calls h_event, or null
+    const char* event;           // a game event that calls h_event, or null
+    const char* poke = nullptr;  // the room's function that kPoke runs
 };
 const Trigger kTriggers[] = {
     {"onLoadLocation", Provoke::kArrival, nullptr},
@@ -347,21 +520,64 @@ const Trigger kTriggers[] = {
     {"on_items_acquired_owed", Provoke::kItemsOwed, "on_items_acquired"},
     {"closeup_click", Provoke::kCloseUpClick, nullptr},  // "on_click" of a close-up
     {"closeup_stop", Provoke::kCloseUpClose, nullptr},   // "onStopLocation" of a close-up
+    {"onReleaseCursor_stop", Provoke::kHoldAndLeave, nullptr},
+    {"onReleaseCursor_menu", Provoke::kHoldAndMenu, nullptr},
+    {"onReleaseCursor_quit", Provoke::kHoldAndQuit, nullptr},
+    {"on_freeze", Provoke::kFreeze, nullptr},
+    {"sequence", Provoke::kPoke, nullptr, "start_sequence"},  // the animation sequence's callback
+    {"loc_call", Provoke::kPoke, nullptr, "call_it"},
+    {"on_main_menu", Provoke::kPoke, "on_main_menu", "to_menu"},
+    {"on_minigame_start", Provoke::kMinigameOpen, "on_minigame_start"},
+    {"on_minigame_complete", Provoke::kMinigameWon, "on_minigame_complete"},
+    {"on_minigame_stop", Provoke::kMinigameWon, "on_minigame_stop"},
+    {"on_end_comics", Provoke::kPoke, nullptr, "comics_without_pages"},
+    {"on_mb_yes", Provoke::kAnswerYes, "on_mb_yes"},
+    {"on_mb_no", Provoke::kAnswerNo, "on_mb_no"},
+    {"onIspyStandby", Provoke::kStandby, "onIspyStandby"},
+    {"onApplyAchivement_search", Provoke::kFindCoin, nullptr},  // the value a search's end reports
+    {"onApplyAchivement_movie", Provoke::kMovie, nullptr},      // the value a movie's end reports
+    {"onAddAchivement", Provoke::kPoke, nullptr, "award"},
+    {"onGameSpecial", Provoke::kSpecialClick, nullptr},
+    {"on_start_game", Provoke::kNewGame, nullptr},
+    {"on_diary_open", Provoke::kDiaryOpen, "on_diary_open"},
+    {"on_diary_close", Provoke::kDiaryClose, "on_diary_close"},
+    {"on_map_open", Provoke::kMapOpen, "on_map_open"},
+    {"on_map_close", Provoke::kMapClose, "on_map_close"},
+    {"onElementPressed", Provoke::kMapPress, nullptr},
+    {"onCollectAll", Provoke::kBonusAndLeave, nullptr},
+    {"on_change_item", Provoke::kTakeItem, "on_change_item"},
+    {"onExtraGame", Provoke::kExtraGame, nullptr},
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
 void PrintTo(const Binding& binding, std::ostream* out) { *out << binding.name; }
 
-// What the player should see once things settle.
-struct Outcome {
-    const char* room;           // null: the main menu
-    const char* closeUps = "";  // the close-ups shown over the room, outermost first
-    bool minigame = false;
-    bool movie = false;
-};
-
 Outcome expected(const Trigger& trigger, const Binding& binding) {
-    const bool leaving = trigger.provoke == Provoke::kLeave;
+    // On the way back to the main menu the game leaves whatever the handler asks for: the menu
+    // comes. The room stopped there lets go of its held object; a new game asked then begins instead.
+    if (trigger.provoke == Provoke::kHoldAndMenu)
+        return binding.how == How::kNewGame ? Outcome{"loc_n"} : Outcome{nullptr};
+    if (std::string(trigger.name) == "on_main_menu") return {nullptr};
+    // A new game has no room yet when it starts: nothing opens over one.
+    if (trigger.provoke == Provoke::kNewGame && (binding.how == How::kSub || binding.how == How::kMinigame))
+        return {"loc_a"};
+    // The extra game begins in loc_n unless the handler chose a room.
+    if (trigger.provoke == Provoke::kExtraGame) {
+        if (binding.how == How::kRunOther) return {"loc_b"};
+        if (binding.how == How::kRunSame) return {"loc_a"};
+        return {"loc_n", "", false, binding.how == How::kMovie};
+    }
+    // A minigame that has just started stays open over its room, and opens again when the room runs
+    // again; a close-up asked for opens beside it.
+    if (trigger.provoke == Provoke::kMinigameOpen && binding.how != How::kRunOther && binding.how != How::kMenu &&
+        binding.how != How::kNewGame)
+        return {"loc_a", binding.how == How::kSub ? "loc_c" : "", true, binding.how == How::kMovie};
+    // The main script answers the popup that goes with the room left, once the next room is current:
+    // what it opens, it opens there.
+    if (trigger.provoke == Provoke::kBonusAndLeave && (binding.how == How::kSub || binding.how == How::kMinigame))
+        return {"loc_d", binding.how == How::kSub ? "loc_c" : "", binding.how == How::kMinigame};
+    const bool leaving = trigger.provoke == Provoke::kLeave || trigger.provoke == Provoke::kHoldAndLeave ||
+                         trigger.provoke == Provoke::kBonusAndLeave;
     // loc_game opens nothing while a minigame object exists, and the won or skipped one still does.
     const bool minigameOpen = trigger.provoke == Provoke::kMinigameWon || trigger.provoke == Provoke::kMinigameSkip;
     // A room that is being left stays left: only another change of room takes the player elsewhere.
@@ -378,6 +594,7 @@ Outcome expected(const Trigger& trigger, const Binding& binding) {
         case How::kRestart: return {here, open};
         case How::kMinigame: return {here, open, !leaving && !minigameOpen && !closing};
         case How::kMovie: return {here, open, false, true};
+        case How::kNewGame: return {"loc_n"};
     }
     return {here};
 }
@@ -396,17 +613,34 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     const std::string on = trigger.name;
 
     state->variables[NameId("case")]["on"] = on;
-    if (on == "on_ispy_end" || on == "picked") {
+    if (on == "on_ispy_end" || on == "picked" || on == "onApplyAchivement_search" || on == "onIspyStandby") {
         cIspyState& record = state->hiddenObjectScenes["loc_a"];
-        record.itemPaths = on == "picked" ? std::vector<std::string>{"coin", "ring"} : std::vector<std::string>{"coin"};
+        record.itemPaths = on == "picked" || on == "onIspyStandby" ? std::vector<std::string>{"coin", "ring"}
+                                                                    : std::vector<std::string>{"coin"};
         state->hiddenObjectsChanged = true;
     }
     if (trigger.event) state->gameEvents[trigger.event] = "loc_a.h_event";
     // The handler moves the player only once it is reached: the arrival cases move at once.
-    const bool atArrival = trigger.provoke == Provoke::kArrival;
+    const bool atArrival = trigger.provoke == Provoke::kArrival || trigger.provoke == Provoke::kNewGame ||
+                           trigger.provoke == Provoke::kExtraGame;
     if (atArrival) state->variables[NameId("case")]["how"] = binding.name;
 
-    begin();
+    if (trigger.provoke == Provoke::kExtraGame) {
+        // From the extras room, with the story completed: the extra game starts anew.
+        state->variables[NameId("global")]["game_complete"] = "true";
+        poke("keep_case", "main");
+        auto* room = new cExtraRoomWindow(NameId("extra_room"), nullptr);
+        room->show();
+        cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
+        frame();
+        room->findByMarker(std::string("playextra"))->fireEvent(NameId("on_click"));
+    } else if (trigger.provoke == Provoke::kNewGame) {
+        // The main menu's new game, with nothing saved yet: "on_start_game" takes the player in.
+        state->currentLocationName.clear();
+        m_game->startNewGame();
+    } else {
+        begin();
+    }
     if (!atArrival) {
         ASSERT_TRUE(until([&] { return shown("loc_a"); })) << "loc_a never came";
         state->variables[NameId("case")]["how"] = binding.name;
@@ -460,6 +694,110 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 click(-500.0f);
                 break;
             case Provoke::kItemsOwed: state->itemsAcquiredPending = true; break;
+            case Provoke::kPoke: poke(trigger.poke); break;
+            case Provoke::kHoldAndLeave:
+                poke("hold_lamp");
+                poke("leave_for_d");
+                break;
+            case Provoke::kHoldAndMenu:
+                poke("hold_lamp");
+                poke("to_menu");
+                break;
+            case Provoke::kHoldAndQuit: {
+                // The quit saves, then the game goes down with the room and its held lamp: whatever the
+                // handler asks then is not played, and the next start continues from the save.
+                poke("hold_lamp");
+                frame();
+                ASSERT_TRUE(state->save());
+                m_game->shutdown();
+                // (A new game asked then has cleared what it counted.)
+                EXPECT_EQ(caseVar(on), binding.how == How::kNewGame ? "" : "x") << "the handler ran once, as the room went";
+                ASSERT_NO_FATAL_FAILURE(continueFromSave({"loc_a"}, false, false));
+                return;
+            }
+            case Provoke::kFreeze: {
+                cGameObject* box = m_game->panel()->findByMarker(std::string("freeze"));
+                ASSERT_NE(box, nullptr);
+                box->fireEvent(NameId("on_check"));
+                break;
+            }
+            case Provoke::kMinigameOpen: m_game->openMinigame(current(), "mgame_t"); break;
+            case Provoke::kAnswerYes:
+            case Provoke::kAnswerNo: {
+                state->variables[NameId("case")]["how"] = "";
+                poke("ask");
+                ASSERT_TRUE(until([] {
+                    return cMessageBox::yesNoBox() && cMessageBox::yesNoBox()->state() == cSceneWindow::kShown;
+                })) << "the question never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                // Enter answers yes, Escape no; the box is the camera's, which takes input again for it.
+                const SDL_Scancode key = trigger.provoke == Provoke::kAnswerYes ? SDL_SCANCODE_RETURN : SDL_SCANCODE_ESCAPE;
+                cGameScene::instance()->camera()->setEnabled(true);
+                inputtest::sendKey(key, true);
+                frame();
+                inputtest::sendKey(key, false);
+                frame();
+                cGameScene::instance()->camera()->setEnabled(false);
+                break;
+            }
+            case Provoke::kStandby: ASSERT_TRUE(until([&] { return searchBuilt(); })); break;
+            case Provoke::kSpecialClick:
+                state->variables[NameId("case")]["how"] = "";
+                poke("specials");
+                frame();
+                state->variables[NameId("case")]["how"] = binding.name;
+                click(400.0f);
+                break;
+            case Provoke::kTakeItem: {
+                poke("give_ring");
+                cInventoryStrip& strip = m_game->panel()->strip();
+                ASSERT_TRUE(until([&] { return !strip.items().empty(); })) << "the item never reached the strip";
+                strip.select(strip.items().front());
+                break;
+            }
+            case Provoke::kBonusAndLeave:
+                poke("last_bonus");
+                frame();
+                poke("leave_for_d");
+                break;
+            case Provoke::kDiaryOpen:
+                state->diaryPages = {"page_1"};
+                m_game->openDiary();
+                break;
+            case Provoke::kDiaryClose: {
+                state->diaryPages = {"page_1"};
+                state->variables[NameId("case")]["how"] = "";
+                m_game->openDiary();
+                ASSERT_TRUE(until([&] {
+                    const cSceneWindow* diary = m_game->holder(cGame::kDiary).window();
+                    return diary && diary->state() == cSceneWindow::kShown;
+                })) << "the diary never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                m_game->holder(cGame::kDiary).window()->findByMarker(std::string("back"))->fireEvent(NameId("on_click"));
+                break;
+            }
+            case Provoke::kMapOpen:
+                m_game->panel()->findByMarker(std::string("map"))->fireEvent(NameId("on_click"));
+                break;
+            case Provoke::kMapClose:
+            case Provoke::kMapPress: {
+                state->mapPlaces = {"loc_b"};
+                state->variables[NameId("case")]["how"] = "";
+                m_game->panel()->findByMarker(std::string("map"))->fireEvent(NameId("on_click"));
+                ASSERT_TRUE(until([] { return cMapWindow::openWindow() && cMapWindow::openWindow()->state() == cSceneWindow::kShown; }))
+                    << "the map never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                if (trigger.provoke == Provoke::kMapClose) {
+                    cMapWindow::openWindow()->findByMarker(std::string("close"))->fireEvent(NameId("on_click"));
+                } else {
+                    // The place is pointed at (it lights up), then pressed.
+                    pointAt(500.0f);
+                    frame();
+                    frame();
+                    click(500.0f);
+                }
+                break;
+            }
             case Provoke::kCloseUpClick:
             case Provoke::kCloseUpClose:
                 state->variables[NameId("case")]["how"] = "";
@@ -469,10 +807,23 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 click(trigger.provoke == Provoke::kCloseUpClick ? 0.0f : -500.0f);
                 break;
             case Provoke::kArrival:
+            case Provoke::kNewGame:
+            case Provoke::kExtraGame:
             case Provoke::kWait: break;
         }
     }
-    ASSERT_TRUE(until([&] { return caseVar(on) != ""; })) << "the handler never ran";
+    // A new game clears what the handler counted: the room it begins in shows that it ran.
+    const bool newGame = binding.how == How::kNewGame;
+    if (!newGame) {
+        ASSERT_TRUE(until([&] { return caseVar(on) != ""; })) << "the handler never ran";
+    }
+
+    // Time stands still in a frozen room (what opens over it waits too): the player lets it go on.
+    if (trigger.provoke == Provoke::kFreeze) {
+        for (int i = 0; i < 5; ++i) frame();
+        if (current() && current()->isFrozen())
+            m_game->panel()->findByMarker(std::string("freeze"))->fireEvent(NameId("on_check"));
+    }
 
     const Outcome want = expected(trigger, binding);
     const auto settled = [&] {
@@ -495,14 +846,15 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     EXPECT_TRUE(until(settled)) << "not where the handler sent the player: " << seen();
     for (int i = 0; i < 40; ++i) frame();
     EXPECT_TRUE(settled()) << "and does not stay there: " << seen();
-    EXPECT_EQ(caseVar(on), "x") << "the handler ran once";
+    EXPECT_EQ(caseVar(on), newGame ? "" : "x") << "the handler ran once";
     if (want.room) {
         EXPECT_EQ(state->currentLocationName, want.room);
         EXPECT_EQ(roomsStaying(), 1) << "one room in the scene";
     } else {
         EXPECT_EQ(roomsStaying(), 0);
     }
-    EXPECT_TRUE(saveReadsBack());
+    // A room restarted keeps its visit, not its save: the next visit is a first one.
+    EXPECT_NO_FATAL_FAILURE(continueFromSave(want, binding.how != How::kRestart));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptReentry,
@@ -538,7 +890,7 @@ TEST_P(SearchEndMovesOn, TheEndRunsOnceAndTheNextRoomShows) {
     EXPECT_EQ(state->hiddenObjectScenes.count("loc_a"), 0u);
     EXPECT_EQ(search->strategy(), nullptr);
     EXPECT_FALSE(search->completePending());
-    EXPECT_TRUE(saveReadsBack());
+    EXPECT_NO_FATAL_FAILURE(continueFromSave({"loc_b"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, SearchEndMovesOn,
