@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The player's first click in the hall after the new game's intro movie, several games over: the pointer
-# waits on the key while the black screen and the movie run, and one click (button down and up) goes
-# the moment the test client sees the hall report itself shown, which is only after the intro. The
-# hall takes it: "clicked key" is logged once for it, never "mouse up" alone.
+# The player's first click in the hall after the new game's intro movie and the keeper's greeting,
+# several games over: the pointer waits on the key while the black screen and the movie run; the hall
+# reports itself shown only after the intro; the greeting then holds the hall, and the clicks that
+# answer it (on the key, where the pointer stays) never act in the room. One click (button down and
+# up) goes the moment the log tells of the greeting's end. The hall takes it: "clicked key" is logged
+# once for it, never "mouse up" alone.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -16,8 +18,8 @@ rounds=${VELMOR_FIRST_CLICK_ROUNDS:-4}
 # hall_shown: the hall is on the scene and reports its show finished.
 hall_shown() { window_shown loc_hall; }
 
-# first_click ROUND FOLDER: a new player's new game in FOLDER; the click on the key at the first look
-# that finds the hall shown.
+# first_click ROUND FOLDER: a new player's new game in FOLDER; the greeting answered on the key once
+# the hall is shown, and the click on the key as soon as it has ended.
 first_click() {
     how="round $1"
     local folder=$2 point clicks ups
@@ -38,13 +40,17 @@ first_click() {
         abandon "the hall never reported itself shown"
         return
     fi
-    xdotool click 1
     check "$how: the hall reports itself shown only once the intro is over" \
         test "$(count_text "$log" "Movie: finished intro")" = 1
+    # shellcheck disable=SC2086
+    check "$how: the keeper's greeting is answered by clicks on the key" answer_greeting "$log" $point
+    check "$how: the clicks that answer the greeting take no key" \
+        test "$(count_text "$log" "loc_hall: clicked key")" = 0
+    xdotool click 1
     if wait_until 30 count_above "$log" "loc_hall: clicked key" 0; then
-        ok "$how: the first click after the hall is shown takes the key"
+        ok "$how: the first click after the greeting takes the key"
     else
-        fail "$how: the first click after the hall is shown takes the key"
+        fail "$how: the first click after the greeting takes the key"
     fi
     clicks=$(count_text "$log" "loc_hall: clicked key")
     ups=$(count_text "$log" "loc_hall: mouse up")

@@ -96,7 +96,7 @@ start_game "$game" -movie intro
 started "-movie, skipped"
 game_sleep 3.2
 for _ in 1 2 3 4 5 6; do  # the skip button, once it has faded in
-    click_design 932 724
+    click_design 944 647
     game_sleep 0.3
     grep -qF "Movie: skip" "$game/log.txt" && break
 done

@@ -107,7 +107,7 @@ play() {
     wait_until 60 window_hidden window_options || fail "$how: cancel did not close the options"
 
     # 4. New game: the difficulty question (medium, Start), the first location with the story's
-    # opening movie, then the panel's menu pauses the game and leads back.
+    # opening movie and the keeper's greeting, then the panel's menu pauses the game and leads back.
     click_until_shown 512 223 window_difficulty || fail "$how: new game never showed the difficulty"
     click_design 322 358
     game_frames 2
@@ -115,6 +115,7 @@ play() {
     logged "$log" "Difficulty: 1 chosen" "$how: new game asks for the difficulty first"
     logged "$log" "loc_hall: running" "$how: new game reaches the first location"
     logged "$log" "Movie: finished intro" "$how: the new game opens with the intro movie"
+    check "$how: the keeper's greeting after the intro is answered" answer_greeting "$log"
     click_until_logged 950 688 "In-game menu: the game pauses" 5
     logged "$log" "In-game menu: the game pauses" "$how: the panel's menu button opens the in-game menu"
     wait_shown window_game_menu || fail "$how: the in-game menu never reported itself shown"

@@ -3,7 +3,9 @@
 # from the content folders and from the packs: mid-movie the picture fills the window (its still
 # upper half matches a reference, the lower corners show their colours) with the first subtitle, a
 # click on the skip button before 3 s changes nothing, and a click after 3 s stops the movie. Times
-# are the movie's and the game's own clocks, read through the test client.
+# are the movie's and the game's own clocks, read through the test client. With the hall open, the
+# skip button's place overlaps none of the game panel's buttons (which a click on Skip as the movie
+# ends would otherwise reach).
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -12,10 +14,91 @@ run_under_xvfb "$@"
 make_work
 windowed_config
 
-skip_x=932
-skip_y=724
+# The middle of the skip button (window pixels of the 1024 x 768 window; skip_clear_of_panel checks
+# that the button is there).
+skip_x=944
+skip_y=647
 # The movie window's player in the scene tree.
 player=movie_player.player
+
+# The parts of the game panel that take clicks: the hint button, the strip's arrows and its window
+# (whose places take clicks), the travel map, the menu, the diary and the guide button.
+panel_buttons=(games_panel.hint games_panel.left games_panel.right games_panel.inv_panel.clip_rect
+    games_panel.map games_panel.menu games_panel.diary games_panel.guide_root.guide)
+
+# rects OUT PATH...: for each object PATH described in OUT (the test client's output) the line
+# "PATH LEFT BOTTOM RIGHT TOP": the quad of its model around its world position, in design units (y
+# up); "PATH none" when OUT has no position or no quad for it. The model is the one its scene's
+# description gives it (a path's first id names the scene, game_pack/scenes/SCENE.resource in the
+# content), its quad the one the graphics scene's description (tools/gscenetool/scenes) makes.
+rects() {
+    python3 - "$content/game_pack/scenes" "$VELMOR_SOURCE_DIR/tools/gscenetool/scenes" "$@" <<'PY'
+import os, re, sys
+import xml.etree.ElementTree as ET
+scenes, graphics, out, paths = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+positions, current = {}, None
+for line in open(out, encoding="utf-8", errors="replace"):
+    line = line.rstrip("\n")
+    if line.startswith("object "):
+        current = line[7:]
+    elif line.startswith("child "):
+        current = None
+    elif current and line.startswith("global_pos="):
+        positions.setdefault(current, [float(v) for v in re.split("[ ,]+", line[11:].strip()) if v])
+def model(path):
+    ids = path.split(".")
+    try:
+        node = ET.parse(os.path.join(scenes, ids[0] + ".resource")).getroot().find("resource")
+    except (OSError, ET.ParseError):
+        return ""
+    for name in ids[1:]:
+        node = next((c for c in (node if node is not None else []) if c.get("name") == name), None)
+    return node.get("model", "") if node is not None else ""
+def quad(model):
+    res, _, part = model.partition(".")
+    path = os.path.join(graphics, res + ".txt")
+    if not res or not os.path.exists(path):
+        return None
+    for text in open(path):
+        words = text.split()
+        if len(words) > 2 and words[0] == "quad" and words[1] == (part or "default"):
+            opts = dict(w.split("=", 1) for w in words[2:] if "=" in w)
+            w, h = (float(v) for v in opts["size"].split(","))
+            ax, ay = (float(v) for v in opts.get("at", "0,0,0").split(",")[:2])
+            return w, h, ax, ay
+    return None
+for path in paths:
+    q, pos = quad(model(path)), positions.get(path, [])
+    if not q or len(pos) < 2:
+        print(path, "none")
+        continue
+    w, h, ax, ay = q
+    x, y = pos[0] + ax, pos[1] + ay
+    print(path, x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+PY
+}
+
+# skip_clear_of_panel HOW FOLDER: with the hall and its panel open, the movie window's skip button
+# (built at start-up, waiting for a movie) lies clear of every panel part that takes clicks, so a click
+# on Skip as a movie ends cannot land on one of them; and skip_x, skip_y lie on it.
+skip_clear_of_panel() {
+    local how=$1 folder=$2 out="$work/panel_$1.txt" args=() path skip overlaps
+    start_in_location "$how" "$folder" loc_hall "the hall" || return
+    for path in "$player.skip" "${panel_buttons[@]}"; do args+=(--describe "$path"); done
+    game_query --wait-for games_panel.diary "${args[@]}" >"$out" || fail "$how: the test client described no panel"
+    rects "$out" "$player.skip" "${panel_buttons[@]}" >"$out.rects"
+    read -r _ skip <<<"$(head -1 "$out.rects")"
+    check "$how: the skip button has a place ($skip)" test "$skip" != none
+    check "$how: the panel's parts have their places" bash -c "! grep -q ' none$' '$out.rects'"
+    overlaps=$(awk 'NR == 1 { l = $2; b = $3; r = $4; t = $5; next }
+        $2 != "none" && $2 < r && $4 > l && $3 < t && $5 > b { printf "%s ", $1 }' "$out.rects")
+    check "$how: the skip button overlaps no panel button (${overlaps:-none})" test -z "$overlaps"
+    # shellcheck disable=SC2016
+    check "$how: the skip button's middle is at ($skip_x, $skip_y)" awk -v x="$skip_x" -v y=$((768 - skip_y)) \
+        '$1 ~ /skip$/ { exit !($2 < x && x < $4 && $3 < y && y < $5) }' "$out.rects"
+    keep_if_failed "$out" "$out.rects"
+    end_game_cleanly "$how" "$folder"
+}
 
 # pixel_near X Y R G B: the window's pixel at X Y is within 40 of R G B in every channel.
 pixel_near() {
@@ -238,4 +321,9 @@ play_movie() {
     end_game_cleanly "$how" "$folder"
 }
 
-play_from_folders_and_packs play_movie
+play_both() {
+    skip_clear_of_panel "$@"
+    play_movie "$@"
+}
+
+play_from_folders_and_packs play_both

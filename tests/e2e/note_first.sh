@@ -54,6 +54,7 @@ play_note_first() {
     click_until_logged 512 503 "Difficulty: 1 chosen" || fail "$how: the difficulty was not taken"
     logged "main: story step hall" "after the movie the story is in the hall"
     enter loc_hall || { abandon "loc_hall never ran"; return; }
+    check "$how: the keeper's greeting after the intro is answered" answer_greeting "$log"
     # The intro's achievement popup covers the top right for a while: the clicks start once it has gone.
     wait_until 30 window_shown achievement_get
     wait_until 90 window_hidden achievement_get || fail "$how: the intro's achievement popup never went"

@@ -44,6 +44,9 @@ slot_holds() {
     [ "$step" = "$1" ] || { [ -n "$2" ] && [ "$step" = "$2" ] && grep -qF -- "$3" "$log"; }
 }
 
+# first_line TEXT: the number of the log's first line that holds TEXT (0 when none).
+first_line() { grep -nF -m1 -- "$1" "$log" | cut -d: -f1 | grep . || echo 0; }
+
 # spot FILE NAME: "x,y" of the object described as NAME in FILE (the test client's output).
 spot() {
     awk -v name="$2" '$1 == "object" && $2 == name { found = 1; next } found && $1 == "object" { exit }
@@ -117,6 +120,13 @@ play_story() {
     logged "Movie: finished intro" "the intro movie plays to its end"
     logged "main: story step hall" "after the movie the story is in the hall"
     enter loc_hall || { abandon "loc_hall never ran"; return; }
+    # The keeper greets the new player once the intro is over (a click for each line), once a game.
+    logged "[DLGMGR] : dialog loc_hall.greeting begins" "the hall plays the keeper's greeting"
+    check "$how: the greeting comes after the intro" \
+        test "$(first_line "Movie: finished intro")" -lt "$(first_line "dialog loc_hall.greeting begins")"
+    click_until 'dialog_window_keeper says "Find the key and open the chest.' 6 "the keeper's greeting sends the player to the key and the chest"
+    shot greeting
+    check "$how: the greeting is answered to its end" answer_greeting "$log"
 
     # 2. The hall: the key on the chest, the latch of the picture's close-up, the door; the hint at
     # each step.
@@ -163,6 +173,7 @@ play_story() {
     close_window
     check "$how: the first sitting ends with code 0" test "$exit_code" = 0
     check "$how: the first sitting leaves the game saved in the group room" test "$(slot_location "$slot")" = loc_ho_group
+    check "$how: the first sitting's save keeps the greeting played" test "$(slot_field "$slot" greeted)" = 1
     probe_out="$work/probe2_$how.txt"
     : >"$probe_out"
     start_game "$folder"
@@ -226,6 +237,8 @@ play_story() {
 
     # 8. The end: the story completes in the hall, the bonus room opens once, the credits.
     logged "loc_hall: story step done" "back in the hall the story is complete"
+    check "$how: neither the continued game nor the hall's revisit greets again" \
+        test "$(count_text "$log" "dialog loc_hall.greeting begins")" = 0
     logged "Game: back to the main menu" "the completed story returns to the main menu"
     # The main menu, shown once after the story is complete, goes at once for the bonus room.
     wait_shown extra_room || fail "$how: the bonus room never finished its show"
@@ -251,6 +264,7 @@ play_story() {
     # 9. The files on disk.
     check "$how: the slot keeps the completed story" test "$(slot_field "$slot" story)" = done
     check "$how: the slot keeps the completion" test "$(slot_field "$slot" game_complete)" = true
+    check "$how: the slot keeps the greeting played" test "$(slot_field "$slot" greeted)" = 1
     check "$how: the profile index names Ada and her slot" index_names "$index" Ada slot0.slot
     check "$how: no temporary file is left beside the saves" bash -c "! ls -a '$profiles' | grep -qiE 'tmp|~'"
     check "$how: config.xml is on disk" test -s "$profiles/config.xml"

@@ -144,6 +144,7 @@ game_frames 2
 click_until_logged 512 503 "Difficulty: 1 chosen"
 logged "main: story step hall" "the new game's intro leads into the hall"
 enter loc_hall || { abandon "the hall never ran"; finish; exit; }
+check "$how: the keeper's greeting after the intro is answered" answer_greeting "$log"
 
 # 2. The stages; three of the first six end with a kill at a random moment, the hall's always (the
 # slot written as the player leaves a location holds its objects as he left them).

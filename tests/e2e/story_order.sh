@@ -2,7 +2,8 @@
 # The sample story played out of its order: a new player walks from the hall straight to the yard
 # and down its hatch, and searches the list room to its end before the hall's key, chest and note.
 # The search done early still counts: once the note is read and the yard reached, the story moves on
-# past the search and the yard opens the units board.
+# past the search and the yard opens the units board. The keeper greets the player on the first
+# arrival only: the walk back to the hall, after a quit and a continue, meets no greeting.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -21,6 +22,7 @@ play_out_of_order() {
     new_player_game "$folder" || return
     logged "main: story step hall" "after the movie the story is in the hall"
     enter loc_hall || { abandon "loc_hall never ran"; return; }
+    check "$how: the keeper's greeting after the intro is answered" answer_greeting "$log"
     # The intro's achievement shows its popup over the top right for a while, where the list room
     # keeps a key: the walk starts once it has gone.
     wait_until 30 window_shown achievement_get
@@ -49,11 +51,23 @@ play_out_of_order() {
         click_object_until "$room" door "$next: running"
         enter "$next" || { abandon "$next never ran"; return; }
     done
+    # A quit in the yard and a continue through the main menu; the story is still at the hall's step.
+    close_window
+    check "$how: the first sitting ends with code 0" test "$exit_code" = 0
+    check "$how: the save keeps the greeting played" test "$(slot_field "$profiles/slot0.slot" greeted)" = 1
+    start_game "$folder"
+    [ -n "$window_id" ] || { window_missing "$how: continue" "$log"; return; }
+    to_menu
+    click_until_logged 512 223 "loc_yard: running"
+    enter loc_yard || { abandon "the continued game never ran the yard"; return; }
     click_object_until loc_yard gate "loc_hall: running"
     enter loc_hall || { abandon "loc_hall never ran again"; return; }
 
-    # The hall's steps now: the key on the chest, the note behind the picture, the door.
+    # The hall's steps now: the key on the chest, the note behind the picture, the door. The
+    # continued game's visit is no first arrival: no greeting holds the hall, the key is taken at once.
     click_object_until loc_hall key "loc_hall: clicked key"
+    check "$how: the hall's visit in the continued game plays no greeting" \
+        test "$(count_text "$log" "dialog loc_hall.greeting begins")" = 0
     click_object_until loc_hall chest "loc_hall: story step chest"
     click_object_until loc_hall picture "loc_hall_closeup: running"
     enter loc_hall_closeup loc_hall.loc_hall_closeup || { abandon "no close-up"; return; }

@@ -30,6 +30,13 @@ function onRunLocation(h)
     if loc_timer_exists(h, "flicker") == 1 and loc_timer_enabled(h, "flicker") == 1 and loc_timer_looped(h, "flicker") == 1 then
         log("loc_hall: the lamp flickers\n")
     end
+    -- The keeper's greeting follows the intro (the main script plays it at the movie's end); a game
+    -- continued here before it was played has it now. Once a game: the global "greeted".
+    if game_get_var("global", "story") == "hall" and game_get_var("global", "greeted") ~= "1" then
+        game_set_var("global", "greeted", "1")
+        log("loc_hall: the keeper greets the player\n")
+        game_add_dialog("loc_hall", "greeting")
+    end
     -- The sample story ends when the travel map brings the player back here.
     if game_get_var("global", "story") == "travel" then loc_timer_add(h, "story_end", "on_story_end", 500, false) end
 end

@@ -88,7 +88,21 @@ function story_begin()
     game_movie("intro")
 end
 
-function on_story_intro_played() story_advance("intro", "hall") end
+-- After the intro the keeper greets the player in the hall (see hall_greeting).
+function on_story_intro_played()
+    if story_advance("intro", "hall") then hall_greeting() end
+end
+
+-- The keeper's greeting ("loc_hall"/"greeting" in dialogues.xml), once a game: the global "greeted",
+-- kept in the saved game, tells that it has been played, so neither a revisit of the hall nor a
+-- continued game plays it again. The hall's script asks for it too, for a game continued in the hall
+-- before it was played.
+function hall_greeting()
+    if game_get_var("global", "greeted") == "1" then return end
+    game_set_var("global", "greeted", "1")
+    log("main: the keeper greets the player\n")
+    game_add_dialog("loc_hall", "greeting")
+end
 
 -- The yard opens the units board once the rooms below have been searched; winning it starts the
 -- keeper's talk in the yard, whose end plays the comics.

@@ -337,6 +337,31 @@ click_until_shown() {
 # count_above FILE TEXT N: more than N lines of FILE hold TEXT.
 count_above() { [ "$(count_text "$1" "$2")" -gt "$3" ]; }
 
+# greeting_over LOG: LOG tells of a dialog's end after the last start of the keeper's greeting.
+greeting_over() {
+    awk '/\[DLGMGR\] : dialog loc_hall\.greeting begins/ { begun = 1; over = 0 }
+        begun && /\[DLGMGR\] : dialog ends/ { over = 1 } END { exit !over }' "$1"
+}
+
+# answer_greeting LOG [X Y]: the keeper's greeting, which a new game plays in the hall after the
+# intro, answered as a player does: once LOG tells of its start and its first line, a click (at the
+# design point X Y, by default a spot of the hall's top with nothing to click) for every line until
+# LOG tells of the dialog's end. Each click waits up to 5 s for the game to log the next line; one
+# the dialog did not take (a speaker's window still on its way in) goes again. False when the
+# greeting never began or never ended.
+answer_greeting() {
+    local log=$1 x=${2:-512} y=${3:-30} said
+    wait_text "$log" "[DLGMGR] : dialog loc_hall.greeting begins" 90 || return 1
+    wait_text "$log" 'dialog_window_hero says "Good evening!' 30 || return 1
+    for _ in $(seq 1 12); do
+        greeting_over "$log" && return 0
+        said=$(count_text "$log" "[DLGMGR] : ")
+        click_design "$x" "$y"
+        wait_until 5 count_above "$log" "[DLGMGR] : " "$said"
+    done
+    greeting_over "$log"
+}
+
 # fit_point WIDTH HEIGHT X Y [SEP]: where the design point (X, Y) of the 1024 x 768 picture (origin at
 # the top left) lands in a WIDTH x HEIGHT window or screenshot: the picture is scaled to fit and
 # centred, as the game draws it. Prints "x<SEP>y" (SEP a blank by default).
