@@ -542,17 +542,20 @@ TEST_F(RunawayLocationTest, ATimerOrCallbackThatRunsOutOfItsTimeIsSwitchedOffAnd
             if (kind == "on_freeze") room->setFrozen(frame % 2 == 1);
             room->update(0.15f);  // each 100 ms timer, and the 0.1 s delay, fire once a frame
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            if (frame > 1 || !c.stops) EXPECT_LT(took.count(), 0.1) << "frame " << frame;
+            if (frame > 1 || !c.stops) {
+                EXPECT_LT(took.count(), 0.1) << "frame " << frame;
+            }
         }
         EXPECT_EQ(var(c.room, "calls"), std::to_string(c.stops ? 1 : kFrames));
         EXPECT_EQ(var(c.room, "beats"), std::to_string(kFrames)) << "the room's other timer goes on";
         EXPECT_EQ(log.count("switched off"), c.stops ? 1u : 0u);
         const std::string registration = (kind == "timer" ? "timer 'runaway'" : "callback '" + kind + "'");
-        for (const std::string& entry : log.entries)
-            if (entry.find("switched off") != std::string::npos)
-                for (const std::string& named :
-                     {std::string("'") + c.room + "'", registration, std::string("'") + c.function + "'"})
-                    EXPECT_NE(entry.find(named), std::string::npos) << entry << " names " << named;
+        for (const std::string& entry : log.entries) {
+            if (entry.find("switched off") == std::string::npos) continue;
+            for (const std::string& named :
+                 {std::string("'") + c.room + "'", registration, std::string("'") + c.function + "'"})
+                EXPECT_NE(entry.find(named), std::string::npos) << entry << " names " << named;
+        }
         const cLocationState& saved = *room->savedState();
         if (kind == "timer") {
             // A timer stays for the script to look at and to switch on again.
