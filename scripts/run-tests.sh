@@ -2,10 +2,12 @@
 # Builds and runs every test: the layering check; one clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
 # unit tests; one clang build with ThreadSanitizer, which runs the unit tests that start threads;
-# last the normal build (the game, its tools and the benchmarks as released) with the end-to-end
-# and script tests. The unit tests run in the two sanitizer builds only: compiling and running
-# them a third time would add a quarter to the time on a two-core machine. It closes with the time
-# of each stage and then the normal build's CTest summary, which CI reads as the last lines.
+# last the normal build with g++ (the game, its tools and the benchmarks as released, and the
+# unit-test programs, compiled only) with the end-to-end and script tests. The unit tests run in
+# the two sanitizer builds only: running them a third time would add a quarter to the time on a
+# two-core machine; compiling them with g++ keeps the tests, too, warning-free with both compilers.
+# It closes with the time of each stage and then the normal build's CTest summary, which CI reads
+# as the last lines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -75,11 +77,13 @@ thread_tests() {
   bash "$root/scripts/explain-test-failures.sh" "$root/build-tsan"
   return "$status"
 }
-# The normal build: the game, libraries, tools and benchmarks as released, without the unit-test
-# programs.
+# The normal build, with g++: the game, libraries, tools and benchmarks as released, and the
+# unit-test programs, which are compiled (warnings are errors) but not run here. They compile
+# unoptimised and without debug information, over precompiled headers: that changes neither the
+# libraries nor the game.
 normal_build() {
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
-    -DVELMOR_TESTS=OFF >/dev/null &&
+  CC=gcc CXX=g++ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
+    -DVELMOR_TESTS=ON -DVELMOR_PCH=ON "-DVELMOR_TEST_COMPILE_OPTIONS=-O0;-g0" >/dev/null &&
     cmake --build "$root/build" -j "$jobs"
 }
 
@@ -90,16 +94,16 @@ stage "fuzz smoke runs" fuzz_smoke
 stage "unit tests under the sanitizers" sanitizer_unit_tests
 stage "thread-sanitizer build (clang, TSan)" tsan_build
 stage "unit tests under the thread sanitizer" thread_tests
-stage "normal build" normal_build
+stage "normal build (g++, unit-test programs compiled)" normal_build
 
-# The normal build's tests; their summary is printed again after the stage times, so that it stays
-# the last thing in the output.
+# The normal build's tests but the unit tests (label "unit"), which ran under the sanitizers; their
+# summary is printed again after the stage times, so that it stays the last thing in the output.
 ctest_log="$root/build/ctest-all.log"
 status=0
 # A game's time goes mostly to waiting for its own clock (animations, fades, movies): on two cores
 # two games at once take about as long each as one alone, so at least two run together.
 e2e_jobs=$(( jobs < 4 ? 4 : jobs ))
-stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
+stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest -LE unit --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
   _ "$root/build" "$e2e_jobs" "$ctest_log" || status=$?
 bash "$root/scripts/explain-test-failures.sh" "$root/build"
 

@@ -73,7 +73,9 @@ void debugOutput(const std::string& text) {
 
 // What this run has written to the log file since it was last emptied, against the bound. Once an
 // entry would pass the bound (less the room for the line that says so), that line is written and
-// the file takes nothing more: a script or a timer that logs without end cannot fill the disk.
+// the file takes nothing more: a script or a timer that logs without end cannot fill the disk. A
+// fatal entry is the exception: it ends the process, so there is at most one, and the file must
+// say why.
 u64 g_fileLimit = kLogFileLimit;
 u64 g_fileWritten = 0;
 bool g_fileFull = false;
@@ -89,16 +91,18 @@ void appendToFile(const std::string& text) {
     g_fileWritten += file.write(text.data(), static_cast<u32>(text.size()));
 }
 
-void writeToFile(const std::string& text) {
-    if (g_path.empty() || g_fileFull) return;
-    const std::string notice = fileFullNotice();
-    const u64 room = g_fileLimit > notice.size() ? g_fileLimit - notice.size() : 0;
-    if (g_fileWritten + text.size() > room) {
-        g_fileFull = true;
-        if (g_fileWritten + notice.size() <= g_fileLimit) appendToFile(notice);
-        debugOutput(notice);
-        return;
+void writeToFile(const std::string& text, bool fatal = false) {
+    if (g_path.empty()) return;
+    if (!g_fileFull) {
+        const std::string notice = fileFullNotice();
+        const u64 room = g_fileLimit > notice.size() ? g_fileLimit - notice.size() : 0;
+        if (g_fileWritten + text.size() > room) {
+            g_fileFull = true;
+            if (g_fileWritten + notice.size() <= g_fileLimit) appendToFile(notice);
+            debugOutput(notice);
+        }
     }
+    if (g_fileFull && !fatal) return;
     appendToFile(text);
 }
 
@@ -278,7 +282,7 @@ void cLog::print(const char* format, ...) {
             break;
         default:
             text = "Fatal error: \n" + entry;
-            writeToFile(text);
+            writeToFile(text, true);
             debugOutput(text);
             lock.unlock();
             endProcessAfterFatal();

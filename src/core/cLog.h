@@ -15,7 +15,8 @@ constexpr u32 kLogFatal = 3;
 
 // What one run writes to log.txt at most (32 MiB), the line that says so included: past it, one
 // line tells that further entries are dropped, and nothing more reaches the file until it is
-// emptied. The debugger output and the listener still get every entry.
+// emptied, but for a fatal entry (which ends the process). The debugger output and the listener
+// still get every entry.
 constexpr u64 kLogFileLimit = u64(32) << 20;
 
 class cLog {

@@ -357,3 +357,39 @@ TEST(LogDeathTest, FatalEntryOnAWorkerEndsTheProcessWhenTheMainThreadNeverLooks)
         },
         ::testing::ExitedWithCode(1), "Location: loc_99 not found");
 }
+
+TEST(LogDeathTest, FatalEntryPastTheBoundStillReachesTheFile) {
+    // The bound keeps a flood out of the file, but a fatal entry ends the process: log.txt must say
+    // why, after the line that tells the rest was dropped.
+    const std::string notice = "The log file has reached its limit of 4096 bytes: further entries are dropped\n";
+    const std::string fatal = "Fatal error: \nf(1):Fatal Error!Location: loc_99 not found\n\n";
+    const int fitting = int(4096 - notice.size()) / 50;  // entries of 50 bytes that stay within the bound
+    struct Case {
+        const char* name;
+        int entries;  // plain entries of 50 bytes before the fatal one
+    } cases[] = {
+        {"flooded long before the fatal entry", 1000},
+        {"the fatal entry is the one that passes the bound", fitting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        EXPECT_EXIT(
+            {
+                cLog::setEchoToStderr(false);
+                cLog::setFolder(dir.str() + "/");
+                cLog::setFileLimit(4096);
+                cLog::clear();
+                for (int i = 0; i < c.entries; ++i) VLOG(kLogPlain, "%049d\n", i);
+                cLog::setContext(kLogFatal, "f", 1);
+                cLog::print("Location: %s not found\n", "loc_99");
+                std::abort();  // never reached
+            },
+            ::testing::ExitedWithCode(1), "");
+        const std::string log = readAll(dir / "log.txt");
+        ASSERT_GE(log.size(), notice.size() + fatal.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - fatal.size()), fatal) << log.substr(log.size() - 300);
+        EXPECT_EQ(log.find(notice), log.size() - fatal.size() - notice.size()) << "the notice, once, just before";
+        EXPECT_EQ(log.size(), size_t(fitting) * 50 + notice.size() + fatal.size()) << "the flood up to the bound";
+    }
+}
