@@ -295,11 +295,8 @@ TEST_F(HiddenObjectTest, TheSlotWrittenOnLeavingHoldsTheFinishedSearchAndTheEnde
     ASSERT_TRUE(object("key_1")->isVisible()) << "still fading";
 
     m_attic->leave();
-    std::ifstream in(state->slotPath(), std::ios::binary);
-    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     GameStateMembers saved;
-    cByteReader reader(bytes.data(), bytes.size());
-    ASSERT_TRUE(readSlotBody(saved, reader));
+    ASSERT_TRUE(readBackSlot(saved));
     EXPECT_EQ(saved.hiddenObjectScenes.count("loc_attic"), 0u) << "the search's record is gone";
     EXPECT_EQ(saved.variables[NameId("loc_attic")]["ended"], "x") << "its end ran before the save";
     object("key_1")->setVisible(true);

@@ -327,11 +327,8 @@ TEST_F(LocationTest, ASaveStoresTheOpenLocationsObjectsFirst) {
     cGameLocation* room = enter("loc_room");
     room->showObject(false, "key");  // the player took the key
     ASSERT_TRUE(state->save());
-    std::ifstream in(state->slotPath(), std::ios::binary);
-    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     GameStateMembers saved;
-    cByteReader reader(bytes.data(), bytes.size());
-    ASSERT_TRUE(readSlotBody(saved, reader));
+    ASSERT_TRUE(readBackSlot(saved));
     room->showObject(true, "key");
     room->refresh(true, true);
     ASSERT_TRUE(saved.locationStates.at(NameId("loc_room")).restoreObjects(room));

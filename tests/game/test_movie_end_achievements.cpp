@@ -19,6 +19,7 @@
 #include "game/cGameState.h"
 #include "scene/cGameScene.h"
 #include "screens/cAchivementsManager.h"
+#include "support/AchievementsGameKit.h"
 #include "support/GameTestKit.h"
 #include "support/WindowTestKit.h"
 
@@ -50,10 +51,10 @@ std::string sampleAchievementsScript() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class MovieEndAchievements : public GameFolderFixture {
+class MovieEndAchievements : public AchievementsGameFixture {
 protected:
     void SetUp() override {
-        GameFolderFixture::SetUp();
+        AchievementsGameFixture::SetUp();
         cScriptServer::instance()->registerFunctionByText(
             "t_movie_lock_free", cSharedPtr<cDelegate>(makeDelegate(&g_probe, &MovieLockProbe::check)));
         g_probe.seen.clear();
@@ -69,23 +70,9 @@ protected:
         cGameScene::instance()->registerCreator(NameId("movie_player"), &createObject<windowtest::cAnimatedObject>);
         m_scenes.add("movie_player", R"(<s>
             <movie_player name="movie" marker="movie"><animation name="movie" speed="0.5"/></movie_player></s>)");
-        ASSERT_NO_FATAL_FAILURE(startGame());
-        manager = cAchivementsManager::instance();
-        manager->reloadScript();
-        ASSERT_TRUE(manager->isScriptLoaded());
-    }
-    void TearDown() override {
-        if (state) {
-            state->achievementPopups.clear();
-            state->achievementProgress.clear();
-        }
-        if (manager) manager->releaseScript();
-        GameFolderFixture::TearDown();
-        if (manager) manager->setPopupsEnabled(true);
+        ASSERT_NO_FATAL_FAILURE(startWithAchievements());
     }
     std::string var(const char* scope, const char* key) { return state->variables[NameId(scope)][key]; }
-
-    cAchivementsManager* manager = nullptr;
 };
 
 }  // namespace

@@ -9,20 +9,11 @@
 
 #include <stdlib.h>
 
-#include <SDL.h>
-
-#include <chrono>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "PlayedGameFixture.h"
 #include "app/cScriptState.h"
-#include "core/cByteReader.h"
-#include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
@@ -32,7 +23,6 @@
 #include "scene/cGeometryObject.h"
 #include "scene/cSceneLoaderBase.h"
 #include "support/GameTestKit.h"
-#include "support/InputEventKit.h"
 #include "support/SceneTestKit.h"
 #include "support/WindowTestKit.h"
 
@@ -98,10 +88,10 @@ void runScript(const std::string& body) {
     script.clearStack();
 }
 
-class NewGameFixture : public GameFolderFixture {
+class NewGameFixture : public PlayedGameFixture {
 protected:
     void SetUp() override {
-        GameFolderFixture::SetUp();
+        PlayedGameFixture::SetUp();
         // The new game counts its starts in the fresh state and begins in m_first.
         write("game_pack/scripts/main.lua",
               "function on_start_game()\n"
@@ -128,33 +118,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startGame());
         state->panelShown = true;
         state->difficulty = 1;
-        // Without a graphics device the camera has no pick ray to give: the pointer points straight down.
-        cGameScene::instance()->camera()->setEnabled(false);
-        pointAt(-500.0f);
-    }
-    void TearDown() override {
-        cSceneLoaderBase::waitForAll(60000);
-        cGameScene::instance()->camera()->setEnabled(true);
-        GameFolderFixture::TearDown();
+        aimStraightDown();
     }
 
-    static void pointAt(float x) { cGameScene::instance()->pickRay() = {{x, 0.0f, -1000.0f}, {0.0f, 0.0f, 2000.0f}}; }
-    // One game frame; every object of the current room and its close-ups gets a box to be clicked by.
-    void frame() {
-        m_game->update(0.05f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (cGameLocation* location = m_game->currentLocation(); location; location = location->subLocation())
-            for (cGameObject* child : location->children())
-                child->transform().collision().setLocalBox(cBox({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f}));
-    }
-    bool until(const std::function<bool()>& done, int maxFrames = 1200) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < deadline; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
     // The game starts at loc_a behind the black screen; false when the room never shows.
     bool beginAtA() {
         state->currentLocationName = "loc_a";
@@ -162,38 +128,12 @@ protected:
         m_game->beginGame();
         return until([&] { return shown("loc_a"); });
     }
-    void click(float x) {
-        pointAt(x);
-        inputtest::sendButton(SDL_BUTTON_LEFT, true);
-        frame();
-        inputtest::sendButton(SDL_BUTTON_LEFT, false);
-        frame();
-        frame();
-        pointAt(-500.0f);
-    }
-    bool shown(const char* name) const {
-        const cGameLocation* location = m_game->currentLocation();
-        return location && location->name() == NameId(name) && location->state() == cSceneWindow::kShown &&
-               location->isVisible() && !m_game->fader()->isVisible();
-    }
     std::string var(const char* scope, const char* key) { return state->variables[NameId(scope)][key]; }
-    // The main rooms in the scene that are not on their way out.
-    static int roomsStaying() {
-        int count = 0;
-        for (cGameObject* child : cGameScene::instance()->root().children()) {
-            const auto* location = dynamic_cast<const cGameLocation*>(child);
-            if (location && !location->isLeaving() && !(child->flags() & cGameObject::kDeleteMe)) ++count;
-        }
-        return count;
-    }
     // The save written now reads back whole, at the room the new game began in.
     void expectSaveAt(const std::string& room) {
         ASSERT_TRUE(state->save());
-        std::ifstream in(state->slotPath(), std::ios::binary);
-        const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         GameStateMembers saved;
-        cByteReader reader(bytes.data(), bytes.size());
-        ASSERT_TRUE(readSlotBody(saved, reader));
+        ASSERT_TRUE(readBackSlot(saved));
         EXPECT_EQ(saved.currentLocationName, room);
         EXPECT_EQ(saved.variables[NameId("global")]["begun"], "x");
     }

@@ -11,13 +11,11 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "PlayedGameFixture.h"
 #include "game/cFader.h"
 #include "game/cFoundWindow.h"
 #include "game/cGame.h"
@@ -211,10 +209,10 @@ public:
     using cMinigame::cMinigame;
 };
 
-class ReentryFixture : public GameFolderFixture {
+class ReentryFixture : public PlayedGameFixture {
 protected:
     void SetUp() override {
-        GameFolderFixture::SetUp();
+        PlayedGameFixture::SetUp();
         write("game_pack/scripts/main.lua", std::string(kActScript) + kMainScript);
         write("game_pack/scripts/achivements.lua", std::string(kActScript) + kAchievementsScript);
         write("game_pack/scripts/map.lua", std::string(kActScript) + kMapScript);
@@ -296,14 +294,7 @@ protected:
         };
         cMessageBox::createWindows();
         cAchivementsManager::instance()->reloadScript();
-        // Without a graphics device the camera has no pick ray to give: the pointer points straight down.
-        cGameScene::instance()->camera()->setEnabled(false);
-        pointAt(-500.0f);
-    }
-    void TearDown() override {
-        cSceneLoaderBase::waitForAll(60000);
-        cGameScene::instance()->camera()->setEnabled(true);
-        GameFolderFixture::TearDown();
+        aimStraightDown();
     }
 
     // The game starts at loc_a behind the black screen, as a new game does.
@@ -312,39 +303,17 @@ protected:
         m_game->setGameInProgress(true);
         m_game->beginGame();
     }
-    static void pointAt(float x) { cGameScene::instance()->pickRay() = {{x, 0.0f, -1000.0f}, {0.0f, 0.0f, 2000.0f}}; }
 
-    // One game frame; every object of the open rooms gets a box to be clicked by.
-    void frame() {
-        m_game->update(0.05f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // One game frame; the panel's gem and the map's places get a box to be clicked by too.
+    void frame() override {
+        PlayedGameFixture::frame();
         const cBox box({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f});
-        for (cGameLocation* location = m_game->currentLocation(); location; location = location->subLocation())
-            for (cGameObject* child : location->children()) child->transform().collision().setLocalBox(box);
         if (cGamePanel* panel = m_game->panel())
             if (cGameObject* gem = panel->findByMarker(std::string("gem"))) gem->transform().collision().setLocalBox(box);
         if (cMapWindow* map = cMapWindow::openWindow())
             if (cGameObject* places = map->findByMarker(std::string("buttons")))
                 for (cGameObject* place : places->children()) place->transform().collision().setLocalBox(box);
         if (!state->pendingMovie.empty()) m_movieAsked = true;
-    }
-    // Frames until the condition holds (true) or a generous deadline passes (false).
-    bool until(const std::function<bool()>& done, int maxFrames = 1200) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < deadline; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
-    void click(float x) {
-        pointAt(x);
-        inputtest::sendButton(SDL_BUTTON_LEFT, true);
-        frame();
-        inputtest::sendButton(SDL_BUTTON_LEFT, false);
-        frame();
-        frame();
-        pointAt(-500.0f);
     }
     // Runs a function of the room's script with its handle, as a game event addressed to it does.
     void poke(const char* function, const std::string& room = "loc_a") {
@@ -355,12 +324,6 @@ protected:
     // The room's search runs, built since the room last ran (a click before that rebuild is no find).
     bool searchBuilt() const {
         return m_game->panel() && m_game->panel()->ispySearch()->isRunning() && !state->hiddenObjectsChanged;
-    }
-    cGameLocation* current() const { return m_game->currentLocation(); }
-    bool shown(const char* name) const {
-        const cGameLocation* location = current();
-        return location && location->name() == NameId(name) && location->state() == cSceneWindow::kShown &&
-               location->isVisible() && !m_game->fader()->isVisible();
     }
     // What the player sees, for the failure messages.
     std::string seen() const {
@@ -424,15 +387,6 @@ protected:
         for (int i = 0; i < 5; ++i) frame();
         EXPECT_EQ(caseVar("ticked"), "x") << "the room continued does not play";
         EXPECT_TRUE(shown(room.c_str())) << seen();
-    }
-    // The main rooms in the scene (close-ups and rooms on their way out not counted).
-    static int roomsStaying() {
-        int count = 0;
-        for (cGameObject* child : cGameScene::instance()->root().children()) {
-            const auto* location = dynamic_cast<const cGameLocation*>(child);
-            if (location && !location->isLeaving() && !(child->flags() & cGameObject::kDeleteMe)) ++count;
-        }
-        return count;
     }
 
     // Whether a script asked for a movie (game_movie names it until it has played).

@@ -12,6 +12,7 @@
 #include "game/cGameState.h"
 #include "scene/cGameScene.h"
 #include "screens/cAchivementsManager.h"
+#include "support/AchievementsGameKit.h"
 #include "support/GameTestKit.h"
 #include "support/WindowTestKit.h"
 
@@ -21,11 +22,11 @@
     "<animation name=\"working\" speed=\"1\"/><animation name=\"disappear\" speed=\"0.5\"/>" \
     "</window_test_anim>"
 
-class AchievementsFixture : public GameFolderFixture {
+class AchievementsFixture : public AchievementsGameFixture {
 protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        GameFolderFixture::SetUp();
+        AchievementsGameFixture::SetUp();
         write("game_pack/scripts/main.lua",
               "function onCollectAll() game_set_var('log', 'all', game_get_var('log', 'all') .. 'x') end\n");
         write("game_pack/scripts/achivements.lua", R"(
@@ -41,19 +42,7 @@ function onApplyAchivement(a, k, v) game_set_var("log", "apply", game_get_var("l
                                      <text name="title" marker="caption"/></s>)";
         m_scenes.add("achievement_get", popup);
         m_scenes.add("achievement_progress", popup);
-        ASSERT_NO_FATAL_FAILURE(startGame());
-        manager = cAchivementsManager::instance();
-        manager->reloadScript();
-        ASSERT_TRUE(manager->isScriptLoaded());
-    }
-    void TearDown() override {
-        if (state) {
-            state->achievementPopups.clear();
-            state->achievementProgress.clear();
-        }
-        manager->releaseScript();
-        GameFolderFixture::TearDown();
-        manager->setPopupsEnabled(true);
+        ASSERT_NO_FATAL_FAILURE(startWithAchievements());
     }
 
     // Scene frames of dt for seconds; every popup that comes up is appended to shown.
@@ -67,7 +56,6 @@ function onApplyAchivement(a, k, v) game_set_var("log", "apply", game_get_var("l
     }
     std::string logged(const char* key) { return state->variables[NameId("log")][key]; }
 
-    cAchivementsManager* manager = nullptr;
     std::string shown;
 
 private:

@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "core/FileSystem.h"
+#include "core/cByteReader.h"
 #include "core/cLog.h"
 #include "game/cGame.h"
 #include "game/cGameState.h"
@@ -59,6 +62,15 @@ protected:
     static void unmountContent() {
         for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
             cResourceManager::instance()->removeContainer(name);
+    }
+    // The profile's slot as it is on disk now, read back into saved.
+    ::testing::AssertionResult readBackSlot(GameStateMembers& saved) const {
+        std::ifstream in(state->slotPath(), std::ios::binary);
+        const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        cByteReader reader(bytes.data(), bytes.size());
+        if (!readSlotBody(saved, reader))
+            return ::testing::AssertionFailure() << "the slot (" << bytes.size() << " bytes) does not read back";
+        return ::testing::AssertionSuccess();
     }
     static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 

@@ -1,0 +1,83 @@
+// Shared by the tests that play a started game in whole game frames: the pointer aimed straight
+// down at a chosen x, frames that give every object of the open rooms a box to be clicked by, waits
+// counted in frames, a click, the room shown, and the rooms staying in the scene. The loaders are
+// let finish before the game goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "game/cFader.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
+#include "scene/cGameScene.h"
+#include "scene/cSceneLoaderBase.h"
+#include "support/GameTestKit.h"
+#include "support/InputEventKit.h"
+
+class PlayedGameFixture : public GameFolderFixture {
+protected:
+    void TearDown() override {
+        cSceneLoaderBase::waitForAll(60000);
+        cGameScene::instance()->camera()->setEnabled(true);
+        GameFolderFixture::TearDown();
+    }
+
+    // Without a graphics device the camera has no pick ray to give: the pointer points straight down,
+    // away from every object until a test aims it.
+    static void aimStraightDown() {
+        cGameScene::instance()->camera()->setEnabled(false);
+        pointAt(-500.0f);
+    }
+    static void pointAt(float x) { cGameScene::instance()->pickRay() = {{x, 0.0f, -1000.0f}, {0.0f, 0.0f, 2000.0f}}; }
+
+    // One game frame; every object of the current room and its close-ups gets a box to be clicked by.
+    virtual void frame() {
+        m_game->update(0.05f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const cBox box({-10.0f, -10.0f, -1.0f}, {10.0f, 10.0f, 1.0f});
+        for (cGameLocation* location = m_game->currentLocation(); location; location = location->subLocation())
+            for (cGameObject* child : location->children()) child->transform().collision().setLocalBox(box);
+    }
+    // Frames until the condition holds (true) or a generous deadline passes (false).
+    bool until(const std::function<bool()>& done, int maxFrames = 1200) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        for (int i = 0; i < maxFrames && std::chrono::steady_clock::now() < deadline; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    // A left click at x, over three frames; the pointer is aimed away after it.
+    void click(float x) {
+        pointAt(x);
+        inputtest::sendButton(SDL_BUTTON_LEFT, true);
+        frame();
+        inputtest::sendButton(SDL_BUTTON_LEFT, false);
+        frame();
+        frame();
+        pointAt(-500.0f);
+    }
+
+    cGameLocation* current() const { return m_game->currentLocation(); }
+    // The room is the current one, shown and visible, with no black screen over it.
+    bool shown(const char* name) const {
+        const cGameLocation* location = current();
+        return location && location->name() == NameId(name) && location->state() == cSceneWindow::kShown &&
+               location->isVisible() && !m_game->fader()->isVisible();
+    }
+    // The main rooms in the scene (close-ups and rooms on their way out not counted).
+    static int roomsStaying() {
+        int count = 0;
+        for (cGameObject* child : cGameScene::instance()->root().children()) {
+            const auto* location = dynamic_cast<const cGameLocation*>(child);
+            if (location && !location->isLeaving() && !(child->flags() & cGameObject::kDeleteMe)) ++count;
+        }
+        return count;
+    }
+};
