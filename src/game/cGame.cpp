@@ -1043,8 +1043,9 @@ void cGame::shutdown() {
     // A loader still building something finishes first, and what it built is handed over; a hand-over
     // (or a room let go) may start another loader (a room that cannot be built sends the player to
     // the main menu), which is waited for in turn, so that none outlives the game. A hung one is
-    // reported every second. A loader that wrote a fatal entry never finishes: the way out goes on
-    // without it.
+    // reported every second. A loader may also have ended between the scene's update and the look
+    // after it: what it queued is handed over too. A loader that wrote a fatal entry never finishes:
+    // the way out goes on without it.
     auto nextReport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     int waited = 0;
     cGameScene* scene = cGameScene::instance();
@@ -1059,7 +1060,7 @@ void cGame::shutdown() {
                 }
             }
             scene->update(0.0f);
-        } while (cSceneLoaderBase::isLoading() && !cLog::fatalPending());
+        } while ((cSceneLoaderBase::isLoading() || scene->pendingAttachCount() > 0) && !cLog::fatalPending());
     };
     settle();
     if (cGameLocation* location = m_currentLocation.exchange(nullptr))

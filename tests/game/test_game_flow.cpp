@@ -11,9 +11,11 @@
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGameState.h"
+#include "game/cWindowHolder.h"
 #include "game/cLocationLoader.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
+#include "scene/cSceneWindow.h"
 #include "support/GameTestKit.h"
 
 namespace {
@@ -91,6 +93,39 @@ TEST_F(GameFlowShutdown, ARoomThatCannotBeBuiltArrivingAtTheShutdownLeavesNoLoad
     m_game->shutdown();
     EXPECT_FALSE(cSceneLoaderBase::isLoading()) << "the main menu's loader has ended";
     EXPECT_EQ(cGameScene::instance()->pendingAttachCount(), 0u) << "and what it built has been handed over";
+}
+
+// The main menu's loader can end before the shutdown looks again: its window then waits in the
+// attach queue, and must be handed over before the game goes, not to the holder of a game that is
+// gone. The loader here queues its window at once, as a loader thread that ends at its first step
+// does, and the menu is asked from an object's update (as a room's script does when the room goes),
+// not from a hand-over, so the window is still queued when the scene's update returns.
+void attachMainMenuAtOnce(cWindowHolder& holder) {
+    auto* window = new cSceneWindow(NameId("main_menu"), nullptr);
+    cGameScene::instance()->queueAttach(window, &cGameScene::instance()->root(),
+                                        cSharedPtr<cDelegateBase>(makeDelegate(&holder, &cWindowHolder::onWindowCreated)));
+}
+
+class cAsksForTheMainMenu : public cGameObject {
+public:
+    using cGameObject::cGameObject;
+    void update(float dt) override {
+        cGameObject::update(dt);
+        // The shutdown updates the scene once before it lets the room go and once after: the menu is
+        // asked in the last of these, as by the room going.
+        if (++m_updates == 2) cGame::instance()->holder(cGame::kMainMenu).show();
+    }
+
+private:
+    int m_updates = 0;
+};
+
+TEST_F(GameFlowShutdown, AMainMenuBuiltAtOnceInsideTheShutdownIsHandedOverBeforeTheGameGoes) {
+    m_game->holder(cGame::kMainMenu).setLoader(&attachMainMenuAtOnce);
+    new cAsksForTheMainMenu(NameId("asker"), &cGameScene::instance()->root());
+    m_game->shutdown();
+    EXPECT_EQ(cGameScene::instance()->pendingAttachCount(), 0u) << "the main menu waits in the attach queue";
+    EXPECT_NE(m_game->holder(cGame::kMainMenu).window(), nullptr) << "the holder has its window";
 }
 
 }  // namespace
