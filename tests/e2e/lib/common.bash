@@ -40,6 +40,10 @@ make_work() {
     remove_work_at_exit
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
+    # The games a test starts present at most 60 frames a second, as on a display that waits for its
+    # refresh: a game under Xvfb would otherwise draw as fast as it can and take the processor from
+    # the games and tests beside it on a small machine.
+    export VELMOR_TEST_FRAME_RATE=${VELMOR_TEST_FRAME_RATE-60}
     profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
     config="$profiles/config.xml"
     slot="$profiles/slot0.slot"
@@ -294,16 +298,58 @@ window_hidden() {
 # wait_shown NAME [SECONDS]: waits (60 s by default) until the window NAME reports that it is shown.
 wait_shown() { wait_until "${2:-60}" window_shown "$1"; }
 
+# What the game keeps moving on purpose while a room is at rest, as design rectangles "X0 Y0 X1 Y1":
+# the hint button, whose gauge fills for as long as it charges (a minute and more), with its rays.
+# shot_settled leaves these out, and the animated cursor round the pointer, so that the longer
+# frames of a slow machine, over which the gauge grows further and the cursor turns to its next
+# picture, are not taken for a picture still moving.
+settle_ignored=("0 630 150 768")
+
+# pointer_box: "X0,Y0 X1,Y1", a box of the game's window round the pointer, wide enough for the
+# cursor's pictures; nothing when the pointer is not over the window.
+pointer_box() {
+    local px py wx wy ww wh
+    read -r px py <<<"$(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\([0-9-]*\) y:\([0-9-]*\).*/\1 \2/p')"
+    read -r wx wy ww wh <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' | tr '\n' ' ')"
+    [ -n "${py:-}" ] && [ -n "${wh:-}" ] || return 0
+    px=$((px - wx))
+    py=$((py - wy))
+    [ "$px" -ge -64 ] && [ "$py" -ge -64 ] && [ "$px" -lt $((ww + 64)) ] && [ "$py" -lt $((wh + 64)) ] || return 0
+    echo "$((px - 64)),$((py - 64)) $((px + 96)),$((py + 96))"
+}
+
+# masked_shot NAME [BOX]: $work/NAME.masked.png, the screenshot NAME with the areas of settle_ignored
+# and the window's box BOX ("X0,Y0 X1,Y1", see pointer_box) painted black.
+masked_shot() {
+    local width height area x0 y0 x1 y1 a b draw=()
+    read -r width height <<<"$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)"
+    [ -n "$width" ] || return 1
+    for area in "${settle_ignored[@]}"; do
+        read -r x0 y0 x1 y1 <<<"$area"
+        a=$(fit_point "$width" "$height" "$x0" "$y0" ,)
+        b=$(fit_point "$width" "$height" "$x1" "$y1" ,)
+        draw+=(-draw "rectangle $a $b")
+    done
+    [ -z "${2:-}" ] || draw+=(-draw "rectangle $2")
+    convert "$work/$1.png" -fill black "${draw[@]}" "$work/$1.masked.png" 2>/dev/null
+}
+
 # shot_settled NAME [SECONDS]: the game's window as $work/NAME.png once its picture stands still: two
-# screenshots with frames the game presented between them agree (what an animation changes has come
-# to rest). False when it never settled within SECONDS (60 by default); the last screenshot is kept.
+# screenshots with frames the game presented between them agree outside the areas of settle_ignored
+# and the cursor (what an animation changes has come to rest). False when it never settled within SECONDS (60 by
+# default); the last screenshot is kept.
 shot_settled() {
-    local until=$((SECONDS + ${2:-60})) moved
+    local until=$((SECONDS + ${2:-60})) moved box
     shot "$1"
     while :; do
         game_frames 3 || return 1
         import -window "$window_id" "$work/$1.next.png" 2>/dev/null
-        moved=$(compare -metric AE -fuzz 2% "$work/$1.png" "$work/$1.next.png" null: 2>&1 | cut -d' ' -f1)
+        moved=
+        box=$(pointer_box)
+        if masked_shot "$1" "$box" && masked_shot "$1.next" "$box"; then
+            moved=$(compare -metric AE -fuzz 2% "$work/$1.masked.png" "$work/$1.next.masked.png" null: 2>&1 | cut -d' ' -f1)
+        fi
         mv "$work/$1.next.png" "$work/$1.png"
         [ "${moved%.*}" -le 20 ] 2>/dev/null && return 0
         [ "$SECONDS" -lt "$until" ] || return 1
@@ -519,8 +565,17 @@ play_from_folders_and_packs() {
         echo "FAIL: the probe ($probe) or the assembled content ($content) is missing"
         exit 1
     fi
-    cp -r "$content" "$work/folders"
-    "$1" folders "$work/folders"
+    # VELMOR_E2E_CONTENT (folders or packs) plays one of the two alone: CTest runs the two halves of a
+    # script as two tests, side by side.
+    local which=${VELMOR_E2E_CONTENT:-both}
+    if [ "$which" != packs ]; then
+        cp -r "$content" "$work/folders"
+        "$1" folders "$work/folders"
+    fi
+    if [ "$which" = folders ]; then
+        finish
+        return
+    fi
     cp -r "$content" "$work/packer"
     (cd "$work/packer" && timeout 60 "$VELMOR_BIN" -pack) >"$work/stdout.txt" 2>&1
     check "-pack: exit code 0" test "$?" = 0
