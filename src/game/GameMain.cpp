@@ -1,12 +1,16 @@
 // The game's main function: the window (one instance only), the cursor style, the configuration, the
 // graphics device, input, the managers, the game object and its frame loop, then the way out. With
-// the environment variable VELMOR_TEST_SOCKET set it also connects the test-automation client.
+// the environment variable VELMOR_TEST_SOCKET set it also connects the test-automation client (and
+// VELMOR_TEST_FRAME_RATE holds its frames to that many a second).
 #include "game/GameMain.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/cApplication.h"
 #include "app/cConfig.h"
@@ -44,10 +48,16 @@ bool startDevice(const cVideoMode& mode) {
 }
 
 // Test automation: a client on the socket the environment names and the scene inspector answering
-// through it, polled after every presented frame.
+// through it, polled after every presented frame. The game presents without waiting for the
+// display, so under a virtual display every game runs as many frames as the processor gives it:
+// several games tested side by side on a small machine then take the processor from one another
+// and from the tests that look at them. A frame rate in the environment paces the frames as a
+// display's refresh would.
 struct TestAutomation {
     std::unique_ptr<cTestsClient> client;
     std::unique_ptr<cSceneInspector> inspector;
+    std::chrono::steady_clock::duration frameInterval{};
+    std::chrono::steady_clock::time_point nextFrame{};
 };
 TestAutomation* g_automation = nullptr;
 
@@ -60,6 +70,12 @@ void pollTestAutomation() {
         if (g_automation->client->isConnected()) g_automation->inspector->attach();
     }
     g_automation->inspector->update();
+    if (g_automation->frameInterval.count() > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (g_automation->nextFrame > now) std::this_thread::sleep_until(g_automation->nextFrame);
+        // A frame that came late starts the count anew: late frames are not made up by fast ones.
+        g_automation->nextFrame = std::max(g_automation->nextFrame, now) + g_automation->frameInterval;
+    }
 }
 
 void startTestAutomation(TestAutomation& automation) {
@@ -69,6 +85,12 @@ void startTestAutomation(TestAutomation& automation) {
     automation.client = std::make_unique<cTestsClient>();
     automation.inspector = std::make_unique<cSceneInspector>();
     automation.inspector->attach();
+    if (const char* rate = std::getenv("VELMOR_TEST_FRAME_RATE")) {
+        const double perSecond = std::strtod(rate, nullptr);
+        if (perSecond >= 1.0 && perSecond <= 1000.0)
+            automation.frameInterval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / perSecond));
+    }
     g_automation = &automation;
     cWin32Data::instance()->setFrameObserver(&pollTestAutomation);
 }
