@@ -3,9 +3,9 @@
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
 # unit tests; one clang build with ThreadSanitizer, which runs the unit tests that start threads;
 # last the normal build with g++ (the game, its tools and the benchmarks as released, and the
-# unit-test programs, compiled only) with the end-to-end and script tests. The unit tests run in
+# unit-test sources, checked only) with the end-to-end and script tests. The unit tests run in
 # the two sanitizer builds only: running them a third time would add a quarter to the time on a
-# two-core machine; compiling them with g++ keeps the tests, too, warning-free with both compilers.
+# two-core machine; checking them with g++ keeps the tests, too, warning-free with both compilers.
 # It closes with the time of each stage and then the normal build's CTest summary, which CI reads
 # as the last lines.
 set -euo pipefail
@@ -78,12 +78,12 @@ thread_tests() {
   return "$status"
 }
 # The normal build, with g++: the game, libraries, tools and benchmarks as released, and the
-# unit-test programs, which are compiled (warnings are errors) but not run here. They compile
-# unoptimised and without debug information, over precompiled headers: that changes neither the
-# libraries nor the game.
+# unit-test programs checked for g++'s warnings (warnings are errors) but neither built nor run
+# here: g++ parses and instantiates them as an unoptimised compile does, without generating code
+# (VELMOR_TESTS_CHECK_ONLY), over precompiled headers. That changes neither the libraries nor the game.
 normal_build() {
   CC=gcc CXX=g++ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
-    -DVELMOR_TESTS=ON -DVELMOR_PCH=ON "-DVELMOR_TEST_COMPILE_OPTIONS=-O0;-g0" >/dev/null &&
+    -DVELMOR_TESTS=ON -DVELMOR_TESTS_CHECK_ONLY=ON -DVELMOR_PCH=ON "-DVELMOR_TEST_COMPILE_OPTIONS=-O0;-g0" >/dev/null &&
     cmake --build "$root/build" -j "$jobs"
 }
 
