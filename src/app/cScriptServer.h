@@ -27,7 +27,8 @@ public:
     // Stores fn under name, dropping the delegate stored there before (at once when no binding
     // runs, else once none does, so that a binding may replace its own registration). States built
     // afterwards get a global closure of that name; existing closures of the name call fn from now
-    // on. Bindings are registered on one thread at a time, while no other thread calls them.
+    // on. Registrations come from one thread at a time, never while another thread calls the
+    // same name (other bindings may run on other threads meanwhile).
     void registerFunction(const NameId& name, const cSharedPtr<cDelegate>& fn);
     void registerFunctionByText(const char* name, const cSharedPtr<cDelegate>& fn);
     // Calls the delegate stored under name with call and returns call.resultCount; a name without
