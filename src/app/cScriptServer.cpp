@@ -22,9 +22,25 @@ cScriptServer::cScriptServer() {
 
 cScriptServer::~cScriptServer() = default;
 
+cScriptServer::cRun::cRun(cScriptServer& server) : m_server(server) { m_server.m_running.fetch_add(1); }
+
+cScriptServer::cRun::~cRun() {
+    if (m_server.m_running.fetch_sub(1) != 1 || !m_server.m_hasReplaced.load()) return;
+    // The last run has returned: the delegates replaced meanwhile go (outside the lock).
+    std::vector<cSharedPtr<cDelegate>> dropped;
+    std::lock_guard<std::mutex> lock(m_server.m_replacedLock);
+    if (m_server.m_running.load() != 0) return;
+    dropped.swap(m_server.m_replaced);
+    m_server.m_hasReplaced = false;
+}
+
 void cScriptServer::registerFunction(const NameId& name, const cSharedPtr<cDelegate>& fn) {
     cSharedPtr<cDelegate>& slot = m_bindings[NameId(name.toString())];
-    if (slot && slot.get() != fn.get()) m_replaced.push_back(slot);
+    if (slot && slot.get() != fn.get() && m_running.load() > 0) {
+        std::lock_guard<std::mutex> lock(m_replacedLock);
+        m_replaced.push_back(slot);
+        m_hasReplaced = true;
+    }
     slot = fn;
 }
 
@@ -35,9 +51,8 @@ void cScriptServer::registerFunctionByText(const char* name, const cSharedPtr<cD
 i32 cScriptServer::invoke(const NameId& name, cScriptCall& call) {
     auto it = m_bindings.find(name);
     if (it == m_bindings.end() || !it->second) return call.resultCount;
-    // A copy keeps the delegate alive should the binding replace its own registration.
-    const cSharedPtr<cDelegate> fn = it->second;
-    fn->invoke<Signature>(&call);
+    const cRun run(*this);
+    it->second->invoke<Signature>(&call);
     return call.resultCount;
 }
 
@@ -58,7 +73,7 @@ namespace {
 // when it threw.
 bool runBinding(const cScriptBinding* record, int& results, char (&failure)[256]) {
     results = 0;
-    // The server keeps a replaced delegate alive, so the binding may replace its own registration.
+    // The server keeps a delegate replaced while it runs alive until it returns.
     const cDelegate* fn = record->slot->get();
     if (!fn) return true;
     cScriptCall call{record->state, 0};
@@ -95,7 +110,11 @@ int cScriptServer::dispatch(lua_State* L) {
     state->m_binding = record;
     int results = 0;
     char failure[256];
-    const bool ok = runBinding(record, results, failure);
+    bool ok;
+    {
+        const cRun run(*instance());
+        ok = runBinding(record, results, failure);
+    }
     // Lua takes that many values from the top: never more than the stack holds. The values the
     // binding pushed into its room are there; for more, ask Lua.
     const int pushed = state->m_room == cScriptState::kNoRoom ? 0 : LUA_MINSTACK - state->m_room;

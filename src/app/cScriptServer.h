@@ -2,7 +2,9 @@
 // global name), their installation into script states and the dispatcher of their closures.
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "core/Types.h"
@@ -22,8 +24,11 @@ public:
 
     const char* className() const override { return "cScriptServer"; }
 
-    // Stores fn under name, dropping the delegate stored there before. States built afterwards
-    // get a global closure of that name; existing closures of the name call fn from now on.
+    // Stores fn under name, dropping the delegate stored there before (at once when no binding
+    // runs, else once none does, so that a binding may replace its own registration). States built
+    // afterwards get a global closure of that name; existing closures of the name call fn from now
+    // on. Registrations come from one thread at a time, never while another thread calls the
+    // same name (other bindings may run on other threads meanwhile).
     void registerFunction(const NameId& name, const cSharedPtr<cDelegate>& fn);
     void registerFunctionByText(const char* name, const cSharedPtr<cDelegate>& fn);
     // Calls the delegate stored under name with call and returns call.resultCount; a name without
@@ -45,9 +50,26 @@ private:
     friend class cSingleton<cScriptServer>;
     cScriptServer();
 
+    // Counts a binding run from its start to its return (on any thread; the counts of the
+    // delegates' shared pointers are not atomic, so a run takes no reference of its own).
+    class cRun {
+    public:
+        explicit cRun(cScriptServer& server);
+        ~cRun();
+        cRun(const cRun&) = delete;
+        cRun& operator=(const cRun&) = delete;
+
+    private:
+        cScriptServer& m_server;
+    };
+
     // A name's slot stays where it is for the server's life: closures hold its address.
     std::map<NameId, cSharedPtr<cDelegate>> m_bindings;
-    // Delegates replaced by a later registration, kept alive: a binding may replace its own
-    // registration while it runs, and dispatch holds no reference of its own.
+    // The bindings running now, on every thread.
+    std::atomic<int> m_running{0};
+    // Delegates replaced while a binding ran, kept until no binding runs: the replaced one may be
+    // running. m_hasReplaced spares the runs the lock while there are none.
+    std::mutex m_replacedLock;
     std::vector<cSharedPtr<cDelegate>> m_replaced;
+    std::atomic<bool> m_hasReplaced{false};
 };

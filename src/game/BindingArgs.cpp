@@ -4,7 +4,7 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <deque>
+#include <map>
 
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
@@ -138,12 +138,13 @@ private:
 }  // namespace
 
 void registerTable(cScriptServer& server, const BindingEntry* table, size_t count) {
-    // The targets live as long as the program, like the server's delegates; a deque never moves them.
-    static std::deque<cCheckedBinding> targets;
+    // One target per table entry for the program's life, made by its first registration and taken
+    // again by the later ones (each new game registers its bindings again); a map never moves them.
+    static std::map<const BindingEntry*, cCheckedBinding> targets;
     for (size_t i = 0; i < count; ++i) {
-        targets.emplace_back(&table[i]);
+        cCheckedBinding& target = targets.try_emplace(&table[i], &table[i]).first->second;
         server.registerFunctionByText(table[i].name,
-                                      cSharedPtr<cDelegate>(makeDelegate(&targets.back(), &cCheckedBinding::call)));
+                                      cSharedPtr<cDelegate>(makeDelegate(&target, &cCheckedBinding::call)));
     }
 }
 

@@ -512,6 +512,87 @@ TEST_F(ScriptTest, BindingsInstalledAtBuildAndLookedUpAtEveryCall) {
     EXPECT_EQ(server->invoke(NameId("t_late"), call), 4);
 }
 
+// A delegate that counts the instances alive, so a test sees when the server drops one.
+struct CountedDelegate : cDelegate {
+    static int alive;
+    template <class O, class M>
+    CountedDelegate(O* object, M method) : cDelegate(object, method) {
+        ++alive;
+    }
+    ~CountedDelegate() override { --alive; }
+};
+int CountedDelegate::alive = 0;
+
+// Replaces the registration of "t_counted" with another counted delegate; what it saw while it
+// ran is kept for the test.
+struct Replacer {
+    int aliveAfterReplacing = 0;
+    void replace(cScriptCall* call) {
+        cScriptServer::instance()->registerFunctionByText("t_counted",
+                                                          cSharedPtr<cDelegate>(new CountedDelegate(this, &Replacer::plain)));
+        aliveAfterReplacing = CountedDelegate::alive;
+        call->state->pushString("replaced");
+        call->resultCount += 1;
+    }
+    // Calls the script back, whose handler calls "t_replace": the replacement happens two levels deep.
+    void callBack(cScriptCall* call) {
+        call->state->call("inner");
+        call->state->pushString("outer");
+        call->resultCount += 1;
+    }
+    void plain(cScriptCall* call) {
+        call->state->pushString("plain");
+        call->resultCount += 1;
+    }
+};
+
+TEST_F(ScriptTest, ReplacedDelegatesAreDroppedOnceNoBindingRuns) {
+    cScriptServer* server = cScriptServer::instance();
+    Replacer replacer;
+    const int before = CountedDelegate::alive;
+    // Registered again and again (as every new game registers its bindings), a name holds one
+    // delegate: each replaced one is deleted at once.
+    for (int i = 0; i < 1000; ++i)
+        server->registerFunctionByText("t_counted", cSharedPtr<cDelegate>(new CountedDelegate(&replacer, &Replacer::plain)));
+    EXPECT_EQ(CountedDelegate::alive, before + 1);
+    auto state = makeState("counted", "function run() return t_counted() end\nfunction inner() t_counted() end\n");
+    state->call("run");
+    EXPECT_EQ(stringAt(*state, 1), "plain");
+    state->clearStack();
+
+    // A delegate that replaces its own registration stays alive until it returns, then goes.
+    server->registerFunctionByText("t_counted", cSharedPtr<cDelegate>(new CountedDelegate(&replacer, &Replacer::replace)));
+    EXPECT_EQ(CountedDelegate::alive, before + 1);
+    state->call("run");
+    EXPECT_EQ(stringAt(*state, 1), "replaced");
+    EXPECT_EQ(replacer.aliveAfterReplacing, before + 2);
+    EXPECT_EQ(CountedDelegate::alive, before + 1);
+    state->clearStack();
+
+    // The same when the replacement happens in a script handler that an outer binding called: the
+    // replaced delegate lives until the outermost binding returns.
+    server->registerFunctionByText("t_outer", cSharedPtr<cDelegate>(new CountedDelegate(&replacer, &Replacer::callBack)));
+    server->registerFunctionByText("t_counted", cSharedPtr<cDelegate>(new CountedDelegate(&replacer, &Replacer::replace)));
+    auto nested = makeState("counted_nested", "function run() return t_outer() end\nfunction inner() t_counted() end\n");
+    replacer.aliveAfterReplacing = 0;
+    nested->call("run");
+    EXPECT_EQ(stringAt(*nested, 1), "outer");
+    EXPECT_EQ(replacer.aliveAfterReplacing, before + 3);
+    EXPECT_EQ(CountedDelegate::alive, before + 2);
+    nested->clearStack();
+
+    // invoke keeps the delegate it runs alive the same way.
+    server->registerFunctionByText("t_counted", cSharedPtr<cDelegate>(new CountedDelegate(&replacer, &Replacer::replace)));
+    cScriptCall call{state.get(), 0};
+    EXPECT_EQ(server->invoke(NameId("t_counted"), call), 1);
+    EXPECT_EQ(replacer.aliveAfterReplacing, before + 3);
+    EXPECT_EQ(CountedDelegate::alive, before + 2);
+    state->clearStack();
+    server->registerFunctionByText("t_counted", cSharedPtr<cDelegate>());
+    server->registerFunctionByText("t_outer", cSharedPtr<cDelegate>());
+    EXPECT_EQ(CountedDelegate::alive, before);
+}
+
 TEST_F(ScriptTest, LogWritesEachArgumentAsItsOwnEntry) {
     auto state = makeState("logging", "log(1, 'x')\nlog()\nlog(2.5, {})\n");
     EXPECT_EQ(log.entries, (std::vector<std::string>{"1", "x", "2.5", ""}));
