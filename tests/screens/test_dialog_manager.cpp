@@ -8,6 +8,10 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,16 +76,9 @@ class DialogManagerTest : public GameFolderFixture {
 protected:
     void SetUp() override {
         GameFolderFixture::SetUp();
-        write("game_pack/dialogues.xml", kDialogues);
+        write("game_pack/dialogues.xml", dialogues());
         write("game_pack/scripts/events.lua", kEventsScript);
-        m_scenes.add("dialog_window_hero", kSpeaker);
-        m_scenes.add("dialog_window_maid", kSpeaker);
-        // The guard's window holds a "lock": the player waits for the whole dialog.
-        m_scenes.add("dialog_window_guard",
-                     std::string(kSpeaker).replace(3, 0, "<object name=\"bar\" marker=\"lock\"/>"));
-        // The whisperer's window wants the game panel out of the way.
-        m_scenes.add("dialog_window_whisperer",
-                     std::string(kSpeaker).replace(3, 0, "<object name=\"veil\" marker=\"hide_game_panel\"/>"));
+        addSpeakers();
         windowtest::registerAnimatedType();
         platform::resetInput();
         startGame();
@@ -92,6 +89,18 @@ protected:
     void TearDown() override {
         screentest::clearInput();
         GameFolderFixture::TearDown();
+    }
+
+    virtual std::string dialogues() const { return kDialogues; }
+    virtual void addSpeakers() {
+        m_scenes.add("dialog_window_hero", kSpeaker);
+        m_scenes.add("dialog_window_maid", kSpeaker);
+        // The guard's window holds a "lock": the player waits for the whole dialog.
+        m_scenes.add("dialog_window_guard",
+                     std::string(kSpeaker).replace(3, 0, "<object name=\"bar\" marker=\"lock\"/>"));
+        // The whisperer's window wants the game panel out of the way.
+        m_scenes.add("dialog_window_whisperer",
+                     std::string(kSpeaker).replace(3, 0, "<object name=\"veil\" marker=\"hide_game_panel\"/>"));
     }
 
     std::string ends() { return state->variables[NameId("events")]["ends"]; }
@@ -382,6 +391,96 @@ TEST_F(DialogManagerTest, StoppedDialogLetsThePopupsGoAndStartsAgainFromItsFirst
     frames(0.6f);
     EXPECT_EQ(cloudText("hero"), "Good evening.");
     EXPECT_EQ(dialogs->remainingLines(), 2u);
+}
+
+// The sample game's own talks: its "dialogues" data, and for each of its speaker windows a stand-in
+// with the same moves that carries the markers the sample's window carries ("lock",
+// "hide_game_panel"). The pictures of the sample's windows need the graphics device; the markers
+// alone decide what a talk does to the player and to the panel.
+class SampleTalksTest : public DialogManagerTest {
+protected:
+    static std::string readSample(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::filesystem::path sampleFolder() {
+        return std::filesystem::path(VELMOR_SOURCE_DIR) / "content" / "game_pack";
+    }
+    std::string dialogues() const override { return readSample(sampleFolder() / "dialogues.xml"); }
+    void addSpeakers() override {
+        const std::regex tag("<[a-z_]+\\s[^>]*>");
+        const std::regex nameAttribute("\\sname=\"([^\"]*)\"");
+        const std::regex markerAttribute("\\smarker=\"([^\"]*)\"");
+        for (const auto& entry : std::filesystem::directory_iterator(sampleFolder() / "scenes")) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("dialog_window_", 0) != 0 || entry.path().extension() != ".resource") continue;
+            const std::string text = readSample(entry.path());
+            std::string markers;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it) {
+                const std::string element = it->str();
+                std::smatch name, marker;
+                if (!std::regex_search(element, marker, markerAttribute)) continue;
+                std::regex_search(element, name, nameAttribute);
+                const std::string markedAs = marker[1] == "*" ? name[1].str() : marker[1].str();
+                if (markedAs == "lock" || markedAs == "hide_game_panel")
+                    markers += "<object name=\"" + markedAs + "\" marker=\"" + markedAs + "\"/>";
+            }
+            m_scenes.add(entry.path().stem().string(), std::string(kSpeaker).replace(3, 0, markers));
+            speakers.push_back(entry.path().stem().string() + (markers.empty() ? "" : " with " + markers));
+        }
+    }
+
+    std::vector<std::string> speakers;
+};
+
+// A talk that holds the player takes the game panel away while it runs: no button of the panel can
+// open a window (the diary, the map) under the talk's portraits and clouds, and no click on the
+// panel moves such a talk on. A talk that leaves the player free leaves the panel in place.
+TEST_F(SampleTalksTest, EveryTalkThatHoldsThePlayerTakesThePanelAwayUntilItEnds) {
+    m_scenes.add("games_panel", "<s><object name=\"bar\"/></s>");
+    auto* panel = new cGamePanel(NameId("games_panel"), &cGameScene::instance()->root());
+    state->panelShown = true;
+    panel->show();
+    frame();
+    std::string windows;
+    for (const std::string& speaker : speakers) windows += "\n  " + speaker;
+    const std::string data = dialogues();
+    const std::regex groupOrDialog("<(group|dialog) name=\"([^\"]*)\"");
+    std::string group;
+    int locked = 0;
+    for (auto it = std::sregex_iterator(data.begin(), data.end(), groupOrDialog); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1] == "group") {
+            group = (*it)[2];
+            continue;
+        }
+        const std::string dialog = (*it)[2];
+        SCOPED_TRACE(group + "." + dialog);
+        ASSERT_TRUE(panel->isVisible());
+        state->dialogQueue = {{group, dialog}};
+        frames(0.7f);
+        ASSERT_TRUE(dialogs->running());
+        if (dialogs->locked()) {
+            ++locked;
+            EXPECT_FALSE(panel->isVisible()) << "the panel stays on screen under a talk that holds the player; the "
+                                                "sample's speaker windows:" << windows;
+        } else {
+            EXPECT_TRUE(panel->isVisible()) << "a talk that leaves the player free keeps the panel";
+        }
+        bool panelAway = !panel->isVisible();
+        for (int clicks = 0; clicks < 12 && dialogs->running(); ++clicks) {
+            click();
+            frames(0.3f);
+            if (dialogs->running()) panelAway = panelAway && !panel->isVisible();
+        }
+        if (dialogs->locked()) {
+            EXPECT_TRUE(panelAway) << "the panel came back before the talk ended";
+        }
+        frames(1.0f);
+        ASSERT_FALSE(dialogs->running());
+        frame();
+        EXPECT_TRUE(panel->isVisible()) << "the panel is back once the talk has ended";
+    }
+    EXPECT_GT(locked, 0) << "the sample has talks that hold the player";
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
      the keeper talks, then slides in from the far right to the left of the portrait, below the
      hero's cloud and clear of both portraits; it slides in again with each new line of the keeper's.
      The object marked "lock" makes a talk whose last line is the keeper's hold the room until it
-     has ended: a click that moves such a talk on never acts in the room below it. -->
+     has ended: a click that moves such a talk on never acts in the room below it.
+     The object marked "hide_game_panel" takes the game panel away for such a talk: no panel button
+     opens the diary, the map or the guide under the portraits, and the panel comes back at its end. -->
 <scene>
   <resource name="dialog_window_keeper" type="resource_scene">
     <object name="lock" marker="*"/>
+    <object name="hide_game_panel" marker="*"/>
     <geometry name="portrait" marker="*" model="dialogs.portrait" motion="dialogs.keeper_body" sort="150"
               local="1 0 0  0 1 0  0 0 1  874 390 -20">
       <animation name="move_in"/><animation name="dialog_start"/>
