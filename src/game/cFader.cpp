@@ -32,6 +32,14 @@ void cFader::show() {
     m_closeRequested = false;
 }
 
+void cFader::hideNow() {
+    m_closeRequested = false;
+    if (state() == kHidden) return;
+    animations().stopAll();
+    if (m_black) m_black->animations().stopAll();
+    setState(kHidden);
+}
+
 void cFader::update(float dt) {
     // The shown state lasts until the fader closes itself.
     if (state() == kShown) setNoAnimation(true);

@@ -15,6 +15,8 @@ public:
     void show() override;
     // Only records the request: the fader closes itself once the timer has run out.
     void close() override { m_closeRequested = true; }
+    // Takes the black screen down at once, without its fade-out: the way it covered was given up.
+    void hideNow();
 
     float timer() const { return m_timer; }
     bool closeRequested() const { return m_closeRequested; }

@@ -653,6 +653,9 @@ void cGame::returnToMainMenu(cGameObject* /*sender*/) {
         return;
     }
     VLOG(kLogPlain, "Game: back to the main menu\n");
+    // A new game begun by a script while play was left (the "on_main_menu" handler) gives way to
+    // the menu, and so does the black screen it put up: nothing is on its way in behind it.
+    if (m_fader) m_fader->hideNow();
     m_holders[kMainMenu].open();
 }
 

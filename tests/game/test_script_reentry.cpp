@@ -11,11 +11,15 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "PlayedGameFixture.h"
+#include "app/cScriptServer.h"
+#include "core/cSharedPtr.h"
+#include "game/BindingArgs.h"
 #include "game/cFader.h"
 #include "game/cFoundWindow.h"
 #include "game/cGame.h"
@@ -31,11 +35,13 @@
 #include "scene/cGeometryObject.h"
 #include "scene/cSceneLoaderBase.h"
 #include "screens/cAchivementsManager.h"
+#include "screens/cComicsWindow.h"
 #include "screens/cDialogManager.h"
 #include "screens/cDiaryWindow.h"
 #include "screens/cExtraRoomWindow.h"
 #include "screens/cMapWindow.h"
 #include "screens/cMessageBox.h"
+#include "screens/cTextEntryWindow.h"
 #include "screens/cYesNoWindow.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
@@ -45,13 +51,23 @@ namespace {
 
 const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
+// The script function case_ran(name): the runs of each handler, counted outside the game, whose
+// state a new game resets, and outside every script state.
+struct HandlerRuns {
+    void ran(cScriptCall* call) { ++counts[bindings::text(call, 1)]; }
+    std::map<std::string, int> counts;
+};
+HandlerRuns g_runs;
+
 // The room under test. Every handler goes through act(), which counts its calls under the handler's
-// name in the scope "case" and then moves the player as the variable "case.how" says. The variable
-// "case.on" names the one handler the set-up installs.
+// name in the scope "case" and with the test (case_ran: a count that no reset of the game clears),
+// then moves the player as the variable "case.how" says. The variable "case.on" names the one
+// handler the set-up installs.
 const char* const kActScript = R"(
 function bump(name) game_set_var("case", name, game_get_var("case", name) .. "x") end
 function act(h, who)
   h = h or game_get_location()
+  case_ran(who)
   bump(who)
   local how = game_get_var("case", "how")
   if how == "run_other" then game_location_run("loc_b")
@@ -112,6 +128,15 @@ function call_it(h) loc_call(h, "h_called") end
 function h_called(h) act(h, "loc_call") end
 function ask(h) game_message_box("question", "really", true) end
 function comics_without_pages(h) game_comics_run("loc_a.h_event") end
+function comics_with_a_page(h) game_comics_run("loc_a.h_event", "comics_page") end
+function ask_name(h) game_ask_text("title", "prompt", "loc_a.h_answer") end
+function h_answer(name) act(nil, "game_ask_text") end
+function abort_sequence(h)
+  loc_anim_sequence(h, "h_aborted", "no_such_animation")
+  loc_anim_sequence_abort(h)
+end
+function h_aborted(h) act(h, "sequence_abort") end
+function edit_d(h) game_enable_object("loc_d", true, "background") end
 function award(h) achivement_add("first") end
 function specials(h) game_special_handlers("gem") end
 function to_menu(h) game_to_main_menu() end
@@ -166,13 +191,20 @@ function onApplyAchivement(achievement, key, value)
   local on = game_get_var("case", "on")
   -- Once: the movie a handler asks for ends too.
   if ((on == "onApplyAchivement_search" and achievement == "ispy") or
-      (on == "onApplyAchivement_movie" and achievement == "all_movies")) and game_get_var("case", on) == "" then
+      (on == "onApplyAchivement_movie" and achievement == "all_movies") or
+      (on == "no_help" and achievement == "no_help")) and game_get_var("case", on) == "" then
     act(nil, on)
+  end
+  -- An award at a search's or a movie's end.
+  if ((on == "onAddAchivement_search" and achievement == "ispy") or
+      (on == "onAddAchivement_movie" and achievement == "all_movies")) and game_get_var("case", on) == "" then
+    achivement_add("first")
   end
 end
 function onAddAchivement(name, count)
   game_set_var("achievements", name, tostring(count))
-  if game_get_var("case", "on") == "onAddAchivement" then act(nil, "onAddAchivement") end
+  local on = game_get_var("case", "on")
+  if on == "onAddAchivement" or on == "onAddAchivement_search" or on == "onAddAchivement_movie" then act(nil, on) end
 end
 )";
 
@@ -213,14 +245,22 @@ class ReentryFixture : public PlayedGameFixture {
 protected:
     void SetUp() override {
         PlayedGameFixture::SetUp();
+        g_runs.counts.clear();
+        cScriptServer::instance()->registerFunctionByText("case_ran",
+                                                          cSharedPtr<cDelegate>(makeDelegate(&g_runs, &HandlerRuns::ran)));
         write("game_pack/scripts/main.lua", std::string(kActScript) + kMainScript);
         write("game_pack/scripts/achivements.lua", std::string(kActScript) + kAchievementsScript);
         write("game_pack/scripts/map.lua", std::string(kActScript) + kMapScript);
         write("game_pack/scripts/loc_a.lua", std::string(kActScript) + kRoomScript);
         write("game_pack/scripts/loc_c.lua", std::string(kActScript) + kCloseUpScript);
-        for (const char* other : {"loc_b", "loc_d", "loc_e", "loc_n"})
+        for (const char* other : {"loc_b", "loc_e", "loc_n"})
             write((std::string("game_pack/scripts/") + other + ".lua").c_str(),
                   std::string(kActScript) + "function onLoadLocation(h) end\nfunction tick(h) bump('ticked') end\n");
+        // loc_d's set-up acts too when the case asks: a script's edit of its objects builds it for that alone.
+        write("game_pack/scripts/loc_d.lua", std::string(kActScript) + R"(
+function onLoadLocation(h) if game_get_var("case", "on") == "setup_onLoadLocation" then act(h, "setup_onLoadLocation") end end
+function tick(h) bump('ticked') end
+)");
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
         m_scenes.add("loc_a", kRoomScene);
@@ -269,6 +309,12 @@ protected:
                      R"(<s><object name="holder" marker="root"/><clip_rect name="clip" marker="clip_rect"/></s>)");
         m_scenes.add("main_menu", R"(<s><text name="w" marker="welcome"/><button name="start" marker="start"/></s>)");
         m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
+        // The name box a script asks with, and a comics of one page.
+        m_scenes.add("window_create", R"(<s><text name="t" marker="title"/><text name="m" marker="message"/>
+            <text name="edit_field" marker="edit_field"/><button name="ok" marker="ok"/>
+            <button name="cancel" marker="cancel"/></s>)");
+        m_scenes.add("comics", R"(<s><object name="frame"/></s>)");
+        m_scenes.add("comics_page", R"(<s><object name="picture"/></s>)");
         m_scenes.add("window_found",
                      R"(<s><object name="back" marker="back"/><object name="text" marker="message" font_id="0"/></s>)");
         // One line said by a speaker who moves in and out.
@@ -356,6 +402,7 @@ protected:
         return out;
     }
     std::string caseVar(const std::string& key) { return state->variables[NameId("case")][key]; }
+    static int runs(const std::string& handler) { return g_runs.counts[handler]; }
     // The slot written now is what a fresh game continues from: the program ends, starts again on
     // the same profile, and the main menu's play takes the player back to the room saved, which
     // shows (with its minigame, when one was open) and answers its script.
@@ -443,6 +490,9 @@ enum class Provoke {
     kBonusAndLeave,  // the last bonus item found, and the player leaves for loc_d (its popup goes with the room)
     kTakeItem,       // an item given to the strip is taken in hand there
     kExtraGame,      // the game completed, the extras room's extra game is played
+    kHint,           // the hint button, charged, pressed in the room (no minigame runs)
+    kAskText,        // the room asks for a text, and the name box is cancelled
+    kComics,         // a comics of one page opens, and a click turns it
 };
 
 struct Trigger {
@@ -501,6 +551,14 @@ const Trigger kTriggers[] = {
     {"onCollectAll", Provoke::kBonusAndLeave, nullptr},
     {"on_change_item", Provoke::kTakeItem, "on_change_item"},
     {"onExtraGame", Provoke::kExtraGame, nullptr},
+    {"game_ask_text", Provoke::kAskText, nullptr},                           // the answer's function
+    {"sequence_abort", Provoke::kPoke, nullptr, "abort_sequence"},           // the callback of an aborted sequence
+    {"no_help", Provoke::kHint, nullptr},                                    // the value a hint reports
+    {"on_minigame_won_hint", Provoke::kHint, "on_minigame_won"},             // the event a hint fires
+    {"setup_onLoadLocation", Provoke::kPoke, nullptr, "edit_d"},             // loc_d built for its set-up alone
+    {"on_end_comics_pages", Provoke::kComics, "on_end_comics"},              // comics with a page, to their end
+    {"onAddAchivement_search", Provoke::kFindCoin, nullptr},                 // an award at a search's end
+    {"onAddAchivement_movie", Provoke::kMovie, nullptr},                     // an award at a movie's end
 };
 
 void PrintTo(const Trigger& trigger, std::ostream* out) { *out << trigger.name; }
@@ -514,6 +572,10 @@ Outcome expected(const Trigger& trigger, const Binding& binding) {
     if (std::string(trigger.name) == "on_main_menu") return {nullptr};
     // A new game has no room yet when it starts: nothing opens over one.
     if (trigger.provoke == Provoke::kNewGame && (binding.how == How::kSub || binding.how == How::kMinigame))
+        return {"loc_a"};
+    // A room built for its set-up alone is never shown: nothing opens over it.
+    if (trigger.provoke == Provoke::kPoke && std::string(trigger.poke) == "edit_d" &&
+        (binding.how == How::kSub || binding.how == How::kMinigame))
         return {"loc_a"};
     // The extra game begins in loc_n unless the handler chose a room.
     if (trigger.provoke == Provoke::kExtraGame) {
@@ -567,7 +629,8 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     const std::string on = trigger.name;
 
     state->variables[NameId("case")]["on"] = on;
-    if (on == "on_ispy_end" || on == "picked" || on == "onApplyAchivement_search" || on == "onIspyStandby") {
+    if (on == "on_ispy_end" || on == "picked" || on == "onApplyAchivement_search" || on == "onAddAchivement_search" ||
+        on == "onIspyStandby") {
         cIspyState& record = state->hiddenObjectScenes["loc_a"];
         record.itemPaths = on == "picked" || on == "onIspyStandby" ? std::vector<std::string>{"coin", "ring"}
                                                                     : std::vector<std::string>{"coin"};
@@ -664,8 +727,7 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 frame();
                 ASSERT_TRUE(state->save());
                 m_game->shutdown();
-                // (A new game asked then has cleared what it counted.)
-                EXPECT_EQ(caseVar(on), binding.how == How::kNewGame ? "" : "x") << "the handler ran once, as the room went";
+                EXPECT_EQ(runs(on), 1) << "the handler ran once, as the room went";
                 ASSERT_NO_FATAL_FAILURE(continueFromSave({"loc_a"}, false, false));
                 return;
             }
@@ -760,17 +822,46 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 state->variables[NameId("case")]["how"] = binding.name;
                 click(trigger.provoke == Provoke::kCloseUpClick ? 0.0f : -500.0f);
                 break;
+            case Provoke::kHint: {
+                auto* button = dynamic_cast<cHintActor*>(m_game->panel()->findByMarker(std::string("hint_region")));
+                ASSERT_NE(button, nullptr);
+                state->hintClock = 1.0f;
+                button->reevaluate();
+                ASSERT_EQ(button->state(), cHintInterface::kCharged);
+                button->press();
+                break;
+            }
+            case Provoke::kAskText: {
+                state->variables[NameId("case")]["how"] = "";
+                poke("ask_name");
+                ASSERT_TRUE(until([] {
+                    return cMessageBox::textBox() && cMessageBox::textBox()->state() == cSceneWindow::kShown;
+                })) << "the name box never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                cMessageBox::textBox()->findByMarker(std::string("cancel"))->fireEvent(NameId("on_click"));
+                break;
+            }
+            case Provoke::kComics:
+                state->variables[NameId("case")]["how"] = "";
+                poke("comics_with_a_page");
+                ASSERT_TRUE(until([&] {
+                    const auto* comics = dynamic_cast<const cComicsWindow*>(m_game->holder(cGame::kComics).window());
+                    return comics && comics->page() && comics->page()->state() == cSceneWindow::kShown;
+                })) << "the comics page never showed";
+                state->variables[NameId("case")]["how"] = binding.name;
+                ASSERT_TRUE(until([&] {
+                    if (runs(on) > 0) return true;
+                    click(-500.0f);
+                    return false;
+                })) << "the comics never ended";
+                break;
             case Provoke::kArrival:
             case Provoke::kNewGame:
             case Provoke::kExtraGame:
             case Provoke::kWait: break;
         }
     }
-    // A new game clears what the handler counted: the room it begins in shows that it ran.
-    const bool newGame = binding.how == How::kNewGame;
-    if (!newGame) {
-        ASSERT_TRUE(until([&] { return caseVar(on) != ""; })) << "the handler never ran";
-    }
+    ASSERT_TRUE(until([&] { return runs(on) > 0; })) << "the handler never ran";
 
     // Time stands still in a frozen room (what opens over it waits too): the player lets it go on.
     if (trigger.provoke == Provoke::kFreeze) {
@@ -800,12 +891,17 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
     EXPECT_TRUE(until(settled)) << "not where the handler sent the player: " << seen();
     for (int i = 0; i < 40; ++i) frame();
     EXPECT_TRUE(settled()) << "and does not stay there: " << seen();
-    EXPECT_EQ(caseVar(on), newGame ? "" : "x") << "the handler ran once";
+    EXPECT_EQ(runs(on), 1) << "the handler ran once";
+    // A new game clears what the handler wrote into the game state; the count kept in it says the same otherwise.
+    if (binding.how != How::kNewGame) {
+        EXPECT_EQ(caseVar(on), "x");
+    }
     if (want.room) {
         EXPECT_EQ(state->currentLocationName, want.room);
         EXPECT_EQ(roomsStaying(), 1) << "one room in the scene";
     } else {
         EXPECT_EQ(roomsStaying(), 0);
+        EXPECT_FALSE(m_game->fader()->isVisible()) << "a black screen stays over the main menu";
     }
     // A room restarted keeps its visit, not its save: the next visit is a first one.
     EXPECT_NO_FATAL_FAILURE(continueFromSave(want, binding.how != How::kRestart));
