@@ -1,7 +1,7 @@
 // A location's saved record dropped by the game while something still works on it: the paths that
 // drop records (a restart of the place, a slot read into the game state, a new game) against what
 // holds one (the current room, a room built on a loader thread before its hand-over, a close-up over
-// the room, a close-up on its way out, a running search). The holder goes on with a record of its
+// the room, a close-up on its way out, a running search, a running minigame). The holder goes on with a record of its
 // own, the game's record of that place is no longer the one it holds (after a restart the next visit
 // is a first one), and the save reads back. Played in whole game frames; under the address sanitizer
 // a holder still working on a freed record would be reported.
@@ -19,6 +19,7 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
+#include "minigames/cMinigame.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
 #include "scene/cSceneLoaderBase.h"
@@ -56,7 +57,7 @@ const char* const kRoomScene = R"(<s>
 
 struct Row {
     const char* drop;  // restart: game_restart_loc; slot: a slot read; new_game: game_restart, game_new_game
-    const char* held;  // room, arrival, closeup, leaving, search
+    const char* held;  // room, arrival, closeup, leaving, search, minigame
 };
 void PrintTo(const Row& r, std::ostream* out) { *out << r.drop << " x " << r.held; }
 
@@ -65,6 +66,12 @@ const Row kRows[] = {
     {"restart", "search"}, {"slot", "room"},       {"slot", "arrival"},     {"slot", "closeup"},
     {"slot", "leaving"},  {"slot", "search"},      {"new_game", "room"},    {"new_game", "arrival"},
     {"new_game", "closeup"}, {"new_game", "leaving"}, {"new_game", "search"},
+    {"restart", "minigame"}, {"slot", "minigame"}, {"new_game", "minigame"},
+};
+
+class cPlainMinigame : public cMinigame {
+public:
+    using cMinigame::cMinigame;
 };
 
 // Runs a script made of body through its function run().
@@ -98,8 +105,12 @@ protected:
               <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
             </window_test_anim>
             </s>)");
+        m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
+        m_game->minigameCreators()[NameId("mgame_t")] = [](const NameId& name, cGameObject* parent) {
+            return new cPlainMinigame(name, parent);
+        };
         state->panelShown = true;
         state->difficulty = 1;
         aimStraightDown();
@@ -169,6 +180,11 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
             frame();
             ASSERT_EQ(holder->state(), cSceneWindow::kHiding) << "the close-up fades out";
         }
+    } else if (held == "minigame") {
+        m_game->openMinigame(holder, "mgame_t");
+        ASSERT_TRUE(until([&] { return cMinigame::current && cMinigame::current->state() == cSceneWindow::kShown; }))
+            << "the minigame never came";
+        ASSERT_EQ(holder->savedState()->pendingMinigame, "mgame_t");
     } else if (held == "search") {
         ASSERT_TRUE(until([&] {
             return m_game->panel() && m_game->panel()->ispySearch()->isRunning() && !state->hiddenObjectsChanged;
@@ -200,6 +216,7 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
         EXPECT_EQ(var("setups", "loc_a"), "x") << "a first visit in the new game";
         EXPECT_EQ(roomsStaying(), 1);
         EXPECT_EQ(closeUp(), nullptr);
+        EXPECT_EQ(m_game->runningMinigame(), nullptr);
         expectSaveReadsBack();
         return;
     }
@@ -227,6 +244,12 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
     } else if (held == "search") {
         click(200.0f);
         EXPECT_TRUE(until([&] { return var("global", "ended") == "x"; })) << "the search never ended";
+    } else if (held == "minigame") {
+        cMinigame::current->complete();
+        EXPECT_TRUE(until([&] { return cMinigame::current == nullptr && shown("loc_a"); })) << "the minigame never ended";
+        const bool kept = state->locationStates.count(NameId("loc_a")) != 0;
+        EXPECT_TRUE(!kept || state->locationStates.at(NameId("loc_a")).pendingMinigame.empty())
+            << "the game's record forgets the won minigame";
     }
 
     if (drop == "restart") {
@@ -246,6 +269,7 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
         } else {
             ASSERT_TRUE(travelTo("loc_b"));
             ASSERT_TRUE(travelTo("loc_a"));
+            EXPECT_EQ(m_game->runningMinigame(), nullptr) << "no minigame opens on a first visit";
         }
         if (held != "arrival") {
             EXPECT_EQ(var("setups", place), before + "x") << "the next visit is a first one";
