@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const auto& entry : state.locationStates) {
-        const std::vector<u8>& snapshot = entry.second.objectStates;
+        const std::vector<u8>& snapshot = entry.second->objectStates;
         if (snapshot.empty()) continue;
         cByteReader snap(snapshot.data(), snapshot.size());
         ObjectStateTables tables;

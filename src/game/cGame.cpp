@@ -371,13 +371,6 @@ void cGame::leaveLocation(i32 handle) {
     m_openLocations.erase(handle);
 }
 
-void cGame::noteArrival(cGameLocation* location, bool arriving) {
-    std::lock_guard<std::mutex> guard(m_locationsLock);
-    const auto found = std::find(m_arrivals.begin(), m_arrivals.end(), location);
-    if (arriving && found == m_arrivals.end()) m_arrivals.push_back(location);
-    if (!arriving && found != m_arrivals.end()) m_arrivals.erase(found);
-}
-
 cGameLocation* cGame::locationByHandle(i32 handle) const {
     std::lock_guard<std::mutex> guard(m_locationsLock);
     const auto found = m_openLocations.find(handle);
@@ -591,19 +584,12 @@ void cGame::startNewGame() {
     const std::string extraComplete = global["extra_game_complete"];
     const bool restart = state->restartRequested;
     if (restart) {
-        // The reset clears the records the rooms, their close-ups, the search and a minigame work
-        // on, and a room's own script may ask for the new game: play in progress ends first, as on
-        // the way to the main menu, and every location still open (one on its way out too) goes on
-        // with a copy of its record, so that nothing reads or stores into what the reset clears.
-        // A location still being built for the old game (it holds the state lock while it is) is
-        // let go when it arrives.
+        // A room's own script may ask for the new game: play in progress ends first, as on the way
+        // to the main menu. The locations still open (one on its way out too) keep their shares of
+        // the records the reset drops. A location still being built for the old game (it holds the
+        // state lock while it is) is let go when it arrives.
         if (m_currentLocation || m_runningMinigame) leavePlay(false);
         std::lock_guard<std::recursive_mutex> guard(state->lock());
-        {
-            std::lock_guard<std::mutex> locations(m_locationsLock);
-            for (const auto& [handle, location] : m_openLocations) location->keepOwnSavedState();
-            for (cGameLocation* location : m_arrivals) location->keepOwnSavedState();
-        }
         ++m_newGames;
         state->reset();
         std::map<std::string, std::string>& fresh = state->variables[NameId("global")];
@@ -667,10 +653,8 @@ void cGame::leavePlay(bool toMainMenu) {
         // Closing the minigame forgets its name in its location's state; it is written back so that
         // the minigame opens again when the player comes back.
         cLocationState* owner = nullptr;
-        if (cGameState* state = cGameState::current(); state && minigame->parent()) {
-            const auto found = state->locationStates.find(minigame->parent()->name());
-            if (found != state->locationStates.end()) owner = &found->second;
-        }
+        if (cGameState* state = cGameState::current(); state && minigame->parent())
+            owner = state->locationStates.find(minigame->parent()->name());
         const std::string name = owner ? owner->pendingMinigame : std::string();
         minigame->stop();
         if (owner) owner->pendingMinigame = name;
@@ -811,17 +795,8 @@ void cGame::restartLocation(const std::string& name) {
     if (!state) return;
     // A location built on a loader thread holds the lock until it is done.
     std::lock_guard<std::recursive_mutex> guard(state->lock());
-    const NameId id(name.c_str());
-    const auto found = state->locationStates.find(id);
-    if (found == state->locationStates.end()) return;
-    std::vector<cGameLocation*> open;
-    {
-        std::lock_guard<std::mutex> locations(m_locationsLock);
-        for (const auto& [handle, location] : m_openLocations)
-            if (location->savedState() == &found->second) open.push_back(location);
-    }
-    for (cGameLocation* location : open) location->keepOwnSavedState();
-    state->locationStates.erase(found);
+    // A location that holds the record (open, being built, on its way out) keeps its share.
+    state->locationStates.erase(NameId(name.c_str()));
 }
 
 // ---- Start ----

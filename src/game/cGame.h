@@ -93,7 +93,7 @@ public:
     // locations and the game-in-progress flag are left as they were.
     cLocationState& ensureLocationState(const std::string& name);
     // game_restart_loc: the game state forgets the location's saved state, so that its next visit
-    // is a first visit; an open location of that name plays on with its own copy of the record.
+    // is a first visit; a location of that name still holding the record plays on with it.
     void restartLocation(const std::string& name);
 
     // ---- Windows ----
@@ -120,9 +120,6 @@ public:
     // Enters a location under a new handle (any thread); leaveLocation takes it out.
     i32 enterLocation(cGameLocation* location);
     void leaveLocation(i32 handle);
-    // Any thread: a location built on a loader thread is known from its construction until its
-    // hand-over or its end (not as an open location), so that a new game's reset reaches it.
-    void noteArrival(cGameLocation* location, bool arriving);
     // The open location of that handle, or null.
     cGameLocation* locationByHandle(i32 handle) const;
     cGameLocation* locationByHandle(cScriptCall* call) const;
@@ -230,7 +227,6 @@ private:
     cResourceHandle<cScriptResource> m_mainScript;
     mutable std::mutex m_locationsLock;
     std::map<i32, cGameLocation*> m_openLocations;
-    std::vector<cGameLocation*> m_arrivals;  // built on a loader thread, not handed over yet
     i32 m_nextHandle = 1;
     cWindowHolder m_holders[kHolderCount];
     bool m_ambientDirty = false;

@@ -111,7 +111,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) {
         stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-        m_savedState = &state->locationState(name);
+        m_savedState = state->shareLocationState(name);
         m_stateOwner = state;
     }
     m_stepSound.acquire(NameId("step"));
@@ -125,7 +125,6 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
         game->setGameInProgress(false);
     }
     m_published = publishNow;
-    if (game && !publishNow) game->noteArrival(this, true);
     m_built = initFromSceneDescription(*this, name);
     if (!m_built) {
         // The game goes on: the name is dropped so that it is not tried again, and run() takes the
@@ -232,12 +231,12 @@ cGameLocation::~cGameLocation() {
     }
     m_subLocation = nullptr;
     if (state && state == m_stateOwner) state->hiddenObjectsChanged = true;
-    // The record belongs to the game state the location was built in; a replaced state is not touched.
-    if (m_built && m_savedState && !m_ownState && state && state == m_stateOwner && !m_loadPending)
+    // The record came from the game state the location was built in; one built for a replaced state
+    // is left as it is.
+    if (m_built && m_savedState && state && state == m_stateOwner && !m_loadPending)
         m_savedState->storeObjects(this, keepsOwnState);
     if (cGame* game = cGame::instance()) {
         game->markAmbientDirty();
-        if (!m_published) game->noteArrival(this, false);
         game->leaveLocation(m_handle);
         if (game->currentLocation() == this) game->setCurrentLocation(nullptr);
     }
@@ -253,16 +252,9 @@ void cGameLocation::publish() {
     m_published = true;
     cGame* game = cGame::instance();
     if (!game) return;
-    game->noteArrival(this, false);
     m_handle = game->enterLocation(this);
     game->setCurrentLocation(this);
     game->setGameInProgress(true);
-}
-
-void cGameLocation::keepOwnSavedState() {
-    if (m_ownState || !m_savedState) return;
-    m_ownState = std::make_unique<cLocationState>(*m_savedState);
-    m_savedState = m_ownState.get();
 }
 
 void cGameLocation::finishLoading() {
@@ -272,6 +264,11 @@ void cGameLocation::finishLoading() {
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
     const bool ownRecord = m_savedState && state && state == m_stateOwner;
+    // The game state dropped the record the location was built on (a restart of the place, a slot
+    // read) before its set-up ran: the set-up goes into the game state's record of the place, so
+    // that the room the player arrives in is the game's and is saved.
+    if (ownRecord && state->locationStates.find(name()) != m_savedState.get())
+        m_savedState = state->shareLocationState(name());
     // A set-up alone of this place may have run while it was built (a script edited one of its
     // objects meanwhile): what it stored, the edit included, stands for the set-up.
     if (ownRecord && m_savedState->restoreObjects(this)) {
@@ -908,7 +905,7 @@ bool cGameLocation::callCallback(const char* kind, std::string cLocationState::*
                                  const std::string* second, bool* firstResult) {
     if (!m_savedState) return false;
     // A copy: the script may register another function while this one runs.
-    const std::string function = m_savedState->*field;
+    const std::string function = (*m_savedState).*field;
     if (isSwitchedOff("callback", kind, function)) return false;
     const bool called = callScript(function, text, second, firstResult);
     if (m_callStopped) switchOff("callback", kind, function);

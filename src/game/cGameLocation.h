@@ -80,13 +80,11 @@ public:
 
     // The handle scripts receive for this location.
     i32 handle() const { return m_handle; }
-    // The location's record in the game state (null when there was no game state), or its own copy
-    // once the record was taken out of the game state while the location was open.
-    cLocationState* savedState() const { return m_savedState; }
-    // The game state drops this location's record (game_restart_loc) while the location is open:
-    // the location plays on with a copy of it that it owns and never stores back, so nothing is
-    // freed under it and the next visit is a first visit.
-    void keepOwnSavedState();
+    // The location's record (null when there was no game state): the game state's record of the
+    // place, shared, which the location keeps for as long as it lives. When the game state drops
+    // it (game_restart_loc, a new game, a slot read) the location plays on with it as its own, and
+    // the next visit finds the game state's record of the place, or a new one.
+    cLocationState* savedState() const { return m_savedState.get(); }
     cGameLocation* subLocation() const { return m_subLocation; }
     cGameLocation* parentLocation() const { return m_parentLocation; }
     // Follows the parent link while the parent is visible and showing or shown; the last one reached.
@@ -223,8 +221,7 @@ private:
     cGameObject* m_freezeScene = nullptr;
     cGameObject* m_unfrozen = nullptr;
     cResourceHandle<cScriptResource> m_script;
-    cLocationState* m_savedState = nullptr;
-    std::unique_ptr<cLocationState> m_ownState;
+    std::shared_ptr<cLocationState> m_savedState;
     const void* m_stateOwner = nullptr;
     bool m_setUpOnly = false;
     cGameLocation* m_parentLocation = nullptr;

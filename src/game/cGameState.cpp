@@ -120,11 +120,40 @@ bool getMap(cByteReader& in, Map& map, size_t minEntry, const char* what, ReadKe
 }
 }  // namespace
 
+LocationStateMap& LocationStateMap::operator=(const LocationStateMap& other) {
+    if (this == &other) return *this;
+    Records copy;
+    for (const auto& [name, record] : other.m_records)
+        copy.emplace_hint(copy.end(), name, std::make_shared<cLocationState>(*record));
+    m_records = std::move(copy);
+    return *this;
+}
+
+std::shared_ptr<cLocationState> LocationStateMap::share(const NameId& name) {
+    std::shared_ptr<cLocationState>& record = m_records[name];
+    if (!record) record = std::make_shared<cLocationState>();
+    return record;
+}
+
+cLocationState* LocationStateMap::find(const NameId& name) const {
+    const auto found = m_records.find(name);
+    return found == m_records.end() ? nullptr : found->second.get();
+}
+
+bool LocationStateMap::insert(const NameId& name, std::shared_ptr<cLocationState> record) {
+    // Saved records list their names in order, so the next one usually goes at the end.
+    if (m_records.empty() || std::prev(m_records.end())->first < name) {
+        m_records.emplace_hint(m_records.end(), name, std::move(record));
+        return true;
+    }
+    return m_records.emplace(name, std::move(record)).second;
+}
+
 void writeSlotBody(const GameStateMembers& s, cByteWriter& out) {
     out.u32le(u32(s.locationStates.size()));
     for (const auto& [name, state] : s.locationStates) {
         out.string(name.toString());
-        state.write(out);
+        state->write(out);
     }
     putPairs(out, s.dialogQueue);
     out.u32le(u32(s.hiddenObjectScenes.size()));
@@ -225,23 +254,15 @@ bool readSlotBody(GameStateMembers& s, cByteReader& in) {
     // timer set (a byte, a float and a count).
     constexpr size_t kMinLocationState = 4 + 13 * 4 + 3 * 4 + 8 + 1 + 9;
     {
-        // As getMap, but each state is read where the map keeps it rather than moved there.
         u32 count = 0;
         if (!getCount(in, count, 4 + kMinLocationState, "location states")) return false;
         s.locationStates.clear();
         for (u32 i = 0; i < count; ++i) {
             NameId key;
             if (!getNameId(in, key, "location name")) return false;
-            auto& states = s.locationStates;
-            const bool last = states.empty() || std::prev(states.end())->first < key;
-            auto [it, added] = last ? std::pair(states.try_emplace(states.end(), key), true) : states.try_emplace(key);
-            if (added) {
-                if (!it->second.read(in)) return false;
-            } else {
-                cLocationState repeated;
-                if (!repeated.read(in)) return false;
-                return in.fail("location states");
-            }
+            auto record = std::make_shared<cLocationState>();
+            if (!record->read(in)) return false;
+            if (!s.locationStates.insert(key, std::move(record))) return in.fail("location states");
         }
     }
     if (!getPairs(in, s.dialogQueue, "dialog queue")) return false;

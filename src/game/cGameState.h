@@ -6,6 +6,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -46,10 +47,49 @@ struct PendingMessageBox {
 
 using StringPair = std::pair<std::string, std::string>;
 
+// The saved records of the locations, by name. Each record is held by shared ownership: a location
+// takes its own share while it is built and open, so dropping a record here (a restart of the place,
+// a new game's reset, a slot read over the state, the state's end) never frees it under a location,
+// a close-up, a search or a minigame still working on it; they go on with a record that is no longer
+// the game's, and the next visit of the place finds the game's record, or a new one. A copy of the
+// whole copies each record.
+class LocationStateMap {
+public:
+    using Records = std::map<NameId, std::shared_ptr<cLocationState>>;
+    using const_iterator = Records::const_iterator;
+
+    LocationStateMap() = default;
+    LocationStateMap(const LocationStateMap& other) { *this = other; }
+    LocationStateMap& operator=(const LocationStateMap& other);
+    LocationStateMap(LocationStateMap&&) noexcept = default;
+    LocationStateMap& operator=(LocationStateMap&&) noexcept = default;
+
+    // The record of that location, created empty on first use.
+    cLocationState& operator[](const NameId& name) { return *share(name); }
+    std::shared_ptr<cLocationState> share(const NameId& name);
+    // The record of that location; std::out_of_range when there is none.
+    cLocationState& at(const NameId& name) const { return *m_records.at(name); }
+    // The record of that location, or null.
+    cLocationState* find(const NameId& name) const;
+    // Adds a record read elsewhere; false when the location has one already.
+    bool insert(const NameId& name, std::shared_ptr<cLocationState> record);
+
+    size_t count(const NameId& name) const { return m_records.count(name); }
+    size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    size_t erase(const NameId& name) { return m_records.erase(name); }
+    void clear() { m_records.clear(); }
+    const_iterator begin() const { return m_records.begin(); }
+    const_iterator end() const { return m_records.end(); }
+
+private:
+    Records m_records;
+};
+
 // The members of a game state, apart from its lock and profile name, so that a body can be read
 // whole into a separate copy and taken over only when it is sound.
 struct GameStateMembers {
-    std::map<NameId, cLocationState> locationStates;
+    LocationStateMap locationStates;
     std::deque<NameId> hintVisited;
     std::list<StringPair> dialogQueue;
     bool hiddenObjectsChanged = true;
@@ -147,6 +187,8 @@ public:
 
     // The location's saved state, created empty on first use.
     cLocationState& locationState(NameId location) { return locationStates[location]; }
+    // The same, shared with the caller, who keeps it alive for as long as it holds it.
+    std::shared_ptr<cLocationState> shareLocationState(NameId location) { return locationStates.share(location); }
     void forgetLocation(const std::string& name);
 
     // Adds a hint entry under the lock; false for an id the location has already and for a kind

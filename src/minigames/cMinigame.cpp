@@ -133,8 +133,7 @@ void cMinigame::stop() {
 void cMinigame::forgetOpenMinigame() {
     cGameState* state = cGameState::current();
     if (!state || !parent()) return;
-    const auto found = state->locationStates.find(parent()->name());
-    if (found != state->locationStates.end()) found->second.pendingMinigame.clear();
+    if (cLocationState* record = state->locationStates.find(parent()->name())) record->pendingMinigame.clear();
 }
 
 // ---- Completion ----
