@@ -367,6 +367,16 @@ function tick(h) bump('ticked') end
         m_game->fireGameEvent("test_poke");
     }
 
+    // Charges the panel's hint button and presses it, as a player does once it lights up.
+    void pressChargedHint() {
+        auto* button = dynamic_cast<cHintActor*>(m_game->panel()->findByMarker(std::string("hint_region")));
+        ASSERT_NE(button, nullptr);
+        state->hintClock = 1.0f;
+        button->reevaluate();
+        ASSERT_EQ(button->state(), cHintInterface::kCharged);
+        button->press();
+    }
+
     // The room's search runs, built since the room last ran (a click before that rebuild is no find).
     bool searchBuilt() const {
         return m_game->panel() && m_game->panel()->ispySearch()->isRunning() && !state->hiddenObjectsChanged;
@@ -684,12 +694,8 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                     minigame->complete();
                 } else {
                     // The hint button, charged, pressed while the minigame runs.
-                    auto* button = dynamic_cast<cHintActor*>(m_game->panel()->findByMarker(std::string("hint_region")));
-                    ASSERT_NE(button, nullptr);
-                    state->hintClock = 1.0f;
-                    button->reevaluate();
-                    ASSERT_EQ(button->state(), cHintInterface::kCharged);
-                    button->press();
+                    pressChargedHint();
+                    if (HasFatalFailure()) return;
                 }
                 break;
             }
@@ -822,15 +828,10 @@ TEST_P(ScriptReentry, TheGameEndsWhereTheHandlerSentThePlayer) {
                 state->variables[NameId("case")]["how"] = binding.name;
                 click(trigger.provoke == Provoke::kCloseUpClick ? 0.0f : -500.0f);
                 break;
-            case Provoke::kHint: {
-                auto* button = dynamic_cast<cHintActor*>(m_game->panel()->findByMarker(std::string("hint_region")));
-                ASSERT_NE(button, nullptr);
-                state->hintClock = 1.0f;
-                button->reevaluate();
-                ASSERT_EQ(button->state(), cHintInterface::kCharged);
-                button->press();
+            case Provoke::kHint:
+                pressChargedHint();
+                if (HasFatalFailure()) return;
                 break;
-            }
             case Provoke::kAskText: {
                 state->variables[NameId("case")]["how"] = "";
                 poke("ask_name");
