@@ -3,7 +3,9 @@
 # folders and from the packs: the areas left and right of the 4:3 picture stay black through the
 # hall's greeting and the yard's talk after the units board ("-script talks_demo" plays both in the
 # yard), while a speaker's cloud waits for its turn; and on the achievements screen the hover popup
-# of every icon lies whole inside the picture, the top-right one included.
+# of every icon lies whole inside the picture, the top-right one included. The first game writes
+# config.xml with the wide mode of this screen; every later start reads it back, as a player's next
+# start does.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
