@@ -44,7 +44,7 @@
         <phrase name="thing_16" text="Pear"/>
       </section>
       <section name="texts">
-        <phrase name="count" text="Find every #name#: #find# of #total# found, #to_find# to go"/>
+        <phrase name="count" text="#name#: #find# of #total# found, #to_find# to go"/>
       </section>
     </chapter>
   </resource>

@@ -199,7 +199,13 @@ void cDirectGraphics::releaseRenderTargets() {
 
 bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
     if (!m_created) return false;
-    const float designAspect = float(m_initMode.width) / float(m_initMode.height);
+    // The design's own aspect: the mode the device started in may be a wide one (the one that
+    // config.xml kept from the last run), and a pillar box measured against it would never be
+    // set, leaving the whole wide back buffer to the design centred in it.
+    const sRect& design = m_screenQuad.normalRect();
+    const float designAspect = design.right > design.left && design.bottom > design.top
+                                   ? float(design.right - design.left) / float(design.bottom - design.top)
+                                   : float(kDesignWidth) / float(kDesignHeight);
     const bool alternateGiven = !(m_screenQuad.alternateRect() == m_screenQuad.normalRect());
 
     m_mode = m;

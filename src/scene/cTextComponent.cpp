@@ -6,6 +6,7 @@
 
 #include "app/cTextManager.h"
 #include "core/CheckedConversion.h"
+#include "graphics/cDirectGraphics.h"
 #include "graphics/cDirectGraphicsText.h"
 #include "graphics/cGModel.h"
 
@@ -95,16 +96,25 @@ void cTextComponent::render() {
         relayout();
         if (m_layout.triangleCount() == 0) return;
     }
-    const cTransform& transform = m_owner->transform();
-    const cBox& box = transform.collision().localBox();
-    cMatrix world = transform.world();
-    if (!box.isEmpty()) world = matrixTranslation(box.min.x, box.min.y, box.min.z) * world;
-
-    const cColor& tint = transform.worldColor();
+    const cColor& tint = m_owner->transform().worldColor();
     const float color[4] = {std::min(m_color.r, tint.r), std::min(m_color.g, tint.g), std::min(m_color.b, tint.b),
                             std::min(m_color.a, tint.a)};
+    cDirectGraphics::setWorldMatrix(drawMatrix(m_owner->transform().world()));
+    cDirectGraphicsText::instance()->drawLayout(m_layout, color);
+}
+
+cMatrix cTextComponent::drawMatrix(const cMatrix& world) const {
+    const cBox& box = m_owner->transform().collision().localBox();
+    const cMatrix base = box.isEmpty() ? world : matrixTranslation(box.min.x, box.min.y, box.min.z) * world;
     i32 width = 0, height = 0;
     boxSize(*m_owner, width, height, 4);
-    m_layout.applyTransform(sRect{0, 0, width, height}, world);
-    cDirectGraphicsText::instance()->drawLayout(m_layout, color);
+    return m_layout.placement(sRect{0, 0, width, height}, base);
+}
+
+cBox cTextComponent::drawnBox(const cMatrix& world) const {
+    if (m_layout.triangleCount() == 0) return cBox();
+    const float* b = m_layout.bounds();
+    cBox box(cVec3(b[0], b[1], b[2]), cVec3(b[3], b[4], b[5]));
+    box.transform(drawMatrix(world));
+    return box;
 }

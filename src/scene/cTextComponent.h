@@ -34,6 +34,9 @@ public:
     void setModel(const NamePair& ref);
 
     void render() override;
+    // The box the laid-out glyphs cover where render() draws them with the owner at the matrix
+    // `world` (its world matrix, or its placement in an ancestor's space); empty without glyphs.
+    cBox drawnBox(const cMatrix& world) const;
 
     const std::u16string& text() const { return m_text; }
     const cColor& color() const { return m_color; }
@@ -46,6 +49,8 @@ public:
 private:
     void setTextProperty(const std::u16string& text) { setText(text); }
     void relayout();
+    // The matrix render() draws the layout with, for the owner at `world`.
+    cMatrix drawMatrix(const cMatrix& world) const;
 
     cGameObject* m_owner;
     cTextLayout m_layout;

@@ -29,8 +29,9 @@ void layoutInfoPopup(const InfoPopupParts& parts, const char* section, const cha
 // The popup's position for the pointer: x kept within [0, W - w], y within [h, H] (W, H the design
 // size, w, h the frame's size), each raised first and then lowered.
 void clampInfoPopupPosition(float& x, float& y, float frameWidth, float frameHeight);
-// The popup's translation to position (x, y, z), x and y first clamped as above for the frame's size
-// (none when the object is no frame); position keeps the clamped values.
+// The popup's translation to position (x, y, z), x and y first clamped as above for the frame's
+// reach right of and below the popup's origin, its borders included (none when the object is no
+// frame); position keeps the clamped values.
 cMatrix infoPopupPlacement(cGameObject* frame, float position[3]);
 
 // Shows, of the children of icons, only the one of that name and returns it (null when none).

@@ -13,6 +13,6 @@
       <geometry name="?" model="achievements.medal_small_unknown" color="1 1 1 1"/>
     </object>
     <text name="caption" marker="caption" model="achievements.line" font_id="16" alignment="lc" text_color="1 0.9 0.5 1" local="1 0 0  0 1 0  0 0 1  226 -22 -3"/>
-    <text name="text" marker="text" model="achievements.line" font_id="16" alignment="lc" text_color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  226 -48 -3"/>
+    <text name="text" marker="text" model="achievements.line" font_id="16" alignment="lc" text_color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  76 -48 -3"/>
   </resource>
 </scene>

@@ -33,7 +33,7 @@
       <geometry name="?" model="achievements.skull_small" color="0.3 0.27 0.25 1"/>
     </object>
     <text name="caption" marker="caption" model="achievements.line" font_id="16" alignment="lc" text_color="1 0.9 0.6 1" local="1 0 0  0 1 0  0 0 1  220 -20 -3"/>
-    <text name="text" marker="text" model="achievements.line" font_id="16" alignment="lc" text_color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  220 -46 -3"/>
+    <text name="text" marker="text" model="achievements.line" font_id="16" alignment="lc" text_color="1 1 1 1" local="1 0 0  0 1 0  0 0 1  70 -46 -3"/>
     <text name="press" marker="press" model="achievements.line" font_id="16" alignment="lc" text_color="0.7 0.9 0.7 1" text_id="skulls\misc\press" local="1 0 0  0 1 0  0 0 1  220 -80 -3"/>
     <text name="find" marker="find" model="achievements.line" font_id="16" alignment="lc" text_color="0.9 0.7 0.6 1" text_id="skulls\misc\find" local="1 0 0  0 1 0  0 0 1  220 -48 -3"/>
   </resource>

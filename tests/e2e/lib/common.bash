@@ -16,11 +16,11 @@ references="$VELMOR_SOURCE_DIR/tests/e2e/reference"
 # server must not reset when its last client leaves: the scripts start one game after another, and
 # a game that connects while a slow reset (on a loaded machine) is under way can be left running
 # with no window on the display. VELMOR_XVFB_ARGS, when set, adds server arguments ("-r": no key
-# repeat).
+# repeat); VELMOR_XVFB_SCREEN sets the screen's size (1280x1024 by default).
 run_under_xvfb() {
     if [ -z "${VELMOR_IN_XVFB:-}" ]; then
         export VELMOR_IN_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset ${VELMOR_XVFB_ARGS:-}" bash "$0" "$@"
+        exec xvfb-run -a -s "-screen 0 ${VELMOR_XVFB_SCREEN:-1280x1024}x24 -noreset ${VELMOR_XVFB_ARGS:-}" bash "$0" "$@"
     fi
 }
 
