@@ -3,9 +3,9 @@
 # folders and from the packs: the areas left and right of the 4:3 picture stay black through the
 # hall's greeting and the yard's talk after the units board ("-script talks_demo" plays both in the
 # yard), while a speaker's cloud waits for its turn; and on the achievements screen the hover popup
-# of every icon lies whole inside the picture, the top-right one included. The first game writes
-# config.xml with the wide mode of this screen; every later start reads it back, as a player's next
-# start does.
+# of every icon lies whole inside the picture, the top-right one included. The first game (the
+# popups') writes config.xml with the wide mode of this screen; the talks' start reads it back, as a
+# player's next start does, and that is where a layout that forgot the pillar box showed the clouds.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -196,9 +196,10 @@ play_popups() {
     stop_game
 }
 
+# The popups first: their game writes config.xml, so that the talks' game reads the wide mode back.
 play_wide() {
-    play_talks "$@"
     play_popups "$@"
+    play_talks "$@"
 }
 
 play_from_folders_and_packs play_wide
