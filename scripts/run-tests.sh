@@ -94,7 +94,7 @@ stage "fuzz smoke runs" fuzz_smoke
 stage "unit tests under the sanitizers" sanitizer_unit_tests
 stage "thread-sanitizer build (clang, TSan)" tsan_build
 stage "unit tests under the thread sanitizer" thread_tests
-stage "normal build (g++, unit-test programs compiled)" normal_build
+stage "normal build (g++, unit-test sources checked)" normal_build
 
 # The normal build's tests but the unit tests (label "unit"), which ran under the sanitizers; their
 # summary is printed again after the stage times, so that it stays the last thing in the output.
