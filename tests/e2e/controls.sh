@@ -200,16 +200,18 @@ play_controls() {
         game_frames 1
         # Its first state tints it for 0.6 s, and its second sets off the burst 0.85 s after the
         # click, for less than a second (by the game's clock): screenshots of the window are taken
-        # one after another by two takers at once from the click until the game's clock has run
-        # 2.5 s past it, and looked at after. 40 lit pixels or more show the burst, against none
-        # before the click.
-        read -r frames0 time0 <<<"$(game_clock)"
+        # one after another by two takers at once until the game's clock has run 2.5 s past the
+        # click, and looked at after. The takers are already taking when the click goes: started
+        # after it, the first screenshot of a loaded machine could come after the tint. 40 lit
+        # pixels or more show the burst, against none before the click.
         rm -f "$work"/click_shot_*.ppm "$work/click_over"
-        xdotool click 1
-        capture_until click_over 60 click_shot &
+        capture_until click_over 80 click_shot &
         local takers=$!
-        capture_until click_over 60 click_shot &
+        capture_until click_over 80 click_shot &
         takers="$takers $!"
+        wait_until 30 compgen -G "$work/click_shot_*.ppm" >/dev/null
+        read -r frames0 time0 <<<"$(game_clock)"
+        xdotool click 1
         for _ in $(seq 1 100); do
             read -r frames1 time1 <<<"$(game_clock)"
             awk -v a="${time0:-0}" -v b="${time1:-0}" 'BEGIN { exit !(b - a > 2.5) }' && break
