@@ -20,6 +20,13 @@
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 
+// A room's scene with "key" and "coin" side by side on x, for a search that asks for the coin.
+inline const char* const kKeyAndCoinRoom = R"(<s>
+    <object name="background"/>
+    <object name="key" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
+    <object name="coin" local="1 0 0 0 1 0 0 0 1 200 0 5"/>
+</s>)";
+
 class PlayedGameFixture : public GameFolderFixture {
 protected:
     void TearDown() override {

@@ -62,13 +62,6 @@ function h_new(h)
 end
 )";
 
-// "key" and "coin" side by side on x; the coin is what the search asks for.
-const char* const kRoomScene = R"(<s>
-    <object name="background"/>
-    <object name="key" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
-    <object name="coin" local="1 0 0 0 1 0 0 0 1 200 0 5"/>
-</s>)";
-
 struct Case {
     const char* on;     // how the room's h_new is called
     const char* first;  // the new game's first room
@@ -103,7 +96,7 @@ protected:
         write("game_pack/scripts/loc_c.lua", kCloseUpScript);
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
-        m_scenes.add("loc_a", kRoomScene);
+        m_scenes.add("loc_a", kKeyAndCoinRoom);
         m_scenes.add("loc_b", R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_c",
                      R"(<s><object name="background"/><object name="knob" local="1 0 0 0 1 0 0 0 1 0 0 5"/></s>)");

@@ -48,13 +48,6 @@ function ended(h) game_set_var("global", "ended", "x") end
 )" + extra;
 }
 
-// "key" and "coin" side by side on x; the coin is what the search asks for.
-const char* const kRoomScene = R"(<s>
-    <object name="background"/>
-    <object name="key" local="1 0 0 0 1 0 0 0 1 0 0 5"/>
-    <object name="coin" local="1 0 0 0 1 0 0 0 1 200 0 5"/>
-</s>)";
-
 struct Row {
     const char* drop;  // restart: game_restart_loc; slot: a slot read; new_game: game_restart, game_new_game
     const char* held;  // room, arrival, closeup, leaving, search, minigame
@@ -95,9 +88,9 @@ protected:
         write("game_pack/scripts/loc_c.lua", roomScript("loc_c", ""));
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
-        m_scenes.add("loc_a", kRoomScene);
-        m_scenes.add("loc_b", kRoomScene);
-        m_scenes.add("loc_c", kRoomScene);
+        m_scenes.add("loc_a", kKeyAndCoinRoom);
+        m_scenes.add("loc_b", kKeyAndCoinRoom);
+        m_scenes.add("loc_c", kKeyAndCoinRoom);
         m_scenes.add("games_panel", R"(<s>
             <object name="inv_panel"/>
             <window_test_anim name="ispy_panel">
