@@ -27,6 +27,16 @@ inline const char* const kKeyAndCoinRoom = R"(<s>
     <object name="coin" local="1 0 0 0 1 0 0 0 1 200 0 5"/>
 </s>)";
 
+// The game panel's scene for tests that run a search: the inventory panel and a search panel that
+// plays its show, hide, new-list and completion animations.
+inline const char* const kSearchPanelScene = R"(<s>
+    <object name="inv_panel"/>
+    <window_test_anim name="ispy_panel">
+      <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
+      <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
+    </window_test_anim>
+    </s>)";
+
 class PlayedGameFixture : public GameFolderFixture {
 protected:
     void TearDown() override {

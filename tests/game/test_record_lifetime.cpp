@@ -91,13 +91,7 @@ protected:
         m_scenes.add("loc_a", kKeyAndCoinRoom);
         m_scenes.add("loc_b", kKeyAndCoinRoom);
         m_scenes.add("loc_c", kKeyAndCoinRoom);
-        m_scenes.add("games_panel", R"(<s>
-            <object name="inv_panel"/>
-            <window_test_anim name="ispy_panel">
-              <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
-              <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
-            </window_test_anim>
-            </s>)");
+        m_scenes.add("games_panel", kSearchPanelScene);
         m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
