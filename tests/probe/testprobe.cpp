@@ -1,16 +1,21 @@
 // velmor_probe: listens for the game's test client, sends scene requests and prints the replies.
-//   velmor_probe --socket PATH [--timeout SECONDS] COMMAND...
+//   velmor_probe --socket PATH [--timeout SECONDS] [--game-pid PID] COMMAND...
+// With --game-pid, it gives up waiting for the game to connect as soon as that process has ended.
 // Exit status: 0 all commands succeeded, 1 a command failed or timed out, 2 no connection (or bad
 // arguments).
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "core/cByteReader.h"
@@ -178,10 +183,42 @@ int argumentCount(const std::string& name) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: velmor_probe --socket PATH [--timeout SECONDS] COMMAND...\n"
+                 "usage: velmor_probe --socket PATH [--timeout SECONDS] [--game-pid PID] COMMAND...\n"
                  "  --wait-for ID_PATH | --wait-gone ID_PATH | --tree | --describe ID_PATH | --visible ID_PATH 0|1\n"
                  "  --enable ID_PATH 0|1 | --play ID_PATH ANIM | --stop ID_PATH ANIM | --stop-all ID_PATH\n"
                  "  --clock | --frames COUNT | --game-time SECONDS\n");
+}
+
+// Whether the process pid has ended: it is gone, or a zombie its parent has not reaped yet.
+bool processEnded(pid_t pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return true;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // The state follows the command's name, which is in parentheses and may hold any character.
+    const char* close = read ? std::strrchr(line, ')') : nullptr;
+    return close && close[1] == ' ' && close[2] == 'Z';
+}
+
+// Waits up to timeoutMs for the game to connect; -1 when none did, or when the game process (if
+// gamePid is set) ended first.
+int acceptGame(int listener, int timeoutMs, pid_t gamePid) {
+    if (gamePid <= 0) return platform::acceptLocalSocket(listener, timeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return -1;
+        const int fd = platform::acceptLocalSocket(listener, static_cast<int>(std::min<long long>(left, 200)));
+        if (fd >= 0) return fd;
+        if (processEnded(gamePid)) {
+            std::fprintf(stderr, "velmor_probe: the game (process %d) ended\n", static_cast<int>(gamePid));
+            return -1;
+        }
+    }
 }
 
 class Probe {
@@ -378,6 +415,7 @@ private:
 int main(int argc, char** argv) {
     std::string socketPath;
     int timeoutSeconds = 20;
+    pid_t gamePid = 0;
     std::vector<Command> commands;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -387,6 +425,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--timeout" && i + 1 < argc) {
             timeoutSeconds = std::atoi(argv[++i]);
+            continue;
+        }
+        if (arg == "--game-pid" && i + 1 < argc) {
+            gamePid = static_cast<pid_t>(std::atoi(argv[++i]));
             continue;
         }
         const int count = argumentCount(arg);
@@ -412,7 +454,7 @@ int main(int argc, char** argv) {
     }
     std::printf("listening\n");
     std::fflush(stdout);
-    const int fd = platform::acceptLocalSocket(listener, timeoutSeconds * 1000);
+    const int fd = acceptGame(listener, timeoutSeconds * 1000, gamePid);
     platform::closeSocket(listener);
     ::unlink(socketPath.c_str());
     if (fd < 0) {

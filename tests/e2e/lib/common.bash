@@ -40,10 +40,12 @@ make_work() {
     remove_work_at_exit
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
-    # The games a test starts present at most 60 frames a second, as on a display that waits for its
-    # refresh: a game under Xvfb would otherwise draw as fast as it can and take the processor from
-    # the games and tests beside it on a small machine.
-    export VELMOR_TEST_FRAME_RATE=${VELMOR_TEST_FRAME_RATE-60}
+    # The games a test starts present at most 20 frames a second. Under Xvfb a game would otherwise
+    # draw as fast as it can, and each frame costs the software renderer about 20 ms of processor
+    # time at 1024 x 768: three games at 60 frames a second would take more than the two cores of a
+    # small machine from the tests beside them. Every wait is on the game's own clock or frames, so a
+    # script asks the same of the game at any rate.
+    export VELMOR_TEST_FRAME_RATE=${VELMOR_TEST_FRAME_RATE-20}
     profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
     config="$profiles/config.xml"
     slot="$profiles/slot0.slot"
@@ -117,13 +119,38 @@ wait_until() {
     done
 }
 
-# Waits up to $3 seconds for file $1 to contain the text $2.
+# Waits up to $3 seconds for file $1 to contain the text $2 (within a line). The file is read as it
+# grows, each part once, by the shell itself: no process is started while it waits. A file put in
+# its place (a game that starts anew writes a new log) is read from its start.
 wait_text() {
-    for _ in $(seq 1 $(($3 * 10))); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    local file=$1 text=$2 until=$((SECONDS + $3)) fd= line= part=
+    while :; do
+        if [ -n "$fd" ] && ! [ "$file" -ef "/dev/fd/$fd" ]; then
+            exec {fd}<&-
+            fd= part=
+        fi
+        if [ -z "$fd" ] && [ -r "$file" ]; then exec {fd}<"$file" || fd=; fi
+        if [ -n "$fd" ]; then
+            # A line still being written is kept, and the next read finishes it.
+            while IFS= read -r -u "$fd" line; do
+                if [[ $part$line == *"$text"* ]]; then
+                    exec {fd}<&-
+                    return 0
+                fi
+                part=
+            done
+            part+=$line
+            if [[ -n $part && $part == *"$text"* ]]; then
+                exec {fd}<&-
+                return 0
+            fi
+        fi
+        if [ "$SECONDS" -gt "$until" ]; then
+            [ -z "$fd" ] || exec {fd}<&-
+            return 1
+        fi
         sleep 0.1
     done
-    return 1
 }
 
 # screens_match SHOT REFERENCE BAND LIMIT: compares a screenshot with a reference picture, counting
@@ -133,6 +160,20 @@ screens_match() {
     whole=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
     band=$(compare -metric AE -fuzz 8% "$1[$3]" "$2[$3]" null: 2>&1 | cut -d' ' -f1)
     [ -n "$whole" ] && [ "${whole%.*}" -le 7864 ] 2>/dev/null && [ "${band%.*}" -le "$4" ] 2>/dev/null
+}
+
+# sleep SECONDS: waits as sleep(1) does, without starting a process. The scripts poll the game's log
+# and state a few times a second, and on a virtual machine a process costs several milliseconds of
+# processor time to start: an external sleep in every turn of those loops cost a test about as much
+# as the game it drives. A read that times out on a pipe nobody writes to waits the same time. An
+# argument that is not a plain number of seconds goes to the real sleep.
+exec {sleep_fd}<> <(:)
+sleep() {
+    if [[ $# = 1 && $1 =~ ^[0-9]*\.?[0-9]+$ ]]; then
+        read -rt "$1" -u "$sleep_fd" _ || :
+    else
+        command sleep "$@"
+    fi
 }
 
 passed=0
@@ -208,24 +249,18 @@ start_game() {
 
 # game_query COMMAND...: the test client's answer ($probe's output) to COMMAND... from the running game
 # (see start_game); false when it failed or the game did not answer within VELMOR_QUERY_WAIT seconds
-# (60 by default). A probe started by start_probe holds the game's channel until it ends.
+# (60 by default). The probe gives up as soon as the game ($game_pid) has ended. A probe started by
+# start_probe holds the game's channel until it ends.
 game_query() {
-    local query watch status
-    "$probe" --socket "$game_socket" --timeout "${VELMOR_QUERY_WAIT:-60}" "$@" >"$work/query.txt" 2>&1 &
-    query=$!
-    # A game that has ended answers nothing: a watch drops the question then. Both kills here are
-    # SIGKILL, not SIGTERM: a child stopped by a signal it can handle before it has dropped the
-    # traps it was forked with runs the script's EXIT trap (see remove_work_at_exit).
-    (while kill -0 "$query" 2>/dev/null; do
-        kill -0 "$game_pid" 2>/dev/null || exec kill -KILL "$query" 2>/dev/null
-        sleep 0.2
-    done) &
-    watch=$!
-    wait "$query"
-    status=$?
-    kill -KILL "$watch" 2>/dev/null
-    wait "$watch" 2>/dev/null
-    cat "$work/query.txt"
+    "$probe" --socket "$game_socket" --timeout "${VELMOR_QUERY_WAIT:-60}" ${game_pid:+--game-pid "$game_pid"} "$@" 2>&1
+}
+
+# query_lines COMMAND...: game_query's answer in the array query_lines, read without a process
+# beside the probe; its status is game_query's.
+query_lines() {
+    local status=0
+    game_query "$@" >"$work/query.txt" || status=$?
+    mapfile -t query_lines <"$work/query.txt"
     return "$status"
 }
 
@@ -257,20 +292,66 @@ game_sleep() { game_query --game-time "$1" >/dev/null; }
 # game_clock: "FRAMES GAME_TIME": the frames the game has presented and its own clock in seconds (the
 # sum of its frame steps).
 game_clock() {
-    game_query --clock | awk -F= '$1 == "frames" { f = $2 } $1 == "game_time" { t = $2 } END { if (f != "") print f, t }'
+    local line frames= time=
+    query_lines --clock
+    for line in "${query_lines[@]}"; do
+        case $line in
+        frames=*) frames=${line#frames=} ;;
+        game_time=*) time=${line#game_time=} ;;
+        esac
+    done
+    [ -z "$frames" ] || echo "$frames $time"
+}
+
+# find_object NAME: sets found_path to the path of the first object named NAME in the game's scene
+# tree ("" when none).
+find_object() {
+    local line id depth i
+    local -a part=()
+    found_path=
+    query_lines --tree
+    for line in "${query_lines[@]}"; do
+        [[ $line == velmor_probe:* ]] && continue
+        id=${line#"${line%%[! ]*}"}
+        depth=$(((${#line} - ${#id}) / 2))
+        part[depth]=$id
+        if [[ $id == "$1" ]] && [ "$depth" -gt 0 ]; then
+            found_path=${part[1]}
+            for ((i = 2; i <= depth; i++)); do found_path+=.${part[i]}; done
+            return 0
+        fi
+    done
 }
 
 # object_path NAME: the path of the first object named NAME in the game's scene tree ("" when none).
 object_path() {
-    game_query --tree | awk -v name="$1" '
-        /^velmor_probe:/ { next }
-        { match($0, /^ */); depth = RLENGTH / 2; id = substr($0, RLENGTH + 1); part[depth] = id
-          if (id == name && depth > 0) { p = part[1]; for (i = 2; i <= depth; i++) p = p "." part[i]; print p; exit } }'
+    find_object "$1"
+    [ -z "$found_path" ] || echo "$found_path"
+}
+
+# find_field PATH KEY: sets found_field to the value of KEY in the test client's description of the
+# object at PATH ("" when it has none).
+find_field() {
+    local line inside=
+    found_field=
+    query_lines --describe "$1"
+    for line in "${query_lines[@]}"; do
+        if [ -z "$inside" ]; then
+            [ "$line" = "object $1" ] && inside=1
+            continue
+        fi
+        if [[ $line == "$2="* ]]; then
+            found_field=${line#"$2="}
+            return 0
+        fi
+        [[ $line == "child "* ]] && return 0
+    done
 }
 
 # object_field PATH KEY: the value of KEY in the test client's description of the object at PATH.
 object_field() {
-    game_query --describe "$1" | sed -n "/^object $1\$/,/^child /p" | sed -n "s/^$2=//p" | head -1
+    find_field "$1" "$2"
+    [ -z "$found_field" ] || echo "$found_field"
 }
 
 # wait_object PATH [SECONDS]: waits (60 s by default) until the object at PATH (ids joined by dots)
@@ -283,16 +364,18 @@ wait_object_gone() { VELMOR_QUERY_WAIT=${2:-60} game_query --wait-gone "$1" >/de
 
 # window_shown NAME: the window (a scene window) NAME is on the scene and has finished its show.
 window_shown() {
-    local path
-    path=$(object_path "$1")
-    [ -n "$path" ] && [ "$(object_field "$path" window_state)" = shown ]
+    find_object "$1"
+    [ -n "$found_path" ] || return 1
+    find_field "$found_path" window_state
+    [ "$found_field" = shown ]
 }
 
 # window_hidden NAME: the window NAME is off the scene or has finished its hide.
 window_hidden() {
-    local path
-    path=$(object_path "$1")
-    [ -z "$path" ] || [ "$(object_field "$path" window_state)" = hidden ]
+    find_object "$1"
+    [ -n "$found_path" ] || return 0
+    find_field "$found_path" window_state
+    [ "$found_field" = hidden ]
 }
 
 # wait_shown NAME [SECONDS]: waits (60 s by default) until the window NAME reports that it is shown.
@@ -327,8 +410,10 @@ masked_shot() {
     [ -n "$width" ] || return 1
     for area in "${settle_ignored[@]}"; do
         read -r x0 y0 x1 y1 <<<"$area"
-        a=$(fit_point "$width" "$height" "$x0" "$y0" ,)
-        b=$(fit_point "$width" "$height" "$x1" "$y1" ,)
+        fit_xy "$width" "$height" "$x0" "$y0"
+        a=$fit_x,$fit_y
+        fit_xy "$width" "$height" "$x1" "$y1"
+        b=$fit_x,$fit_y
         draw+=(-draw "rectangle $a $b")
     done
     [ -z "${2:-}" ] || draw+=(-draw "rectangle $2")
@@ -408,39 +493,68 @@ answer_greeting() {
     greeting_over "$log"
 }
 
-# fit_point WIDTH HEIGHT X Y [SEP]: where the design point (X, Y) of the 1024 x 768 picture (origin at
-# the top left) lands in a WIDTH x HEIGHT window or screenshot: the picture is scaled to fit and
-# centred, as the game draws it. Prints "x<SEP>y" (SEP a blank by default).
-fit_point() {
-    awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" -v sep="${5:- }" 'BEGIN {
+# fit_xy WIDTH HEIGHT X Y: sets fit_x and fit_y to where the design point (X, Y) of the 1024 x 768
+# picture (origin at the top left) lands in a WIDTH x HEIGHT window or screenshot: the picture is
+# scaled to fit and centred, as the game draws it. Whole numbers are worked out exactly by the shell
+# (the fraction dropped); others go to awk.
+fit_xy() {
+    local w=$1 h=$2 x=$3 y=$4 n='^-?[0-9]+$'
+    if [[ $w =~ $n && $h =~ $n && $x =~ $n && $y =~ $n ]]; then
+        if ((h * 1024 < w * 768)); then  # scaled by h / 768, bars at the sides
+            fit_x=$(((768 * w - 1024 * h + 2 * x * h) / 1536))
+            fit_y=$((y * h / 768))
+        else  # scaled by w / 1024, bars above and below
+            fit_x=$((x * w / 1024))
+            fit_y=$(((1024 * h - 768 * w + 2 * y * w) / 2048))
+        fi
+        return 0
+    fi
+    read -r fit_x fit_y <<<"$(awk -v w="$w" -v h="$h" -v x="$x" -v y="$y" 'BEGIN {
         s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d%s%d", (w - 1024 * s) / 2 + x * s, sep, (h - 768 * s) / 2 + y * s }'
+        printf "%d %d", (w - 1024 * s) / 2 + x * s, (h - 768 * s) / 2 + y * s }')"
 }
 
-# window_point X Y [SEP]: the point of the game's window $window_id, whatever its size, where the
-# design point (X, Y) lands (see fit_point); false when the window has no size.
+# fit_point WIDTH HEIGHT X Y [SEP]: prints "x<SEP>y" (SEP a blank by default), where the design point
+# (X, Y) lands in a WIDTH x HEIGHT window or screenshot (see fit_xy).
+fit_point() {
+    fit_xy "$1" "$2" "$3" "$4"
+    printf '%s%s%s' "$fit_x" "${5:- }" "$fit_y"
+}
+
+# window_size: sets window_width and window_height to the size of the game's window $window_id;
+# false when it has none.
+window_size() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null)
+    [[ $geometry =~ Geometry:\ ([0-9]+)x([0-9]+) ]] || return 1
+    window_width=${BASH_REMATCH[1]}
+    window_height=${BASH_REMATCH[2]}
+}
+
+# window_xy X Y: sets fit_x and fit_y to the point of the game's window $window_id, whatever its size,
+# where the design point (X, Y) lands (see fit_xy); false when the window has no size.
+window_xy() {
+    window_size || return 1
+    fit_xy "$window_width" "$window_height" "$1" "$2"
+}
+
+# window_point X Y [SEP]: prints the point of the game's window where the design point (X, Y) lands,
+# as "x<SEP>y" (see window_xy); false when the window has no size.
 window_point() {
-    local width height
-    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
-        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-    [ -n "$width" ] || return 1
-    fit_point "$width" "$height" "$1" "$2" "${3:- }"
+    window_xy "$1" "$2" || return 1
+    printf '%s%s%s' "$fit_x" "${3:- }" "$fit_y"
 }
 
 # click_design X Y: moves the pointer to the design point (X, Y) in the game's window and clicks there.
 click_design() {
-    local point
-    point=$(window_point "$1" "$2") || return 1
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point click 1 2>/dev/null
+    window_xy "$1" "$2" || return 1
+    xdotool mousemove --window "$window_id" "$fit_x" "$fit_y" click 1 2>/dev/null
 }
 
 # move_design X Y: moves the pointer to the design point (X, Y) without clicking.
 move_design() {
-    local point
-    point=$(window_point "$1" "$2") || return 1
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window_id" $point 2>/dev/null
+    window_xy "$1" "$2" || return 1
+    xdotool mousemove --window "$window_id" "$fit_x" "$fit_y" 2>/dev/null
 }
 
 # press_design X Y: the pointer rests on the design point, then the left button goes down and up in
@@ -463,9 +577,10 @@ rgb_near() {
 
 # window_pixel X Y: "R G B" (0..255) of the game window's pixel at the design point (X, Y).
 window_pixel() {
-    local point
-    point=$(window_point "$1" "$2" +) || return 1
-    import -window "$window_id" -crop "1x1+$point" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ' | sed 's/^ //'
+    local -a rgb
+    window_xy "$1" "$2" || return 1
+    read -ra rgb <<<"$(import -window "$window_id" -crop "1x1+$fit_x+$fit_y" -depth 8 rgb:- 2>/dev/null | od -An -tu1)"
+    echo "${rgb[*]}"
 }
 
 # pixel_near X Y R G B: the window's pixel at the design point (X, Y) is within 40 of (R, G, B).
@@ -482,7 +597,8 @@ shot_pixel() {
     local width height point
     read -r width height <<<"$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)"
     [ -n "$width" ] || return 1
-    point=$(fit_point "$width" "$height" "$2" "$3" ,)
+    fit_xy "$width" "$height" "$2" "$3"
+    point=$fit_x,$fit_y
     convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)] %[fx:int(255*p{$point}.g)] %[fx:int(255*p{$point}.b)]" info: 2>/dev/null
 }
 
