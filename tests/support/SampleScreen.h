@@ -70,10 +70,12 @@ struct Content {
     }
 };
 
-// source: the project folder; binary: the build folder. The first call mounts.
+// source: the project folder; binary: the build folder. The first call mounts. The content is never
+// destroyed: its handles would release their resources at exit, after a test of another suite in
+// the same process may have removed the containers, and with them those resources.
 inline Content& content(const std::string& source = {}, const std::string& binary = {}) {
-    static Content made(source, binary);
-    return made;
+    static Content* made = new Content(source, binary);
+    return *made;
 }
 
 // Builds one first screen under the scene's root (the caller deletes it) and starts its motions.
