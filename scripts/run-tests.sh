@@ -2,8 +2,8 @@
 # Builds and runs every test: the layering check; one clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
 # unit tests; one clang build with ThreadSanitizer, which runs the unit tests that start threads;
-# last the normal build with g++ (the game, its tools and the benchmarks as released, and the
-# unit-test sources, checked only) with the end-to-end and script tests. The unit tests run in
+# last the normal build with g++ (the game and its tools as released, and the unit-test and
+# benchmark sources, checked only) with the end-to-end and script tests. The unit tests run in
 # the two sanitizer builds only: running them a third time would add a quarter to the time on a
 # two-core machine; checking them with g++ keeps the tests, too, warning-free with both compilers.
 # It closes with the time of each stage and then the normal build's CTest summary, which CI reads
@@ -52,10 +52,13 @@ fuzz_smoke() { (cd "$root/build-san" && ctest -L fuzz --output-on-failure -j "$j
 # crash reported as "Tracer caught signal 11"). Those blocks are heap allocations reachable from the
 # thread's own TLS, so the leak check still sees everything they point to.
 san_options="detect_leaks=1:intercept_tls_get_addr=0"
+# The unit tests often wait (for a loader thread, a sound's stream, a time-out they check), so twice
+# as many run at once as there are cores.
+unit_jobs=$((2 * jobs))
 sanitizer_unit_tests() {
   local status=0
   (cd "$root/build-san" && ASAN_OPTIONS=$san_options UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest -L unit --output-on-failure -j "$jobs") || status=$?
+    ctest -L unit --output-on-failure -j "$unit_jobs") || status=$?
   bash "$root/scripts/explain-test-failures.sh" "$root/build-san"
   return "$status"
 }
@@ -73,17 +76,21 @@ tsan_build() {
 tsan_options="suppressions=$root/scripts/tsan-suppressions.txt:second_deadlock_stack=1"
 thread_tests() {
   local status=0
-  (cd "$root/build-tsan" && TSAN_OPTIONS=$tsan_options ctest -L threads --output-on-failure -j "$jobs") || status=$?
+  (cd "$root/build-tsan" && TSAN_OPTIONS=$tsan_options ctest -L threads --output-on-failure -j "$unit_jobs") || status=$?
   bash "$root/scripts/explain-test-failures.sh" "$root/build-tsan"
   return "$status"
 }
-# The normal build, with g++: the game, libraries, tools and benchmarks as released, and the
-# unit-test programs checked for g++'s warnings (warnings are errors) but neither built nor run
-# here: g++ parses and instantiates them as an unoptimised compile does, without generating code
-# (VELMOR_TESTS_CHECK_ONLY), over precompiled headers. That changes neither the libraries nor the game.
+# The normal build, with g++: the game, libraries and tools as released, and the unit-test programs
+# and the benchmarks checked for g++'s warnings (warnings are errors) but neither built nor run
+# here: g++ parses and instantiates them as a compile does, without generating code
+# (VELMOR_TESTS_CHECK_ONLY, VELMOR_BENCH_CHECK_ONLY; the tests over precompiled headers). That
+# changes neither the libraries nor the game.
+# The code is optimised as released but carries no debug information here: nothing in this stage
+# reads it, and writing it takes an eighth of the compile time.
 normal_build() {
   CC=gcc CXX=g++ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
-    -DVELMOR_TESTS=ON -DVELMOR_TESTS_CHECK_ONLY=ON -DVELMOR_PCH=ON "-DVELMOR_TEST_COMPILE_OPTIONS=-O0;-g0" >/dev/null &&
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+    -DVELMOR_TESTS=ON -DVELMOR_TESTS_CHECK_ONLY=ON -DVELMOR_BENCH_CHECK_ONLY=ON -DVELMOR_PCH=ON "-DVELMOR_TEST_COMPILE_OPTIONS=-O0;-g0" >/dev/null &&
     cmake --build "$root/build" -j "$jobs"
 }
 
@@ -94,15 +101,16 @@ stage "fuzz smoke runs" fuzz_smoke
 stage "unit tests under the sanitizers" sanitizer_unit_tests
 stage "thread-sanitizer build (clang, TSan)" tsan_build
 stage "unit tests under the thread sanitizer" thread_tests
-stage "normal build (g++, unit-test sources checked)" normal_build
+stage "normal build (g++, test and bench sources checked)" normal_build
 
 # The normal build's tests but the unit tests (label "unit"), which ran under the sanitizers; their
 # summary is printed again after the stage times, so that it stays the last thing in the output.
 ctest_log="$root/build/ctest-all.log"
 status=0
-# A game's time goes mostly to waiting for its own clock (animations, fades, movies): on two cores
-# two games at once take about as long each as one alone, so at least two run together.
-e2e_jobs=$(( jobs < 4 ? 4 : jobs ))
+# A game's time goes mostly to waiting for its own clock (animations, fades, movies), and a game of
+# the tests presents at most 20 frames a second: on two cores three games at once take about as long
+# each as one alone, so at least three run together (each e2e test counts two of CTest's slots).
+e2e_jobs=$(( jobs < 6 ? 6 : jobs ))
 stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest -LE unit --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
   _ "$root/build" "$e2e_jobs" "$ctest_log" || status=$?
 bash "$root/scripts/explain-test-failures.sh" "$root/build"
