@@ -69,7 +69,7 @@ cGameState& largeState() {
         auto* s = new cGameState;
         for (int l = 0; l < 200; ++l) {
             const std::string name = "location_" + std::to_string(l);
-            cLocationState& loc = s->locationState(NameId(name));
+            cLocationState& loc = *s->locationState(NameId(name));
             loc.onClick = name + "_on_click";
             loc.onExit = name + "_on_exit";
             loc.musicTrack = "music_" + std::to_string(l % 7);

@@ -143,12 +143,12 @@ void editObjects(cScriptCall* call, bool visibility) {
     const std::string name = text(call, 1);
     const bool on = flag(call, 2);
     const std::vector<std::string> paths = texts(call, 3);
-    cLocationState& saved = g->ensureLocationState(name);
+    const std::shared_ptr<cLocationState> saved = g->ensureLocationState(name);
     for (const std::string& path : paths) {
         if (visibility)
-            saved.setObjectVisible(ObjectPath(path), on);
+            saved->setObjectVisible(ObjectPath(path), on);
         else
-            saved.setObjectEnabled(ObjectPath(path), on);
+            saved->setObjectEnabled(ObjectPath(path), on);
     }
     if (cGameLocation* open = g->locationByHandle(g->handleOfLocation(NameId(name.c_str())))) {
         for (const std::string& path : paths) {
@@ -188,7 +188,7 @@ void gameMusic(cScriptCall* call) {
     sound.acquire(NameId(track.c_str()));
     cSndChannel& music = cSnd::instance()->musicChannel();
     if (play) {
-        s->locationState(NameId(location.c_str())).musicTrack = track;
+        s->locationState(NameId(location.c_str()))->musicTrack = track;
         if (isCurrent && sound) music.play(sound.get(), false);
         return;
     }

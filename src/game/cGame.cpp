@@ -651,8 +651,10 @@ void cGame::leavePlay(bool toMainMenu) {
     if (cSkullsRoom* room = cSkullsRoom::openRoom()) room->close();
     if (cMinigame* minigame = m_runningMinigame) {
         // Closing the minigame forgets its name in its location's state; it is written back so that
-        // the minigame opens again when the player comes back.
-        cLocationState* owner = nullptr;
+        // the minigame opens again when the player comes back. The stop runs "on_minigame_stop": the
+        // record is held across it, and one that a handler dropped meanwhile (a restart of the place,
+        // a new game) takes the name alone, so the place stays as the handler left it.
+        std::shared_ptr<cLocationState> owner;
         if (cGameState* state = cGameState::current(); state && minigame->parent())
             owner = state->locationStates.find(minigame->parent()->name());
         const std::string name = owner ? owner->pendingMinigame : std::string();
@@ -778,12 +780,12 @@ void cGame::onMessageBoxNo(cGameObject* /*sender*/) {
     fireGameEvent("on_mb_no");
 }
 
-cLocationState& cGame::ensureLocationState(const std::string& name) {
+std::shared_ptr<cLocationState> cGame::ensureLocationState(const std::string& name) {
     cGameState* state = cGameState::current();
     const NameId id(name.c_str());
-    cLocationState& saved = state->locationState(id);
+    std::shared_ptr<cLocationState> saved = state->locationState(id);
     // A location of that name that is open (its own set-up among them) fills the record itself.
-    if (!saved.objectStates.empty() || handleOfLocation(id)) return saved;
+    if (!saved->objectStates.empty() || handleOfLocation(id)) return saved;
     // Built once for its set-up and dropped at once: its script's onLoadLocation fills the saved
     // state and the objects are stored; it never becomes the current location.
     delete new cGameLocation(id, nullptr, cGameLocation::kSetUpOnly);

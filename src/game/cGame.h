@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ public:
     // The saved state of a location, filled by building the location once for its set-up when it
     // has never been stored (and no location of that name is open). The current location, the open
     // locations and the game-in-progress flag are left as they were.
-    cLocationState& ensureLocationState(const std::string& name);
+    std::shared_ptr<cLocationState> ensureLocationState(const std::string& name);
     // game_restart_loc: the game state forgets the location's saved state, so that its next visit
     // is a first visit; a location of that name still holding the record plays on with it.
     void restartLocation(const std::string& name);

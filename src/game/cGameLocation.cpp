@@ -111,7 +111,7 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     std::unique_lock<std::recursive_mutex> stateLock;
     if (state) {
         stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-        m_savedState = state->shareLocationState(name);
+        m_savedState = state->locationState(name);
         m_stateOwner = state;
     }
     m_stepSound.acquire(NameId("step"));
@@ -267,8 +267,7 @@ void cGameLocation::finishLoading() {
     // The game state dropped the record the location was built on (a restart of the place, a slot
     // read) before its set-up ran: the set-up goes into the game state's record of the place, so
     // that the room the player arrives in is the game's and is saved.
-    if (ownRecord && state->locationStates.find(name()) != m_savedState.get())
-        m_savedState = state->shareLocationState(name());
+    if (ownRecord && state->locationStates.find(name()) != m_savedState) m_savedState = state->locationState(name());
     // A set-up alone of this place may have run while it was built (a script edited one of its
     // objects meanwhile): what it stored, the edit included, stands for the set-up.
     if (ownRecord && m_savedState->restoreObjects(this)) {

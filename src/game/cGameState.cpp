@@ -135,9 +135,9 @@ std::shared_ptr<cLocationState> LocationStateMap::share(const NameId& name) {
     return record;
 }
 
-cLocationState* LocationStateMap::find(const NameId& name) const {
+std::shared_ptr<cLocationState> LocationStateMap::find(const NameId& name) const {
     const auto found = m_records.find(name);
-    return found == m_records.end() ? nullptr : found->second.get();
+    return found == m_records.end() ? nullptr : found->second;
 }
 
 bool LocationStateMap::insert(const NameId& name, std::shared_ptr<cLocationState> record) {

@@ -47,12 +47,14 @@ struct PendingMessageBox {
 
 using StringPair = std::pair<std::string, std::string>;
 
-// The saved records of the locations, by name. Each record is held by shared ownership: a location
-// takes its own share while it is built and open, so dropping a record here (a restart of the place,
-// a new game's reset, a slot read over the state, the state's end) never frees it under a location,
-// a close-up, a search or a minigame still working on it; they go on with a record that is no longer
-// the game's, and the next visit of the place finds the game's record, or a new one. A copy of the
-// whole copies each record.
+// The saved records of the locations, by name. Each record is held by shared ownership, and every
+// accessor hands out a share: a location takes its own while it is built and open, and whoever keeps
+// a record across anything that can run a script (a stop, a close, a game event, a window's show, a
+// script call) keeps it alive as long as it holds it. So dropping a record here (a restart of the
+// place, a new game's reset, a slot read over the state, the state's end) never frees it under a
+// location, a close-up, a search, a minigame or a caller still working on it; they go on with a
+// record that is no longer the game's, whose changes reach nothing of the game, and the next visit
+// of the place finds the game's record, or a new one. A copy of the whole copies each record.
 class LocationStateMap {
 public:
     using Records = std::map<NameId, std::shared_ptr<cLocationState>>;
@@ -65,12 +67,9 @@ public:
     LocationStateMap& operator=(LocationStateMap&&) noexcept = default;
 
     // The record of that location, created empty on first use.
-    cLocationState& operator[](const NameId& name) { return *share(name); }
     std::shared_ptr<cLocationState> share(const NameId& name);
-    // The record of that location; std::out_of_range when there is none.
-    cLocationState& at(const NameId& name) const { return *m_records.at(name); }
-    // The record of that location, or null.
-    cLocationState* find(const NameId& name) const;
+    // The record of that location, or null when there is none.
+    std::shared_ptr<cLocationState> find(const NameId& name) const;
     // Adds a record read elsewhere; false when the location has one already.
     bool insert(const NameId& name, std::shared_ptr<cLocationState> record);
 
@@ -185,10 +184,9 @@ public:
     bool isCheatProfile() const override { return !cheatProfileName().empty() && name() == cheatProfileName(); }
     u32 saveBufferSize() const override { return kSaveBufferSize; }
 
-    // The location's saved state, created empty on first use.
-    cLocationState& locationState(NameId location) { return locationStates[location]; }
-    // The same, shared with the caller, who keeps it alive for as long as it holds it.
-    std::shared_ptr<cLocationState> shareLocationState(NameId location) { return locationStates.share(location); }
+    // The location's saved state, created empty on first use; the caller's share keeps it alive for
+    // as long as it holds it.
+    std::shared_ptr<cLocationState> locationState(NameId location) { return locationStates.share(location); }
     void forgetLocation(const std::string& name);
 
     // Adds a hint entry under the lock; false for an id the location has already and for a kind

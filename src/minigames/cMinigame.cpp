@@ -133,7 +133,7 @@ void cMinigame::stop() {
 void cMinigame::forgetOpenMinigame() {
     cGameState* state = cGameState::current();
     if (!state || !parent()) return;
-    if (cLocationState* record = state->locationStates.find(parent()->name())) record->pendingMinigame.clear();
+    if (const auto record = state->locationStates.find(parent()->name())) record->pendingMinigame.clear();
 }
 
 // ---- Completion ----

@@ -221,7 +221,7 @@ TEST_F(GameBindingsTest, AnObjectEditOnANeverVisitedLocationSetsItUpOnceAndLeave
     EXPECT_EQ(m_game->currentLocation(), hall) << "the player is still in the hall";
     EXPECT_EQ(m_game->openLocationCount(), 1u) << "the room built for its set-up is gone";
     EXPECT_TRUE(m_game->gameInProgress());
-    const cLocationState& saved = state->locationState(NameId("loc_room"));
+    const cLocationState& saved = *state->locationState(NameId("loc_room"));
     EXPECT_FALSE(saved.objectStates.empty());
     EXPECT_EQ(saved.onClick, "on_room_click") << "the room's onLoadLocation ran";
     EXPECT_EQ(events("room_loads"), "x");
@@ -300,14 +300,14 @@ TEST_F(GameBindingsTest, ReturningToTheMainMenuFiresItsEventStoresTheLocationAnd
     auto* room = new cGameLocation(NameId("loc_room"), nullptr);
     cGameScene::instance()->queueAttach(room, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
     room->finishLoading();  // handed over: its set-up has run
-    state->locationState(NameId("loc_room")).objectStates.clear();
+    state->locationState(NameId("loc_room"))->objectStates.clear();
     probe(R"(function probe() game_set_event("on_main_menu", "events.menu") end)");
     ASSERT_TRUE(m_game->gameInProgress());
     probe(R"(function probe() game_to_main_menu() end)");
     EXPECT_EQ(events("menu"), "x");
     EXPECT_FALSE(m_game->gameInProgress());
     EXPECT_EQ(m_game->currentLocation(), nullptr);
-    EXPECT_FALSE(state->locationState(NameId("loc_room")).objectStates.empty()) << "the location stored its objects";
+    EXPECT_FALSE(state->locationState(NameId("loc_room"))->objectStates.empty()) << "the location stored its objects";
 }
 
 TEST_F(GameBindingsTest, ANewGameWithADifficultyBeginsAtOnceAndRunsOnStartGame) {

@@ -427,9 +427,9 @@ TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
     cGame game;
     ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
     cGameState* state = cGameState::current();
-    state->locationState(NameId("game_test_hall")).playingSounds = {"game_test_shared", "game_test_first"};
-    state->locationState(NameId("game_test_hall")).ambientSounds = {"game_test_second"};
-    state->locationState(NameId("game_test_yard")).playingSounds = {"game_test_second", "game_test_shared"};
+    state->locationState(NameId("game_test_hall"))->playingSounds = {"game_test_shared", "game_test_first"};
+    state->locationState(NameId("game_test_hall"))->ambientSounds = {"game_test_second"};
+    state->locationState(NameId("game_test_yard"))->playingSounds = {"game_test_second", "game_test_shared"};
 
     auto enter = [&game](const char* name) {
         auto* location = new cGameLocation(NameId(name), nullptr);
@@ -455,7 +455,7 @@ TEST_F(GameTest, AmbientSoundsSharedByTheNextLocationPlayOnAndTheOthersStop) {
     ASSERT_NE(secondInstance, nullptr);
 
     // A looped sound stopped by the script (loc_stop_snd) stops; the others play on.
-    state->locationState(NameId("game_test_yard")).playingSounds = {"game_test_shared"};
+    state->locationState(NameId("game_test_yard"))->playingSounds = {"game_test_shared"};
     game.markAmbientDirty();
     game.update(0.0f);
     game.update(0.0f);

@@ -49,7 +49,7 @@ std::vector<u8> snapshotBytes(const ObjectStateTables& tables) {
 }
 
 void fill(cGameState& s) {
-    cLocationState& hall = s.locationState(NameId("hall"));
+    cLocationState& hall = *s.locationState(NameId("hall"));
     hall.onClick = "hall_click";
     hall.musicTrack = "theme";
     hall.animationSequence = {"open", "close"};
@@ -162,13 +162,15 @@ TEST(GameState, FilledStateReadsBackWhole) {
     EXPECT_EQ(back.arcadeResults["match"].second, 0xFFFFFFFFu);
     ASSERT_EQ(back.inventory.size(), 2u);
     EXPECT_EQ(back.inventory[1].count, 12);
-    const cLocationState& hall = back.locationStates.at(NameId("hall"));
+    ASSERT_NE(back.locationStates.find(NameId("hall")), nullptr);
+    ASSERT_NE(back.locationStates.find(NameId("cellar")), nullptr);
+    const cLocationState& hall = *back.locationStates.find(NameId("hall"));
     EXPECT_EQ(hall.objectStates, snapshotBytes(sampleTables()));
     EXPECT_EQ(hall.delay, 2.5f);
     EXPECT_TRUE(hall.exitLock);
-    ASSERT_NE(back.locationStates.at(NameId("hall")).timers.timers().size(), 0u);
+    ASSERT_NE(hall.timers.timers().size(), 0u);
     EXPECT_EQ(hall.timers.timers().front().function, "ring");
-    EXPECT_EQ(back.locationStates.at(NameId("cellar")).delay, -1.0f);
+    EXPECT_EQ(back.locationStates.find(NameId("cellar"))->delay, -1.0f);
 }
 
 TEST(GameState, BodyCutAtAnyLengthIsRefusedAndChangesNothing) {
@@ -189,7 +191,7 @@ TEST(GameState, BodyCutAtAnyLengthIsRefusedAndChangesNothing) {
 // A body holding one location state whose snapshot or timers are damaged.
 std::vector<u8> bodyWithLocation(const std::vector<u8>& snapshot, u32 timerCount) {
     cGameState state;
-    cLocationState& loc = state.locationState(NameId("hall"));
+    cLocationState& loc = *state.locationState(NameId("hall"));
     loc.objectStates = snapshot;
     cByteWriter out;
     state.write(out);

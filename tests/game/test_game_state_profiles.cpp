@@ -35,7 +35,7 @@ std::string readText(const std::string& path) {
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 void fill(cGameState& s) {
-    cLocationState& hall = s.locationState(NameId("hall"));
+    cLocationState& hall = *s.locationState(NameId("hall"));
     hall.onClick = "hall_click";
     hall.musicTrack = "theme";
     ASSERT_TRUE(hall.timers.create("bell", 1.5f));

@@ -300,7 +300,8 @@ TEST_F(HiddenObjectTest, TheSlotWrittenOnLeavingHoldsTheFinishedSearchAndTheEnde
     EXPECT_EQ(saved.hiddenObjectScenes.count("loc_attic"), 0u) << "the search's record is gone";
     EXPECT_EQ(saved.variables[NameId("loc_attic")]["ended"], "x") << "its end ran before the save";
     object("key_1")->setVisible(true);
-    ASSERT_TRUE(saved.locationStates.at(NameId("loc_attic")).restoreObjects(m_attic));
+    ASSERT_NE(saved.locationStates.find(NameId("loc_attic")), nullptr);
+    ASSERT_TRUE(saved.locationStates.find(NameId("loc_attic"))->restoreObjects(m_attic));
     EXPECT_FALSE(object("key_1")->isVisible()) << "the fade ended before the save";
 }
 

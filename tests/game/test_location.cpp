@@ -272,7 +272,7 @@ TEST_F(LocationTest, AVisitDroppedBeforeItRunsLeavesTheNextVisitAFirstOne) {
             ASSERT_TRUE(state->save());
         }
         delete dropped;
-        EXPECT_TRUE(state->locationState(NameId("loc_room")).objectStates.empty()) << "no snapshot without the set-up";
+        EXPECT_TRUE(state->locationState(NameId("loc_room"))->objectStates.empty()) << "no snapshot without the set-up";
 
         cGameLocation* again = enter("loc_room");
         EXPECT_EQ(var("loc_room", "events"), "load,run,") << "the next visit sets the room up";
@@ -288,7 +288,7 @@ TEST_F(LocationTest, AVisitDroppedBeforeItRunsLeavesTheNextVisitAFirstOne) {
 // still new on the travel map until the player really goes there.
 TEST_F(LocationTest, TheFirstRealVisitTakesTheMapsNewMarkOffEvenAfterASetUpAlone) {
     state->newMapPlaces = {"loc_room", "loc_shelf"};
-    m_game->ensureLocationState("loc_room").setObjectVisible(ObjectPath("lamp"), false);
+    m_game->ensureLocationState("loc_room")->setObjectVisible(ObjectPath("lamp"), false);
     EXPECT_EQ(state->newMapPlaces, (std::vector<std::string>{"loc_room", "loc_shelf"})) << "a set-up is no visit";
     cGameLocation* room = enter("loc_room");
     EXPECT_FALSE(room->isObjectVisible("lamp")) << "the edit holds";
@@ -331,7 +331,8 @@ TEST_F(LocationTest, ASaveStoresTheOpenLocationsObjectsFirst) {
     ASSERT_TRUE(readBackSlot(saved));
     room->showObject(true, "key");
     room->refresh(true, true);
-    ASSERT_TRUE(saved.locationStates.at(NameId("loc_room")).restoreObjects(room));
+    ASSERT_NE(saved.locationStates.find(NameId("loc_room")), nullptr);
+    ASSERT_TRUE(saved.locationStates.find(NameId("loc_room"))->restoreObjects(room));
     EXPECT_FALSE(room->isObjectVisible("key")) << "the slot holds the key as taken";
 }
 
@@ -751,14 +752,14 @@ TEST_F(LocationTest, ASaveWithACloseUpOpenKeepsTheCloseUpOutOfItsParentsSnapshot
     room->storeStates();  // as on the way to the main menu
     ASSERT_TRUE(state->save());
     ObjectStateTables tables;
-    cByteReader in(state->locationState(NameId("loc_room")).objectStates);
+    cByteReader in(state->locationState(NameId("loc_room"))->objectStates);
     ASSERT_TRUE(tables.decode(in));
     for (const ObjectRecord& record : tables.records) {
         const std::string& name = tables.names[size_t(record.name)];
         EXPECT_NE(name, "loc_closeup");
         EXPECT_NE(name, "latch");
     }
-    EXPECT_FALSE(state->locationState(NameId("loc_closeup")).objectStates.empty()) << "the close-up's own record";
+    EXPECT_FALSE(state->locationState(NameId("loc_closeup"))->objectStates.empty()) << "the close-up's own record";
 }
 
 TEST_F(LocationTest, AMissingLocationIsLoggedAndTheGameGoesBackToTheMainMenuWithItsProgress) {

@@ -103,12 +103,12 @@ TEST_F(MoreBindingsTest, RemovingNoInteractiveLeavesTheSearchUnchanged) {
 
 TEST_F(MoreBindingsTest, RestartingALocationForgetsOnlyItsSavedState) {
     ASSERT_NO_FATAL_FAILURE(startGame());
-    state->locationState(NameId("loc_room")).musicTrack = "room_theme";
-    state->locationState(NameId("loc_hall")).musicTrack = "hall_theme";
+    state->locationState(NameId("loc_room"))->musicTrack = "room_theme";
+    state->locationState(NameId("loc_hall"))->musicTrack = "hall_theme";
     runScript("game_restart_loc('loc_room') game_restart_loc('loc_never')");
     EXPECT_EQ(state->locationStates.count(NameId("loc_room")), 0u) << "the next visit is a first visit";
     ASSERT_EQ(state->locationStates.count(NameId("loc_hall")), 1u);
-    EXPECT_EQ(state->locationStates[NameId("loc_hall")].musicTrack, "hall_theme");
+    EXPECT_EQ(state->locationStates.find(NameId("loc_hall"))->musicTrack, "hall_theme");
 }
 
 cSceneWindow* makePlainWindow(const NameId& name) { return new cSceneWindow(name, nullptr); }

@@ -206,7 +206,7 @@ TEST(SlotNumberBounds, ASlotsNumbersAreBoundedWhereTheyAreReadAndInRangeOnesLoad
         saved.guideChapter = c.page;
         saved.hintClock = c.charge;
         saved.savedHintClock = c.savedCharge;
-        cLocationState& hall = saved.locationState(NameId("hall"));
+        cLocationState& hall = *saved.locationState(NameId("hall"));
         ASSERT_TRUE(hall.timers.create("bell", c.interval));
         cByteWriter out;
         saved.write(out);
@@ -219,7 +219,8 @@ TEST(SlotNumberBounds, ASlotsNumbersAreBoundedWhereTheyAreReadAndInRangeOnesLoad
         EXPECT_EQ(loaded.guideChapter, c.readPage);
         EXPECT_EQ(loaded.hintClock, c.readCharge);
         EXPECT_EQ(loaded.savedHintClock, c.readSavedCharge);
-        const auto& timers = loaded.locationStates.at(NameId("hall")).timers.timers();
+        ASSERT_NE(loaded.locationStates.find(NameId("hall")), nullptr);
+        const auto& timers = loaded.locationStates.find(NameId("hall"))->timers.timers();
         ASSERT_EQ(timers.size(), 1u);
         EXPECT_EQ(timers.front().duration, c.readInterval);
     }

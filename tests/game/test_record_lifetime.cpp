@@ -3,12 +3,16 @@
 // holds one (the current room, a room built on a loader thread before its hand-over, a close-up over
 // the room, a close-up on its way out, a running search, a running minigame). The holder goes on with a record of its
 // own, the game's record of that place is no longer the one it holds (after a restart the next visit
-// is a first one), and the save reads back. Played in whole game frames; under the address sanitizer
-// a holder still working on a freed record would be reported.
+// is a first one), and the slot, loaded by a fresh game, holds what the row left in the game's
+// records. The same drops made by a script on the way to the main menu (a handler of the minigame's
+// stop, of the main menu, of the room's close) leave the place dropped. Played in whole game frames;
+// under the address sanitizer a holder still working on a freed record would be reported.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -19,6 +23,7 @@
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
+#include "game/cLocationState.h"
 #include "minigames/cMinigame.h"
 #include "scene/cGameScene.h"
 #include "scene/cGeometryObject.h"
@@ -31,8 +36,9 @@ namespace {
 
 const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
-// Every room counts its set-ups under "setups" and answers a click and a search's end through
-// callbacks kept in its record.
+// Every room counts its set-ups under "setups", answers a click (which disables its key, so that the
+// save tells which record took the click) and a search's end through callbacks kept in its record,
+// and drops the place the test names when it is asked to.
 std::string roomScript(const std::string& name, const std::string& extra) {
     return "local name = '" + name + "'\n" + R"(
 function onLoadLocation(h)
@@ -43,16 +49,24 @@ function onLoadLocation(h)
 end
 function clicked(h)
   game_set_var("clicks", name, game_get_var("clicks", name) .. "x")
+  loc_enable(h, false, "key")
 end
 function ended(h) game_set_var("global", "ended", "x") end
+function drop_place(h) game_restart_loc(game_get_var("test", "place")) end
 )" + extra;
 }
 
 struct Row {
     const char* drop;  // restart: game_restart_loc; slot: a slot read; new_game: game_restart, game_new_game
     const char* held;  // room, arrival, closeup, leaving, search, minigame
+    // When set, the drop is made on the way to the main menu, by a handler of this event (on_exit:
+    // the room's callback as it closes), over a record of the place that only the game holds.
+    const char* handler = nullptr;
 };
-void PrintTo(const Row& r, std::ostream* out) { *out << r.drop << " x " << r.held; }
+void PrintTo(const Row& r, std::ostream* out) {
+    *out << r.drop << " x " << r.held;
+    if (r.handler) *out << " from " << r.handler;
+}
 
 const Row kRows[] = {
     {"restart", "room"},  {"restart", "arrival"},  {"restart", "closeup"},  {"restart", "leaving"},
@@ -60,7 +74,27 @@ const Row kRows[] = {
     {"slot", "leaving"},  {"slot", "search"},      {"new_game", "room"},    {"new_game", "arrival"},
     {"new_game", "closeup"}, {"new_game", "leaving"}, {"new_game", "search"},
     {"restart", "minigame"}, {"slot", "minigame"}, {"new_game", "minigame"},
+    {"restart", "minigame", "on_minigame_stop"}, {"new_game", "minigame", "on_minigame_stop"},
+    {"restart", "minigame", "on_main_menu"},     {"restart", "closeup", "on_main_menu"},
+    {"restart", "minigame", "on_exit"},
 };
+
+// What the save holds of a place: visited (a record with its objects stored) or not, and of a
+// visited one whether its key is enabled and which minigame is left open there.
+struct Saved {
+    const char* place;
+    bool visited;
+    bool keyEnabled = true;
+    const char* minigame = "";
+};
+
+bool keyEnabled(const cLocationState& record) {
+    ObjectStateTables tables;
+    cByteReader in(record.objectStates.data(), record.objectStates.size());
+    if (!tables.decode(in) || tables.records.empty()) return false;
+    const ObjectRecord* key = findObjectRecord(tables, tables.records[0], ObjectPath("key"));
+    return key && (key->flags & ObjectRecord::kEnabled);
+}
 
 class cPlainMinigame : public cMinigame {
 public:
@@ -82,7 +116,8 @@ protected:
         write("game_pack/scripts/main.lua",
               "function on_start_game()\n"
               "  game_set_var('global', 'begun', game_get_var('global', 'begun') .. 'x')\n"
-              "  game_location_run('loc_a')\nend\n");
+              "  game_location_run('loc_a')\nend\n"
+              "function drop_place() game_restart_loc(game_get_var('test', 'place')) end\n");
         write("game_pack/scripts/loc_a.lua", roomScript("loc_a", "function open_c(h) loc_sub_loc(h, 'loc_c') end\n"));
         write("game_pack/scripts/loc_b.lua", roomScript("loc_b", ""));
         write("game_pack/scripts/loc_c.lua", roomScript("loc_c", ""));
@@ -94,6 +129,7 @@ protected:
         m_scenes.add("games_panel", kSearchPanelScene);
         m_scenes.add("mgame_t", R"(<s><object name="frame"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
+        m_scenes.add("main_menu", R"(<s><text name="w" marker="welcome"/><button name="start" marker="start"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
         m_game->minigameCreators()[NameId("mgame_t")] = [](const NameId& name, cGameObject* parent) {
             return new cPlainMinigame(name, parent);
@@ -123,15 +159,74 @@ protected:
     }
     // Whether the game's record of that place is the one given.
     bool gamesRecordIs(const char* name, const cLocationState* record) const {
-        return state->locationStates.count(NameId(name)) && &state->locationStates.at(NameId(name)) == record;
+        return state->locationStates.find(NameId(name)).get() == record;
     }
-    void expectSaveReadsBack() {
+    bool atTheMainMenu() const {
+        const cSceneWindow* menu = m_game->holder(cGame::kMainMenu).window();
+        return cSceneLoaderBase::waitForAll(0) && !m_game->gameInProgress() && !current() && menu &&
+               menu->isVisible() && menu->state() == cSceneWindow::kShown;
+    }
+    // The slot written now is loaded by a fresh game (the program ends and starts again on the same
+    // profile), whose records hold of each place what the row left in the game's: a row fails when a
+    // holder's record is saved in place of the game's, or when the room the player arrived in works
+    // on a record the game no longer saves.
+    void expectSaveReadsBack(std::initializer_list<Saved> places) {
+        const std::string room = state->currentLocationName;
         ASSERT_TRUE(state->save());
-        GameStateMembers saved;
-        ASSERT_TRUE(readBackSlot(saved));
-        EXPECT_EQ(saved.currentLocationName, state->currentLocationName);
+        m_game->shutdown();
+        m_game.reset();
+        windowtest::clearScene();
+        m_game = std::make_unique<cGame>();
+        state = cGameState::current();
+        ASSERT_NE(state, nullptr) << "no profile after the restart";
+        EXPECT_EQ(state->currentLocationName, room);
+        for (const Saved& want : places) {
+            const std::shared_ptr<cLocationState> record = state->locationStates.find(NameId(want.place));
+            const bool visited = record && !record->objectStates.empty();
+            EXPECT_EQ(visited, want.visited) << want.place << (want.visited ? " is not" : " is") << " saved as visited";
+            if (!visited || !want.visited) continue;
+            EXPECT_EQ(keyEnabled(*record), want.keyEnabled) << want.place << "'s key in the save";
+            EXPECT_EQ(record->pendingMinigame, want.minigame) << want.place << "'s minigame in the save";
+        }
     }
+    // The drop made on the way to the main menu by a handler of the row's event.
+    void dropOnTheWayToTheMenu(const std::string& drop, const char* place, cGameLocation* holder);
 };
+
+void RecordLifetime::dropOnTheWayToTheMenu(const std::string& drop, const char* place, cGameLocation* holder) {
+    const std::string handler = GetParam().handler;
+    // The place gets a record that only the game holds (the room keeps its own): the handler's drop
+    // frees it unless whoever still writes into it holds a share.
+    runScript(std::string("game_restart_loc('") + place + "') game_enable_object('" + place + "', true, 'key')");
+    ASSERT_EQ(state->locationStates.count(NameId(place)), 1u);
+    ASSERT_FALSE(gamesRecordIs(place, holder->savedState()));
+    state->variables[NameId("test")]["place"] = place;
+    if (drop == "new_game") {
+        runScript("game_restart() game_set_event('" + handler + "', 'main.game_new_game')");
+    } else if (handler == "on_exit") {
+        holder->savedState()->onExit = "drop_place";
+    } else {
+        runScript("game_set_event('" + handler + "', 'main.drop_place')");
+    }
+    runScript("game_to_main_menu()");
+
+    // The player asked for the main menu, and gets it: a new game the handler began gives way to it
+    // (as one begun by a handler of the menu itself does), its reset standing, its first room let go.
+    EXPECT_TRUE(until([&] { return atTheMainMenu(); })) << "the game never reached the main menu";
+    EXPECT_FALSE(m_game->fader()->isVisible()) << "a black screen stays over the main menu";
+    if (drop == "new_game") {
+        EXPECT_EQ(var("global", "begun"), "x") << "the handler's new game never began";
+        expectSaveReadsBack({{"loc_a", false}, {"loc_b", false}, {"loc_c", false}});
+        return;
+    }
+    EXPECT_EQ(state->locationStates.count(NameId(place)), 0u) << "the place the handler restarted has a record again";
+    // The place stays restarted: the save holds nothing of it, and its next visit is a first one.
+    if (std::string(place) == "loc_a") {
+        expectSaveReadsBack({{"loc_a", false}, {"loc_b", false}, {"loc_c", false}});
+    } else {
+        expectSaveReadsBack({{"loc_a", true}, {place, false}});
+    }
+}
 
 }  // namespace
 
@@ -177,9 +272,10 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
             return m_game->panel() && m_game->panel()->ispySearch()->isRunning() && !state->hiddenObjectsChanged;
         })) << "the search never ran";
     }
-    const cLocationState* record = holder ? holder->savedState() : &state->locationStates.at(NameId(place));
+    const cLocationState* record = holder ? holder->savedState() : state->locationStates.find(NameId(place)).get();
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(gamesRecordIs(place, record));
+    if (GetParam().handler) return dropOnTheWayToTheMenu(drop, place, holder);
 
     if (drop == "restart") {
         runScript(std::string("game_restart_loc('") + place + "')");
@@ -204,7 +300,7 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
         EXPECT_EQ(roomsStaying(), 1);
         EXPECT_EQ(closeUp(), nullptr);
         EXPECT_EQ(m_game->runningMinigame(), nullptr);
-        expectSaveReadsBack();
+        expectSaveReadsBack({{"loc_a", true}, {"loc_b", false}, {"loc_c", false}});
         return;
     }
 
@@ -234,9 +330,8 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
     } else if (held == "minigame") {
         cMinigame::current->complete();
         EXPECT_TRUE(until([&] { return cMinigame::current == nullptr && shown("loc_a"); })) << "the minigame never ended";
-        const bool kept = state->locationStates.count(NameId("loc_a")) != 0;
-        EXPECT_TRUE(!kept || state->locationStates.at(NameId("loc_a")).pendingMinigame.empty())
-            << "the game's record forgets the won minigame";
+        const std::shared_ptr<cLocationState> kept = state->locationStates.find(NameId("loc_a"));
+        EXPECT_TRUE(!kept || kept->pendingMinigame.empty()) << "the game's record forgets the won minigame";
     }
 
     if (drop == "restart") {
@@ -262,10 +357,18 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
             EXPECT_EQ(var("setups", place), before + "x") << "the next visit is a first one";
         }
     }
-    expectSaveReadsBack();
+    // Only the room the player arrived in took its clicks into the game's record; every other holder
+    // went on with a record of its own, and the game kept (or, after a restart, made afresh) its own.
+    const bool arrival = held == "arrival";
+    const bool travelled = drop == "restart" && held != "closeup" && held != "leaving";
+    const bool closeUpSeen = held == "closeup" || held == "leaving";
+    expectSaveReadsBack({{"loc_a", true},
+                         {"loc_b", arrival || travelled, !arrival},
+                         {"loc_c", closeUpSeen}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RecordLifetime, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.drop) + "_" + info.param.held;
+                             const std::string name = std::string(info.param.drop) + "_" + info.param.held;
+                             return info.param.handler ? name + "_from_" + info.param.handler : name;
                          });

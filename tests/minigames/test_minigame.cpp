@@ -262,7 +262,7 @@ TEST_F(MinigameTest, ALocationKeepsItsOpenMinigameUntilWonAndAgainAfterTheMainMe
     cMinigame* minigame = cMinigame::current;
     ASSERT_NE(minigame, nullptr);
     EXPECT_EQ(minigame->parent(), room);
-    cLocationState& saved = state->locationState(NameId("loc_room"));
+    cLocationState& saved = *state->locationState(NameId("loc_room"));
     EXPECT_EQ(saved.pendingMinigame, "mgame_plain");
     ASSERT_NO_FATAL_FAILURE(settle(minigame));
     EXPECT_FALSE(back->isEnabled()) << "the location's way back waits for the minigame";
