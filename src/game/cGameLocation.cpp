@@ -434,12 +434,7 @@ void cGameLocation::update(float dt) {
         cSceneWindow::update(0.0f);
         if (m_freezeScene) m_freezeScene->update(dt);
     }
-    if (!m_subLocation && m_savedState && !m_savedState->pendingSubLocation.empty()) {
-        if (m_savedState->pendingSubLocation == name().toString())
-            m_savedState->pendingSubLocation.clear();
-        else
-            openSubLocation();
-    }
+    if (!m_subLocation && m_savedState && !m_savedState->pendingSubLocation.empty()) openSubLocation();
     cGameState* stored = cGameState::current();
     if (stored && stored->itemsAcquiredPending && !cFoundWindow::current()) {
         stored->itemsAcquiredPending = false;
@@ -655,14 +650,29 @@ void cGameLocation::render() {
 
 // ---- Close-ups, freeze, exits ----
 
-cGameLocation* cGameLocation::openSubLocation() {
+cGameLocation* cGameLocation::openSubLocation(const cGameLocation* asker) {
     if (!m_savedState || m_savedState->pendingSubLocation.empty()) return nullptr;
-    auto* sub = new cGameLocation(NameId(m_savedState->pendingSubLocation.c_str()), this);
+    const NameId place(m_savedState->pendingSubLocation.c_str());
+    // The copy would share the open place's record, its timers and pending close-up among them: a
+    // timer that opens its own room would open copies of it without end.
+    if (isOpenInChain(place)) {
+        VLOG(kLogError, "Location: close-up '%s' refused, asked by script '%s': the place is open already\n",
+             m_savedState->pendingSubLocation.c_str(), (asker ? asker : this)->name().toString().c_str());
+        m_savedState->pendingSubLocation.clear();
+        return nullptr;
+    }
+    auto* sub = new cGameLocation(place, this);
     m_subLocation = sub;
     sub->deleteAfterHide = true;
     sub->run();
     cWin32Data::instance()->resetFrameClock();
     return sub;
+}
+
+bool cGameLocation::isOpenInChain(const NameId& place) const {
+    for (const cGameLocation* location = this; location; location = location->m_parentLocation)
+        if (location->name() == place) return true;
+    return false;
 }
 
 void cGameLocation::closeSubLocations() {

@@ -127,7 +127,12 @@ public:
     void forgetObject(const cGameObject* object);
 
     // ---- Close-ups, freeze, exits, music ----
-    cGameLocation* openSubLocation();
+    // Opens the close-up the saved state's pending name gives. A place open already in this chain
+    // (this location, or a room it lies in) is refused: the pending name is cleared and the refusal
+    // logged with the script that asked (asker's, by default this location's); null then.
+    cGameLocation* openSubLocation(const cGameLocation* asker = nullptr);
+    // Whether this location, or one it lies in, is the place of that name.
+    bool isOpenInChain(const NameId& place) const;
     void closeSubLocations();
     void setFrozen(bool frozen);
     bool isFrozen() const { return m_frozen; }

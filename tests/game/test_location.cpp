@@ -95,6 +95,8 @@ function start_wind(h) loc_play_snd(h, "loc_test_wind", true) end
 function stop_wind(h) loc_stop_snd(h, "loc_test_wind") end
 function open_close_up(h) loc_set_var(h, "close_up", tostring(loc_sub_loc(h, "loc_closeup"))) end
 function restart_self(h) game_restart_loc("loc_room") end
+function loop_open_self(h) loc_timer_add(h, "again", "open_self", 0, true) end
+function open_self(h) loc_sub_loc(h, "loc_room") end
 )";
 
 // A shelf of hidden objects in two groups ("cup" twice, "pen" once), a box whose children become
@@ -760,6 +762,65 @@ TEST_F(LocationTest, ASaveWithACloseUpOpenKeepsTheCloseUpOutOfItsParentsSnapshot
         EXPECT_NE(name, "latch");
     }
     EXPECT_FALSE(state->locationState(NameId("loc_closeup"))->objectStates.empty()) << "the close-up's own record";
+}
+
+// A close-up of a place already open in the chain (the room itself, or a room the close-up lies in)
+// is refused with a line naming the place and the script that asked, and the game plays on. Opened,
+// the copy would share the open place's record, its timers among them: a room whose looped timer
+// opens the room as its own close-up would open copies of itself within one frame until the stack
+// ran out.
+TEST_F(LocationTest, ACloseUpOfAPlaceOpenInTheChainIsRefusedAndTheGamePlaysOn) {
+    write("game_pack/scripts/loc_closeup.lua", R"(
+function onLoadLocation(h) loc_set_var(h, 'built', loc_get_var(h, 'built') .. 'x') end
+function open_self(h) loc_set_var(h, 'opened', tostring(loc_sub_loc(h, 'loc_closeup'))) end
+function open_room(h) loc_set_var(h, 'opened', tostring(loc_sub_loc(h, 'loc_room'))) end
+)");
+    struct Case {
+        const char* how;
+        const char* refused;  // the place refused
+        const char* asker;    // the script that asked
+    };
+    const Case cases[] = {
+        {"the room's looped timer opens the room", "loc_room", "loc_room"},
+        {"the close-up opens itself", "loc_closeup", "loc_closeup"},
+        {"the close-up opens the room it lies in", "loc_room", "loc_closeup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        LogCapture log;
+        cGameLocation* room = enter("loc_room");
+        cGameLocation* closeUp = nullptr;
+        if (std::string(c.asker) == "loc_room") {
+            room->callScript("loop_open_self");
+        } else {
+            room->callScript("open_close_up");
+            closeUp = room->subLocation();
+            ASSERT_NE(closeUp, nullptr);
+            closeUp->callScript(std::string(c.refused) == "loc_room" ? "open_room" : "open_self");
+            EXPECT_EQ(var("loc_closeup", "opened"), "0") << "loc_sub_loc gives no handle";
+        }
+        for (int i = 0; i < 5; ++i) room->update(0.05f);
+        EXPECT_EQ(room->subLocation(), closeUp) << "nothing opened over what was open";
+        if (closeUp) {
+            EXPECT_EQ(closeUp->subLocation(), nullptr);
+            EXPECT_EQ(var("loc_closeup", "built"), "x") << "the close-up was built once";
+        }
+        const std::string line =
+            "close-up '" + std::string(c.refused) + "' refused, asked by script '" + std::string(c.asker) + "'";
+        EXPECT_TRUE(log.contains(line)) << "no line: " << line;
+        // The game plays on: the close-up closes as ever, and the room answers a click.
+        if (closeUp) {
+            closeUp->stop();
+            for (int i = 0; i < 3; ++i) room->update(0.25f);
+            ASSERT_EQ(room->subLocation(), nullptr) << "the close-up never closed";
+        }
+        click(room, 0.0f, 0.0f);
+        EXPECT_NE(var("loc_room", "clicked"), "") << "the room no longer answers";
+        room->stop();
+        cGameScene::instance()->update(0.0f);  // attached, and gone with its close-ups as it stopped
+        state->variables.clear();
+        state->locationStates.clear();
+    }
 }
 
 TEST_F(LocationTest, AMissingLocationIsLoggedAndTheGameGoesBackToTheMainMenuWithItsProgress) {
