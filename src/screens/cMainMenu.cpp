@@ -101,11 +101,6 @@ cMainMenu::cMainMenu(const NameId& name, cGameObject* parent) : cMainMenuWindow(
             m_ambient.acquire(NameId(ambient.c_str()));
         }
     }
-    // The link is opened by the shell on the main thread, when the menu shows.
-    if (globalVariable("survey_link_open") == "true") {
-        (*globalVariables())["survey_link_open"] = "false";
-        m_openLinkPending = true;
-    }
 }
 
 cMainMenu::~cMainMenu() { m_ambient.release(); }
@@ -122,8 +117,10 @@ void cMainMenu::show() {
         if (music) snd->musicChannel().play(music.get(), true);
     }
     cMainMenuWindow::show();
-    if (m_openLinkPending) {
-        m_openLinkPending = false;
+    // The link the game asks for is taken once, here on the main thread: the menu was built on a
+    // loader thread while a new game or another profile may have replaced the variables.
+    if (globalVariable("survey_link_open") == "true") {
+        (*globalVariables())["survey_link_open"] = "false";
         openSpecialUrl();
     }
     if (cGameState* state = cGameState::current()) {

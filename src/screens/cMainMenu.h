@@ -12,12 +12,14 @@ class cSoundResource;
 
 class cMainMenu : public cMainMenuWindow {
 public:
-    // Runs on a loader thread: builds the general menu, binds the game's buttons, takes the ambient
-    // loop named by the "defaults" object and notes a link the game state asks to open.
+    // Runs on a loader thread: builds the general menu, binds the game's buttons and takes the
+    // ambient loop named by the "defaults" object. It leaves the game state alone, which the main
+    // thread may reset (a new game) or replace (another profile) meanwhile.
     cMainMenu(const NameId& name, cGameObject* parent);
     ~cMainMenu() override;
 
     void update(float dt) override;
+    // Also opens, once, the link the game state asks for.
     void show() override;
     void close() override;
 
@@ -49,6 +51,4 @@ private:
     static void openExtras(bool intoExtraRoom);
     cResourceHandle<cSoundResource> m_ambient;
     cExtrasMenu* m_transitionHub = nullptr;
-    // Set on the loader thread, opened by the first show on the main thread.
-    bool m_openLinkPending = false;
 };

@@ -1,7 +1,8 @@
 // Game frames that run while a loader thread builds a window: a location (held midway through its
-// tree, and let run freely), the main menu and a comics page. Until its hand-over a window being built
-// belongs to its loader alone: the game has no current location, the holders have no window, and
-// the panel's hidden-object search does not look into the half-built tree.
+// tree, and let run freely), the main menu (also beside new games and profile changes) and a comics
+// page. Until its hand-over a window being built belongs to its loader alone: the game has no
+// current location, the holders have no window, and the panel's hidden-object search does not look
+// into the half-built tree.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include "game/cGameState.h"
 #include "game/cIspyController.h"
 #include "game/cLocationState.h"
+#include "game/cProfileManager.h"
 #include "game/cWindowHolder.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
@@ -289,6 +291,51 @@ TEST_F(LoadingFramesTest, TheMainMenuArrivesWhileFramesRun) {
     LoaderGate::instance().release();
     ASSERT_TRUE(framesUntil([&menu] { return menu.window() && menu.window()->isVisible(); }));
     EXPECT_NE(menu.window()->findChild(std::string("buttons")), nullptr) << "built whole";
+}
+
+// What the main thread may do while the main menu is built: begin new games, as a room's script
+// may on the way to the menu, or change the profile. The builder works on its new window alone, so
+// neither meets it; under the thread checker a builder that read the game state races with both.
+TEST_F(LoadingFramesTest, TheMainMenuBuildsBesideNewGamesAndProfileChanges) {
+    m_scenes.add("main_menu", R"(<s><object name="title"/><object name="buttons"/></s>)");
+    // Held once the profile window is built: the menu's own set-up follows at once.
+    m_scenes.add("window_profile", R"(<s><object name="list" marker="profile"/><held name="gate"/></s>)");
+    ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Bea"));
+    struct Case {
+        const char* meanwhile;
+        void (*act)(cGame& game, int step);
+    } cases[] = {
+        {"new games",
+         [](cGame& game, int) {
+             cGameState::current()->restartRequested = true;
+             game.startNewGame();
+         }},
+        {"profile changes",
+         [](cGame&, int step) { cProfileManager::instance()->selectProfile(step % 2 ? u"Ann" : u"Bea"); }},
+    };
+    cWindowHolder& menu = m_game->holder(cGame::kMainMenu);
+    int arrivals = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        for (int round = 0; round < 8; ++round) {
+            menu.open();
+            ++arrivals;
+            ASSERT_TRUE(framesUntil([arrivals] { return LoaderGate::instance().arrivals() == arrivals; }));
+            LoaderGate::instance().release();
+            // As fast as the main thread can, until the menu is handed over.
+            int steps = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!menu.window()) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "round " << round;
+                c.act(*m_game, steps++);
+                frame();
+            }
+            EXPECT_GT(steps, 0);
+            EXPECT_NE(menu.window()->findChild(std::string("buttons")), nullptr) << "built whole";
+            menu.window()->close();
+            ASSERT_TRUE(framesUntil([&menu] { return menu.window() == nullptr; }));
+        }
+    }
 }
 
 // The comics: the window (built by a loader of its own) and then its page, held midway, while

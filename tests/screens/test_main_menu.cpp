@@ -1,8 +1,8 @@
 // The main menu over a game: the greeting follows the current profile, a menu without a profile asks
 // for one and keeps its game buttons still, new game closes the menu and begins play, the cheat code
 // is found inside the typed text (case-sensitive) and only while the setting has one, the exit
-// question, the link the game state asks for, which is taken on the loader thread and opened on
-// the main thread under the web-address rule, the completion toggle of cheat mode, the credits'
+// question, the link the game state asks for, which the loader thread leaves alone and the menu's
+// show takes and opens under the web-address rule, the completion toggle of cheat mode, the credits'
 // achievement (not for a skipped run), the bonus corner's way to the extras hub, the menu's place
 // under the camera, and the notice of a missing sound device, once per run before the profile check.
 #include <gtest/gtest.h>
@@ -162,7 +162,7 @@ TEST_F(MainMenuTest, QuitAsksFirstAndNoKeepsTheGame) {
     EXPECT_EQ(menu->state(), cSceneWindow::kShown);
 }
 
-TEST_F(MainMenuTest, TheLinkIsTakenOnTheLoaderThreadAndOpenedOnTheMainThreadOnlyAsAWebAddress) {
+TEST_F(MainMenuTest, TheLinkIsTakenAndOpenedWhenTheMenuShowsOnlyAsAWebAddress) {
     ASSERT_TRUE(cProfileManager::instance()->createProfile(u"Ann"));
     auto& global = cGameState::current()->variables[NameId("global")];
     global["survey_link_open"] = "true";
@@ -171,11 +171,12 @@ TEST_F(MainMenuTest, TheLinkIsTakenOnTheLoaderThreadAndOpenedOnTheMainThreadOnly
     cMainMenu* menu = nullptr;
     std::thread loader([&menu] { menu = new cMainMenu(NameId("main_menu"), nullptr); });
     loader.join();
-    EXPECT_EQ(global["survey_link_open"], "false") << "the request is taken once";
+    EXPECT_EQ(global["survey_link_open"], "true") << "the loader thread leaves the game state alone";
     EXPECT_FALSE(log.contains("file:///etc/passwd")) << "nothing is opened on the loader thread";
     cGameScene::instance()->queueAttach(menu, &cGameScene::instance()->root(), cSharedPtr<cDelegateBase>());
     frame();
     menu->show();
+    EXPECT_EQ(global["survey_link_open"], "false") << "the request is taken once";
     EXPECT_TRUE(log.contains("Error execute file 'file:///etc/passwd'")) << "only http(s) addresses are opened";
     menu->close();
     frame();
