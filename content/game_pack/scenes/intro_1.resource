@@ -1,6 +1,6 @@
-<!-- The second splash: the dimmed splash picture and one line that fades in ("appear"), glows once
-     ("working", three seconds, not looped) and fades out ("disappear"). It asks for no click: it
-     ends by itself when "working" ends, and a click only cuts it short. -->
+<!-- The second splash: the dimmed splash picture and one line that fades in ("appear") and glows
+     once ("working", three seconds, not looped). It asks for no click: it ends by itself when
+     "working" ends (the main menu comes over it at once), and a click only cuts it short. -->
 <scene>
   <resource name="intro_1" type="resource_scene">
     <geometry name="picture" model="splash.picture" color="0.45 0.45 0.55 1"
