@@ -2,11 +2,12 @@
 # The game on the sample content under Xvfb, as a player starts it: from the content folders and from
 # the packs that "velmor -pack" writes. Checks the log, the window title, the first screen against a
 # reference picture, the scene tree through the test-automation client, the language pack choice, a
-# click to the next screen, the close and the files written; "-form" with a name holding blanks and
-# quotes; a packer that cannot write; then that a broken pack, a damaged language or sound pack, a
-# missing data configuration, a script with a syntax error, a 32 MB window title and a player's
-# config.xml with an impossible mode or that cannot be read are logged and the game still starts;
-# and that a main pack it cannot build its first screen from ends the game with a message.
+# click to the next screen, which ends by itself in the main menu, the close and the files written;
+# "-form" with a name holding blanks and quotes; a packer that cannot write; then that a broken pack,
+# a damaged language or sound pack, a missing data configuration, a script with a syntax error, a
+# 32 MB window title and a player's config.xml with an impossible mode or that cannot be read are
+# logged and the game still starts; and that a main pack it cannot build its first screen from ends
+# the game with a message.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -100,7 +101,36 @@ compare_screen() {
     fi
 }
 
-# The first screen, seen by the player and by the test client; then a click to the next screen.
+# second_screen_ends HOW FOLDER: the second splash says nothing of a click, so it must not wait
+# for one: with no click it leaves the screen by itself and the main menu comes. Its picture (its
+# line over the dimmed splash picture) and the screen once the menu reports itself shown are kept
+# for a look; the two must differ in the band of the line by far more than the line's glow makes.
+second_screen_ends() {
+    local how=$1 folder=$2 differ
+    if ! wait_text "$folder/log.txt" "Logo: splash 'intro_1' shown" 60; then
+        fail "$how: the game never reported the second screen shown"
+        return
+    fi
+    shot "second_$how"
+    cp "$work/second_$how.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_startup_second_$how.png" 2>/dev/null
+    if wait_text "$folder/log.txt" "Game: back to the main menu" 60 && wait_shown main_menu; then
+        ok "$how: the second screen ends by itself in the main menu"
+    else
+        fail "$how: the second screen waited for a click it does not ask for"
+    fi
+    shot "after_second_$how"
+    cp "$work/after_second_$how.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_startup_after_second_$how.png" 2>/dev/null
+    differ=$(compare -metric AE -fuzz 8% "$work/second_$how.png[1024x120+0+324]" \
+        "$work/after_second_$how.png[1024x120+0+324]" null: 2>&1 | cut -d' ' -f1)
+    if [ "${differ%.*}" -gt 5000 ] 2>/dev/null; then
+        ok "$how: the second screen's line has left the screen ($differ pixels differ)"
+    else
+        fail "$how: the second screen's line is still on the screen ($differ pixels differ)"
+    fi
+}
+
+# The first screen, seen by the player and by the test client; then a click to the next screen, which
+# goes on to the main menu by itself.
 # play_first_screen HOW FOLDER
 play_first_screen() {
     local how=$1 folder=$2
@@ -113,7 +143,7 @@ play_first_screen() {
         return
     fi
     ok "$how: window appeared"
-    # Both splashes stay until the player clicks: the questions can come once the window is there.
+    # The first splash stays until the player clicks: the questions can come once the window is there.
     ask "$out" --wait-for logo_manager.intro_kwy.caption --tree --describe logo_manager.intro_kwy || asked=1
     if grep -q "^object logo_manager.intro_kwy$" "$out"; then
         ok "$how: the scene tree holds the first screen"
@@ -139,6 +169,7 @@ play_first_screen() {
     else
         fail "$how: no second screen after the click"
     fi
+    second_screen_ends "$how" "$folder"
     check "$how: probe finished cleanly" test "$asked" = 0
     close_and_check "$how" "$folder"
 }
