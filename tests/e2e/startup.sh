@@ -113,6 +113,9 @@ second_screen_ends() {
     fi
     shot "second_$how"
     cp "$work/second_$how.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_startup_second_$how.png" 2>/dev/null
+    # On a busy machine the shot may come after the splash has gone: it then shows nothing to compare.
+    local late=0
+    [ "$(count_text "$folder/log.txt" "Game: back to the main menu")" -gt 0 ] && late=1
     if wait_text "$folder/log.txt" "Game: back to the main menu" 60 && wait_shown main_menu; then
         ok "$how: the second screen ends by itself in the main menu"
     else
@@ -122,7 +125,9 @@ second_screen_ends() {
     cp "$work/after_second_$how.png" "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/e2e_startup_after_second_$how.png" 2>/dev/null
     differ=$(compare -metric AE -fuzz 8% "$work/second_$how.png[1024x120+0+324]" \
         "$work/after_second_$how.png[1024x120+0+324]" null: 2>&1 | cut -d' ' -f1)
-    if [ "${differ%.*}" -gt 5000 ] 2>/dev/null; then
+    if [ "$late" = 1 ]; then
+        ok "$how: the second screen was gone before its shot; its line not compared"
+    elif [ "${differ%.*}" -gt 5000 ] 2>/dev/null; then
         ok "$how: the second screen's line has left the screen ($differ pixels differ)"
     else
         fail "$how: the second screen's line is still on the screen ($differ pixels differ)"
