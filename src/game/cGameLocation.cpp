@@ -31,6 +31,7 @@
 #include "graphics/cDirectGraphicsTexture.h"
 #include "graphics/cTextureResource.h"
 #include "platform/PlatformGraphics.h"
+#include "scene/cButtonBase.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneLoaderBase.h"
 #include "screens/ScreenUtilities.h"
@@ -71,13 +72,27 @@ bool pointerHitsSubtree(cGameObject* object) {
     return false;
 }
 
-// The pointer over the panel's inventory (by the shapes), the hint button, or within the bounds of
-// the menu button or the note button.
+// The pointer on a button of any kind that the object's subtree shows, by the button's own shape (as
+// the button itself tests a click). A greyed button counts: it is drawn over the room all the same.
+bool pointerOnShownButton(const cGameObject* object) {
+    for (cGameObject* child : object->children()) {
+        if (!child->hasFlags(cGameObject::kVisible)) continue;
+        if (dynamic_cast<const cButtonBase*>(child) && child->hitTestPointer()) return true;
+        if (pointerOnShownButton(child)) return true;
+    }
+    return false;
+}
+
+// The pointer over the panel's inventory (by the shapes), the hint button, within the bounds of the
+// menu button or the note button, or on any other button the panel shows (the travel map, the
+// strip's arrows, the guide, whatever a game's panel adds): a press there is the panel's, never a
+// click in the room nor a miss in a search.
 bool pointerOverPanel(cGamePanel& panel) {
     if (pointerHitsSubtree(panel.invPanel())) return true;
     if (cHintInterface* hint = panel.hintButton(); hint && hint->isPointerOver()) return true;
     if (panel.menuButton() && panel.menuButton()->hitTestPointerBounds()) return true;
-    return panel.noteButton() && panel.noteButton()->hitTestPointerBounds();
+    if (panel.noteButton() && panel.noteButton()->hitTestPointerBounds()) return true;
+    return panel.isVisible() && pointerOnShownButton(&panel);
 }
 
 // The width and height a carried object stays within: the device's viewport, or the design size

@@ -142,6 +142,39 @@ misses_show_window() {
     return 1
 }
 
+# travel_map_is STATE: the travel map, a window among the panel's children (beside its button of the
+# same name), is in the window state STATE.
+travel_map_is() {
+    local line id=
+    query_lines --describe games_panel || return 1
+    for line in "${query_lines[@]}"; do
+        case $line in
+        "child "*) id= ;;
+        id=*) id=${line#id=} ;;
+        "window_state=$1") [ "$id" = map ] && return 0 ;;
+        esac
+    done
+    return 1
+}
+
+# panel_presses_miss_nothing: presses on the panel's controls during the search are the panel's, not
+# misses: the left arrow of the strip (greyed, with nothing to scroll) and the travel map's button,
+# which opens the map; its close button shuts it. A press on the wall after them is then the only
+# miss logged since. Each press is one the game has seen (press_design).
+panel_presses_miss_nothing() {
+    local misses
+    misses=$(count_text "$log" "Hidden objects: a miss")
+    press_design 180 713
+    press_design 840 713
+    check "$how: the panel's map button opens the travel map during the search" wait_until 60 travel_map_is shown
+    press_design 890 23
+    check "$how: the travel map's close button closes it" wait_object_gone games_panel.map.close_button
+    press_design 300 250
+    wait_count "$log" "Hidden objects: a miss" $((misses + 1)) 60 || fail "$how: a press on the wall logged no miss"
+    check "$how: presses on the panel's arrow and map button are no misses" \
+        test "$(count_text "$log" "Hidden objects: a miss")" = $((misses + 1))
+}
+
 play_search() {
     how=$1
     local folder=$2
@@ -174,6 +207,7 @@ play_search() {
     check "$how: the wrong-click window swallows the click" bash -c "! grep -qF 'Hidden objects: found key_a' '$log'"
     # The window fades out over two seconds and lets the clicks through again.
     wait_until 60 window_hidden wrong || fail "$how: the wrong-click window never closed"
+    panel_presses_miss_nothing
 
     find_in "$out" loc_ho_list key_a key_b key_c
     logged "$log" "loc_ho_list: the keys are found, the list follows" "$how: the counting search ends and prepares the list"

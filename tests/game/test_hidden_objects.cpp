@@ -81,14 +81,7 @@ protected:
         windowtest::registerAnimatedType();
         registerGeometryType(*cGameScene::instance());
         m_scenes.add("loc_attic", kAtticScene);
-        m_scenes.add("games_panel", R"(<s>
-            <object name="inv_panel"/>
-            <object name="exit" marker="exit" local="1 0 0 0 1 0 0 0 1 900 -300 0"/>
-            <window_test_anim name="ispy_panel">
-              <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
-              <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
-            </window_test_anim>
-            </s>)");
+        m_scenes.add("games_panel", panelScene());
         m_scenes.add("wrong_click", R"(<s><object name="sign"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s>
             <text name="ispy_text_1"/><text name="ispy_text_2"/><text name="ispy_text_3"/><text name="ispy_text_4"/>
@@ -121,6 +114,17 @@ protected:
     void TearDown() override {
         cIspyController::services() = cIspyController::Services();
         GameFolderFixture::TearDown();
+    }
+    // The game panel's description: the strip, the exit and the search's area.
+    virtual const char* panelScene() const {
+        return R"(<s>
+            <object name="inv_panel"/>
+            <object name="exit" marker="exit" local="1 0 0 0 1 0 0 0 1 900 -300 0"/>
+            <window_test_anim name="ispy_panel">
+              <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
+              <animation name="new_ispy_panel" speed="0.5"/><animation name="complete" speed="0.5"/>
+            </window_test_anim>
+            </s>)";
     }
     // The attic built and run as the loader and the game do, settled in its shown state.
     void enterAttic() {
@@ -450,6 +454,88 @@ TEST_F(HiddenObjectTest, DuringASearchAPressOnThePanelsExitLeavesUnlessTheExitIs
     click(900.0f, -300.0f);
     EXPECT_TRUE(m_attic->exitHover());
     EXPECT_NE(m_attic->state(), cSceneWindow::kShown) << "the press leaves the location";
+}
+
+// The panel as a game shows it: a control of every kind a panel carries, in a row at y -300 below
+// the attic's objects: the strip's place, the hint button, the two arrows, the travel map, the menu,
+// the diary, the note, the strip's lock and the guide.
+class SearchPanelControlsTest : public HiddenObjectTest {
+protected:
+    const char* panelScene() const override {
+        return R"(<s>
+            <object name="inv_panel"><object name="place" marker="*" local="1 0 0 0 1 0 0 0 1 0 -300 0"/></object>
+            <window_test_anim name="ispy_panel">
+              <animation name="show_ispy_panel" speed="0.5"/><animation name="hide_ispy_panel" speed="0.5"/>
+            </window_test_anim>
+            <hint_actor name="hint" marker="hint_region" local="1 0 0 0 1 0 0 0 1 100 -300 0"/>
+            <button name="left" marker="moveleft" local="1 0 0 0 1 0 0 0 1 200 -300 0"/>
+            <button name="right" marker="moveright" local="1 0 0 0 1 0 0 0 1 300 -300 0"/>
+            <button name="map" marker="map" local="1 0 0 0 1 0 0 0 1 400 -300 0"/>
+            <button name="menu" marker="menu" local="1 0 0 0 1 0 0 0 1 500 -300 0"/>
+            <diary_button name="diary" marker="note" local="1 0 0 0 1 0 0 0 1 600 -300 0"/>
+            <button name="note" marker="note2" local="1 0 0 0 1 0 0 0 1 700 -300 0"/>
+            <button_check name="lock" marker="lock_inv" local="1 0 0 0 1 0 0 0 1 800 -300 0"/>
+            <object name="guide_root" marker="guide_root">
+              <button name="guide" marker="guide" local="1 0 0 0 1 0 0 0 1 900 -300 0"/>
+            </object>
+            </s>)";
+    }
+};
+
+// A press on a control of the panel belongs to the panel: it is no miss (five of them bring no
+// wrong-click window) and it finds no item lying under the control; a press beside the panel on
+// nothing is a miss still.
+TEST_F(SearchPanelControlsTest, APressOnAnyControlOfThePanelIsNoMissAndFindsNothingUnderIt) {
+    struct Row {
+        const char* marker;
+        float x;
+    };
+    const Row rows[] = {{"place", 0.0f},      {"hint_region", 100.0f}, {"moveleft", 200.0f}, {"moveright", 300.0f},
+                        {"map", 400.0f},      {"menu", 500.0f},        {"note", 600.0f},     {"note2", 700.0f},
+                        {"lock_inv", 800.0f}, {"guide", 900.0f}};
+    m_panel->findByMarker(std::string("guide_root"))->setVisible(true);  // as when the guide's pack is there
+    m_panel->setMapVisible(true);                                        // as the story shows it, still greyed
+    for (const Row& r : rows) {
+        cGameObject* control = m_panel->findByMarker(std::string(r.marker));
+        ASSERT_NE(control, nullptr) << r.marker;
+        control->transform().collision().setLocalBox(cBox({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 1.0f}));
+    }
+    m_panel->refresh(true, true);
+    // With nothing to scroll the arrows are greyed, and so is the map until the story enables it: a
+    // greyed control is the panel's still.
+    EXPECT_FALSE(m_panel->arrowLeft()->isEnabled() || m_panel->arrowRight()->isEnabled() ||
+                 m_panel->findByMarker(std::string("map"))->isEnabled());
+    cGameObject* coin = object("coin");
+    const cMatrix coinHome = coin->transform().local();
+    // Each row has a search of its own, with no miss and no find yet.
+    auto freshSearch = [this] {
+        state->hiddenObjectScenes.erase("loc_attic");
+        m_ispy->reset();
+        record("", {"mug_a", "coin"});
+        step();
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.marker);
+        freshSearch();
+        ASSERT_TRUE(m_ispy->isRunning());
+        cMatrix under;
+        under.makeTranslation({r.x, -300.0f, 5.0f});
+        coin->transform().setLocalMatrix(under);
+        m_attic->refresh(true, true);
+        click(r.x, -300.0f);
+        EXPECT_EQ(m_ispy->items().size(), 2u) << "the coin under the control is not found";
+        EXPECT_EQ(m_attic->hoveredObject(), nullptr);
+        coin->transform().setLocalMatrix(coinHome);
+        m_attic->refresh(true, true);
+
+        for (int i = 0; i < 5; ++i) click(r.x, -300.0f);
+        EXPECT_EQ(m_ispy->missCount(), 0);
+        step(0.1f);
+        EXPECT_FALSE(m_ispy->wrongWindowUp());
+    }
+    freshSearch();
+    click(1000.0f, -300.0f);
+    EXPECT_EQ(m_ispy->missCount(), 1) << "beside the panel, on nothing, a press is a miss";
 }
 
 // ---- The strategies ----
