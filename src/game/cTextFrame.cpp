@@ -17,6 +17,17 @@ cVec3 pointerPoint() {
     return {ray.origin.x, ray.origin.y, -1500.0f};
 }
 
+// Whether input reaches the object: no modal window holds it, or the object is inside the one that
+// does. A window that opens over the described object (the travel map over the panel's map button)
+// takes the pointer from it even though the pointer has not moved.
+bool reachable(const cGameObject* object) {
+    const cGameObject* top = cGameScene::instance()->topModal();
+    if (!top) return true;
+    for (const cGameObject* o = object; o; o = o->parent())
+        if (o == top) return true;
+    return false;
+}
+
 }  // namespace
 
 cTextFrame::cTextFrame(const NameId& name, cGameObject* parent) : cSceneWindow(name, parent) {
@@ -71,7 +82,7 @@ void cTextFrame::update(float dt) {
     cSceneWindow::update(dt);
     m_displayLeft -= dt;
     if (m_displayLeft >= 0.0f && s_current == this) {
-        if (state() == kShown && m_hoverTarget && !m_hoverTarget->hitTestPointer()) {
+        if (state() == kShown && m_hoverTarget && (!m_hoverTarget->hitTestPointer() || !reachable(m_hoverTarget))) {
             close();
             return;
         }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The book screens as a player meets them: "-location loc_hall", through the door to the yard (the
-# two locations' scripts have put four diary pages and both places on the travel map); the panel's
-# diary button opens the diary at its first spread, the arrow turns to the second, the diary's map
-# button opens the travel map, and pressing the hall there travels back to the hall and closes the
-# map and the diary. The panel's guide button opens the guide at its chapter list, the first
-# chapter shows its page with a picture, a click zooms the picture and the next click zooms it out.
-# Each of the three covers the location's title at the top of the screen.
+# The book screens as a player meets them: "-location loc_hall", where the panel's map button first
+# shows its tooltip and opens the travel map with the hall to press and the yard still new (not yet
+# visited, so it cannot be pressed): the two look different, the hall, where the player is, is
+# outlined, and the tooltip has gone with the panel under the map. Then through the door to the
+# yard (the two locations' scripts have put four diary pages and both places on the travel map); the
+# panel's diary button opens the diary at its first spread, the arrow turns to the second, the
+# diary's map button opens the travel map, and pressing the hall there travels back to the hall and
+# closes the map and the diary. The panel's guide button opens the guide at its chapter list, the
+# first chapter shows its page with a picture, a click zooms the picture and the next click zooms it
+# out. Each of the three covers the location's title at the top of the screen.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -22,21 +25,46 @@ root_shot() {
     import -window root "$work/$1.png" 2>/dev/null
 }
 
-# colour_at NAME X Y: the colour ("r g b" in 0..255) of the design point (X, Y), origin top left, in
-# screenshot NAME, mapped through the window's place on the display as click_design maps it.
-colour_at() {
+# display_point X Y: "x,y", the point of the display where the design point (X, Y), origin top left,
+# lies, through the window's place on the display as click_design maps it.
+display_point() {
     local geometry width height left top
     geometry=$(xdotool getwindowgeometry "$window_id" 2>/dev/null)
     read -r width height <<<"$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")"
     read -r left top <<<"$(xwininfo -id "$window_id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')"
-    local point
-    point=$(awk -v w="$width" -v h="$height" -v x="$2" -v y="$3" -v l="$left" -v t="$top" 'BEGIN {
+    awk -v w="$width" -v h="$height" -v x="$1" -v y="$2" -v l="$left" -v t="$top" 'BEGIN {
         s = w / 1024; if (h / 768 < s) s = h / 768
-        printf "%d,%d", l + (w - 1024 * s) / 2 + x * s, t + (h - 768 * s) / 2 + y * s }')
+        printf "%d,%d", l + (w - 1024 * s) / 2 + x * s, t + (h - 768 * s) / 2 + y * s }'
+}
+
+# colour_at NAME X Y: the colour ("r g b" in 0..255) of the design point (X, Y) in screenshot NAME.
+colour_at() {
+    local point
+    point=$(display_point "$2" "$3")
     convert "$work/$1.png" -format "%[fx:int(255*p{$point}.r)] %[fx:int(255*p{$point}.g)] %[fx:int(255*p{$point}.b)]" info: 2>/dev/null
 }
 
-# Design points (1024 x 768, origin top left).
+# brightest_in NAME X0 Y0 X1 Y1: the largest channel value (0..255) in the design rectangle of
+# screenshot NAME.
+brightest_in() {
+    local a b
+    a=$(display_point "$2" "$3")
+    b=$(display_point "$4" "$5")
+    convert "$work/$1.png" -crop "$((${b%,*} - ${a%,*}))x$((${b#*,} - ${a#*,}))+${a%,*}+${a#*,}" +repage \
+        -format "%[fx:int(255*maxima)]" info: 2>/dev/null
+}
+
+# Design points (1024 x 768, origin top left): the panel's map button and, on the map, a spot of
+# each place's plate below its name, of the outline above its plate and of the new place's badge
+# (beside its question mark), and the area of the map button's tooltip left of the pointer.
+map_panel_at="840 713"
+hall_plate_at="300 436"
+yard_plate_at="724 436"
+hall_outline_at="300 346"
+yard_outline_at="724 346"
+yard_badge_at="791 358"
+hall_badge_at="367 358"
+tooltip_area="640 692 820 716"
 door_at="940 478"
 diary_button_at="950 738"
 next_at="904 620"
@@ -63,6 +91,41 @@ if [ -z "$window_id" ]; then
 fi
 logged "$log" "loc_hall: running" "the game starts in the hall"
 game_sleep 0.5
+
+# The panel's map button in the hall, before the yard has been visited. With the pointer on it its
+# tooltip shows; the click opens the map at once, well within the tooltip's own 2.5 s, and the map
+# that covers the panel takes the tooltip away.
+# shellcheck disable=SC2086
+move_design $map_panel_at
+check "the panel's map button shows its tooltip" wait_until 30 window_shown text_frame
+# shellcheck disable=SC2086
+click_design $map_panel_at
+logged "$log" "Map: 1 place(s) to press, 1 to reveal" "the panel's map button opens the map with the yard still new"
+check "the map is on the scene" wait_object games_panel.map.places 30
+game_frames 3
+root_shot map_opened
+check "the tooltip goes as the map opens over its button" test -z "$(object_path text_frame)"
+brightest=$(brightest_in map_opened $tooltip_area)
+check "where the tooltip was, the panel lies dark under the map (brightest $brightest)" test "${brightest:-255}" -le 90
+# At rest, the hall (a place to press, and the one the player is in) keeps its plate's brown inside
+# a gold outline; the yard, new and not to be pressed, is greyed and wears the blue "?" badge.
+check "the map comes to rest" shot_settled map_places
+colour=$(shot_pixel map_places $hall_plate_at)
+check "the hall keeps its brown ($colour)" rgb_near "$colour" 140 84 46 24
+colour=$(shot_pixel map_places $yard_plate_at)
+check "the yard is greyed, no longer green ($colour)" rgb_near "$colour" 136 147 133 24
+colour=$(shot_pixel map_places $hall_outline_at)
+check "the hall, where the player is, is outlined in gold ($colour)" rgb_near "$colour" 255 219 76 30
+colour=$(shot_pixel map_places $yard_outline_at)
+check "the yard has no outline: the valley shows beside it ($colour)" rgb_near "$colour" 153 173 112 24
+colour=$(shot_pixel map_places $yard_badge_at)
+check "the yard wears the blue badge ($colour)" rgb_near "$colour" 63 105 222 40
+colour=$(shot_pixel map_places $hall_badge_at)
+check "the hall wears none ($colour)" rgb_near "$colour" 140 84 46 24
+# shellcheck disable=SC2086
+click_design $close_at
+check "the map's close button closes it" wait_object_gone games_panel.map.places 30
+
 # shellcheck disable=SC2086
 click_design $door_at
 logged "$log" "loc_yard: running" "the door leads to the yard"

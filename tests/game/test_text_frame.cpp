@@ -1,5 +1,6 @@
 // The tooltip: the pointer side it takes near the screen edges (lb, rb, rt), its display time, its
-// closing when the pointer leaves the described object, and the newest tooltip being the current one.
+// closing when the pointer leaves the described object or a modal window takes the input from it,
+// and the newest tooltip being the current one.
 #include <gtest/gtest.h>
 
 #include "game/cTextFrame.h"
@@ -117,6 +118,33 @@ TEST_F(TextFrameTest, LeavingTheObjectClosesItAtOnce) {
     tooltip->preInput();
     tooltip->update(0.01f);
     EXPECT_NE(tooltip->state(), cSceneWindow::kShown) << "9.5 s were left, but the pointer left";
+}
+
+// A window that takes the input over the described object (the travel map opened by the very button
+// the tooltip describes) leaves the pointer on the object but out of its reach: the tooltip goes.
+// Over an object inside that window it stays.
+TEST_F(TextFrameTest, AModalWindowOutsideTheObjectClosesItAndOneAroundItDoesNot) {
+    auto* cover = new cGameObject(NameId("cover"), &cGameScene::instance()->root());
+    struct Case {
+        const char* modal;
+        cGameObject* window;
+        bool stays;
+    };
+    const Case cases[] = {{"another window", cover, false},
+                          {"the object's own window", m_holder, true},
+                          {"the object itself", m_hover, true}};
+    for (const Case& c : cases) {
+        pointAt(10.0f, 10.0f);
+        cTextFrame* tooltip = makeShown(m_hover, 10.0f);
+        tooltip->update(0.1f);
+        ASSERT_EQ(tooltip->state(), cSceneWindow::kShown) << c.modal;
+        cGameScene::instance()->pushModal(c.window);
+        tooltip->preInput();
+        tooltip->update(0.01f);
+        EXPECT_EQ(tooltip->state() == cSceneWindow::kShown, c.stays) << c.modal;
+        cGameScene::instance()->removeModal(c.window);
+        delete tooltip;
+    }
 }
 
 TEST_F(TextFrameTest, TheNewestTooltipIsCurrentAndTheOlderOneCloses) {

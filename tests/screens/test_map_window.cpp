@@ -1,6 +1,7 @@
 // The travel map: the places of its background, new places revealed one every 0.05 s after the
-// window has appeared, task marks by difficulty, and the "map" script's answer deciding the travel
-// (with the owner diary closing after the map has hidden), and the script closing the open map.
+// window has appeared, the state animations each place gets (the current place's last), task marks
+// by difficulty, and the "map" script's answer deciding the travel (with the owner diary closing
+// after the map has hidden), and the script closing the open map.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,9 +13,11 @@
 #include "app/cScriptResource.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
+#include "app/cWin32Input.h"
 #include "core/cStream.h"
 #include "game/DiaryBindings.h"
-#include "app/cWin32Input.h"
+#include "game/cGame.h"
+#include "game/cGameLocation.h"
 #include "game/cGameState.h"
 #include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
@@ -22,6 +25,7 @@
 #include "screens/cDiaryWindow.h"
 #include "screens/cMapWindow.h"
 #include "support/BytesAccessor.h"
+#include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
 #include "support/SceneTestKit.h"
 #include "support/WindowTestKit.h"
@@ -58,6 +62,13 @@ function onElementPressed(place)
 end
 function lastPressed() return pressed or "" end
 )";
+
+// How often the place's button has started the animation; -1 when there is no such button.
+int plays(cMapWindow* map, const char* place, const char* anim) {
+    auto* button =
+        dynamic_cast<cAnimatedObject*>(map->findByMarker(std::string("buttons"))->findChild(std::string(place)));
+    return button ? button->controller.plays[anim] : -1;
+}
 
 class MapTest : public ::testing::Test {
 protected:
@@ -112,10 +123,6 @@ protected:
         cRay& ray = cGameScene::instance()->pickRay();
         ray = {{x, y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
         cTransform::setScenePickRay(&ray);
-    }
-    int plays(cMapWindow* map, const char* place, const char* anim) {
-        auto* button = dynamic_cast<cAnimatedObject*>(map->findByMarker(std::string("buttons"))->findChild(std::string(place)));
-        return button ? button->controller.plays[anim] : -1;
     }
     std::vector<std::string> names(const std::vector<cGameObject*>& objects) {
         std::vector<std::string> out;
@@ -290,6 +297,60 @@ TEST_F(MapTest, AScriptClosesTheOpenMap) {
     EXPECT_EQ(map->state(), cSceneWindow::kHiding);
     for (int i = 0; i < 50; ++i) frame();
     EXPECT_EQ(cMapWindow::openWindow(), nullptr);
+}
+
+// The states each place shows once the map is up: a place to press "enabled" (with "task" when it
+// has a hint to act on), a new place "new", a disabled one "disabled", and the place the player is
+// in "current", played only after the last new place has been revealed. The map's look rests on
+// these: a place that got none of them would look like any other.
+class MapStatesTest : public GameFolderFixture {};
+
+TEST_F(MapStatesTest, EachPlaceGetsTheAnimationsOfItsStatesAndTheCurrentOneComesLast) {
+    registerAnimatedType();
+    m_scenes.add("map", kMap);
+    m_scenes.add("loc_a", "<s><object name=\"background\"/></s>");
+    startGame();
+    state->difficulty = 0;
+    state->mapBackground = "forest";
+    state->mapPlaces = {"loc_a", "loc_b", "loc_c", "loc_d", "loc_new", "loc_shut"};
+    state->newMapPlaces = {"loc_new", "loc_shut"};
+    state->disabledMapPlaces = {"loc_d", "loc_shut"};
+    ASSERT_TRUE(state->addHint("loc_b", "pick", 1, "key", "", 1));
+    cGameScene* scene = cGameScene::instance();
+    auto* room = new cGameLocation(NameId("loc_a"), nullptr);
+    scene->queueAttach(room, &scene->root(), cSharedPtr<cDelegateBase>());
+    ASSERT_EQ(m_game->currentLocation(), room);
+
+    auto* map = new cMapWindow(cMapWindow::windowName(), &scene->root(), nullptr);
+    map->show();
+    bool revealed = false;
+    for (int i = 0; i < 100 && map->state() != cSceneWindow::kShown; ++i) {
+        scene->update(0.01f);
+        if (!revealed && map->revealQueue().empty()) {
+            revealed = true;
+            EXPECT_EQ(plays(map, "loc_a", "current"), 0) << "the current place is marked after the reveals";
+        }
+    }
+    ASSERT_EQ(map->state(), cSceneWindow::kShown);
+
+    struct Case {
+        const char* place;
+        std::vector<std::string> played;
+    };
+    const Case cases[] = {
+        {"loc_a", {"show", "enabled", "current"}},  // where the player is
+        {"loc_b", {"show", "enabled", "task"}},     // a hint to act on there
+        {"loc_c", {"show", "enabled"}},
+        {"loc_d", {"show", "disabled"}},
+        {"loc_new", {"show", "new"}},        // revealed: not pressed until visited
+        {"loc_shut", {"show", "disabled"}},  // new but disabled: no "new"
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> played;
+        for (const char* anim : {"show", "enabled", "disabled", "task", "new", "current"})
+            if (plays(map, c.place, anim) > 0) played.push_back(anim);
+        EXPECT_EQ(played, c.played) << c.place;
+    }
 }
 
 }  // namespace

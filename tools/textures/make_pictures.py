@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Draws the sample game's pictures (the hidden objects, the rooms' furniture, walls and floors, the
-# selection rooms' things, the comics page and the map button) as RGBA PNGs with transparent
-# surroundings, so a silhouette shows the object's shape. Standard-library Python only:
+# selection rooms' things, the comics page, the map button and the map's badges) as RGBA PNGs with
+# transparent surroundings, so a silhouette shows the object's shape. Standard-library Python only:
 # make_pictures.py content/game_pack/textures
 # Every picture is a list of filled shapes painted in order and sampled 4 x 4 per pixel.
 import math
@@ -764,7 +764,8 @@ LOCATIONS = {
 }
 
 
-# ---- the skulls, the yard's board tables, the panel's map button and the second comics page ----
+# ---- the skulls, the yard's board tables, the panel's map button, the travel map's badges and the
+# second comics page ----
 def skull():
     p = Picture(72, 72)
     head = circle(36, 30, 24) | rrect(22, 40, 50, 64, 6)
@@ -799,6 +800,26 @@ def map_button():
     return p
 
 
+def map_badge(rgb, sign):
+    # A round badge for a corner of a travel-map place, its sign in white.
+    p = Picture(64, 64)
+    p.draw(circle(32, 32, 28), shaded(rgb, 4, 4, 60, 60, light=0.2, dark=0.25), outline=2.5)
+    p.draw(sign, (255, 255, 250), outline=1.5)
+    return p
+
+
+def map_new():
+    # A place not yet visited: a question mark on blue.
+    mark = (ring(32, 24, 5, 12) & Shape(lambda x, y: y <= 26 or x >= 32, (20, 12, 44, 36))) \
+        | line(37, 34, 32, 40, 6) | rect(29, 39, 35, 44)
+    return map_badge((60, 100, 210), mark | circle(32, 51, 4))
+
+
+def map_task():
+    # A place with something to do: an exclamation mark on orange.
+    return map_badge((235, 120, 30), line(32, 14, 32, 38, 8) | circle(32, 50, 5))
+
+
 def comics_lantern_dark():
     # "The lantern went dark": the keeper's tower unlit on its hill over the winter valley at night.
     def sky(x, y):
@@ -820,7 +841,8 @@ def comics_lantern_dark():
     return p
 
 
-MORE = {"ach_skull": skull, "board_table": board_table, "panel_map": map_button, "comics_dark": comics_lantern_dark}
+MORE = {"ach_skull": skull, "board_table": board_table, "panel_map": map_button, "comics_dark": comics_lantern_dark,
+        "map_new": map_new, "map_task": map_task}
 
 
 # ---- the inventory pictures (128 x 128 for the strip's 64 x 64 places): each object fills the middle
