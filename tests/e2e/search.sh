@@ -2,7 +2,8 @@
 # Hidden-object searches as a player meets them: a saved game on the medium difficulty is continued
 # in the list room. Five clicks on nothing show the wrong-click window; the counting search for the
 # three keys and the text list that its end prepares are played to their end by clicks at the
-# positions the test client reports; then the door leads through the group, silhouette and both
+# positions the test client reports, the diary opened from the panel and closed again while the list
+# runs, covering the list's strip; then the door leads through the group, silhouette and both
 # selection rooms, where each search opens and takes one find; both selections are played to their
 # end, the plate under the last find ending each, and every thing found leaves its place for the
 # room's tray.
@@ -175,13 +176,42 @@ panel_presses_miss_nothing() {
         test "$(count_text "$log" "Hidden objects: a miss")" = $((misses + 1))
 }
 
+# diary_over_list HOW: with the text list running in the list room, the panel's Diary opens the book
+# over the panel. Along the book's foot, where the list's strip lies (its band, two of its lines and
+# the book's Map button, which stands in it), and at the guide button in the top left corner, the
+# book's own colours show; its Back closes it again.
+diary_over_list() {
+    local how=$1 name=diary_list_$1 point
+    # The book hangs at the top of the scene as "diary" (the panel's button has that name too).
+    if ! click_until_logged 950 738 "Diary: opened" || ! wait_until 60 diary_shown; then
+        fail "$how: the panel's Diary does not open the diary over the list"
+        return
+    fi
+    if shot_settled "$name"; then
+        for point in "300 618" "200 600" "824 636" "64 23"; do
+            # shellcheck disable=SC2086
+            check "$how: the book shows at ($point) over the list's strip and the guide button ($(shot_pixel "$name" $point))" \
+                shot_near "$name" $point 92 56 31
+        done
+        check "$how: the book's Map button shows in the strip's place ($(shot_pixel "$name" 460 620))" \
+            shot_near "$name" 460 620 60 90 160
+    else
+        fail "$how: the diary over the list never stood still"
+    fi
+    click_until_logged 890 23 "Diary: closed" || fail "$how: the diary's Back does not close it"
+    wait_object_gone diary || fail "$how: the diary never went"
+}
+
+# diary_shown: the book has finished its show.
+diary_shown() { [ "$(object_field diary window_state)" = shown ]; }
+
 play_search() {
     how=$1
     local folder=$2
     log="$folder/log.txt"
     # A first run makes the profile "Player" and its slot; the slot is then replaced.
     make_profile "$how" "$folder"
-    write_slot "$slot" loc_ho_list true
+    write_slot "$slot" loc_ho_list true "" "" page_hall,page_key
 
     local out="$work/probe_$how.txt"
     : >"$out"
@@ -214,6 +244,7 @@ play_search() {
     game_query --wait-for games_panel.ispy_panel.ispy_field_text >>"$out" ||
         fail "$how: the test client never saw the text list in the panel"
     shot_settled "textlist_$how" || fail "$how: the text list never stood still"
+    diary_over_list "$how"
     find_in "$out" loc_ho_list coin feather cup_a cup_b
     logged "$log" "loc_ho_list: search done" "$how: the list is played to its end"
     logged "$log" "Hidden objects: value ispy loc_ho_list" "$how: the search time is reported"

@@ -51,9 +51,10 @@ make_work() {
     slot="$profiles/slot0.slot"
 }
 
-# write_slot FILE LOCATION CHANGED [ITEMS [NEEDED]]: a saved game in LOCATION on difficulty 1, its
-# hidden-objects changed flag CHANGED (true or false), the stored inventory ITEMS and the needed totals
-# NEEDED (each "name:count,...", none when not given), and nothing else stored.
+# write_slot FILE LOCATION CHANGED [ITEMS [NEEDED [PAGES]]]: a saved game in LOCATION on difficulty 1,
+# its hidden-objects changed flag CHANGED (true or false), the stored inventory ITEMS and the needed
+# totals NEEDED (each "name:count,...", none when not given), the diary's pages PAGES ("name,...",
+# none when not given), and nothing else stored.
 write_slot() {
     python3 - "$@" <<'PY'
 import struct, sys
@@ -62,6 +63,7 @@ def pairs(text):
     return [(name, int(count)) for name, count in (item.split(":") for item in text.split(",") if item)]
 items = pairs(sys.argv[4] if len(sys.argv) > 4 else "")
 needed = pairs(sys.argv[5] if len(sys.argv) > 5 else "")
+pages = [name for name in (sys.argv[6] if len(sys.argv) > 6 else "").split(",") if name]
 out = bytearray()
 u32 = lambda v: out.extend(struct.pack("<I", v))
 i32 = lambda v: out.extend(struct.pack("<i", v))
@@ -78,7 +80,10 @@ u32(0); u32(0)                                               # variables, spare 
 s(location); f32(0.0); f32(0.0)                              # current location, hint clocks
 u32(0)                                                       # hints
 b8(True); s(""); s(""); b8(True); b8(False)                  # panel, previous, movie, hint button, restart
-u32(0); u32(0); u32(0); i32(0); i32(0)                       # diary pages, index, backgrounds, bonus
+u32(len(pages))                                              # diary pages
+for name in pages:
+    s(name)
+u32(0); u32(0); i32(0); i32(0)                               # diary spread, backgrounds, bonus
 u32(len(needed))                                             # needed totals
 for name, count in needed:
     s(name); i32(count)
