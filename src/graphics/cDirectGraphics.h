@@ -147,8 +147,8 @@ public:
     // Whether the last reset of the device succeeded.
     bool resetSucceeded() const { return m_resetOk; }
     // Whether the picture is laid out wide: the mode is wide and the device pillar-boxes the design
-    // on a wider desktop, or an alternate (wide) rectangle is in use. Otherwise a back buffer of
-    // another aspect than the design's is left to the scene camera to centre the design in.
+    // on a wider desktop, or an alternate (wide) rectangle is in use. The scene camera centres the
+    // design in a back buffer of another aspect only when the layout is not wide.
     bool wideLayout() const { return m_wideLayout; }
     // The back buffer the device makes for a mode (or window) of width x height. A layout over the
     // whole screen (wholeScreen: a wide mode with an alternate rectangle) gets the mode's aspect at
