@@ -108,13 +108,22 @@ cDirectGraphics::~cDirectGraphics() {
     m_created = false;
 }
 
-void cDirectGraphics::backBufferSizeFor(int width, int height, int* backWidth, int* backHeight) const {
+void cDirectGraphics::backBufferSizeFor(int width, int height, bool wholeScreen, int* backWidth,
+                                        int* backHeight) const {
     const sRect& design = m_screenQuad.normalRect();
     const int designWidth = design.right > design.left ? design.right - design.left : kDesignWidth;
     const int designHeight = design.bottom > design.top ? design.bottom - design.top : kDesignHeight;
     *backWidth = width;
     *backHeight = height;
     if (width <= 0 || height <= 0) return;
+    if (!wholeScreen) {
+        // The design alone: its bars come from the presentation, which places the picture in whole
+        // window pixels. Bars drawn into a wider back buffer would put the design's edges between
+        // the window's pixels once that is scaled (170.5 back-buffer pixels of bar at 1920 x 1080).
+        *backWidth = designWidth;
+        *backHeight = designHeight;
+        return;
+    }
     // The scale at which the design just fits the mode: the mode's size divided by it keeps the
     // mode's aspect with the design's height (a wider mode) or width (a taller one).
     const double scale = std::min(double(width) / designWidth, double(height) / designHeight);
@@ -122,8 +131,12 @@ void cDirectGraphics::backBufferSizeFor(int width, int height, int* backWidth, i
     *backHeight = std::max(designHeight, int(std::floor(double(height) / scale + 0.5)));
 }
 
+bool cDirectGraphics::coversWholeScreen(const cVideoMode& m) const {
+    return m.wide && !(m_screenQuad.alternateRect() == m_screenQuad.normalRect());
+}
+
 void cDirectGraphics::setupPresentParameters(const cVideoMode& m) {
-    backBufferSizeFor(m.width, m.height, &m_presentWidth, &m_presentHeight);
+    backBufferSizeFor(m.width, m.height, coversWholeScreen(m), &m_presentWidth, &m_presentHeight);
     m_presentFullscreen = m.fullscreen;
     cWin32Data::instance()->setWindowMode(0, 0, m.width, m.height, m.fullscreen);
 }
@@ -256,7 +269,7 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
         int width = 0, height = 0;
         gfx::windowClientSize(&width, &height);
         if (width > 0 && height > 0) {
-            backBufferSizeFor(width, height, &m_presentWidth, &m_presentHeight);
+            backBufferSizeFor(width, height, coversWholeScreen(m_mode), &m_presentWidth, &m_presentHeight);
             backend().reset(m_presentWidth, m_presentHeight);
         }
     }
@@ -275,17 +288,10 @@ bool cDirectGraphics::applyVideoMode(const cVideoMode& m) {
     s_viewport = gfx::getViewport();
     m_fullViewport = s_viewport;
 
-    m_wideLayout = m_mode.wide && alternateGiven;
-    if (m_mode.wide && !alternateGiven && m_desktopAspect - designAspect > 0.0001f) {
-        DeviceViewport boxed = s_viewport;
-        const u32 width = u32(designAspect * float(boxed.height));
-        if (width < boxed.width) {
-            boxed.x = (boxed.width - width) / 2;
-            boxed.width = width;
-        }
-        setViewport(boxed);
-        m_wideLayout = true;
-    }
+    // A wide mode on a wider desktop shows the design pillar-boxed: its back buffer has the design's
+    // own size (see backBufferSizeFor), so the viewport stays whole and the presentation draws the
+    // bars in whole window pixels. It counts as laid out wide (the scene camera centres nothing).
+    m_wideLayout = m_mode.wide && (alternateGiven || m_desktopAspect - designAspect > 0.0001f);
 
     // The cache decides: re-set stage 0 even when the remembered filter matches.
     m_currentFilter = ~m_defaultFilter;

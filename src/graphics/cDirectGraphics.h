@@ -146,18 +146,23 @@ public:
     void setDesktopAspect(float aspect) { m_desktopAspect = aspect; }
     // Whether the last reset of the device succeeded.
     bool resetSucceeded() const { return m_resetOk; }
-    // Whether the picture is laid out wide: the mode is wide and the device pillar-boxed the design
-    // in the wider back buffer, or an alternate (wide) rectangle is in use. Otherwise a back buffer
-    // of another aspect than the design's is left to the scene camera to centre the design in.
+    // Whether the picture is laid out wide: the mode is wide and the device pillar-boxes the design
+    // on a wider desktop, or an alternate (wide) rectangle is in use. The scene camera centres the
+    // design in a back buffer of another aspect only when the layout is not wide.
     bool wideLayout() const { return m_wideLayout; }
-    // The back buffer the device makes for a mode (or window) of width x height: the same aspect at
+    // The back buffer the device makes for a mode (or window) of width x height. A layout over the
+    // whole screen (wholeScreen: a wide mode with an alternate rectangle) gets the mode's aspect at
     // the design's scale, so that the design rectangle fills its height (a wider mode) or its width
-    // (a taller one) one pixel per unit. The platform presents it scaled into the real window or
-    // screen with the aspect kept, as a monitor shows a full-screen mode of another size.
-    void backBufferSizeFor(int width, int height, int* backWidth, int* backHeight) const;
+    // (a taller one) one pixel per unit. Every other layout shows the design rectangle alone with
+    // black bars around it: its back buffer is the design's own size, and the platform presents it
+    // scaled into the real window or screen with the aspect kept, its bars in whole pixels, as a
+    // monitor shows a full-screen mode of another size.
+    void backBufferSizeFor(int width, int height, bool wholeScreen, int* backWidth, int* backHeight) const;
 
 private:
     void setupPresentParameters(const cVideoMode& m);
+    // The mode lays the game out over the whole screen: it is wide and an alternate rectangle is set.
+    bool coversWholeScreen(const cVideoMode& m) const;
     bool resetDevice();
     void releaseRenderTargets();
     void bindBackBuffer();

@@ -250,6 +250,7 @@ void setRenderState(RenderState state, uint32_t value);
 uint32_t getRenderState(RenderState state);
 void setStageState(uint32_t stage, StageState state, uint32_t value);
 void setSamplerState(uint32_t stage, SamplerState state, uint32_t value);
+uint32_t getSamplerState(uint32_t stage, SamplerState state);
 void setTexture(uint32_t stage, uint32_t texture);  // 0: none (the stage reads white)
 void setTransform(uint32_t which, const float m[16]);
 void setClipPlane(uint32_t index, const float plane[4]);

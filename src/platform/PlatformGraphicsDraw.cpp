@@ -379,6 +379,10 @@ void setSamplerState(uint32_t stage, SamplerState state, uint32_t value) {
     if (g_device.ready) applySampler(stage);
 }
 
+uint32_t getSamplerState(uint32_t stage, SamplerState state) {
+    return stage < kMaxStages && state < kSamplerStateCount ? g_states.samp[stage][state] : 0;
+}
+
 void setTexture(uint32_t stage, uint32_t texture) {
     if (stage >= kMaxStages) return;
     if (g_pending.any.load(std::memory_order_acquire)) processPending();

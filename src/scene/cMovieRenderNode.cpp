@@ -7,6 +7,7 @@
 #include "graphics/cEffectResource.h"
 #include "graphics/cEffectSet.h"
 #include "graphics/cGMeshAnimation.h"
+#include "platform/PlatformGraphics.h"
 #include "scene/cGameScene.h"
 #include "scene/cMoviePlayer.h"
 #include "sound/cDirectSound.h"
@@ -198,11 +199,26 @@ void cMovieRenderNode::updatePicture() {
     }
 }
 
+namespace {
+
+// The address mode of the stage that samples the movie's frame.
+void setFrameAddress(u32 mode) {
+    platform::gfx::setSamplerState(0, platform::gfx::kSampAddressU, mode);
+    platform::gfx::setSamplerState(0, platform::gfx::kSampAddressV, mode);
+}
+
+}  // namespace
+
 void cMovieRenderNode::render() {
     if (m_model.empty() || !stream() || !activeCursor()->context) return;
     updatePicture();
     cDirectGraphics::instance()->setTextureFilter(platform::gfx::kFilterLinear);
+    // The picture fills its model edge to edge and is drawn scaled: its edge rows and columns clamp
+    // to their own texels instead of blending in the opposite edge's. Other draws keep the standing
+    // wrap, which tiling and scrolling textures need.
+    setFrameAddress(platform::gfx::kAddressClamp);
     m_model.draw(m_owner->transform().worldColor());
+    setFrameAddress(platform::gfx::kAddressWrap);
 }
 
 void registerMovieSupport() {

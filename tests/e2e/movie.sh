@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The sample movie ("velmor -movie intro": the game's movie window) under Xvfb with the dummy audio driver,
 # from the content folders and from the packs: mid-movie the picture fills the window (its still
-# upper half matches a reference, the lower corners show their colours) with the first subtitle, a
-# click on the skip button before 3 s changes nothing, and a click after 3 s stops the movie. Times
-# are the movie's and the game's own clocks, read through the test client. With the hall open, the
-# skip button's place overlaps none of the game panel's buttons (which a click on Skip as the movie
-# ends would otherwise reach).
+# upper half matches a reference, the lower corners show their colours, its edge rows and columns
+# their own and not the opposite edge's) with the first subtitle, a click on the skip button before
+# 3 s changes nothing, and a click after 3 s stops the movie. Times are the movie's and the game's
+# own clocks, read through the test client. With the hall open, the skip button's place overlaps
+# none of the game panel's buttons (which a click on Skip as the movie ends would otherwise reach).
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -108,6 +108,14 @@ pixel_near() {
 # mid_near X Y R G B: the pixel at X Y of the middle screenshot $work/mid.png is within 40 of R G B.
 mid_near() {
     rgb_near "$(convert "$work/mid.png[1x1+$1+$2]" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')" "$3" "$4" "$5"
+}
+
+# mid_edge_own X Y X2 Y2: the pixel X Y on the window's edge in the middle screenshot has the colour
+# of the pixel X2 Y2 a few pixels inside (the movie is drawn 3.2 times its size: an edge that took
+# the opposite edge's colour is a quarter or a third of the way there).
+mid_edge_own() {
+    rgb_near "$(convert "$work/mid.png[1x1+$1+$2]" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')" \
+        $(convert "$work/mid.png[1x1+$3+$4]" -depth 8 rgb:- 2>/dev/null | od -An -tu1) 24
 }
 
 # played_on_in_red: the movie's clock ran on past the early click with no end of the movie logged
@@ -304,6 +312,12 @@ play_movie() {
         $((moved * 3)) -ge "$waited" -a $((moved * 100)) -le $((waited * 133 + 30000))
     check "$how: the picture reaches the lower left corner (blue)" mid_near 4 764 40 60 210
     check "$how: the picture reaches the lower right corner (yellow)" mid_near 1019 764 230 220 40
+    # The picture's own colours up to the window's edges: the red sky in the first row, the sea in
+    # the last row and the first column, the sand in the last column.
+    check "$how: the movie's first row is the sky's" mid_edge_own 300 0 300 4
+    check "$how: the movie's last row is the sea's" mid_edge_own 300 767 300 763
+    check "$how: the movie's first column is the sea's" mid_edge_own 0 740 4 740
+    check "$how: the movie's last column is the sand's" mid_edge_own 1023 740 1019 740
     check "$how: the movie still plays after the early click (red upper left)" played_on_in_red
     # The first subtitle (0.5 s to 2.5 s) is fully faded in from 1 s to 2 s: the game reports the
     # line's alpha as 1 then (or above 0 as it fades out, when the script asked only then), and it

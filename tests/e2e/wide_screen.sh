@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # What a player sees on a 1920x1080 screen in the wide layout (the default there), from the content
-# folders and from the packs: the areas left and right of the 4:3 picture stay black through the
-# hall's greeting and the yard's talk after the units board ("-script talks_demo" plays both in the
-# yard), while a speaker's cloud waits for its turn; and on the achievements screen the hover popup
-# of every icon lies whole inside the picture, the top-right one included. The first game (the
-# popups') writes config.xml with the wide mode of this screen; the talks' start reads it back, as a
-# player's next start does, and that is where a layout that forgot the pillar box showed the clouds.
+# folders and from the packs: the picture covers exactly its columns (240 to 1679, none of them half
+# drawn), and the areas left and right of it stay black up to its edges through the hall's greeting
+# and the yard's talk after the units board ("-script talks_demo" plays both in the yard), while a
+# speaker's cloud waits for its turn; and on the achievements screen the hover popup of every icon
+# lies whole inside the picture, the top-right one included. The first game (the popups') writes
+# config.xml with the wide mode of this screen; the talks' start reads it back, as a player's next
+# start does, and that is where a layout that forgot the pillar box showed the clouds.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -16,13 +17,36 @@ log_wait=40
 # The entries' icons on the achievements screen (design points, origin at the top left), in rows.
 icons=("262 254" "512 254" "762 254" "262 464" "512 464" "762 464")
 
-# picture_area: sets left and right to the window's columns where the picture begins and ends, and
-# sides to the two side areas as crops (two pixels clear of the picture).
+# picture_area: sets left to the window's first column of the picture and right to the first one
+# past it, and sides to the two side areas as crops, each up to the picture's edge.
 picture_area() {
     local height
     read -r left _ <<<"$(window_point 0 0)"
     read -r right height <<<"$(window_point 1024 768)"
-    sides=("$((left - 2))x${height}+0+0" "$((left - 2))x${height}+$((right + 2))+0")
+    window_size
+    sides=("${left}x${height}+0+0" "$((window_width - right))x${height}+${right}+0")
+}
+
+# pixel_pair SHOT X Y: "R G B R G B" of the pixels X and X + 1 in row Y of the screenshot $work/SHOT.png.
+pixel_pair() { convert "$work/$1.png[2x1+$2+$3]" -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' '; }
+
+# edges_whole SHOT: on rows across the still picture, its first and last columns have the colour of
+# the column beside them inside it (none half drawn into the bars, or half of the bar's black), and
+# each edge is lit on one of the rows at least (so that the comparison means something).
+edges_whole() {
+    local row y lit_left=0 lit_right=0
+    local -a a b
+    for row in 192 384 576; do
+        read -r _ y <<<"$(window_point 0 "$row")"
+        read -ra a <<<"$(pixel_pair "$1" "$left" "$y")"
+        read -ra b <<<"$(pixel_pair "$1" "$((right - 2))" "$y")"
+        [ "${#a[@]}" = 6 ] && [ "${#b[@]}" = 6 ] || return 1
+        rgb_near "${a[0]} ${a[1]} ${a[2]}" "${a[3]}" "${a[4]}" "${a[5]}" 12 || return 1
+        rgb_near "${b[3]} ${b[4]} ${b[5]}" "${b[0]}" "${b[1]}" "${b[2]}" 12 || return 1
+        [ $((a[0] + a[1] + a[2])) -gt 30 ] && lit_left=1
+        [ $((b[3] + b[4] + b[5])) -gt 30 ] && lit_right=1
+    done
+    [ "$lit_left$lit_right" = 11 ]
 }
 
 # brightest FILE [CROP]: the brightest grey (0..1) of the picture file, or of its part CROP.
@@ -62,7 +86,11 @@ answer_talk() {
         # The line's cloud slides in over 0.3 s; the other speaker's waits until its turn.
         game_sleep 0.5
         shot "talk_${dialog}_$line"
-        check "$how: $dialog, line $line: the side areas are black" sides_black "talk_${dialog}_$line"
+        check "$how: $dialog, line $line: the side areas are black up to the picture" sides_black "talk_${dialog}_$line"
+        if [ "$line" = 1 ]; then
+            check "$how: $dialog: the picture's edge columns ($left and $((right - 1))) are whole" \
+                edges_whole "talk_${dialog}_$line"
+        fi
         # A click the dialog did not take (a window still on its way in) goes again.
         for _ in 1 2 3; do
             click_design 512 40
@@ -190,7 +218,11 @@ play_popups() {
         fi
         check "$how: icon $n ($point): the popup ($box) lies inside the picture (columns $left to $right)" \
             inside_picture "$box"
-        check "$how: icon $n: the side areas are black" sides_black "popup_${how}_$n"
+        check "$how: icon $n: the side areas are black up to the picture" sides_black "popup_${how}_$n"
+        if [ "$n" = 1 ]; then
+            check "$how: the achievements screen's edge columns ($left and $((right - 1))) are whole" \
+                edges_whole "screen_${how}_$n"
+        fi
     done
     keep_if_failed "$work/"popup_*.png "$work/"screen_*.png "$log"
     stop_game

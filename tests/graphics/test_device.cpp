@@ -175,68 +175,85 @@ TEST(GraphicsDevice, ClipPlanesAndScissorCutDraws) {
     graphics->endFrame();
 }
 
-TEST(GraphicsDevice, TheBackBufferIsTheModeAtTheDesignsScale) {
+TEST(GraphicsDevice, TheBackBufferIsTheDesignAloneOrTheWholeScreenAtTheDesignsScale) {
     VELMOR_NEED_GL();
     struct Case {
-        int width, height, backWidth, backHeight;
+        int width, height;
+        bool wholeScreen;
+        int backWidth, backHeight;
     };
     const Case cases[] = {
-        {1024, 768, 1024, 768},   // the design size as it is
-        {2048, 1536, 1024, 768},  // larger and smaller modes of its aspect: the design size
-        {800, 600, 1024, 768},
-        {1920, 1080, 1365, 768},  // wider: the design's height
-        {960, 540, 1365, 768},
-        {1366, 768, 1366, 768},
-        {1280, 1024, 1024, 819},  // taller: the design's width
+        // A layout over the whole screen: the mode's aspect at the design's scale.
+        {1024, 768, true, 1024, 768},   // the design size as it is
+        {2048, 1536, true, 1024, 768},  // larger and smaller modes of its aspect: the design size
+        {800, 600, true, 1024, 768},
+        {1920, 1080, true, 1365, 768},  // wider: the design's height
+        {960, 540, true, 1365, 768},
+        {1366, 768, true, 1366, 768},
+        {1280, 1024, true, 1024, 819},  // taller: the design's width
+        // The design alone, with bars around it in the window: the design's own size.
+        {1920, 1080, false, 1024, 768},
+        {1366, 768, false, 1024, 768},
+        {1280, 1024, false, 1024, 768},
+        {800, 600, false, 1024, 768},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
-        graphics->backBufferSizeFor(c.width, c.height, &w, &h);
-        EXPECT_EQ(w, c.backWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(h, c.backHeight) << c.width << "x" << c.height;
+        graphics->backBufferSizeFor(c.width, c.height, c.wholeScreen, &w, &h);
+        EXPECT_EQ(w, c.backWidth) << c.width << "x" << c.height << (c.wholeScreen ? " whole screen" : "");
+        EXPECT_EQ(h, c.backHeight) << c.width << "x" << c.height << (c.wholeScreen ? " whole screen" : "");
     }
 }
 
 TEST(GraphicsDevice, WideModePillarBoxesTheDesignAspect) {
     VELMOR_NEED_GL();
+    const float desktopAspect = graphics->desktopAspect();
     graphics->setDesktopAspect(16.0f / 9.0f);
     // A wide window of the desktop's aspect that fits this display (full screen would pick among
-    // the display's modes): its back buffer has the design's height.
+    // the display's modes). Without an alternate rectangle the design shows alone: its back buffer
+    // is the design's size, the presentation adds the bars, and the viewport is the whole of it.
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{960, 540, 32, false, true}));
     EXPECT_EQ(graphics->mode().width, 960);
-    EXPECT_EQ(graphics->fullViewport().width, 1365u);
+    EXPECT_EQ(graphics->fullViewport().width, 1024u);
     EXPECT_EQ(graphics->fullViewport().height, 768u);
     EXPECT_TRUE(graphics->wideLayout());
     const DeviceViewport boxed = cDirectGraphics::currentViewport();
-    EXPECT_EQ(boxed.x, 170u);
+    EXPECT_EQ(boxed.x, 0u);
     EXPECT_EQ(boxed.width, 1024u);
     EXPECT_EQ(boxed.height, 768u);
 
     startFrame(graphics);
     graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
-    EXPECT_EQ(pixel(169, 384), 0xFF000000u);
-    EXPECT_EQ(pixel(170, 384), 0xFFFFFFFFu);
-    EXPECT_EQ(pixel(1193, 384), 0xFFFFFFFFu);
-    EXPECT_EQ(pixel(1194, 384), 0xFF000000u);
+    EXPECT_EQ(pixel(0, 384), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(1023, 384), 0xFFFFFFFFu);
 
-    // A render target covers the whole back buffer; popping the last one restores the pillar boxes.
+    // A render target covers the whole back buffer, the design's size; popping the last one
+    // restores the viewport.
     graphics->pushRenderTarget(0xFF00FF00u);
     EXPECT_EQ(graphics->renderTargetDepth(), 1);
-    EXPECT_EQ(graphics->getViewport().width, 1365u);
+    EXPECT_EQ(graphics->getViewport().width, 1024u);
     EXPECT_NE(graphics->popRenderTarget(), nullptr);
     EXPECT_EQ(graphics->popRenderTarget(), nullptr);
-    EXPECT_EQ(cDirectGraphics::currentViewport().x, 170u);
-    EXPECT_EQ(gfx::getViewport().x, 170u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().width, 1024u);
+    EXPECT_EQ(gfx::getViewport().width, 1024u);
     graphics->endFrame();
 
-    // Not wide on the same desktop: the whole back buffer, for the scene camera to centre the
-    // design in.
+    // Not wide on the same desktop: the design alone as well, and not laid out wide.
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{960, 540, 32, false, false}));
     EXPECT_FALSE(graphics->wideLayout());
     EXPECT_EQ(cDirectGraphics::currentViewport().x, 0u);
-    EXPECT_EQ(cDirectGraphics::currentViewport().width, 1365u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().width, 1024u);
 
-    graphics->setDesktopAspect(4.0f / 3.0f);
+    // With an alternate rectangle the game lays itself out over the whole wide back buffer.
+    graphics->screenQuad().setAlternateRect(sRect{0, 0, 1365, 768});
+    ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{960, 540, 32, false, true}));
+    EXPECT_TRUE(graphics->wideLayout());
+    EXPECT_EQ(graphics->fullViewport().width, 1365u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().x, 0u);
+    EXPECT_EQ(cDirectGraphics::currentViewport().width, 1365u);
+    graphics->screenQuad().setAlternateRect(graphics->screenQuad().normalRect());
+
+    graphics->setDesktopAspect(desktopAspect);
     ASSERT_TRUE(graphics->applyVideoMode(cVideoMode{1024, 768, 32, false, false}));
     EXPECT_EQ(cDirectGraphics::currentViewport().x, 0u);
     EXPECT_EQ(cDirectGraphics::currentViewport().width, 1024u);

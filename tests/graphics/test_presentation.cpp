@@ -1,8 +1,15 @@
 // Presentation and device life-cycle tests: where the back buffer shows in a window of another size
-// and how window points map back, the full-screen mode choice on a desktop that offers one mode,
+// (the design exactly in its place, bars in whole pixels) and how window points map back, the full-screen mode choice on a desktop that offers one mode,
 // modes that cannot be set, and a device that cannot be created at all (through a failing backend).
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,6 +165,8 @@ TEST(Presentation, FullScreenOnADesktopWithOneModeKeepsTheRequestedSize) {
 TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
     VELMOR_NEED_GL();
     RefusedResets device(1365);
+    // A layout over the whole wide screen, whose back buffer is wider than the design.
+    graphics->screenQuad().setAlternateRect(sRect{0, 0, 1365, 768});
 
     struct Case {
         cVideoMode request;
@@ -176,6 +185,7 @@ TEST(Presentation, AModeThatCannotBeSetFallsBackToTheDesignSize) {
         EXPECT_EQ(device.passes, (std::vector<std::string>{"lost", "reset"}));
         EXPECT_TRUE(device.log.contains("Reset of the device failed")) << c.request.width;
     }
+    graphics->screenQuad().setAlternateRect(graphics->screenQuad().normalRect());
     // The game's start-up with such a mode goes on in the fallback mode.
     const i32 noShaders[2] = {0, 0};
     EXPECT_TRUE(graphics->init(cVideoMode{100000, -5, 32, false, false}, sRect{0, 0, 1024, 768}, noShaders, sRect{}));
@@ -282,4 +292,107 @@ TEST(Presentation, ATextureDrawnOneToOneThroughTheSceneCameraMatchesItsTexelsEve
     gfx::destroyObject(texture);
     graphics->endFrame();
     graphics->setDefaultFilter(gfx::kFilterLinear);
+}
+
+namespace {
+
+// The scene camera of the device's layout as the game sets it: the design one unit to a pixel from
+// the viewport's corner, centred in a back buffer of another size unless the device lays it out
+// wide itself.
+void layoutCamera(cDirectGraphics* graphics) {
+    const DeviceViewport& viewport = cDirectGraphics::currentViewport();
+    const DeviceViewport& output = graphics->fullViewport();
+    float left = 0.5f, bottom = -0.5f;
+    if (!graphics->wideLayout()) {
+        left += float(1024 - int(output.width)) / 2.0f;
+        bottom += float(768 - int(output.height)) / 2.0f;
+    }
+    cDirectGraphics::viewMatrix() = cMatrix::identity;
+    cDirectGraphics::projectionMatrix() = matrixOrthoOffCenterLH(left, left + float(viewport.width), bottom,
+                                                                 bottom + float(viewport.height), -1.0f, 1.0f);
+    cDirectGraphics::viewProjectionMatrix() = cDirectGraphics::projectionMatrix();
+    gfx::setTransform(gfx::kTsView, &cMatrix::identity.m[0][0]);
+    gfx::setTransform(gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
+    cDirectGraphics::setWorldMatrix(cMatrix::identity);
+}
+
+// A row or a column of the window's own pixels as the last present left them (the offscreen
+// driver's surface keeps them), ARGB; row 0 is the window's top.
+std::vector<u32> windowLine(int windowHeight, bool row, int at, int length) {
+    std::vector<u32> pixels(size_t(length), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (row) {
+        glReadPixels(0, windowHeight - 1 - at, length, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        glReadPixels(at, windowHeight - length, 1, length, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        std::reverse(pixels.begin(), pixels.end());
+    }
+    gfx::invalidateState();
+    return pixels;
+}
+
+}  // namespace
+
+TEST(Presentation, TheDesignCoversExactlyItsPlaceInTheWindowWithItsOwnEdgeColours) {
+    VELMOR_NEED_GL();
+    // The design: its upper half red, its lower half blue (a texture of two texels, point filtered).
+    const u32 red = 0xFFFF0000u, blue = 0xFF0000FFu, black = 0xFF000000u;
+    const u32 texture = gltest::makeTexture(1, 2, {red, blue});
+    graphics->setDefaultFilter(gfx::kFilterPoint);
+    const float desktopAspect = graphics->desktopAspect();
+    graphics->setDesktopAspect(16.0f / 9.0f);
+    struct Case {
+        cVideoMode mode;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{960, 540, 32, false, true}, "wide, pillar boxes"},
+        {{960, 540, 32, false, false}, "not wide on a wide window"},
+        {{800, 640, 32, false, false}, "a taller window: letter boxes"},
+        {{1024, 576, 32, false, true}, "wide, bars of 128"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(graphics->applyVideoMode(c.mode)) << c.what;
+        graphics->beginFrame();
+        layoutCamera(graphics);
+        gfx::setTexture(0, texture);
+        graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
+        gfx::setTexture(0, 0);
+        graphics->endFrame();
+
+        int w = 0, h = 0;
+        gfx::windowClientSize(&w, &h);
+        // Where the design belongs in the window: as large as it fits, centred, in whole pixels.
+        const gfx::PresentRect r = gfx::fitRect(w, h, 1024, 768);
+        // A row through the red half and a column through the middle: black outside the picture,
+        // the picture's own colour on every pixel inside, its first and last rows included.
+        const std::vector<u32> row = windowLine(h, true, r.y + r.height / 4, w);
+        const std::vector<u32> column = windowLine(h, false, r.x + r.width / 2, h);
+        std::string wrong;
+        const auto rgb = [](u32 argb) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%06x", argb & 0xFFFFFFu);
+            return std::string(text);
+        };
+        for (int x = 0; x < w; ++x) {
+            const u32 expected = x >= r.x && x < r.x + r.width ? red : black;
+            if (row[size_t(x)] != expected && wrong.size() < 200)
+                wrong += " column " + std::to_string(x) + ": " + rgb(row[size_t(x)]);
+        }
+        for (int y = 0; y < h; ++y) {
+            const bool inside = y >= r.y && y < r.y + r.height;
+            // The halves meet in the middle, where scaling may blend them.
+            if (inside && std::abs(2 * (y - r.y) - r.height) <= 2) continue;
+            const u32 expected = !inside ? black : 2 * (y - r.y) < r.height ? red : blue;
+            if (column[size_t(y)] != expected && wrong.size() < 400)
+                wrong += " row " + std::to_string(y) + ": " + rgb(column[size_t(y)]);
+        }
+        EXPECT_EQ(wrong, "") << c.what << ": the picture belongs at " << r.x << "," << r.y << " size " << r.width << "x"
+                             << r.height << " in the " << w << "x" << h << " window";
+    }
+    gfx::destroyObject(texture);
+    graphics->setDesktopAspect(desktopAspect);
+    graphics->setDefaultFilter(gfx::kFilterLinear);
+    restoreDevice(graphics);
 }

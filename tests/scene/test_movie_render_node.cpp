@@ -1,5 +1,6 @@
 // The movie render node's model part: the picture drawn through a converting effect from raw
-// Y'CbCr or with the RGB tables otherwise, and the model's own mesh animation driven with the movie.
+// Y'CbCr or with the RGB tables otherwise, its edges when drawn scaled, and the model's own mesh
+// animation driven with the movie.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "support/ResourceTestKit.h"
 #include "support/SceneTestKit.h"
 
+namespace gfx = platform::gfx;
 using gltest::channel;
 
 namespace {
@@ -157,6 +159,41 @@ TEST_F(MovieNodeDraw, AConvertingEffectGetsRawYuvAndEverythingElseTheRgbTables) 
         graphics->endFrame();
         owner.reset();
     }
+}
+
+TEST_F(MovieNodeDraw, ThePictureDrawnScaledKeepsItsOwnColoursUpToItsEdges) {
+    VELMOR_NEED_GL();
+    cMovieRenderNode& node = makeNode();
+    graphics->beginFrame();
+    cDirectGraphics::clear(0xFF000000u, false);
+    gltest::designCamera();
+    graphics->setLighting(false);
+    graphics->setZEnable(false);
+    for (int i = 0; i < 3; ++i) node.update(0.04f);
+    node.render();
+    ASSERT_GE(node.uploadedFrames(), 1u);
+    // Each screen pixel on the quad's edge shows the picture's edge texel, not a blend with the
+    // opposite edge (the picture is twice its size on the screen, filtered linearly): the upper
+    // quadrants' colours meet the lower ones', the left ones' the right ones'.
+    struct Case {
+        const char* edge;
+        int screenX, screenY;  // the screen pixel on the edge
+        u32 x, y;              // the picture's texel there
+    };
+    const Case cases[] = {
+        {"first row", 100 + 2 * 37, 488, 37, 0},
+        {"last row", 100 + 2 * 37, 667, 37, 89},
+        {"first column", 100, 488 + 2 * 22, 0, 22},
+        {"last column", 399, 488 + 2 * 22, 149, 22},
+    };
+    for (const Case& c : cases) {
+        const u32 texel = node.frameBuffer()[size_t(c.y) * 150 + c.x];
+        expectNear(gltest::pixel(c.screenX, c.screenY), texel, 3, c.edge);
+    }
+    graphics->endFrame();
+    // Other draws keep the device's standing address mode, which tiling textures need.
+    EXPECT_EQ(gfx::getSamplerState(0, gfx::kSampAddressU), gfx::kAddressWrap);
+    EXPECT_EQ(gfx::getSamplerState(0, gfx::kSampAddressV), gfx::kAddressWrap);
 }
 
 TEST_F(MovieNodeDraw, TheModelNeverKeepsADestroyedFrameTexture) {
