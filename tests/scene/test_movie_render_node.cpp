@@ -28,6 +28,10 @@ using gltest::channel;
 
 namespace {
 
+// A movie's soundtrack makes the sound manager: on the dummy driver, so that the sound tests that
+// share this process find a device that plays.
+const bool g_dummyAudio = ::setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
 // A picture-only clip of 150 x 90 at offset 6, 4 (the frame clock alone drives it).
 std::vector<u8> clipBytes() {
     return writeMovieClip({.width = 150, .height = 90, .offsetX = 6, .offsetY = 4, .frames = 25, .audioRate = 0});
