@@ -110,18 +110,21 @@ check "where the tooltip was, the panel lies dark under the map (brightest $brig
 # At rest, the hall (a place to press, and the one the player is in) keeps its plate's brown inside
 # a gold outline; the yard, new and not to be pressed, is greyed and wears the blue "?" badge.
 check "the map comes to rest" shot_settled map_places
-colour=$(shot_pixel map_places $hall_plate_at)
-check "the hall keeps its brown ($colour)" rgb_near "$colour" 140 84 46 24
-colour=$(shot_pixel map_places $yard_plate_at)
-check "the yard is greyed, no longer green ($colour)" rgb_near "$colour" 136 147 133 24
-colour=$(shot_pixel map_places $hall_outline_at)
-check "the hall, where the player is, is outlined in gold ($colour)" rgb_near "$colour" 255 219 76 30
-colour=$(shot_pixel map_places $yard_outline_at)
-check "the yard has no outline: the valley shows beside it ($colour)" rgb_near "$colour" 153 173 112 24
-colour=$(shot_pixel map_places $yard_badge_at)
-check "the yard wears the blue badge ($colour)" rgb_near "$colour" 63 105 222 40
-colour=$(shot_pixel map_places $hall_badge_at)
-check "the hall wears none ($colour)" rgb_near "$colour" 140 84 46 24
+# map_place_is WHAT X Y R G B TOLERANCE: the resting map shows about colour R G B at (X, Y).
+map_place_is() {
+    local colour
+    colour=$(shot_pixel map_places "$2" "$3")
+    check "$1 ($colour)" rgb_near "$colour" "$4" "$5" "$6" "$7"
+}
+# shellcheck disable=SC2086
+{
+    map_place_is "the hall keeps its brown" $hall_plate_at 140 84 46 24
+    map_place_is "the yard is greyed, no longer green" $yard_plate_at 136 147 133 24
+    map_place_is "the hall, where the player is, is outlined in gold" $hall_outline_at 255 219 76 30
+    map_place_is "the yard has no outline: the valley shows beside it" $yard_outline_at 153 173 112 24
+    map_place_is "the yard wears the blue badge" $yard_badge_at 63 105 222 40
+    map_place_is "the hall wears none" $hall_badge_at 140 84 46 24
+}
 # shellcheck disable=SC2086
 click_design $close_at
 check "the map's close button closes it" wait_object_gone games_panel.map.places 30

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "game/cFader.h"
@@ -19,6 +20,7 @@
 #include "scene/cSceneLoaderBase.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
+#include "support/WindowTestKit.h"
 
 // A room's scene with "key" and "coin" side by side on x, for a search that asks for the coin.
 inline const char* const kKeyAndCoinRoom = R"(<s>
@@ -79,6 +81,16 @@ protected:
         frame();
         frame();
         pointAt(-500.0f);
+    }
+
+    // The program ends (a game still running is shut down first, its profile saved) and starts again
+    // on the same profile: a fresh game over what was saved; state is its game state.
+    void startAgain(bool running = true) {
+        if (running) m_game->shutdown();
+        m_game.reset();
+        windowtest::clearScene();
+        m_game = std::make_unique<cGame>();
+        state = cGameState::current();
     }
 
     cGameLocation* current() const { return m_game->currentLocation(); }

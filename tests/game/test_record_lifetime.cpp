@@ -173,11 +173,7 @@ protected:
     void expectSaveReadsBack(std::initializer_list<Saved> places) {
         const std::string room = state->currentLocationName;
         ASSERT_TRUE(state->save());
-        m_game->shutdown();
-        m_game.reset();
-        windowtest::clearScene();
-        m_game = std::make_unique<cGame>();
-        state = cGameState::current();
+        startAgain();
         ASSERT_NE(state, nullptr) << "no profile after the restart";
         EXPECT_EQ(state->currentLocationName, room);
         for (const Saved& want : places) {

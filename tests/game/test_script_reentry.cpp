@@ -421,12 +421,8 @@ function tick(h) bump('ticked') end
         const std::string room = want.room ? want.room : state->currentLocationName;
         if (running) {
             ASSERT_TRUE(state->save());
-            m_game->shutdown();
         }
-        m_game.reset();
-        windowtest::clearScene();
-        m_game = std::make_unique<cGame>();
-        state = cGameState::current();
+        startAgain(running);
         ASSERT_NE(state, nullptr) << "no profile after the restart";
         ASSERT_NO_FATAL_FAILURE(prepareGame());
         EXPECT_EQ(state->currentLocationName, room) << "the save names another room";

@@ -83,6 +83,16 @@ protected:
         node->play(NameId("movie"));
         return *node;
     }
+    // The node drawn over black with the design camera, unlit, after three updates of its movie.
+    static void drawOverBlack(cMovieRenderNode& node) {
+        cDirectGraphics* graphics = gltest::device();
+        cDirectGraphics::clear(0xFF000000u, false);
+        gltest::designCamera();
+        graphics->setLighting(false);
+        graphics->setZEnable(false);
+        for (int i = 0; i < 3; ++i) node.update(0.04f);
+        node.render();
+    }
     // The screen pixel of picture pixel (x, y): the quad's top edge is the picture's first row.
     static u32 screenPixel(u32 x, u32 y) { return gltest::pixel(int(100 + 2 * x + 1), int(488 + 2 * y + 1)); }
 
@@ -132,12 +142,7 @@ TEST_F(MovieNodeDraw, AConvertingEffectGetsRawYuvAndEverythingElseTheRgbTables) 
         ASSERT_EQ(node.modelPart().effectResource() != nullptr, c.shader != nullptr) << where;
 
         graphics->beginFrame();
-        cDirectGraphics::clear(0xFF000000u, false);
-        gltest::designCamera();
-        graphics->setLighting(false);
-        graphics->setZEnable(false);
-        for (int i = 0; i < 3; ++i) node.update(0.04f);
-        node.render();
+        drawOverBlack(node);
         ASSERT_GE(node.uploadedFrames(), 1u) << where;
         EXPECT_EQ(node.uploadedYuv(), c.yuv) << where;
         for (u32 q = 0; q < 4; ++q) {
@@ -169,12 +174,7 @@ TEST_F(MovieNodeDraw, ThePictureDrawnScaledKeepsItsOwnColoursUpToItsEdges) {
     VELMOR_NEED_GL();
     cMovieRenderNode& node = makeNode();
     graphics->beginFrame();
-    cDirectGraphics::clear(0xFF000000u, false);
-    gltest::designCamera();
-    graphics->setLighting(false);
-    graphics->setZEnable(false);
-    for (int i = 0; i < 3; ++i) node.update(0.04f);
-    node.render();
+    drawOverBlack(node);
     ASSERT_GE(node.uploadedFrames(), 1u);
     // Each screen pixel on the quad's edge shows the picture's edge texel, not a blend with the
     // opposite edge (the picture is twice its size on the screen, filtered linearly): the upper
