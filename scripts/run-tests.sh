@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the layering check; one clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
-# unit tests; one clang build with ThreadSanitizer, which runs the unit tests that start threads;
-# last the normal build with g++ (the game and its tools as released, and the unit-test and
-# benchmark sources, checked only) with the end-to-end and script tests. The unit tests run in
-# the two sanitizer builds only: running them a third time would add a quarter to the time on a
-# two-core machine; checking them with g++ keeps the tests, too, warning-free with both compilers.
+# unit tests; one clang build with ThreadSanitizer (built beside those unit tests), which runs the
+# unit tests that start threads; last the normal build with g++ (built beside those: the game and
+# its tools as released, and the unit-test and benchmark sources, checked only) with the end-to-end
+# and script tests. The unit tests run in the two sanitizer builds only: running them a third time
+# would add a quarter to the time on a two-core machine; checking them with g++ keeps the tests,
+# too, warning-free with both compilers.
 # It closes with the time of each stage and then the normal build's CTest summary, which CI reads
 # as the last lines.
 set -euo pipefail
@@ -94,21 +95,35 @@ normal_build() {
     cmake --build "$root/build" -j "$jobs"
 }
 
+# beside WAITING BUILD: runs the unit tests of WAITING with the build BUILD beside them, and fails
+# when either fails. The unit tests mostly wait (on two cores the sanitized ones keep about half
+# the processor time busy, the thread-sanitized ones less), so a build beside them takes what they
+# leave instead of waiting for them. The build's output follows the tests'.
+beside() {
+  local waiting=$1 build=$2 log pid status=0
+  log=$(mktemp)
+  "$build" >"$log" 2>&1 &
+  pid=$!
+  "$waiting" || status=$?
+  wait "$pid" || { status=1; echo "$build failed:"; }
+  cat "$log"
+  rm -f "$log"
+  return "$status"
+}
+
 stage "packages" bash "$root/scripts/install-deps.sh"
 stage "layering of src/" bash "$root/scripts/check-layers.sh"
 stage "sanitizer build (clang, ASan + UBSan + fuzzing)" sanitizer_build
 stage "fuzz smoke runs" fuzz_smoke
-stage "unit tests under the sanitizers" sanitizer_unit_tests
-stage "thread-sanitizer build (clang, TSan)" tsan_build
-stage "unit tests under the thread sanitizer" thread_tests
-stage "normal build (g++, test and bench sources checked)" normal_build
+stage "unit tests under the sanitizers; TSan build beside" beside sanitizer_unit_tests tsan_build
+stage "unit tests under TSan; normal build (g++) beside" beside thread_tests normal_build
 
 # The normal build's tests but the unit tests (label "unit"), which ran under the sanitizers; their
 # summary is printed again after the stage times, so that it stays the last thing in the output.
 ctest_log="$root/build/ctest-all.log"
 status=0
 # A game's time goes mostly to waiting for its own clock (animations, fades, movies), and a game of
-# the tests presents at most 20 frames a second: on two cores three games at once take about as long
+# the tests presents at most 15 frames a second: on two cores three games at once take about as long
 # each as one alone, so at least three run together (each e2e test counts two of CTest's slots).
 e2e_jobs=$(( jobs < 6 ? 6 : jobs ))
 stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest -LE unit --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \

@@ -40,12 +40,13 @@ make_work() {
     remove_work_at_exit
     export XDG_DATA_HOME="$work/data"
     export SDL_AUDIODRIVER=dummy
-    # The games a test starts present at most 20 frames a second. Under Xvfb a game would otherwise
+    # The games a test starts present at most 15 frames a second. Under Xvfb a game would otherwise
     # draw as fast as it can, and each frame costs the software renderer about 20 ms of processor
     # time at 1024 x 768: three games at 60 frames a second would take more than the two cores of a
-    # small machine from the tests beside them. Every wait is on the game's own clock or frames, so a
-    # script asks the same of the game at any rate.
-    export VELMOR_TEST_FRAME_RATE=${VELMOR_TEST_FRAME_RATE-20}
+    # small machine from the tests beside them, and the renderer's threads still take about two
+    # thirds of the processor time of the end-to-end tests at 20. Every wait is on the game's own
+    # clock or frames, so a script asks the same of the game at any rate.
+    export VELMOR_TEST_FRAME_RATE=${VELMOR_TEST_FRAME_RATE-15}
     profiles="$XDG_DATA_HOME/zorvi-games/Velmor_survey"
     config="$profiles/config.xml"
     slot="$profiles/slot0.slot"
