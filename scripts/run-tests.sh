@@ -2,9 +2,9 @@
 # Builds and runs every test: the layering check; one clang build with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzing instrumentation, which runs the fuzz smoke runs and the
 # unit tests; one clang build with ThreadSanitizer (built beside those unit tests), which runs the
-# unit tests that start threads; last the normal build with g++ (built beside those: the game and
-# its tools as released, and the unit-test and benchmark sources, checked only) with the end-to-end
-# and script tests. The unit tests run in the two sanitizer builds only: running them a third time
+# unit tests that start threads; last the normal build with g++ (the game and its tools as
+# released, and the unit-test and benchmark sources, checked only) with the end-to-end and script
+# tests: what those tests run on is built beside the thread tests, the rest beside the scripts. The unit tests run in the two sanitizer builds only: running them a third time
 # would add a quarter to the time on a two-core machine; checking them with g++ keeps the tests,
 # too, warning-free with both compilers.
 # It closes with the time of each stage and then the normal build's CTest summary, which CI reads
@@ -92,8 +92,12 @@ normal_build() {
   CC=gcc CXX=g++ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
     -DVELMOR_TESTS=ON -DVELMOR_TESTS_CHECK_ONLY=ON -DVELMOR_BENCH_CHECK_ONLY=ON -DVELMOR_PCH=ON "-DVELMOR_TEST_COMPILE_OPTIONS=-O0;-g0" >/dev/null &&
-    cmake --build "$root/build" -j "$jobs"
+    cmake --build "$root/build" -j "$jobs" --target velmor_e2e_ready
 }
+# The rest of the normal build (the checked test and benchmark sources, the tools no test runs):
+# nothing the end-to-end scripts run on, so it is built beside them, niced, so that it takes the
+# processor time the games leave rather than slowing the games' answers.
+normal_build_rest() { nice -n 10 cmake --build "$root/build" -j "$jobs"; }
 
 # beside WAITING BUILD: runs the unit tests of WAITING with the build BUILD beside them, and fails
 # when either fails. The unit tests mostly wait (on two cores the sanitized ones keep about half
@@ -116,7 +120,7 @@ stage "layering of src/" bash "$root/scripts/check-layers.sh"
 stage "sanitizer build (clang, ASan + UBSan + fuzzing)" sanitizer_build
 stage "fuzz smoke runs" fuzz_smoke
 stage "unit tests under the sanitizers; TSan build beside" beside sanitizer_unit_tests tsan_build
-stage "unit tests under TSan; normal build (g++) beside" beside thread_tests normal_build
+stage "unit tests under TSan; the game's build (g++) beside" beside thread_tests normal_build
 
 # The normal build's tests but the unit tests (label "unit"), which ran under the sanitizers; their
 # summary is printed again after the stage times, so that it stays the last thing in the output.
@@ -126,8 +130,10 @@ status=0
 # the tests presents at most 15 frames a second: on two cores three games at once take about as long
 # each as one alone, so at least three run together (each e2e test counts two of CTest's slots).
 e2e_jobs=$(( jobs < 6 ? 6 : jobs ))
-stage "end-to-end and script tests of the normal build" bash -c 'cd "$1" && ctest -LE unit --output-on-failure -j "$2" 2>&1 | tee "$3"; exit "${PIPESTATUS[0]}"' \
-  _ "$root/build" "$e2e_jobs" "$ctest_log" || status=$?
+e2e_tests() {
+  (cd "$root/build" && ctest -LE unit --output-on-failure -j "$e2e_jobs" 2>&1 | tee "$ctest_log"; exit "${PIPESTATUS[0]}")
+}
+stage "end-to-end and script tests; the rest of the normal build beside" beside e2e_tests normal_build_rest || status=$?
 bash "$root/scripts/explain-test-failures.sh" "$root/build"
 
 echo
