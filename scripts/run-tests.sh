@@ -99,10 +99,11 @@ normal_build() {
 # processor time the games leave rather than slowing the games' answers.
 normal_build_rest() { nice -n 10 cmake --build "$root/build" -j "$jobs"; }
 
-# beside WAITING BUILD: runs the unit tests of WAITING with the build BUILD beside them, and fails
-# when either fails. The unit tests mostly wait (on two cores the sanitized ones keep about half
-# the processor time busy, the thread-sanitized ones less), so a build beside them takes what they
-# leave instead of waiting for them. The build's output follows the tests'.
+# beside WAITING BUILD: runs the tests of WAITING with the build BUILD beside them, and fails when
+# either fails. Those tests mostly wait (on two cores the sanitized unit tests keep about half the
+# processor time busy, the thread-sanitized ones less, the test games two thirds), so a build
+# beside them takes what they leave instead of waiting for them. The build's output follows the
+# tests'.
 beside() {
   local waiting=$1 build=$2 log pid status=0
   log=$(mktemp)
@@ -138,10 +139,14 @@ bash "$root/scripts/explain-test-failures.sh" "$root/build"
 
 echo
 echo "== time of each stage (${jobs} cores)"
-for i in "${!stage_names[@]}"; do
-  printf '%-50s %s\n' "${stage_names[$i]}" "${stage_times[$i]}"
+width=10
+for name in "${stage_names[@]}"; do
+  [ "${#name}" -le "$width" ] || width=${#name}
 done
-printf '%-50s %s\n' "whole run" "$(awk -v s="$run_start" -v e="$(date +%s.%N)" -v c="$(child_cpu)" \
+for i in "${!stage_names[@]}"; do
+  printf '%-*s %s\n' "$width" "${stage_names[$i]}" "${stage_times[$i]}"
+done
+printf '%-*s %s\n' "$width" "whole run" "$(awk -v s="$run_start" -v e="$(date +%s.%N)" -v c="$(child_cpu)" \
   'BEGIN { printf "%7.0f s wall %7.0f s CPU", e - s, c }')"
 echo
 sed -n -E '/^[0-9]+% tests passed/,$p' "$ctest_log"
