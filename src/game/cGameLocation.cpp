@@ -122,32 +122,26 @@ bool (*cGameLocation::hasMouseCursor)() = &platformHasMouseCursor;
 
 cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose purpose, Publish publish)
     : cSceneWindow(name, parent), m_setUpOnly(purpose == kSetUpOnly), m_parentLocation(parent) {
-    cGameState* state = cGameState::current();
+    // Built on a loader thread, the location stays unknown to the game until its hand-over, and
+    // touches nothing of the game's meanwhile: it builds its own objects, and takes its record, its
+    // interaction roots and its mark on the travel map on the main thread (joinGameState).
+    const bool publishNow = parent || publish == Publish::kNow;
+    cGame* game = publishNow ? cGame::instance() : nullptr;
+    cGameState* state = publishNow ? cGameState::current() : nullptr;
     std::unique_lock<std::recursive_mutex> stateLock;
-    if (state) {
-        stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
-        m_savedState = state->locationState(name);
-        m_stateOwner = state;
-    }
+    if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
     m_stepSound.acquire(NameId("step"));
     setSort(parent ? parent->sortKey() + 1 : 0, false);
-    cGame* game = cGame::instance();
-    // Built on a loader thread, the location stays unknown to the game until its hand-over.
-    const bool publishNow = parent || publish == Publish::kNow;
-    if (game && publishNow) m_handle = game->enterLocation(this);
-    if (!parent && game && publishNow && !m_setUpOnly) {
+    if (game) m_handle = game->enterLocation(this);
+    if (!parent && game && !m_setUpOnly) {
         game->setCurrentLocation(this);
         game->setGameInProgress(false);
     }
     m_published = publishNow;
     m_built = initFromSceneDescription(*this, name);
-    if (!m_built) {
-        // The game goes on: the name is dropped so that it is not tried again, and run() takes the
-        // player back to the main menu with the progress kept.
-        VLOG(kLogError, "Location: %s not found\n", name.toString().c_str());
-        if (!parent && !m_setUpOnly && state && state->currentLocationName == name.toString())
-            state->currentLocationName.clear();
-    }
+    // The game goes on without the place: its run takes the player back to the main menu with the
+    // progress kept.
+    if (!m_built) VLOG(kLogError, "Location: %s not found\n", name.toString().c_str());
     m_zoomer = findByMarker(std::string("zoomer"));
     m_contentRoot = m_zoomer ? m_zoomer : this;
     if (auto* zoomer = dynamic_cast<cZoomer*>(m_zoomer)) zoomer->zoomListener = this;
@@ -162,19 +156,50 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     m_background = findChild(std::string("background"));
     m_backButton = findByMarker(std::string("back"));
     m_script.acquire(name);
+    if (publishNow) joinGameState();
+    m_inputHeld = true;
+    m_leaving = false;
+    deleteAfterHide = true;
+    m_credits.acquire(NameId("credits"));
+    if (!parent) {
+        if (game && !m_setUpOnly) game->setGameInProgress(true);
+    } else {
+        const cGameObject* defaults = findByMarker(std::string("defaults"));
+        const std::string sound = defaults && hasProperty(defaults, "open_sound") ? propertyText(defaults, "open_sound")
+                                                                                  : std::string("subloc_appear");
+        setShowSound(sound);
+    }
+    // A main location is current itself (or becomes so at its hand-over): it starts unfrozen.
+    const cGameLocation* current = game && parent ? game->currentLocation() : nullptr;
+    m_frozen = current && current != this ? current->isFrozen() : false;
+    if (m_freezeScene) m_freezeScene->setVisible(m_frozen);
+}
+
+void cGameLocation::joinGameState() {
+    const NameId& place = name();
+    cGameState* state = cGameState::current();
+    std::unique_lock<std::recursive_mutex> stateLock;
+    if (state) {
+        stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
+        m_savedState = state->locationState(place);
+        m_stateOwner = state;
+    }
+    // A place that does not exist is dropped as the one to return to, so that it is not tried again.
+    if (!m_built && !m_parentLocation && !m_setUpOnly && state && state->currentLocationName == place.toString())
+        state->currentLocationName.clear();
 
     const bool restored = m_built && m_savedState && m_savedState->restoreObjects(this);
     if (!restored) {
-        if (state) state->interactionRoots[name].clear();
+        if (state) state->interactionRoots[place].clear();
         if (m_zoomer) {
             addInteractionRoot(this);
             m_zoomer->setEnabled(true);
         }
         addInteractionRoot(m_contentRoot);
-        // A main location is built on a loader thread: its set-up script waits for the hand-over.
-        // A set-up alone is built on the main thread and is all set-up.
+        // A main location's set-up waits for its hand-over to the player (finishLoading); a close-up
+        // and a set-up alone are all set-up.
         if (m_built && m_script) {
-            if (parent || m_setUpOnly)
+            if (m_parentLocation || m_setUpOnly)
                 callScript("onLoadLocation");
             else
                 m_loadPending = true;
@@ -186,11 +211,11 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     }
     // Every visit of the player takes the place's "new" mark off the travel map, a first one or a
     // visit after a set-up alone (a script edited one of its objects before).
-    if (!parent && !m_setUpOnly && state) {
+    if (!m_parentLocation && !m_setUpOnly && state) {
         auto& places = state->newMapPlaces;
-        places.erase(std::remove(places.begin(), places.end(), name.toString()), places.end());
+        places.erase(std::remove(places.begin(), places.end(), place.toString()), places.end());
     }
-    if (parent && m_built && !findByMarker(std::string("kp_dark"))) {
+    if (m_parentLocation && m_built && !findByMarker(std::string("kp_dark"))) {
         const size_t before = children().size();
         initFromSceneDescription(*this, NameId("kp_dark"));
         for (size_t i = before; i < children().size(); ++i) children()[i]->setEnabled(false);
@@ -200,29 +225,12 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     if (m_built && m_savedState && !m_loadPending) m_savedState->storeObjects(this, keepsOwnState);
     if (m_backButton) {
         if (!m_backButton->isVisible()) m_backButton->setVisible(true);
-        m_backButton->setEnabled(true);
+        m_backButton->setEnabled(!(m_savedState && m_savedState->exitLock));
         setChildEventHandler(NameId("back"), NameId("on_click"),
                              cSharedPtr<cDelegateBase>(makeDelegate(this, &cGameLocation::onBackClicked)));
     }
-    m_inputHeld = true;
-    m_leaving = false;
-    deleteAfterHide = true;
-    m_credits.acquire(NameId("credits"));
-    if (!parent) {
-        if (game && publishNow && !m_setUpOnly) game->setGameInProgress(true);
-    } else {
-        const cGameObject* defaults = findByMarker(std::string("defaults"));
-        const std::string sound = defaults && hasProperty(defaults, "open_sound") ? propertyText(defaults, "open_sound")
-                                                                                  : std::string("subloc_appear");
-        setShowSound(sound);
-    }
-    if (m_backButton && m_savedState) m_backButton->setEnabled(!m_savedState->exitLock);
     m_exitHover = false;
     if (!hasMouseCursor()) new cExitsShow(NameId("exits_show"), m_contentRoot);
-    // A main location is current itself (or becomes so at its hand-over): it starts unfrozen.
-    const cGameLocation* current = game && parent ? game->currentLocation() : nullptr;
-    m_frozen = current && current != this ? current->isFrozen() : false;
-    if (m_freezeScene) m_freezeScene->setVisible(m_frozen);
 }
 
 cGameLocation::~cGameLocation() {
@@ -265,6 +273,7 @@ cGameLocation::~cGameLocation() {
 void cGameLocation::publish() {
     if (m_published) return;
     m_published = true;
+    joinGameState();
     cGame* game = cGame::instance();
     if (!game) return;
     m_handle = game->enterLocation(this);

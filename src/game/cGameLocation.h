@@ -34,8 +34,10 @@ public:
     enum Purpose { kVisit, kSetUpOnly };
 
     // Builds the location: a main location (no parent) on a loader thread, a close-up on the main
-    // thread. Holds the game-state lock throughout; a main location becomes the game's current one
-    // (see Publish; a close-up always enters the open locations at once).
+    // thread. A main location becomes the game's current one (see Publish; a close-up always enters
+    // the open locations at once). Built for the hand-over, it reads and writes nothing of the game
+    // state: it builds its objects, and joins the game state at publish, on the main thread. Built
+    // to publish at once, it joins here, holding the game-state lock throughout.
     // A main location's "onLoadLocation" is left for the hand-over on the main thread (finishLoading),
     // so every binding it calls runs where the scene, the panel and the sounds live; a close-up runs
     // it here. Without a scene description of that name the location stays empty and the error is
@@ -49,9 +51,9 @@ public:
     // the object states are stored. Nothing when it ran already or is not needed. run() calls it.
     void finishLoading();
     bool loadPending() const { return m_loadPending; }
-    // The hand-over of a location built with Publish::kAtHandOver, on the main thread: it enters
-    // the game's open locations under its handle, becomes the current location and the game is in
-    // progress. Nothing when it is published already.
+    // The hand-over of a location built with Publish::kAtHandOver, on the main thread: it joins the
+    // game state, enters the game's open locations under its handle, becomes the current location
+    // and the game is in progress. Nothing when it is published already.
     void publish();
     bool isPublished() const { return m_published; }
 
@@ -80,10 +82,11 @@ public:
 
     // The handle scripts receive for this location.
     i32 handle() const { return m_handle; }
-    // The location's record (null when there was no game state): the game state's record of the
-    // place, shared, which the location keeps for as long as it lives. When the game state drops
-    // it (game_restart_loc, a new game, a slot read) the location plays on with it as its own, and
-    // the next visit finds the game state's record of the place, or a new one.
+    // The location's record (null when there was no game state, and before the hand-over of a
+    // location built on a loader thread): the game state's record of the place, shared, which the
+    // location keeps for as long as it lives. When the game state drops it (game_restart_loc, a new
+    // game, a slot read) the location plays on with it as its own, and the next visit finds the game
+    // state's record of the place, or a new one.
     cLocationState* savedState() const { return m_savedState.get(); }
     cGameLocation* subLocation() const { return m_subLocation; }
     cGameLocation* parentLocation() const { return m_parentLocation; }
@@ -198,7 +201,11 @@ public:
     static bool (*hasMouseCursor)();
 
 private:
-    void storeObjectsLocked();
+    // What the location takes of the game state, on the main thread: its record, the stored objects
+    // of a revisit or the interaction roots of a first visit (a close-up's set-up runs here), the
+    // place's "new" mark off the travel map, the first snapshot, the back button's exit lock. A place
+    // not found stops being the one to return to.
+    void joinGameState();
     void onBackClicked(cGameObject* sender);
     // Adds the objects named by the game state's interaction-root paths of this location, as a
     // revisit does (no child is disabled).

@@ -7,14 +7,17 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "app/cScriptResource.h"
 #include "app/cScriptState.h"
+#include "core/cStream.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
@@ -107,6 +110,16 @@ std::string bigRoom() {
     return scene + R"(<object name="b" marker="b"/></s>)";
 }
 
+// A room of some size, so that its build takes a while, with a set-up of its own.
+std::string roomOfSize(int objects) {
+    std::string scene = R"(<s><object name="background"/><object name="a"/><object name="key"/>)";
+    for (int i = 0; i < objects; ++i) scene += "<object name=\"o_" + std::to_string(i) + "\"><object name=\"leaf\"/></object>";
+    return scene + R"(<object name="b"/></s>)";
+}
+const char* const kCountedSetUp = R"(
+function onLoadLocation(h) loc_set_var(h, "setups", loc_get_var(h, "setups") .. "x") end
+)";
+
 class LoadingFramesTest : public GameFolderFixture {
 protected:
     void SetUp() override {
@@ -118,10 +131,14 @@ protected:
         write("game_pack/scripts/loc_x.lua", kRoomScript);
         write("game_pack/scripts/loc_big.lua", kRoomScript);
         write("game_pack/scripts/loc_y.lua", kArrivalScript);
+        write("game_pack/scripts/loc_a.lua", kCountedSetUp);
+        write("game_pack/scripts/loc_b.lua", kCountedSetUp);
         m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a" marker="a"/><held name="gate"/><object name="b" marker="b"/></s>)");
         m_scenes.add("loc_big", bigRoom());
         m_scenes.add("loc_y", R"(<s><object name="background"/><object name="a"/><object name="b"/></s>)");
+        m_scenes.add("loc_a", roomOfSize(150));
+        m_scenes.add("loc_b", roomOfSize(150));
         m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
@@ -150,6 +167,18 @@ protected:
     template <class Done>
     bool framesUntil(Done done) {
         return framesUntil(done, [] {});
+    }
+    // Until `done` holds: `calls`, then a frame, as fast as the main thread can; false when it does
+    // not within a generous deadline.
+    template <class Done, class Calls>
+    bool callsAndFramesUntil(Done done, Calls calls) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            calls();
+            frame();
+        }
+        return true;
     }
     bool currentIsShown(const char* name) {
         const cGameLocation* location = m_game->currentLocation();
@@ -276,6 +305,94 @@ TEST_F(LoadingFramesTest, ARoomLeftFromItsArrivalHandlerKeepsItsSetUpForTheNextV
     ASSERT_NE(room->savedState(), nullptr);
     EXPECT_EQ(room->savedState()->onClick, "clicked") << "the room answers clicks";
     EXPECT_FALSE(room->isObjectVisible("b")) << "as its set-up left it";
+}
+
+// The bindings a script may call on the main thread while a room is built (from the room still
+// shown, a timer, an event handler), by what they touch of the game state, each a Lua function of the
+// frame's number.
+const char* const kMeanwhileScript = R"(
+function go(i, place) game_location_run(place) end
+function the_map(i, place)
+  diary_add_map("p" .. i) diary_add_map(place) diary_enable_map(true, "p" .. i) diary_remove_map("p" .. (i - 1))
+end
+function objects(i, place)
+  game_show_object("p" .. i, true, "key") game_enable_object("p" .. i, false, "key")
+  game_show_object("loc_a", true, "a") game_enable_object("loc_b", true, "b")
+end
+function variables(i, place)
+  game_set_var(place, "v" .. i, "x") game_set_var("global", "g", i) game_get_var("loc_b", "w" .. i)
+end
+function inventory(i, place)
+  game_update_inventory("coin", 1) game_in_inventory("coin", 1) game_set_item_count("coin", i)
+end
+function achievements(i, place)
+  achivement_add("a" .. i) achivement_progress("a", "t", "x", "t", 0.5) game_add_skull("s" .. i)
+end
+function events(i, place)
+  game_set_event("on_location_loaded", place .. ".arrived" .. i) game_set_event("on_main_menu", "")
+end
+function the_way(i, place) game_location_run("p" .. i) end
+)";
+
+// The main thread runs, frame by frame, every binding that touches the game state while a loader
+// builds the next room, from the moment it starts to the room's hand-over, over first visits and
+// revisits. The loader builds the room's objects alone; the room takes its record, its objects'
+// states and its mark off the travel map on the main thread at its hand-over. Under the thread
+// checker none of these calls meets the loader; in any build the room arrives as the game's own: its
+// record is the game state's, its set-up ran once, and a mark the map got while it was built is off.
+TEST_F(LoadingFramesTest, BindingsTouchingTheGameStateRunFrameByFrameWhileARoomIsBuilt) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    cMemoryStream source;
+    source.write(kMeanwhileScript, u32(std::strlen(kMeanwhileScript)));
+    source.seek(0, cStream::kBegin);
+    cScriptState script(NameId("meanwhile"), source);
+    auto run = [&script](const char* function, int i, const std::string& place) {
+        script.queueIntArg(i);
+        script.queueStringArg(place);
+        script.call(function);
+        script.clearStack();
+    };
+    struct Row {
+        const char* touches;
+        const char* function;
+    };
+    const Row rows[] = {{"the map", "the_map"},           {"other places' objects", "objects"},
+                        {"variables", "variables"},       {"the inventory", "inventory"},
+                        {"achievements", "achievements"}, {"events", "events"}};
+    int builds = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.touches);
+        for (int round = 0; round < 4; ++round) {
+            const std::string place = ++builds % 2 ? "loc_a" : "loc_b";
+            SCOPED_TRACE(place);
+            run("go", 0, place);
+            int i = 0;
+            ASSERT_TRUE(callsAndFramesUntil([&] { return !cSceneLoaderBase::isLoading() && currentIsShown(place.c_str()); },
+                                            [&] { run(row.function, i++, place); }));
+            EXPECT_GT(i, 1);
+            const cGameLocation* arrived = m_game->currentLocation();
+            ASSERT_NE(arrived->savedState(), nullptr);
+            EXPECT_EQ(arrived->savedState(), state->locationStates.find(NameId(place.c_str())).get())
+                << "the room plays on the game's record";
+            EXPECT_EQ(state->variables[NameId(place.c_str())]["setups"], "x") << "set up once, on the first visit";
+            const auto& marks = state->newMapPlaces;
+            EXPECT_EQ(std::count(marks.begin(), marks.end(), place), 0) << "the visit takes the new mark off";
+        }
+    }
+    // A place that does not exist, while the script sends the player on: the room not found drops
+    // only its own name, and the game goes back to the main menu.
+    LogCapture log;
+    run("go", 0, "nowhere");
+    frame();
+    ASSERT_TRUE(cSceneLoaderBase::isLoading());
+    int i = 0;
+    ASSERT_TRUE(callsAndFramesUntil([&] { return !cSceneLoaderBase::isLoading() && !m_game->gameInProgress(); },
+                                    [&] {
+                                        if (i < 40) run("the_way", i, "nowhere");
+                                        ++i;
+                                    }));
+    EXPECT_NE(entriesWith(log, "Location: nowhere not found"), "");
+    EXPECT_NE(state->currentLocationName, "nowhere");
 }
 
 // The main menu's loader: the holder has no window while frames run, and one shown afterwards.

@@ -1,10 +1,11 @@
 // A location's saved record dropped by the game while something still works on it: the paths that
 // drop records (a restart of the place, a slot read into the game state, a new game) against what
-// holds one (the current room, a room built on a loader thread before its hand-over, a close-up over
-// the room, a close-up on its way out, a running search, a running minigame). The holder goes on with a record of its
-// own, the game's record of that place is no longer the one it holds (after a restart the next visit
-// is a first one), and the slot, loaded by a fresh game, holds what the row left in the game's
-// records. The same drops made by a script on the way to the main menu (a handler of the minigame's
+// holds one (the current room, a close-up over the room, a close-up on its way out, a running search,
+// a running minigame), and a room built on a loader thread before its hand-over, which holds none
+// yet. The holder goes on with a record of its own, the game's record of that place is no longer the
+// one it holds (after a restart the next visit is a first one); the room handed over afterwards
+// takes the game's record as it is then; and the slot, loaded by a fresh game, holds what the row
+// left in the game's records. The same drops made by a script on the way to the main menu (a handler of the minigame's
 // stop, of the main menu, of the room's close) leave the place dropped. Played in whole game frames;
 // under the address sanitizer a holder still working on a freed record would be reported.
 #include <gtest/gtest.h>
@@ -269,8 +270,14 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
         })) << "the search never ran";
     }
     const cLocationState* record = holder ? holder->savedState() : state->locationStates.find(NameId(place)).get();
-    ASSERT_NE(record, nullptr);
-    ASSERT_TRUE(gamesRecordIs(place, record));
+    if (held == "arrival") {
+        // The loader reads and writes nothing of the game state: the room takes its record when it
+        // is handed over.
+        EXPECT_EQ(record, nullptr) << "a record made by the loader";
+    } else {
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(gamesRecordIs(place, record));
+    }
     if (GetParam().handler) return dropOnTheWayToTheMenu(drop, place, holder);
 
     if (drop == "restart") {
@@ -280,7 +287,9 @@ TEST_P(RecordLifetime, TheHolderGoesOnWithARecordOfItsOwn) {
         ASSERT_TRUE(state->save());
         state->load();
         ASSERT_TRUE(state->loaded());
-        EXPECT_FALSE(gamesRecordIs(place, record)) << "the slot's record took the place of the held one";
+        if (record) {
+            EXPECT_FALSE(gamesRecordIs(place, record)) << "the slot's record took the place of the held one";
+        }
     } else {
         runScript("game_restart() game_new_game()");
         ASSERT_TRUE(until([&] { return var("global", "begun") != ""; })) << "no new game began";
