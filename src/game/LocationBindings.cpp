@@ -382,7 +382,7 @@ void locSubLoc(cScriptCall* call) {
     cGameLocation* target = cGameLocation::innermostOpenLocation(location);
     if (!target->savedState()) return;
     target->savedState()->pendingSubLocation = bindings::text(call, 2);
-    cGameLocation* sub = target->openSubLocation(location);
+    cGameLocation* sub = target->openSubLocation(call->state ? call->state->name().toString() : std::string());
     // The click that opened it keeps the held item.
     if (cGame* game = cGame::instance()) game->setClickLock(true);
     bindings::pushInteger(call, sub ? sub->handle() : 0);

@@ -674,18 +674,26 @@ void cGameLocation::render() {
 
 // ---- Close-ups, freeze, exits ----
 
-cGameLocation* cGameLocation::openSubLocation(const cGameLocation* asker) {
+cGameLocation* cGameLocation::openSubLocation(const std::string& askingScript) {
     if (!m_savedState || m_savedState->pendingSubLocation.empty()) return nullptr;
     const NameId place(m_savedState->pendingSubLocation.c_str());
     // The copy would share the open place's record, its timers and pending close-up among them: a
-    // timer that opens its own room would open copies of it without end.
+    // timer that opens its own room would open copies of it without end, and so would a close-up's
+    // set-up that opens it again. The pending name goes back to the close-up this location is
+    // opening, if any.
     if (isOpenInChain(place)) {
         VLOG(kLogError, "Location: close-up '%s' refused, asked by script '%s': the place is open already\n",
-             m_savedState->pendingSubLocation.c_str(), (asker ? asker : this)->name().toString().c_str());
-        m_savedState->pendingSubLocation.clear();
+             m_savedState->pendingSubLocation.c_str(),
+             askingScript.empty() ? name().toString().c_str() : askingScript.c_str());
+        m_savedState->pendingSubLocation = m_openingPlace.isValid() ? m_openingPlace.toString() : std::string();
         return nullptr;
     }
+    // The close-up's set-up runs in its constructor, before it is this location's close-up: the
+    // place counts as open in the chain meanwhile.
+    const NameId outerOpening = m_openingPlace;
+    m_openingPlace = place;
     auto* sub = new cGameLocation(place, this);
+    m_openingPlace = outerOpening;
     m_subLocation = sub;
     sub->deleteAfterHide = true;
     sub->run();
@@ -695,7 +703,7 @@ cGameLocation* cGameLocation::openSubLocation(const cGameLocation* asker) {
 
 bool cGameLocation::isOpenInChain(const NameId& place) const {
     for (const cGameLocation* location = this; location; location = location->m_parentLocation)
-        if (location->name() == place) return true;
+        if (location->name() == place || location->m_openingPlace == place) return true;
     return false;
 }
 

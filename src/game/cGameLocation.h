@@ -131,10 +131,12 @@ public:
 
     // ---- Close-ups, freeze, exits, music ----
     // Opens the close-up the saved state's pending name gives. A place open already in this chain
-    // (this location, or a room it lies in) is refused: the pending name is cleared and the refusal
-    // logged with the script that asked (asker's, by default this location's); null then.
-    cGameLocation* openSubLocation(const cGameLocation* asker = nullptr);
-    // Whether this location, or one it lies in, is the place of that name.
+    // (this location, a room it lies in, or a close-up one of them is opening) is refused: the
+    // pending name goes back to the close-up being opened here, or is cleared, and the refusal is
+    // logged with the script that asked (by default this location's); null then.
+    cGameLocation* openSubLocation(const std::string& askingScript = std::string());
+    // Whether this location, one it lies in, or a close-up one of them is opening (its set-up
+    // running) is the place of that name.
     bool isOpenInChain(const NameId& place) const;
     void closeSubLocations();
     void setFrozen(bool frozen);
@@ -230,6 +232,8 @@ private:
     i32 m_handle = 0;
     std::vector<cGameObject*> m_interactionRoots;
     cGameLocation* m_subLocation = nullptr;
+    // The place of the close-up being built over this location, while its constructor runs.
+    NameId m_openingPlace;
     cGameObject* m_freezeScene = nullptr;
     cGameObject* m_unfrozen = nullptr;
     cResourceHandle<cScriptResource> m_script;

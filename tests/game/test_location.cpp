@@ -764,14 +764,18 @@ TEST_F(LocationTest, ASaveWithACloseUpOpenKeepsTheCloseUpOutOfItsParentsSnapshot
     EXPECT_FALSE(state->locationState(NameId("loc_closeup"))->objectStates.empty()) << "the close-up's own record";
 }
 
-// A close-up of a place already open in the chain (the room itself, or a room the close-up lies in)
-// is refused with a line naming the place and the script that asked, and the game plays on. Opened,
-// the copy would share the open place's record, its timers among them: a room whose looped timer
-// opens the room as its own close-up would open copies of itself within one frame until the stack
-// ran out.
+// A close-up of a place already open in the chain (the room itself, a room the close-up lies in, or
+// the close-up still being opened) is refused with a line naming the place and the script that
+// asked, and the game plays on. Opened, the copy would share the open place's record, its timers
+// among them: a room whose looped timer opens the room as its own close-up would open copies of
+// itself within one frame until the stack ran out, and a close-up whose set-up opens it over the
+// room would nest copies until the script's nesting limit.
 TEST_F(LocationTest, ACloseUpOfAPlaceOpenInTheChainIsRefusedAndTheGamePlaysOn) {
     write("game_pack/scripts/loc_closeup.lua", R"(
-function onLoadLocation(h) loc_set_var(h, 'built', loc_get_var(h, 'built') .. 'x') end
+function onLoadLocation(h)
+  loc_set_var(h, 'built', loc_get_var(h, 'built') .. 'x')
+  if game_get_var('test', 'reopen') == 'yes' then loc_sub_loc(game_get_location(), 'loc_closeup') end
+end
 function open_self(h) loc_set_var(h, 'opened', tostring(loc_sub_loc(h, 'loc_closeup'))) end
 function open_room(h) loc_set_var(h, 'opened', tostring(loc_sub_loc(h, 'loc_room'))) end
 )");
@@ -779,11 +783,13 @@ function open_room(h) loc_set_var(h, 'opened', tostring(loc_sub_loc(h, 'loc_room
         const char* how;
         const char* refused;  // the place refused
         const char* asker;    // the script that asked
+        bool fromSetUp = false;
     };
     const Case cases[] = {
         {"the room's looped timer opens the room", "loc_room", "loc_room"},
         {"the close-up opens itself", "loc_closeup", "loc_closeup"},
         {"the close-up opens the room it lies in", "loc_room", "loc_closeup"},
+        {"the close-up's set-up opens it over the room", "loc_closeup", "loc_closeup", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -792,6 +798,12 @@ function open_room(h) loc_set_var(h, 'opened', tostring(loc_sub_loc(h, 'loc_room
         cGameLocation* closeUp = nullptr;
         if (std::string(c.asker) == "loc_room") {
             room->callScript("loop_open_self");
+        } else if (c.fromSetUp) {
+            state->variables[NameId("test")]["reopen"] = "yes";
+            room->callScript("open_close_up");
+            closeUp = room->subLocation();
+            ASSERT_NE(closeUp, nullptr);
+            EXPECT_EQ(room->savedState()->pendingSubLocation, "loc_closeup") << "the open close-up stays recorded";
         } else {
             room->callScript("open_close_up");
             closeUp = room->subLocation();
