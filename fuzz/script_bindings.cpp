@@ -22,6 +22,7 @@
 #include "app/cResourceManager.h"
 #include "app/cScriptServer.h"
 #include "app/cScriptState.h"
+#include "app/cWin32Data.h"
 #include "core/FileSystem.h"
 #include "core/ShellServices.h"
 #include "game/cGame.h"
@@ -121,7 +122,12 @@ public:
         m_room = room->handle();
     }
     ~LiveRoom() {
+        // The game ends as the real one does, with the quit asked: rooms no longer update, so a
+        // looped timer of the room opens nothing more while the shutdown settles. The next input
+        // starts with no quit asked.
+        cWin32Data::instance()->requestQuit();
         m_game->shutdown();
+        cWin32Data::instance()->withdrawQuitForTesting();
         m_game.reset();
         windowtest::clearScene();
         for (const std::string& pack :

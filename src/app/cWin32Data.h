@@ -93,6 +93,9 @@ public:
     // The loop ends after the current iteration (a frame in progress still renders).
     void requestQuit() { m_quit = true; }
     bool isQuitRequested() const { return m_quit; }
+    // For a test program that plays one game after another in one process, each ended as the game
+    // ends (with the quit asked): the next one starts with no quit asked.
+    void withdrawQuitForTesting() { m_quit = false; }
     // With no close handler requests the quit, with one invokes it with true. Returns true.
     bool requestClose();
     // The close handler is invoked as void(bool) with the quit flag when the window is asked to close.
