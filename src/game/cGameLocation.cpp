@@ -123,8 +123,9 @@ bool (*cGameLocation::hasMouseCursor)() = &platformHasMouseCursor;
 cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose purpose, Publish publish)
     : cSceneWindow(name, parent), m_setUpOnly(purpose == kSetUpOnly), m_parentLocation(parent) {
     // Built on a loader thread, the location stays unknown to the game until its hand-over, and
-    // touches nothing of the game's meanwhile: it builds its own objects, and takes its record, its
-    // interaction roots and its mark on the travel map on the main thread (joinGameState).
+    // touches nothing of the game's meanwhile: it builds its own objects, and takes its script, its
+    // record, its interaction roots and its mark on the travel map on the main thread
+    // (joinGameState).
     const bool publishNow = parent || publish == Publish::kNow;
     cGame* game = publishNow ? cGame::instance() : nullptr;
     cGameState* state = publishNow ? cGameState::current() : nullptr;
@@ -155,7 +156,6 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     }
     m_background = findChild(std::string("background"));
     m_backButton = findByMarker(std::string("back"));
-    m_script.acquire(name);
     if (publishNow) joinGameState();
     m_inputHeld = true;
     m_leaving = false;
@@ -184,6 +184,9 @@ void cGameLocation::joinGameState() {
         m_savedState = state->locationState(place);
         m_stateOwner = state;
     }
+    // The script's own lines run as it is taken, and may call bindings (a search room names its
+    // search's kind there): it is taken here, on the main thread.
+    m_script.acquire(place);
     // A place that does not exist is dropped as the one to return to, so that it is not tried again.
     if (!m_built && !m_parentLocation && !m_setUpOnly && state && state->currentLocationName == place.toString())
         state->currentLocationName.clear();

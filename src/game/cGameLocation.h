@@ -203,10 +203,11 @@ public:
     static bool (*hasMouseCursor)();
 
 private:
-    // What the location takes of the game state, on the main thread: its record, the stored objects
-    // of a revisit or the interaction roots of a first visit (a close-up's set-up runs here), the
-    // place's "new" mark off the travel map, the first snapshot, the back button's exit lock. A place
-    // not found stops being the one to return to.
+    // What the location takes of the game state, on the main thread: its record, its script (whose
+    // own lines may call bindings as it is taken), the stored objects of a revisit or the
+    // interaction roots of a first visit (a close-up's set-up runs here), the place's "new" mark off
+    // the travel map, the first snapshot, the back button's exit lock. A place not found stops being
+    // the one to return to.
     void joinGameState();
     void onBackClicked(cGameObject* sender);
     // Adds the objects named by the game state's interaction-root paths of this location, as a

@@ -116,7 +116,10 @@ std::string roomOfSize(int objects) {
     for (int i = 0; i < objects; ++i) scene += "<object name=\"o_" + std::to_string(i) + "\"><object name=\"leaf\"/></object>";
     return scene + R"(<object name="b"/></s>)";
 }
+// As the sample's search rooms do, the script's own lines name the search's kind whenever the script
+// is taken for the room.
 const char* const kCountedSetUp = R"(
+if game_get_var("global", "stage") == "" then game_ispy_type("global", "ispy_count") end
 function onLoadLocation(h) loc_set_var(h, "setups", loc_get_var(h, "setups") .. "x") end
 )";
 
