@@ -86,13 +86,13 @@ bool pointerOnShownButton(const cGameObject* object) {
 // The pointer over the panel's inventory (by the shapes), the hint button, within the bounds of the
 // menu button or the note button, or on any other button the panel shows (the travel map, the
 // strip's arrows, the guide, whatever a game's panel adds): a press there is the panel's, never a
-// click in the room nor a miss in a search.
+// click in the room nor a miss in a search. Asked only while the panel shows.
 bool pointerOverPanel(cGamePanel& panel) {
     if (pointerHitsSubtree(panel.invPanel())) return true;
     if (cHintInterface* hint = panel.hintButton(); hint && hint->isPointerOver()) return true;
     if (panel.menuButton() && panel.menuButton()->hitTestPointerBounds()) return true;
     if (panel.noteButton() && panel.noteButton()->hitTestPointerBounds()) return true;
-    return panel.isVisible() && pointerOnShownButton(&panel);
+    return pointerOnShownButton(&panel);
 }
 
 // The width and height a carried object stays within: the device's viewport, or the design size
@@ -1035,8 +1035,9 @@ bool cGameLocation::handleInput() {
         selectCursor("cursor");
         return false;
     }
-    // The hint button's share waits for the hints.
-    if (cGamePanel* panel = cGamePanel::instance()) {
+    // The hint button's share waits for the hints. A panel that does not show takes no press: where
+    // its controls would be, the room gets it.
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->isVisible()) {
         if (panel->clipRect() && panel->clipRect()->hitTestPointerBounds()) {
             selectCursor("cursor");
             return false;
@@ -1076,7 +1077,8 @@ bool cGameLocation::handleInput() {
         // A delay still to come keeps the close-up open; one whose callback is switched off does not.
         const bool delayPending = !m_savedState->onTimeout.empty() &&
                                   !isSwitchedOff("callback", "on_timeout", m_savedState->onTimeout);
-        if (delayPending || pointerHitsSubtree(cGamePanel::instance())) return false;
+        cGamePanel* panel = cGamePanel::instance();
+        if (delayPending || (panel && panel->isVisible() && pointerHitsSubtree(panel))) return false;
         stop();
         if (cDialogManager* dialogs = game->dialogManager()) dialogs->checkSkipClick();
     }

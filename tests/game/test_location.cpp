@@ -1180,6 +1180,42 @@ TEST_F(LocationPanelTest, ThePanelsButtonsHoldThePointerWithinTheirBoundsAndTheH
     EXPECT_EQ(var("loc_hall", "clicked"), "") << "nothing of the location under the panel is clicked";
 }
 
+// A panel that does not show takes no press: with it closed, the lamp lying where the clip
+// rectangle, the strip's place, the menu, the note or the hint button would be is clicked, and a
+// press outside a close-up there closes the close-up.
+TEST_F(LocationPanelTest, AClosedPanelTakesNoPressInTheRoomNorBesideACloseUp) {
+    m_panel->close();
+    m_panel->update(0.0f);
+    ASSERT_FALSE(m_panel->isVisible());
+    cGameLocation* hall = enter("loc_hall");
+    cGameObject* lamp = hall->findObject("lamp");
+    for (float x : {650.0f, 600.0f, 700.0f, 800.0f, 900.0f}) {
+        SCOPED_TRACE(x);
+        lamp->transform().setLocalMatrix(cMatrix().makeTranslation({x, 0.0f, 5.0f}));
+        hall->refresh(true, true);
+        click(hall, x, 0.0f);
+        EXPECT_EQ(hall->hoveredObject(), lamp);
+    }
+    EXPECT_EQ(var("loc_hall", "clicked"), "lamp,lamp,lamp,lamp,lamp,");
+
+    delete hall;
+    cGameLocation* room = enter("loc_room");
+    room->callScript("open_close_up");
+    cGameLocation* closeUp = room->subLocation();
+    ASSERT_NE(closeUp, nullptr);
+    closeUp->update(0.25f);
+    closeUp->update(0.25f);
+    ASSERT_EQ(closeUp->state(), cSceneWindow::kShown);
+    closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
+        cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
+    closeUp->refresh(true, true);
+    pointAt(600.0f, 0.0f);
+    button(SDL_BUTTON_LEFT, true);
+    closeUp->handleInput();
+    button(SDL_BUTTON_LEFT, false);
+    EXPECT_EQ(closeUp->state(), cSceneWindow::kHiding) << "the press where the strip's place would be closes it";
+}
+
 TEST_F(LocationPanelTest, WhileAFoundItemsWindowIsOpenTheLocationTakesNoClick) {
     m_scenes.add("window_found", R"(<s><object name="back" marker="back"/></s>)");
     cGameLocation* hall = enter("loc_hall");
