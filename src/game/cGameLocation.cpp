@@ -83,11 +83,24 @@ bool pointerOnShownButton(const cGameObject* object) {
     return false;
 }
 
-// The pointer over the panel's inventory (by the shapes), the hint button, within the bounds of the
-// menu button or the note button, or on any other button the panel shows (the travel map, the
-// strip's arrows, the guide, whatever a game's panel adds): a press there is the panel's, never a
-// click in the room nor a miss in a search. Asked only while the panel shows.
+// The pointer on anything the panel draws over the room, by the shapes: its bar, the search's strip
+// with the list, silhouettes or selection shown in it, whatever a game's panel adds. The sparkle it
+// lays over a room's object from time to time belongs to that object.
+bool pointerOnPanelPicture(cGamePanel& panel) {
+    if (panel.hitTestPointer()) return true;
+    for (cGameObject* child : panel.children())
+        if (child != panel.sparkleEffect() && child->hasFlags(cGameObject::kVisible | cGameObject::kEnabled) &&
+            pointerHitsSubtree(child))
+            return true;
+    return false;
+}
+
+// The pointer over the panel: on anything it draws, on its inventory (by the shapes; switched off
+// during a search, the strip is drawn all the same), over the hint button, within the bounds of the
+// menu button or the note button, or on any button the panel shows (greyed ones too). A press there
+// is the panel's, never a click in the room nor a miss in a search. Asked only while the panel shows.
 bool pointerOverPanel(cGamePanel& panel) {
+    if (pointerOnPanelPicture(panel)) return true;
     if (pointerHitsSubtree(panel.invPanel())) return true;
     if (cHintInterface* hint = panel.hintButton(); hint && hint->isPointerOver()) return true;
     if (panel.menuButton() && panel.menuButton()->hitTestPointerBounds()) return true;
@@ -1077,8 +1090,8 @@ bool cGameLocation::handleInput() {
         // A delay still to come keeps the close-up open; one whose callback is switched off does not.
         const bool delayPending = !m_savedState->onTimeout.empty() &&
                                   !isSwitchedOff("callback", "on_timeout", m_savedState->onTimeout);
-        cGamePanel* panel = cGamePanel::instance();
-        if (delayPending || (panel && panel->isVisible() && pointerHitsSubtree(panel))) return false;
+        // A press on the shown panel never comes this far; a panel that does not show takes none.
+        if (delayPending) return false;
         stop();
         if (cDialogManager* dialogs = game->dialogManager()) dialogs->checkSkipClick();
     }

@@ -1180,6 +1180,20 @@ TEST_F(LocationPanelTest, ThePanelsButtonsHoldThePointerWithinTheirBoundsAndTheH
     EXPECT_EQ(var("loc_hall", "clicked"), "") << "nothing of the location under the panel is clicked";
 }
 
+// What the panel draws over the room is the panel's, but the sparkle it lays over a room's object
+// belongs to that object: a press on it clicks the object.
+TEST_F(LocationPanelTest, APressOnTheSparkleOverAnObjectClicksTheObject) {
+    cGameLocation* hall = enter("loc_hall");
+    cGameObject* sparkle = m_panel->sparkleEffect();
+    sparkle->transform().collision().setLocalBox(cBox({-30.0f, -30.0f, -1.0f}, {30.0f, 30.0f, 1.0f}));
+    m_panel->showSparkle(hall->findObject("lamp")->transform().world());
+    m_panel->refresh(true, true);
+    pointAt(300.0f, 0.0f);
+    ASSERT_TRUE(sparkle->hitTestPointer()) << "the sparkle lies over the lamp";
+    click(hall, 300.0f, 0.0f);
+    EXPECT_EQ(var("loc_hall", "clicked"), "lamp,");
+}
+
 // A panel that does not show takes no press: with it closed, the lamp lying where the clip
 // rectangle, the strip's place, the menu, the note or the hint button would be is clicked, and a
 // press outside a close-up there closes the close-up.
