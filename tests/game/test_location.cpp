@@ -237,6 +237,17 @@ function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
         location->handleInput();
         idleInput();
     }
+    // The close-up's background given a small box round its origin (it has none: nothing would be
+    // inside it), and a press at (x, y) outside it, through the close-up's input pass.
+    static void pressBesideBackground(cGameLocation* closeUp, float x, float y) {
+        closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
+            cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
+        closeUp->refresh(true, true);
+        pointAt(x, y);
+        button(SDL_BUTTON_LEFT, true);
+        closeUp->handleInput();
+        button(SDL_BUTTON_LEFT, false);
+    }
 };
 
 TEST_F(LocationTest, LoadRunsOnTheMainThreadBeforeRunAndARevisitRestoresInsteadOfLoading) {
@@ -733,14 +744,8 @@ TEST_F(LocationTest, ACloseUpFadesInOverItsParentWithTheDarkBackdropAndClosesOnA
     click(room, 0.0f, 0.0f);
     EXPECT_EQ(var("loc_room", "clicked"), "");
 
-    // A press outside the close-up's background (which has no box: nothing is inside it) closes it.
-    closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
-        cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
-    closeUp->refresh(true, true);
-    pointAt(50.0f, 50.0f);
-    button(SDL_BUTTON_LEFT, true);
-    closeUp->handleInput();
-    button(SDL_BUTTON_LEFT, false);
+    // A press outside the close-up's background closes it.
+    pressBesideBackground(closeUp, 50.0f, 50.0f);
     EXPECT_EQ(closeUp->state(), cSceneWindow::kHiding);
     EXPECT_TRUE(room->savedState()->pendingSubLocation.empty());
 }
@@ -1220,13 +1225,7 @@ TEST_F(LocationPanelTest, AClosedPanelTakesNoPressInTheRoomNorBesideACloseUp) {
     closeUp->update(0.25f);
     closeUp->update(0.25f);
     ASSERT_EQ(closeUp->state(), cSceneWindow::kShown);
-    closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
-        cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
-    closeUp->refresh(true, true);
-    pointAt(600.0f, 0.0f);
-    button(SDL_BUTTON_LEFT, true);
-    closeUp->handleInput();
-    button(SDL_BUTTON_LEFT, false);
+    pressBesideBackground(closeUp, 600.0f, 0.0f);
     EXPECT_EQ(closeUp->state(), cSceneWindow::kHiding) << "the press where the strip's place would be closes it";
 }
 
