@@ -83,16 +83,29 @@ bool pointerOnShownButton(const cGameObject* object) {
     return false;
 }
 
-// The pointer over the panel's inventory (by the shapes), the hint button, within the bounds of the
-// menu button or the note button, or on any other button the panel shows (the travel map, the
-// strip's arrows, the guide, whatever a game's panel adds): a press there is the panel's, never a
-// click in the room nor a miss in a search.
+// The pointer on anything the panel draws over the room, by the shapes: its bar, the search's strip
+// with the list, silhouettes or selection shown in it, whatever a game's panel adds. The sparkle it
+// lays over a room's object from time to time belongs to that object.
+bool pointerOnPanelPicture(cGamePanel& panel) {
+    if (panel.hitTestPointer()) return true;
+    for (cGameObject* child : panel.children())
+        if (child != panel.sparkleEffect() && child->hasFlags(cGameObject::kVisible | cGameObject::kEnabled) &&
+            pointerHitsSubtree(child))
+            return true;
+    return false;
+}
+
+// The pointer over the panel: on anything it draws, on its inventory (by the shapes; switched off
+// during a search, the strip is drawn all the same), over the hint button, within the bounds of the
+// menu button or the note button, or on any button the panel shows (greyed ones too). A press there
+// is the panel's, never a click in the room nor a miss in a search. Asked only while the panel shows.
 bool pointerOverPanel(cGamePanel& panel) {
+    if (pointerOnPanelPicture(panel)) return true;
     if (pointerHitsSubtree(panel.invPanel())) return true;
     if (cHintInterface* hint = panel.hintButton(); hint && hint->isPointerOver()) return true;
     if (panel.menuButton() && panel.menuButton()->hitTestPointerBounds()) return true;
     if (panel.noteButton() && panel.noteButton()->hitTestPointerBounds()) return true;
-    return panel.isVisible() && pointerOnShownButton(&panel);
+    return pointerOnShownButton(&panel);
 }
 
 // The width and height a carried object stays within: the device's viewport, or the design size
@@ -1055,8 +1068,9 @@ bool cGameLocation::handleInput() {
         selectCursor("cursor");
         return false;
     }
-    // The hint button's share waits for the hints.
-    if (cGamePanel* panel = cGamePanel::instance()) {
+    // The hint button's share waits for the hints. A panel that does not show takes no press: where
+    // its controls would be, the room gets it.
+    if (cGamePanel* panel = cGamePanel::instance(); panel && panel->isVisible()) {
         if (panel->clipRect() && panel->clipRect()->hitTestPointerBounds()) {
             selectCursor("cursor");
             return false;
@@ -1096,7 +1110,8 @@ bool cGameLocation::handleInput() {
         // A delay still to come keeps the close-up open; one whose callback is switched off does not.
         const bool delayPending = !m_savedState->onTimeout.empty() &&
                                   !isSwitchedOff("callback", "on_timeout", m_savedState->onTimeout);
-        if (delayPending || pointerHitsSubtree(cGamePanel::instance())) return false;
+        // A press on the shown panel never comes this far; a panel that does not show takes none.
+        if (delayPending) return false;
         stop();
         if (cDialogManager* dialogs = game->dialogManager()) dialogs->checkSkipClick();
     }

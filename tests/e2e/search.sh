@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Hidden-object searches as a player meets them: a saved game on the medium difficulty is continued
-# in the list room. Five clicks on nothing show the wrong-click window; the counting search for the
-# three keys and the text list that its end prepares are played to their end by clicks at the
-# positions the test client reports, the diary opened from the panel and closed again while the list
-# runs, covering the list's strip; then the door leads through the group, silhouette and both
+# in the list room. Five clicks on nothing show the wrong-click window, and presses on the panel
+# (the search's strip, the bar, its buttons) are no misses; the counting search for the three keys
+# and the text list that its end prepares are played to their end by clicks at the positions the
+# test client reports, the diary opened from the panel and closed again while the list runs,
+# covering the list's strip; then the door leads through the group, silhouette and both
 # selection rooms, where each search opens and takes one find; both selections are played to their
 # end, the plate under the last find ending each, and every thing found leaves its place for the
 # room's tray.
@@ -158,13 +159,20 @@ travel_map_is() {
     return 1
 }
 
-# panel_presses_miss_nothing: presses on the panel's controls during the search are the panel's, not
-# misses: the left arrow of the strip (greyed, with nothing to scroll) and the travel map's button,
-# which opens the map; its close button shuts it. A press on the wall after them is then the only
-# miss logged since. Each press is one the game has seen (press_design).
+# panel_presses_miss_nothing: presses on the panel during the search are the panel's, not misses:
+# on the search's strip under the list's sentence and beside it, on the bar beside and between the
+# buttons, on the left arrow of the strip (greyed, with nothing to scroll) and on the travel map's
+# button, which opens the map; its close button shuts it. None of them brings the wrong-click
+# window, and a press on the wall after them is the only miss logged since. Each press is one the
+# game has seen (press_design).
 panel_presses_miss_nothing() {
-    local misses
+    local misses windows point
     misses=$(count_text "$log" "Hidden objects: a miss")
+    windows=$(count_text "$log" "the wrong-click window shows")
+    for point in "300 600" "512 640" "700 610" "1010 760" "1015 700" "20 760" "20 700" "130 713"; do
+        # shellcheck disable=SC2086
+        press_design $point
+    done
     press_design 180 713
     press_design 840 713
     check "$how: the panel's map button opens the travel map during the search" wait_until 60 travel_map_is shown
@@ -172,8 +180,10 @@ panel_presses_miss_nothing() {
     check "$how: the travel map's close button closes it" wait_object_gone games_panel.map.close_button
     press_design 300 250
     wait_count "$log" "Hidden objects: a miss" $((misses + 1)) 60 || fail "$how: a press on the wall logged no miss"
-    check "$how: presses on the panel's arrow and map button are no misses" \
+    check "$how: presses on the strip, the bar, the panel's arrow and map button are no misses" \
         test "$(count_text "$log" "Hidden objects: a miss")" = $((misses + 1))
+    check "$how: presses on the panel bring no wrong-click window" \
+        test "$(count_text "$log" "the wrong-click window shows")" = "$windows"
 }
 
 # diary_over_list HOW: with the text list running in the list room, the panel's Diary opens the book

@@ -480,53 +480,64 @@ protected:
             </object>
             </s>)";
     }
+    // A control of every kind, by its marker, and the x of its place in the row.
+    struct Row {
+        const char* marker;
+        float x;
+    };
+    static constexpr Row kRows[] = {{"place", 0.0f},      {"hint_region", 100.0f}, {"moveleft", 200.0f},
+                                    {"moveright", 300.0f}, {"map", 400.0f},         {"menu", 500.0f},
+                                    {"note", 600.0f},      {"note2", 700.0f},       {"lock_inv", 800.0f},
+                                    {"guide", 900.0f}};
+    // The controls shown as a game shows them (the guide's with its pack there, the map as the
+    // story shows it, still greyed), each with a shape of 40 x 40 round its place.
+    void showControls() {
+        m_panel->findByMarker(std::string("guide_root"))->setVisible(true);
+        m_panel->setMapVisible(true);
+        for (const Row& r : kRows) {
+            cGameObject* control = m_panel->findByMarker(std::string(r.marker));
+            ASSERT_NE(control, nullptr) << r.marker;
+            control->transform().collision().setLocalBox(cBox({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 1.0f}));
+        }
+        m_panel->refresh(true, true);
+    }
+    // A search of its own, with no miss and no find yet, for the mug and the coin.
+    void freshSearch() {
+        state->hiddenObjectScenes.erase("loc_attic");
+        m_ispy->reset();
+        record("", {"mug_a", "coin"});
+        step();
+    }
+    // Presses at (x, -300) with the coin lying under the control there; the coin goes back home after.
+    void clickOnCoinAt(float x) {
+        cGameObject* coin = object("coin");
+        const cMatrix home = coin->transform().local();
+        cMatrix under;
+        under.makeTranslation({x, -300.0f, 5.0f});
+        coin->transform().setLocalMatrix(under);
+        m_attic->refresh(true, true);
+        click(x, -300.0f);
+        coin->transform().setLocalMatrix(home);
+        m_attic->refresh(true, true);
+    }
 };
 
 // A press on a control of the panel belongs to the panel: it is no miss (five of them bring no
 // wrong-click window) and it finds no item lying under the control; a press beside the panel on
 // nothing is a miss still.
 TEST_F(SearchPanelControlsTest, APressOnAnyControlOfThePanelIsNoMissAndFindsNothingUnderIt) {
-    struct Row {
-        const char* marker;
-        float x;
-    };
-    const Row rows[] = {{"place", 0.0f},      {"hint_region", 100.0f}, {"moveleft", 200.0f}, {"moveright", 300.0f},
-                        {"map", 400.0f},      {"menu", 500.0f},        {"note", 600.0f},     {"note2", 700.0f},
-                        {"lock_inv", 800.0f}, {"guide", 900.0f}};
-    m_panel->findByMarker(std::string("guide_root"))->setVisible(true);  // as when the guide's pack is there
-    m_panel->setMapVisible(true);                                        // as the story shows it, still greyed
-    for (const Row& r : rows) {
-        cGameObject* control = m_panel->findByMarker(std::string(r.marker));
-        ASSERT_NE(control, nullptr) << r.marker;
-        control->transform().collision().setLocalBox(cBox({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 1.0f}));
-    }
-    m_panel->refresh(true, true);
+    ASSERT_NO_FATAL_FAILURE(showControls());
     // With nothing to scroll the arrows are greyed, and so is the map until the story enables it: a
     // greyed control is the panel's still.
     EXPECT_FALSE(m_panel->arrowLeft()->isEnabled() || m_panel->arrowRight()->isEnabled() ||
                  m_panel->findByMarker(std::string("map"))->isEnabled());
-    cGameObject* coin = object("coin");
-    const cMatrix coinHome = coin->transform().local();
-    // Each row has a search of its own, with no miss and no find yet.
-    auto freshSearch = [this] {
-        state->hiddenObjectScenes.erase("loc_attic");
-        m_ispy->reset();
-        record("", {"mug_a", "coin"});
-        step();
-    };
-    for (const Row& r : rows) {
+    for (const Row& r : kRows) {
         SCOPED_TRACE(r.marker);
         freshSearch();
         ASSERT_TRUE(m_ispy->isRunning());
-        cMatrix under;
-        under.makeTranslation({r.x, -300.0f, 5.0f});
-        coin->transform().setLocalMatrix(under);
-        m_attic->refresh(true, true);
-        click(r.x, -300.0f);
+        clickOnCoinAt(r.x);
         EXPECT_EQ(m_ispy->items().size(), 2u) << "the coin under the control is not found";
         EXPECT_EQ(m_attic->hoveredObject(), nullptr);
-        coin->transform().setLocalMatrix(coinHome);
-        m_attic->refresh(true, true);
 
         for (int i = 0; i < 5; ++i) click(r.x, -300.0f);
         EXPECT_EQ(m_ispy->missCount(), 0);
@@ -536,6 +547,22 @@ TEST_F(SearchPanelControlsTest, APressOnAnyControlOfThePanelIsNoMissAndFindsNoth
     freshSearch();
     click(1000.0f, -300.0f);
     EXPECT_EQ(m_ispy->missCount(), 1) << "beside the panel, on nothing, a press is a miss";
+}
+
+// A panel that does not show takes no press: with it closed during the search, the coin lying where
+// any of its controls would be is found.
+TEST_F(SearchPanelControlsTest, WithThePanelClosedTheThingWhereAControlWouldBeIsFound) {
+    ASSERT_NO_FATAL_FAILURE(showControls());
+    m_panel->close();
+    m_panel->update(0.0f);
+    ASSERT_FALSE(m_panel->isVisible());
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.marker);
+        freshSearch();
+        ASSERT_TRUE(m_ispy->isRunning());
+        clickOnCoinAt(r.x);
+        EXPECT_EQ(m_ispy->items(), std::vector<cGameObject*>{object("mug_a")}) << "the coin is found";
+    }
 }
 
 // ---- The strategies ----

@@ -237,6 +237,17 @@ function hit(h, target, aim) loc_set_var(h, "hit", target .. "/" .. aim) end
         location->handleInput();
         idleInput();
     }
+    // The close-up's background given a small box round its origin (it has none: nothing would be
+    // inside it), and a press at (x, y) outside it, through the close-up's input pass.
+    static void pressBesideBackground(cGameLocation* closeUp, float x, float y) {
+        closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
+            cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
+        closeUp->refresh(true, true);
+        pointAt(x, y);
+        button(SDL_BUTTON_LEFT, true);
+        closeUp->handleInput();
+        button(SDL_BUTTON_LEFT, false);
+    }
 };
 
 TEST_F(LocationTest, LoadRunsOnTheMainThreadBeforeRunAndARevisitRestoresInsteadOfLoading) {
@@ -733,14 +744,8 @@ TEST_F(LocationTest, ACloseUpFadesInOverItsParentWithTheDarkBackdropAndClosesOnA
     click(room, 0.0f, 0.0f);
     EXPECT_EQ(var("loc_room", "clicked"), "");
 
-    // A press outside the close-up's background (which has no box: nothing is inside it) closes it.
-    closeUp->findChild(std::string("background"))->transform().collision().setLocalBox(
-        cBox({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
-    closeUp->refresh(true, true);
-    pointAt(50.0f, 50.0f);
-    button(SDL_BUTTON_LEFT, true);
-    closeUp->handleInput();
-    button(SDL_BUTTON_LEFT, false);
+    // A press outside the close-up's background closes it.
+    pressBesideBackground(closeUp, 50.0f, 50.0f);
     EXPECT_EQ(closeUp->state(), cSceneWindow::kHiding);
     EXPECT_TRUE(room->savedState()->pendingSubLocation.empty());
 }
@@ -1190,6 +1195,50 @@ TEST_F(LocationPanelTest, ThePanelsButtonsHoldThePointerWithinTheirBoundsAndTheH
         EXPECT_EQ(hall->hoveredObject(), nullptr);
     }
     EXPECT_EQ(var("loc_hall", "clicked"), "") << "nothing of the location under the panel is clicked";
+}
+
+// What the panel draws over the room is the panel's, but the sparkle it lays over a room's object
+// belongs to that object: a press on it clicks the object.
+TEST_F(LocationPanelTest, APressOnTheSparkleOverAnObjectClicksTheObject) {
+    cGameLocation* hall = enter("loc_hall");
+    cGameObject* sparkle = m_panel->sparkleEffect();
+    sparkle->transform().collision().setLocalBox(cBox({-30.0f, -30.0f, -1.0f}, {30.0f, 30.0f, 1.0f}));
+    m_panel->showSparkle(hall->findObject("lamp")->transform().world());
+    m_panel->refresh(true, true);
+    pointAt(300.0f, 0.0f);
+    ASSERT_TRUE(sparkle->hitTestPointer()) << "the sparkle lies over the lamp";
+    click(hall, 300.0f, 0.0f);
+    EXPECT_EQ(var("loc_hall", "clicked"), "lamp,");
+}
+
+// A panel that does not show takes no press: with it closed, the lamp lying where the clip
+// rectangle, the strip's place, the menu, the note or the hint button would be is clicked, and a
+// press outside a close-up there closes the close-up.
+TEST_F(LocationPanelTest, AClosedPanelTakesNoPressInTheRoomNorBesideACloseUp) {
+    m_panel->close();
+    m_panel->update(0.0f);
+    ASSERT_FALSE(m_panel->isVisible());
+    cGameLocation* hall = enter("loc_hall");
+    cGameObject* lamp = hall->findObject("lamp");
+    for (float x : {650.0f, 600.0f, 700.0f, 800.0f, 900.0f}) {
+        SCOPED_TRACE(x);
+        lamp->transform().setLocalMatrix(cMatrix().makeTranslation({x, 0.0f, 5.0f}));
+        hall->refresh(true, true);
+        click(hall, x, 0.0f);
+        EXPECT_EQ(hall->hoveredObject(), lamp);
+    }
+    EXPECT_EQ(var("loc_hall", "clicked"), "lamp,lamp,lamp,lamp,lamp,");
+
+    delete hall;
+    cGameLocation* room = enter("loc_room");
+    room->callScript("open_close_up");
+    cGameLocation* closeUp = room->subLocation();
+    ASSERT_NE(closeUp, nullptr);
+    closeUp->update(0.25f);
+    closeUp->update(0.25f);
+    ASSERT_EQ(closeUp->state(), cSceneWindow::kShown);
+    pressBesideBackground(closeUp, 600.0f, 0.0f);
+    EXPECT_EQ(closeUp->state(), cSceneWindow::kHiding) << "the press where the strip's place would be closes it";
 }
 
 TEST_F(LocationPanelTest, WhileAFoundItemsWindowIsOpenTheLocationTakesNoClick) {

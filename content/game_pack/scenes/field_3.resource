@@ -2,7 +2,7 @@
      name, turning green on "found") and a badge per group that lights up when the group is complete. -->
 <scene>
   <resource name="field_3" type="resource_scene">
-    <geometry name="band" model="hidden.list_back" color="0.08 0.08 0.12 0.85" local="1 0 0  0 1 0  0 0 1  512 150 30"/>
+    <geometry name="band" model="hidden.list_back" collision="hidden.list_back_hit" color="0.08 0.08 0.12 0.85" local="1 0 0  0 1 0  0 0 1  512 150 30"/>
     <geometry name="entry_lamp_base" marker="lamp_base" model="hidden.swatch" motion="hidden.entry_found"
               color="0.85 0.85 0.85 1" local="1 0 0  0 1 0  0 0 1  110 135 20">
       <text name="label" model="hidden.entry_label" font_id="16" alignment="cl" text_color="1 1 1 1"

@@ -6,7 +6,7 @@
      Graphics from the graphics scenes "panel", "inventory" and "menu"; texts from "panel_texts". -->
 <scene>
   <resource name="games_panel" type="resource_scene">
-    <geometry name="bar" model="panel.bar" local="1 0 0  0 1 0  0 0 1  512 55 20"/>
+    <geometry name="bar" model="panel.bar" collision="panel.bar_hit" local="1 0 0  0 1 0  0 0 1  512 55 20"/>
     <hint_actor name="hint" marker="hint_region" model="panel.hint" snd_activate="button" snd_ready="button"
                 snd_denied="button" local="1 0 0  0 1 0  0 0 1  70 55 0">
       <!-- The charge: the gauge in the tile's groove and the bulb's light follow it; the rays come
