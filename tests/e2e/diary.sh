@@ -119,7 +119,7 @@ map_place_is() {
 # shellcheck disable=SC2086
 {
     map_place_is "the hall keeps its brown" $hall_plate_at 140 84 46 24
-    map_place_is "the yard is greyed, no longer green" $yard_plate_at 136 147 133 24
+    map_place_is "the yard is greyed, no longer green" $yard_plate_at 96 107 94 24
     map_place_is "the hall, where the player is, is outlined in gold" $hall_outline_at 255 219 76 30
     map_place_is "the yard has no outline: the valley shows beside it" $yard_outline_at 153 173 112 24
     map_place_is "the yard wears the blue badge" $yard_badge_at 63 105 222 40

@@ -4,7 +4,8 @@
 # latch and close it with a press outside, walk through the door to the yard and back through its
 # gate. The open chest shows its treasure. The test client then shows the hall's objects as the
 # visit left them (the key gone, the gold shown), and a location name that does not exist is logged
-# while the game goes on.
+# while the game goes on. The "Maze" label on the hall's maze picture reads against what lies under
+# its glyphs, scaled to the full 1280x1024 screen and in a 1024x768 window.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -21,6 +22,33 @@ latch_at="420 408"
 outside_at="120 120"
 door_at="940 478"
 gate_at="80 478"
+# The design box round the "Maze" label on the maze picture, and a spot of bare wall.
+maze_label_box="630 190 730 226"
+wall_at="560 320"
+
+# maze_label_reads HOW TAG WHERE: the hall's "Maze" label, drawn WHERE, reads at a contrast of 4.5 to
+# 1 at least against what lies under its glyphs, from screenshots (named by TAG) with the label shown
+# and hidden through the test client, the pointer on bare wall, away from it.
+maze_label_reads() {
+    local how=$1 tag=$2 where=$3
+    # shellcheck disable=SC2086
+    move_design $wall_at
+    game_frames 2
+    shot "maze_label_${how}_$tag"
+    game_query --visible loc_hall.maze_label 0 >/dev/null
+    game_frames 2
+    shot "maze_under_${how}_$tag"
+    game_query --visible loc_hall.maze_label 1 >/dev/null
+    game_frames 2
+    # shellcheck disable=SC2086
+    if text_contrast "maze_label_${how}_$tag" "maze_under_${how}_$tag" $maze_label_box; then
+        check "$how: $where the maze label ($contrast_glyph) reads on what lies under it ($contrast_under): $contrast_ratio to 1" \
+            ratio_at_least "$contrast_ratio" 4.5
+    else
+        fail "$how: $where the maze label draws nothing on the maze picture"
+    fi
+    keep_if_failed "$work/maze_label_${how}_$tag.png" "$work/maze_under_${how}_$tag.png"
+}
 
 play_locations() {
     local how=$1 folder=$2
@@ -37,6 +65,7 @@ play_locations() {
     local colours
     colours=$(convert "$work/hall_$how.png" -resize 8x8! -format %c histogram:info: | wc -l)
     check "$how: the hall fills the window" test "$colours" -ge 3
+    maze_label_reads "$how" screen "on the full 1280x1024 screen"
 
     # shellcheck disable=SC2086
     click_design $key_at
@@ -113,6 +142,16 @@ play_locations() {
     xdotool key --window "$window_id" alt+F4 2>/dev/null
     wait_exit "$game_pid"
     check "$how: a missing minigame still ends with code 0" test "$exit_code" = 0
+
+    # The hall at the design size, in a 1024 x 768 window. The other half starts with no config.xml
+    # again, full screen.
+    windowed_config
+    if start_in_location "$how" "$folder" loc_hall "the hall in a window"; then
+        wait_shown loc_hall || fail "$how: the hall in a window never finished its show"
+        maze_label_reads "$how" window "in a 1024x768 window"
+        stop_game "$how: the hall in a window ends with code 0"
+    fi
+    rm -f "$config"
 }
 
 play_from_folders_and_packs play_locations

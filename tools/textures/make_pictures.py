@@ -192,6 +192,19 @@ class Picture:
         copy.layers = [(shape, grey(colour)) for shape, colour in self.layers]
         return copy
 
+    def shrunk(self, scale, cx, cy):
+        """The same picture drawn smaller by scale about the point (cx, cy), which stays where it is."""
+        def shape(s):
+            box = (cx + (s.box[0] - cx) * scale, cy + (s.box[1] - cy) * scale,
+                   cx + (s.box[2] - cx) * scale, cy + (s.box[3] - cy) * scale)
+            return Shape(lambda x, y: s.inside(cx + (x - cx) / scale, cy + (y - cy) / scale), box)
+
+        def colour(c):
+            return lambda x, y: c(cx + (x - cx) / scale, cy + (y - cy) / scale)
+        copy = Picture(self.width, self.height, self.background)
+        copy.layers = [(shape(s), colour(c)) for s, c in self.layers]
+        return copy
+
     def save(self, path):
         write_png(path, self.width, self.height, self.pixel_source())
 
@@ -845,7 +858,7 @@ MORE = {"ach_skull": skull, "board_table": board_table, "panel_map": map_button,
         "map_new": map_new, "map_task": map_task}
 
 
-# ---- the inventory pictures (128 x 128 for the strip's 64 x 64 places): each object fills the middle
+# ---- the inventory pictures (128 x 128 for the strip's 64 x 64 places): each object covers the middle
 # of its place in its main colour, where the panel's tests look for it ----
 def inv_key():
     p = Picture(128, 128)
@@ -918,8 +931,13 @@ def inv_candle():
     return p
 
 
-INVENTORY = {"inv_key": inv_key, "inv_rope": inv_rope, "inv_lamp": inv_lamp, "inv_coin": inv_coin, "inv_gem": inv_gem,
-             "inv_map_piece": inv_map_piece, "inv_feather": inv_feather, "inv_candle": inv_candle}
+# The strip writes an item's count ("2/3") across the bottom right of its place, over the lower fifth
+# of the picture: each object is drawn at three quarters of its size under the middle of the top
+# edge, which leaves that band to the count, on the place's plain ground.
+INVENTORY = {name: (lambda make: lambda: make().shrunk(0.75, 64, 4))(make)
+             for name, make in (("inv_key", inv_key), ("inv_rope", inv_rope), ("inv_lamp", inv_lamp),
+                                ("inv_coin", inv_coin), ("inv_gem", inv_gem), ("inv_map_piece", inv_map_piece),
+                                ("inv_feather", inv_feather), ("inv_candle", inv_candle))}
 
 ITEMS = {
     "ho_key": key, "ho_coin": coin, "ho_feather": feather, "ho_cup": cup,

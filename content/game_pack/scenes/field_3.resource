@@ -28,11 +28,13 @@
       <text name="label" model="hidden.entry_label" font_id="16" alignment="cl" text_color="1 1 1 1"
             text="Ring" local="1 0 0  0 1 0  0 0 1  85 0 -1"/>
     </geometry>
-    <geometry name="badge_lamp" model="hidden.badge" motion="hidden.badge_lamp" color="0.3 0.3 0.3 1" local="1 0 0  0 1 0  0 0 1  300 175 20">
-      <text name="label" model="hidden.badge" font_id="16" alignment="cc" text_color="1 1 1 1" text="Lamp" local="1 0 0  0 1 0  0 0 1  0 0 -1"/>
+    <!-- A badge's name is drawn in its own colour times the badge's (a child takes its parent's
+         colour): black, it reads on the grey badge and on the lit gold one alike. -->
+    <geometry name="badge_lamp" model="hidden.badge" motion="hidden.badge_lamp" color="0.55 0.55 0.55 1" local="1 0 0  0 1 0  0 0 1  300 175 20">
+      <text name="label" model="hidden.badge" font_id="16" alignment="cc" text_color="0 0 0 1" text="Lamp" local="1 0 0  0 1 0  0 0 1  0 0 -1"/>
     </geometry>
-    <geometry name="badge_clock" model="hidden.badge" motion="hidden.badge_clock" color="0.3 0.3 0.3 1" local="1 0 0  0 1 0  0 0 1  700 175 20">
-      <text name="label" model="hidden.badge" font_id="16" alignment="cc" text_color="1 1 1 1" text="Clock" local="1 0 0  0 1 0  0 0 1  0 0 -1"/>
+    <geometry name="badge_clock" model="hidden.badge" motion="hidden.badge_clock" color="0.55 0.55 0.55 1" local="1 0 0  0 1 0  0 0 1  700 175 20">
+      <text name="label" model="hidden.badge" font_id="16" alignment="cc" text_color="0 0 0 1" text="Clock" local="1 0 0  0 1 0  0 0 1  0 0 -1"/>
     </geometry>
   </resource>
 </scene>

@@ -33,6 +33,10 @@
               color="1 1 1 1" cursor="cursor" local="1 0 0  0 1 0  0 0 1  400 480 50"/>
     <geometry name="maze" model="locations.maze_picture" collision="locations.picture_hit" color="1 1 1 1"
               cursor="cursor" local="1 0 0  0 1 0  0 0 1  680 560 50"/>
+    <!-- The label stands on a dark plate over the maze's middle: the maze's pale ground and its lines
+         would leave it unreadable. -->
+    <geometry name="maze_plate" model="locations.label_plate" color="0.2 0.15 0.1 1"
+              local="1 0 0  0 1 0  0 0 1  681 563 47"/>
     <text name="maze_label" model="locations.label_area" font_id="16" alignment="cc" text_color="1 1 0.8 1"
           text="Maze" local="1 0 0  0 1 0  0 0 1  680 560 45"/>
     <geometry name="door" model="locations.door" collision="locations.door_hit" color="1 1 1 1"

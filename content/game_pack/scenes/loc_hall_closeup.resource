@@ -3,7 +3,7 @@
 <scene>
   <resource name="loc_hall_closeup" type="resource_scene">
     <geometry name="background" model="locations.closeup" collision="locations.closeup_hit"
-              color="0.3 0.5 0.7 1" local="1 0 0  0 1 0  0 0 1  512 384 30"/>
+              color="0.22 0.4 0.6 1" local="1 0 0  0 1 0  0 0 1  512 384 30"/>
     <text name="title" model="locations.label_area" font_id="24" alignment="cc" text_color="1 1 1 1"
           text="The picture, close up" local="1 0 0  0 1 0  0 0 1  512 560 20"/>
     <geometry name="latch" model="locations.latch" collision="locations.latch_hit" color="1 1 1 1"

@@ -613,6 +613,58 @@ shot_near() {
     rgb_near "$(shot_pixel "$1" "$2" "$3")" "$4" "$5" "$6" 24
 }
 
+# text_contrast WITH WITHOUT X0 Y0 X1 Y1: how well a text reads against what lies under it, from
+# two screenshots $work/WITH.png and $work/WITHOUT.png of the same picture, the text shown and then
+# hidden, in the design box (X0, Y0)-(X1, Y1) (origin at the top left). The glyphs' colour is the
+# one the text leaves where it changes most the colour that lies under most of it (a pixel its glyphs
+# cover whole, or nearly so where the scaled picture blends them); the ratio is the lowest contrast,
+# as relative luminances (L1 + 0.05) / (L2 + 0.05) of the linearised sRGB colours, between that
+# colour and what WITHOUT shows at any pixel the text changes (by more than 16 in a channel).
+# Sets contrast_ratio, contrast_glyph ("R G B"), contrast_under (the colour of that lowest ratio) and
+# contrast_pixels (how many pixels the text changes); false when it changes none.
+text_contrast() {
+    local width height x0 y0 x1 y1 box
+    local -a answer
+    read -r width height <<<"$(identify -format '%w %h' "$work/$1.png" 2>/dev/null)"
+    [ -n "${height:-}" ] || return 1
+    read -r x0 y0 <<<"$(fit_point "$width" "$height" "$3" "$4")"
+    read -r x1 y1 <<<"$(fit_point "$width" "$height" "$5" "$6")"
+    box="$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+    convert "$work/$1.png[$box]" -depth 8 "rgb:$work/.contrast_with" 2>/dev/null &&
+        convert "$work/$2.png[$box]" -depth 8 "rgb:$work/.contrast_without" 2>/dev/null || return 1
+    read -ra answer <<<"$(python3 - "$work/.contrast_with" "$work/.contrast_without" <<'PY'
+import sys
+from collections import Counter
+shown, under = (open(path, "rb").read() for path in sys.argv[1:3])
+def luminance(rgb):
+    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in (v / 255 for v in rgb)]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+def ratio(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+changed = []
+for i in range(0, min(len(shown), len(under)) - 2, 3):
+    a, b = tuple(shown[i:i + 3]), tuple(under[i:i + 3])
+    change = max(abs(p - q) for p, q in zip(a, b))
+    if change > 16:
+        changed.append((change, a, b))
+if changed:
+    ground = Counter(b for _, _, b in changed).most_common(1)[0][0]
+    glyph = max((change, a) for change, a, b in changed if b == ground)[1]
+    low, worst = min((ratio(glyph, b), b) for _, _, b in changed)
+    print("%.2f" % low, *glyph, *worst, len(changed))
+PY
+)"
+    [ "${#answer[@]}" = 8 ] || return 1
+    contrast_ratio=${answer[0]}
+    contrast_glyph="${answer[*]:1:3}"
+    contrast_under="${answer[*]:4:3}"
+    contrast_pixels=${answer[7]}
+}
+
+# ratio_at_least RATIO LIMIT: the decimal RATIO is LIMIT or more.
+ratio_at_least() { awk -v r="$1" -v l="$2" 'BEGIN { exit !(r != "" && r + 0 >= l + 0) }'; }
+
 # shot_colours NAME: how many colours the screenshot has at 8 x 8 (a filled screen has several).
 shot_colours() { convert "$work/$1.png" -resize 8x8! -format %c histogram:info: | wc -l; }
 
