@@ -154,34 +154,33 @@ protected:
     }
 
     void frame() { m_game->update(0.05f); }
-    // Frames, each checked by `check`, until `done` holds; false when it does not within a generous
-    // deadline (a loader thread on a busy machine).
-    template <class Done, class Check>
-    bool framesUntil(Done done, Check check) {
+    // Frames until `done` holds, each with `before` ahead of it and `after` behind it, `pause` apart;
+    // false when it does not hold within a generous deadline (a loader thread on a busy machine).
+    template <class Done, class Before, class After>
+    bool framesUntil(Done done, Before before, After after, std::chrono::milliseconds pause) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
+            before();
             frame();
-            check();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            after();
+            std::this_thread::sleep_for(pause);
         }
         return true;
+    }
+    // Frames, each checked by `check`, until `done` holds.
+    template <class Done, class Check>
+    bool framesUntil(Done done, Check check) {
+        return framesUntil(done, [] {}, check, std::chrono::milliseconds(1));
     }
     template <class Done>
     bool framesUntil(Done done) {
         return framesUntil(done, [] {});
     }
-    // Until `done` holds: `calls`, then a frame, as fast as the main thread can; false when it does
-    // not within a generous deadline.
+    // Until `done` holds: `calls`, then a frame, as fast as the main thread can.
     template <class Done, class Calls>
     bool callsAndFramesUntil(Done done, Calls calls) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            calls();
-            frame();
-        }
-        return true;
+        return framesUntil(done, calls, [] {}, std::chrono::milliseconds(0));
     }
     bool currentIsShown(const char* name) {
         const cGameLocation* location = m_game->currentLocation();

@@ -91,13 +91,20 @@ click_object() {
 
 # click_object_until PARENT NAME TEXT: clicks the object (at most three times, 15 s apart) until
 # one more line of the log holds TEXT; a click can land while a window is still on its way in or
-# out and takes it.
+# out and takes it. A click the room has logged as its own ("PARENT: clicked NAME") is not made
+# again: what it asked for is only slow to come on a busy machine, and a second click on a door
+# would land on the door of the next room, which stands in the same place.
 click_object_until() {
-    local before
+    local before taken
     before=$(count_text "$log" "$3")
+    taken=$(count_text "$log" "$1: clicked $2")
     for _ in 1 2 3; do
         click_object "$1" "$2" || return 1
         wait_until 15 count_above "$log" "$3" "$before" && return 0
+        if count_above "$log" "$1: clicked $2" "$taken"; then
+            wait_until 90 count_above "$log" "$3" "$before"
+            return
+        fi
     done
     return 1
 }
