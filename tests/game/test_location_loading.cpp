@@ -369,9 +369,12 @@ TEST_F(LoadingFramesTest, BindingsTouchingTheGameStateRunFrameByFrameWhileARoomI
             SCOPED_TRACE(place);
             run("go", 0, place);
             int i = 0;
-            ASSERT_TRUE(callsAndFramesUntil([&] { return !cSceneLoaderBase::isLoading() && currentIsShown(place.c_str()); },
-                                            [&] { run(row.function, i++, place); }));
+            // The calls run until the room's hand-over, when it becomes the game's current one.
+            ASSERT_TRUE(callsAndFramesUntil(
+                [&] { return m_game->currentLocation() && m_game->currentLocation()->name() == NameId(place.c_str()); },
+                [&] { run(row.function, i++, place); }));
             EXPECT_GT(i, 1);
+            ASSERT_TRUE(framesUntil([&] { return currentIsShown(place.c_str()); }));
             const cGameLocation* arrived = m_game->currentLocation();
             ASSERT_NE(arrived->savedState(), nullptr);
             EXPECT_EQ(arrived->savedState(), state->locationStates.find(NameId(place.c_str())).get())
@@ -385,8 +388,7 @@ TEST_F(LoadingFramesTest, BindingsTouchingTheGameStateRunFrameByFrameWhileARoomI
     // only its own name, and the game goes back to the main menu.
     LogCapture log;
     run("go", 0, "nowhere");
-    frame();
-    ASSERT_TRUE(cSceneLoaderBase::isLoading());
+    frame();  // its loader starts (and may be done already: there is nothing to build)
     int i = 0;
     ASSERT_TRUE(callsAndFramesUntil([&] { return !cSceneLoaderBase::isLoading() && !m_game->gameInProgress(); },
                                     [&] {
