@@ -271,6 +271,7 @@ play_story() {
     check "$how: the log names no missing resource" \
         bash -c "! grep -iE 'missing|unable|not found|cannot' '$log' | grep -v \"window 'main_menu' is missing\" | grep -q ."
     if [ "$failed" != 0 ]; then
+        trail
         cp "$log" "$work/"*_"$how".png "$work/"probe*_"$how".txt "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
     fi
 }

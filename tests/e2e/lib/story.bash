@@ -91,22 +91,39 @@ click_object() {
 
 # click_object_until PARENT NAME TEXT: clicks the object (at most three times, 15 s apart) until
 # one more line of the log holds TEXT; a click can land while a window is still on its way in or
-# out and takes it. A click the room has logged as its own ("PARENT: clicked NAME") is not made
-# again: what it asked for is only slow to come on a busy machine, and a second click on a door
-# would land on the door of the next room, which stands in the same place.
+# out and takes it. Before a click goes again the game presents two frames, so that it has read
+# the last one; it does not go again once the room has logged that click as its own ("PARENT:
+# clicked NAME") or once any room has started running since the first: what was asked for is then
+# only slow to come on a busy machine, and a second click on a door would land on the door of the
+# next room, which stands in the same place. Each click is noted in $work/clicks_$how.txt (the
+# time and the log's length), which trail prints with a failure.
 click_object_until() {
-    local before taken
+    local before taken runs
     before=$(count_text "$log" "$3")
     taken=$(count_text "$log" "$1: clicked $2")
+    runs=$(count_text "$log" ": running")
     for _ in 1 2 3; do
+        echo "$(date +%T.%N) click $1.$2 at log line $(wc -l <"$log")" >>"$work/clicks_$how.txt"
         click_object "$1" "$2" || return 1
         wait_until 15 count_above "$log" "$3" "$before" && return 0
-        if count_above "$log" "$1: clicked $2" "$taken"; then
+        game_frames 2
+        if count_above "$log" "$1: clicked $2" "$taken" || count_above "$log" ": running" "$runs"; then
             wait_until 90 count_above "$log" "$3" "$before"
             return
         fi
     done
     return 1
+}
+
+# trail: after a failure, the clicks click_object_until sent, what the test client said besides its
+# descriptions, and the end of the game's log, numbered.
+trail() {
+    echo "== clicks sent ($how)"
+    tail -n 30 "$work/clicks_$how.txt" 2>/dev/null
+    echo "== the test client ($how)"
+    grep -vE '^(object|child) |^ |^[a-z_]+=' "$probe_out" 2>/dev/null | tail -n 20
+    echo "== the end of the game's log ($how)"
+    grep -n "" "$log" 2>/dev/null | tail -n 60
 }
 
 # click_path PATH: a click on the object described on its own (the line "object PATH").
@@ -161,6 +178,7 @@ enter() {
 # abandon WHAT: the pass cannot go on: the game and the probe are killed, the log kept.
 abandon() {
     fail "$how: $1; the rest of the pass is skipped"
+    trail
     kill -KILL "$game_pid" 2>/dev/null
     wait "$game_pid" 2>/dev/null
     cp "$log" "$work/"*_"$how".png "$work/"probe*_"$how".txt "${VELMOR_E2E_KEEP:-$VELMOR_BINARY_DIR}/" 2>/dev/null
