@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -89,6 +90,14 @@ const std::array<uint8_t, SDL_NUM_SCANCODES> kKeyTable = buildKeyTable();
 
 constexpr uint8_t kBackspaceCode = 0x0E;
 
+// Where the pointer was at a button's press or release, and the event's place in the order of events.
+struct PointerAt {
+    int x = 0;
+    int y = 0;
+    uint64_t order = 0;
+    bool set = false;
+};
+
 // What arrived since the last reads. Events come from the main thread's pump; the lock keeps a
 // test or another thread from seeing half an update.
 struct Collected {
@@ -118,8 +127,22 @@ struct Collected {
     bool readDown[4] = {false, false, false, false};
     bool pressDeferred[4] = {false, false, false, false};
     bool releaseAfterDeferredPress[4] = {false, false, false, false};
+    // Each press and release is read where it happened, though the pointer moved on before the read:
+    // a release read where the pointer went next would click what lies there. The next read gives
+    // the pointer where the newest press or release it hands out happened (unset: where the pointer
+    // is), and the moves after it come with the read after.
+    PointerAt nextRead;
+    PointerAt waitingRelease[4];  // a release deferred to the read after the next
+    PointerAt deferredPress[4];
+    PointerAt deferredRelease[4];
+    uint64_t eventCount = 0;
     bool swapped = false;
 };
+
+// Makes AT the pointer the next read gives, unless that read already hands out a later event.
+void readAt(PointerAt& next, const PointerAt& at) {
+    if (!next.set || next.order < at.order) next = at;
+}
 
 Collected& collected() {
     static Collected state;
@@ -189,28 +212,34 @@ void onInputEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int slot = buttonSlot(event.button.button);
+            state.mouse.x = event.button.x;
+            state.mouse.y = event.button.y;
+            windowToBackBuffer(&state.mouse.x, &state.mouse.y);
+            const PointerAt at{state.mouse.x, state.mouse.y, ++state.eventCount, true};
             if (slot >= 0) {
                 if (event.type == SDL_MOUSEBUTTONDOWN) {
                     if (state.mouse.presses[slot] < 255) ++state.mouse.presses[slot];
                     if (state.readDown[slot] && !state.mouse.buttons[slot] && !state.pressUnread[slot]) {
                         state.pressDeferred[slot] = true;
                         state.releaseAfterDeferredPress[slot] = false;
+                        state.deferredPress[slot] = at;
                     } else {
                         state.mouse.buttons[slot] = 0x80;
                         state.pressUnread[slot] = true;
                         state.releaseDeferred[slot] = false;
+                        readAt(state.nextRead, at);
                     }
                 } else if (state.pressDeferred[slot]) {
                     state.releaseAfterDeferredPress[slot] = true;
+                    state.deferredRelease[slot] = at;
                 } else if (state.pressUnread[slot]) {
                     state.releaseDeferred[slot] = true;
+                    state.waitingRelease[slot] = at;
                 } else {
                     state.mouse.buttons[slot] = 0;
+                    readAt(state.nextRead, at);
                 }
             }
-            state.mouse.x = event.button.x;
-            state.mouse.y = event.button.y;
-            windowToBackBuffer(&state.mouse.x, &state.mouse.y);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -245,6 +274,9 @@ void resetInput() {
     for (int slot = 0; slot < 4; ++slot)
         state.pressUnread[slot] = state.releaseDeferred[slot] = state.readDown[slot] = state.pressDeferred[slot] =
             state.releaseAfterDeferredPress[slot] = false;
+    state.nextRead = PointerAt();
+    for (int slot = 0; slot < 4; ++slot)
+        state.waitingRelease[slot] = state.deferredPress[slot] = state.deferredRelease[slot] = PointerAt();
     state.swapped = false;
 }
 
@@ -294,17 +326,27 @@ bool readMouse(MouseState& out) {
     Collected& state = collected();
     std::lock_guard<std::mutex> guard(state.lock);
     out = state.mouse;
+    if (state.nextRead.set) {
+        out.x = state.nextRead.x;
+        out.y = state.nextRead.y;
+    }
+    state.nextRead = PointerAt();
     state.mouse.wheel = 0;
     for (uint8_t& presses : state.mouse.presses) presses = 0;
     for (int slot = 0; slot < 4; ++slot) {
         state.readDown[slot] = (out.buttons[slot] & 0x80) != 0;
-        if (state.releaseDeferred[slot]) state.mouse.buttons[slot] = 0;
+        if (state.releaseDeferred[slot]) {
+            state.mouse.buttons[slot] = 0;
+            readAt(state.nextRead, state.waitingRelease[slot]);
+        }
         state.pressUnread[slot] = false;
         state.releaseDeferred[slot] = false;
         if (state.pressDeferred[slot]) {
             state.mouse.buttons[slot] = 0x80;
             state.pressUnread[slot] = true;
+            readAt(state.nextRead, state.deferredPress[slot]);
             state.releaseDeferred[slot] = state.releaseAfterDeferredPress[slot];
+            state.waitingRelease[slot] = state.deferredRelease[slot];
             state.pressDeferred[slot] = false;
             state.releaseAfterDeferredPress[slot] = false;
         }

@@ -214,6 +214,57 @@ TEST_F(InputTest, TapsInConsecutiveUpdatesAreTwoClicks) {
     EXPECT_TRUE(in.isReleased(kMousePrimary));
 }
 
+// At a low frame rate a player can click, move on and click again between two updates. Each press
+// and release is read where it happened: the pointer's later moves come with a later update. (A
+// release read where the pointer went next clicks whatever lies there: a door of a room opened by
+// the first click then takes a click nobody made.)
+TEST_F(InputTest, EachPressAndReleaseIsReadWhereItHappenedThoughThePointerMovedOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::vector<int>>> updates;
+        std::string seen;
+        std::vector<int> xs;
+    };
+    const Case cases[] = {
+        {"a tap, then a move before the update",
+         {{{10, 10, 1}, {10, 10, 0}, {500, 10}}, {}, {}},
+         "pr-",
+         {10, 10, 500}},
+        {"a tap; then, before the release is read, a move and a second tap",
+         {{{10, 10, 1}, {10, 10, 0}}, {{500, 10}, {500, 10, 1}, {500, 10, 0}}, {}, {}, {}},
+         "prpr-",
+         {10, 10, 500, 500, 500}},
+        {"a press, a move, the release and another move between two updates",
+         {{{10, 10, 1}}, {{200, 10}, {200, 10, 0}, {500, 10}}, {}},
+         "pr-",
+         {10, 200, 500}},
+        {"a press dragged on before the update",
+         {{{10, 10, 1}, {500, 10}}, {}},
+         "p-",
+         {10, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::resetInput();
+        m_input.reset();
+        cWin32Input& in = input();
+        in.update(0.016f);
+        std::string seen;
+        std::vector<int> xs;
+        for (const auto& events : c.updates) {
+            for (const std::vector<int>& e : events) {
+                if (e.size() == 2) sendMotion(e[0], e[1]);
+                else sendButton(SDL_BUTTON_LEFT, e[2] != 0, e[0], e[1]);
+            }
+            in.update(0.016f);
+            seen += in.isPressed(kMousePrimary) ? 'p' : in.isReleased(kMousePrimary) ? 'r' : '-';
+            xs.push_back(static_cast<int>(in.positions()[kInputMouse]->x));
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
 TEST_F(InputTest, ModifierKeysFollowEitherKeyOfEachPair) {
     struct Case {
         SDL_Scancode scancode;

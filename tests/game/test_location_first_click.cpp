@@ -1,5 +1,6 @@
-// The first room of a new game behind the black screen and an opening movie, played in whole game
-// frames: when it reports its show finished it takes clicks, and the first click after that counts.
+// Clicks reaching rooms in whole game frames. The first room of a new game behind the black screen
+// and an opening movie: when it reports its show finished it takes clicks, and the first click after
+// that counts. Two clicks made between two slow frames: each is taken where it was made.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -9,7 +10,9 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "app/cWin32Input.h"
 #include "game/cFader.h"
 #include "game/cGame.h"
 #include "game/cGameLocation.h"
@@ -108,4 +111,90 @@ TEST_F(FirstClickTest, TheFirstClickAfterTheHallReportsItselfShownTakesTheKey) {
     frame();
     EXPECT_EQ(var("clicked"), "key,") << "the first click after the show counts";
     EXPECT_EQ(var("ups"), "up,");
+}
+
+namespace {
+
+// The pointer straight down at the input's mouse position, set before the rooms read it (a stand-in
+// for the camera's pick ray, which needs a graphics device).
+class cPointerStandIn : public cGameObject {
+public:
+    explicit cPointerStandIn(cGameObject* parent) : cGameObject(NameId("pointer"), parent) {}
+    void preInput() override {
+        const cVec3 at = *cWin32Input::instance()->positions()[kInputMouse];
+        cGameScene::instance()->pickRay() = {{at.x, at.y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+    }
+};
+
+// Two rooms whose doors stand at the same spot, as the sample's search rooms' do: the first room's
+// door leads to the second. Each click a room takes is noted in the variable "clicks".
+class QuickClicksTest : public GameFolderFixture {
+protected:
+    void SetUp() override {
+        GameFolderFixture::SetUp();
+        const std::string room = R"(
+function onLoadLocation(h) loc_enable(h, true, "vase", "door") loc_set_callback(h, "on_click", "on_click") end
+function on_click(h, name)
+  game_set_var("global", "clicks", game_get_var("global", "clicks") .. here .. ":" .. name .. ",")
+  if name == "door" and here == "loc_a" then game_location_run("loc_b") end
+end
+)";
+        write("game_pack/scripts/loc_a.lua", "here = 'loc_a'" + room);
+        write("game_pack/scripts/loc_b.lua", "here = 'loc_b'" + room);
+        for (const char* name : {"loc_a", "loc_b"})
+            m_scenes.add(name, R"(<s><object name="background"/><object name="vase"/><object name="door"/></s>)");
+        m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        cGameScene::instance()->camera()->setEnabled(false);
+        new cPointerStandIn(&cGameScene::instance()->root());
+    }
+    void TearDown() override {
+        cSceneLoaderBase::waitForAll(60000);
+        cGameScene::instance()->camera()->setEnabled(true);
+        GameFolderFixture::TearDown();
+    }
+
+    // A frame, the current room's vase and door given their places first: the vase about x = 0,
+    // the door about x = 500.
+    void frame() {
+        if (cGameLocation* location = m_game->currentLocation()) {
+            for (const auto& [name, x] : {std::pair{"vase", 0.0f}, std::pair{"door", 500.0f}})
+                if (cGameObject* object = location->findObject(name))
+                    object->transform().collision().setLocalBox(cBox({x - 10.0f, -10.0f, -1.0f}, {x + 10.0f, 10.0f, 1.0f}));
+        }
+        m_game->update(0.05f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Frames until the room NAME is current and shown, within a generous deadline.
+    bool shown(const char* name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const cGameLocation* location = m_game->currentLocation();
+            if (location && location->name() == NameId(name) && location->state() == cSceneWindow::kShown) return true;
+            frame();
+        }
+        return false;
+    }
+    std::string clicks() { return state->variables[NameId("global")]["clicks"]; }
+};
+
+}  // namespace
+
+// A slow frame: the player clicks the vase, moves to the door and clicks it before the game reads the
+// first click's release. Each click is taken where it was made: the vase, then the door; the
+// door's room takes no click, though its own door stands where the pointer rests.
+TEST_F(QuickClicksTest, TwoClicksBetweenTwoFramesAreTakenWhereTheyWereMade) {
+    m_game->setGameInProgress(true);
+    state->currentLocationName = "loc_a";
+    m_game->beginGame();
+    ASSERT_TRUE(shown("loc_a"));
+    inputtest::sendButton(SDL_BUTTON_LEFT, true, 0, 0);
+    inputtest::sendButton(SDL_BUTTON_LEFT, false, 0, 0);
+    frame();
+    inputtest::sendMotion(500, 0);
+    inputtest::sendButton(SDL_BUTTON_LEFT, true, 500, 0);
+    inputtest::sendButton(SDL_BUTTON_LEFT, false, 500, 0);
+    ASSERT_TRUE(shown("loc_b")) << clicks();
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(clicks(), "loc_a:vase,loc_a:door,");
 }
