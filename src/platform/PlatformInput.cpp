@@ -271,12 +271,12 @@ void resetInput() {
     state.typed.clear();
     state.repeatTextNext = false;
     state.mouse = MouseState();
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < 4; ++slot) {
         state.pressUnread[slot] = state.releaseDeferred[slot] = state.readDown[slot] = state.pressDeferred[slot] =
             state.releaseAfterDeferredPress[slot] = false;
-    state.nextRead = PointerAt();
-    for (int slot = 0; slot < 4; ++slot)
         state.waitingRelease[slot] = state.deferredPress[slot] = state.deferredRelease[slot] = PointerAt();
+    }
+    state.nextRead = PointerAt();
     state.swapped = false;
 }
 

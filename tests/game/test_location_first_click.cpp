@@ -160,7 +160,8 @@ end
         if (cGameLocation* location = m_game->currentLocation()) {
             for (const auto& [name, x] : {std::pair{"vase", 0.0f}, std::pair{"door", 500.0f}})
                 if (cGameObject* object = location->findObject(name))
-                    object->transform().collision().setLocalBox(cBox({x - 10.0f, -10.0f, -1.0f}, {x + 10.0f, 10.0f, 1.0f}));
+                    object->transform().collision().setLocalBox(
+                        cBox({x - 10.0f, -10.0f, -1.0f}, {x + 10.0f, 10.0f, 1.0f}));
         }
         m_game->update(0.05f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
