@@ -89,25 +89,29 @@ click_object() {
     click_design $point
 }
 
-# click_object_until PARENT NAME TEXT: clicks the object (at most three times, 15 s apart) until
-# one more line of the log holds TEXT; a click can land while a window is still on its way in or
-# out and takes it. Before a click goes again the game presents two frames, so that it has read
-# the last one; it does not go again once the room has logged that click as its own ("PARENT:
-# clicked NAME") or once any room has started running since the first: what was asked for is then
-# only slow to come on a busy machine, and a second click on a door would land on the door of the
-# next room, which stands in the same place. Each click is noted in $work/clicks_$how.txt (the
+# click_object_until PARENT NAME TEXT [TAKEN]: clicks the object (at most three times, 15 s apart)
+# until one more line of the log holds TEXT; a click can land while a window is still on its way in
+# or out and takes it. Before a click goes again the game presents two frames, so that it has read
+# the last one; it does not go again once one more line holds TAKEN (by default the room's "PARENT:
+# clicked NAME": the click was the room's) or once any room has started running since the first:
+# what was asked for is then only slow to come on a busy machine, and a second click on a door
+# would land on the door of the next room, which stands in the same place. A search's find comes
+# with the press, the room's click with the release: a press the search did not take (it came while
+# the last find was still being put away) still makes the room's click, so finds click again until
+# the find itself is logged. Each click is noted in $work/clicks_$how.txt (the
 # time and the log's length), which trail prints with a failure.
 click_object_until() {
     local before taken runs
     before=$(count_text "$log" "$3")
-    taken=$(count_text "$log" "$1: clicked $2")
+    local taken_text=${4:-"$1: clicked $2"}
+    taken=$(count_text "$log" "$taken_text")
     runs=$(count_text "$log" ": running")
     for _ in 1 2 3; do
         echo "$(date +%T.%N) click $1.$2 at log line $(wc -l <"$log")" >>"$work/clicks_$how.txt"
         click_object "$1" "$2" || return 1
         wait_until 15 count_above "$log" "$3" "$before" && return 0
         game_frames 2
-        if count_above "$log" "$1: clicked $2" "$taken" || count_above "$log" ": running" "$runs"; then
+        if count_above "$log" "$taken_text" "$taken" || count_above "$log" ": running" "$runs"; then
             wait_until 90 count_above "$log" "$3" "$before"
             return
         fi
@@ -189,7 +193,7 @@ find_all() {
     local location=$1 name before
     shift
     for name in "$@"; do
-        if click_object_until "$location" "$name" "Hidden objects: found $name"; then
+        if click_object_until "$location" "$name" "Hidden objects: found $name" "Hidden objects: found $name"; then
             ok "$how: $location: a click finds $name"
         else
             fail "$how: $location: a click finds $name"
