@@ -97,8 +97,8 @@ click_object() {
 # what was asked for is then only slow to come on a busy machine, and a second click on a door
 # would land on the door of the next room, which stands in the same place. A search's find comes
 # with the press, the room's click with the release: a press the search did not take still makes
-# the room's click, so finds click again until the find itself is logged. Each click is noted in $work/clicks_$how.txt (the
-# time and the log's length), which trail prints with a failure.
+# the room's click, so finds click again until the find itself is logged. Each click is noted in
+# $work/clicks_$how.txt (the time and the log's length), which trail prints with a failure.
 click_object_until() {
     local before taken runs
     before=$(count_text "$log" "$3")
