@@ -107,6 +107,12 @@ void cMouseDevice::update(float dt) {
         m_wheel = 0;
     }
     now[5] = 0;
+    // A dropped press stays unseen until the button is let go; that release is no release either.
+    for (int i = 0; i < 4; ++i) {
+        if (!m_dropped[i]) continue;
+        if (now[i]) now[i] = 0;
+        else m_dropped[i] = false;
+    }
 
     // Motion runs from the new position to the old one: moving right gives a negative x.
     if (read) {
@@ -118,17 +124,27 @@ void cMouseDevice::update(float dt) {
     }
 
     m_timer += dt;
-    if (m_timer > kDoubleClickTime && m_clicks >= 1) m_clicks = 0;
-    if (now[0] != before[0] && now[0] != 0) {
-        // Two clicks that both fell into this frame count as two.
-        const int presses = read ? mouse.presses[m_firstButton == 0 ? 0 : 1] : 1;
-        m_clicks += presses > 1 ? presses : 1;
+    const bool pressed = now[0] != before[0] && now[0] != 0;
+    // Of two clicks within one frame the second is read later: it is as quick as it was made,
+    // however slow the frames that read them.
+    const bool quick = pressed && read && mouse.quickPress[m_firstButton == 0 ? 0 : 1];
+    if (m_timer > kDoubleClickTime && m_clicks >= 1 && !quick) m_clicks = 0;
+    if (pressed) {
+        ++m_clicks;
         m_timer = 0.0f;
     }
     if (m_clicks >= 2) {
         now[5] = 1;
         m_clicks = 0;
     }
+}
+
+void cMouseDevice::dropPress(int index) {
+    if (index < 0 || index > 3) return;
+    if (m_state.current[index]) m_dropped[index] = true;
+    else if (!m_state.previous[index]) return;
+    m_state.current[index] = 0;
+    m_state.previous[index] = 0;
 }
 
 // ---- The input object ------------------------------------------------------------------------------
@@ -236,6 +252,12 @@ bool cWin32Input::getNewText(std::u16string& out) const {
         if (const auto* keyboard = dynamic_cast<const cKeyboardDevice*>(m_devices[0])) out += keyboard->newText();
     }
     return !out.empty();
+}
+
+void cWin32Input::dropPress(int key) {
+    const u32 device = static_cast<u32>((key >> 8) & 15);
+    if (device >= m_devices.size) return;
+    if (auto* mouse = dynamic_cast<cMouseDevice*>(m_devices[device])) mouse->dropPress(key & 255);
 }
 
 int cWin32Input::mouseWheel() const {

@@ -116,6 +116,9 @@ public:
 
     // Wheel notches of this update (positive away from the user).
     int wheel() const { return m_wheel; }
+    // The button of that state index reads as up from now until it is really let go: neither its
+    // release nor its being held is seen. Nothing when it is up and was not just released.
+    void dropPress(int index);
 
 private:
     cInputStateBlock m_state;
@@ -126,6 +129,7 @@ private:
     int m_firstButton = 0;
     int m_secondButton = 1;
     int m_wheel = 0;
+    bool m_dropped[4] = {false, false, false, false};  // per button: reads as up until let go
 };
 
 class cWin32Input : public cSingleton<cWin32Input>, public cObject {
@@ -166,6 +170,9 @@ public:
     const cArray<cVec3*>& positions() const { return m_positions; }
     // The mouse's wheel notches of this update (0 without a mouse).
     int mouseWheel() const;
+    // For a press whose owner no longer holds the pointer: the mouse button (512 to 515) reads as up
+    // from now until it is let go, so that no one takes its release as a click.
+    void dropPress(int key);
 
 private:
     const u8* byteOf(int key, bool previous) const;

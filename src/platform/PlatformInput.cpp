@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 namespace platform {
@@ -90,12 +91,13 @@ const std::array<uint8_t, SDL_NUM_SCANCODES> kKeyTable = buildKeyTable();
 
 constexpr uint8_t kBackspaceCode = 0x0E;
 
-// Where the pointer was at a button's press or release, and the event's place in the order of events.
-struct PointerAt {
+// A press or release of a mouse button, where the pointer was then, waiting to be read.
+struct ButtonEvent {
+    int slot = 0;
+    bool down = false;
     int x = 0;
     int y = 0;
-    uint64_t order = 0;
-    bool set = false;
+    uint64_t gap = 0;  // the count of reads made before it came
 };
 
 // What arrived since the last reads. Events come from the main thread's pump; the lock keeps a
@@ -115,34 +117,17 @@ struct Collected {
     // Backspace. The system's repeats of a held key are left out (the game repeats held keys itself).
     std::string typed;
     bool repeatTextNext = false;  // the next text event is a held key's repeat
-    MouseState mouse;
-    // Per button: pressed since the last read, and released before that read saw the press. A click
-    // whose press and release both arrive between two reads (a touchpad tap, a fast click at a low
-    // frame rate) is still read once as down, then as up.
-    bool pressUnread[4] = {false, false, false, false};
-    bool releaseDeferred[4] = {false, false, false, false};
-    // Per button: the last read saw it down. A press that comes after that down's release, before
-    // a read has seen the release, waits for the read after it (with its own release, when that came
-    // too): two taps in consecutive frames are two clicks.
-    bool readDown[4] = {false, false, false, false};
-    bool pressDeferred[4] = {false, false, false, false};
-    bool releaseAfterDeferredPress[4] = {false, false, false, false};
-    // Each press and release is read where it happened, though the pointer moved on before the read:
-    // a release read where the pointer went next would click what lies there. The next read gives
-    // the pointer where the newest press or release it hands out happened (unset: where the pointer
-    // is), and the moves after it come with the read after.
-    PointerAt nextRead;
-    PointerAt waitingRelease[4];  // a release deferred to the read after the next
-    PointerAt deferredPress[4];
-    PointerAt deferredRelease[4];
-    uint64_t eventCount = 0;
+    MouseState mouse;  // the buttons as last read, the pointer as last reported, the wheel
+    // Every press and release not read yet, in the order they came. A read takes them in turn, at
+    // most one change of each button: two clicks between two reads (a touchpad tap, a fast double
+    // click at a low frame rate) are read as two presses and two releases, one after the other, each
+    // where it was made, and the moves after the last one come with the read after.
+    std::deque<ButtonEvent> buttonEvents;
+    uint64_t reads = 0;
+    uint64_t lastPressGap[4] = {0, 0, 0, 0};  // when each button's last press read came
+    bool pressRead[4] = {false, false, false, false};
     bool swapped = false;
 };
-
-// Makes AT the pointer the next read gives, unless that read already hands out a later event.
-void readAt(PointerAt& next, const PointerAt& at) {
-    if (!next.set || next.order < at.order) next = at;
-}
 
 Collected& collected() {
     static Collected state;
@@ -215,31 +200,9 @@ void onInputEvent(const SDL_Event& event) {
             state.mouse.x = event.button.x;
             state.mouse.y = event.button.y;
             windowToBackBuffer(&state.mouse.x, &state.mouse.y);
-            const PointerAt at{state.mouse.x, state.mouse.y, ++state.eventCount, true};
-            if (slot >= 0) {
-                if (event.type == SDL_MOUSEBUTTONDOWN) {
-                    if (state.mouse.presses[slot] < 255) ++state.mouse.presses[slot];
-                    if (state.readDown[slot] && !state.mouse.buttons[slot] && !state.pressUnread[slot]) {
-                        state.pressDeferred[slot] = true;
-                        state.releaseAfterDeferredPress[slot] = false;
-                        state.deferredPress[slot] = at;
-                    } else {
-                        state.mouse.buttons[slot] = 0x80;
-                        state.pressUnread[slot] = true;
-                        state.releaseDeferred[slot] = false;
-                        readAt(state.nextRead, at);
-                    }
-                } else if (state.pressDeferred[slot]) {
-                    state.releaseAfterDeferredPress[slot] = true;
-                    state.deferredRelease[slot] = at;
-                } else if (state.pressUnread[slot]) {
-                    state.releaseDeferred[slot] = true;
-                    state.waitingRelease[slot] = at;
-                } else {
-                    state.mouse.buttons[slot] = 0;
-                    readAt(state.nextRead, at);
-                }
-            }
+            if (slot >= 0)
+                state.buttonEvents.push_back(
+                    {slot, event.type == SDL_MOUSEBUTTONDOWN, state.mouse.x, state.mouse.y, state.reads});
             break;
         }
         case SDL_MOUSEMOTION:
@@ -271,12 +234,12 @@ void resetInput() {
     state.typed.clear();
     state.repeatTextNext = false;
     state.mouse = MouseState();
+    state.buttonEvents.clear();
+    state.reads = 0;
     for (int slot = 0; slot < 4; ++slot) {
-        state.pressUnread[slot] = state.releaseDeferred[slot] = state.readDown[slot] = state.pressDeferred[slot] =
-            state.releaseAfterDeferredPress[slot] = false;
-        state.waitingRelease[slot] = state.deferredPress[slot] = state.deferredRelease[slot] = PointerAt();
+        state.lastPressGap[slot] = 0;
+        state.pressRead[slot] = false;
     }
-    state.nextRead = PointerAt();
     state.swapped = false;
 }
 
@@ -325,32 +288,45 @@ std::string takeTypedText() {
 bool readMouse(MouseState& out) {
     Collected& state = collected();
     std::lock_guard<std::mutex> guard(state.lock);
+    bool changed[4] = {false, false, false, false};
+    bool taken = false;
+    int takenX = 0;
+    int takenY = 0;
+    uint8_t pressesNow[4] = {0, 0, 0, 0};
+    bool quick[4] = {false, false, false, false};
+    while (!state.buttonEvents.empty()) {
+        const ButtonEvent& event = state.buttonEvents.front();
+        const uint8_t byte = event.down ? 0x80 : 0;
+        if (state.mouse.buttons[event.slot] != byte) {
+            // A second change of one button waits for the next read, and so does all that came after.
+            if (changed[event.slot]) break;
+            changed[event.slot] = true;
+            state.mouse.buttons[event.slot] = byte;
+            if (event.down) {
+                pressesNow[event.slot] = 1;
+                quick[event.slot] = state.pressRead[event.slot] && state.lastPressGap[event.slot] == event.gap;
+                state.lastPressGap[event.slot] = event.gap;
+                state.pressRead[event.slot] = true;
+            }
+        }
+        taken = true;
+        takenX = event.x;
+        takenY = event.y;
+        state.buttonEvents.pop_front();
+    }
     out = state.mouse;
-    if (state.nextRead.set) {
-        out.x = state.nextRead.x;
-        out.y = state.nextRead.y;
+    // The pointer where the last press or release handed out happened; the moves after it come
+    // with the next read.
+    if (taken) {
+        out.x = takenX;
+        out.y = takenY;
     }
-    state.nextRead = PointerAt();
-    state.mouse.wheel = 0;
-    for (uint8_t& presses : state.mouse.presses) presses = 0;
     for (int slot = 0; slot < 4; ++slot) {
-        state.readDown[slot] = (out.buttons[slot] & 0x80) != 0;
-        if (state.releaseDeferred[slot]) {
-            state.mouse.buttons[slot] = 0;
-            readAt(state.nextRead, state.waitingRelease[slot]);
-        }
-        state.pressUnread[slot] = false;
-        state.releaseDeferred[slot] = false;
-        if (state.pressDeferred[slot]) {
-            state.mouse.buttons[slot] = 0x80;
-            state.pressUnread[slot] = true;
-            readAt(state.nextRead, state.deferredPress[slot]);
-            state.releaseDeferred[slot] = state.releaseAfterDeferredPress[slot];
-            state.waitingRelease[slot] = state.deferredRelease[slot];
-            state.pressDeferred[slot] = false;
-            state.releaseAfterDeferredPress[slot] = false;
-        }
+        out.presses[slot] = pressesNow[slot];
+        out.quickPress[slot] = quick[slot];
     }
+    state.mouse.wheel = 0;
+    ++state.reads;
     return true;
 }
 

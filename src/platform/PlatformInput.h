@@ -46,10 +46,15 @@ struct MouseState {
     int y = 0;
     // Wheel notches (positive away from the user) since the previous read.
     int wheel = 0;
-    // Presses of each button since the previous read: two quick clicks in one slow frame are two.
+    // Per button: this read hands out a press (1) or not (0).
     uint8_t presses[4] = {0, 0, 0, 0};
+    // Per button: that press came before the same read as the button's press handed out before it
+    // (two clicks within one frame, read one after the other).
+    bool quickPress[4] = {false, false, false, false};
 };
-// Fills out and clears the wheel count; false when the mouse cannot be read.
+// Fills out and clears the wheel count; false when the mouse cannot be read. Presses and releases
+// are handed out in the order they came, at most one change of each button per read, each with
+// the pointer where it happened.
 bool readMouse(MouseState& out);
 
 // Whether the system swaps the primary and secondary buttons. SDL already reports buttons in their

@@ -167,15 +167,17 @@ TEST_F(InputTest, AClickBetweenTwoUpdatesIsSeenOnceThenReleased) {
     in.update(0.016f);
     EXPECT_TRUE(in.isReleased(kMousePrimary));
 
-    // Two quick clicks between updates still count as one press.
+    // Two quick clicks between updates are two clicks, read in turn.
     sendButton(SDL_BUTTON_LEFT, true);
     sendButton(SDL_BUTTON_LEFT, false);
     sendButton(SDL_BUTTON_LEFT, true);
     sendButton(SDL_BUTTON_LEFT, false);
-    in.update(0.016f);
-    EXPECT_TRUE(in.isPressed(kMousePrimary));
-    in.update(0.016f);
-    EXPECT_TRUE(in.isReleased(kMousePrimary));
+    std::string seen;  // p press, r release, per update
+    for (int i = 0; i < 5; ++i) {
+        in.update(0.016f);
+        seen += in.isPressed(kMousePrimary) ? 'p' : in.isReleased(kMousePrimary) ? 'r' : '-';
+    }
+    EXPECT_EQ(seen, "prpr-");
 }
 
 // Two taps in consecutive updates (a fast double click at a low frame rate): the first is read as a
@@ -232,6 +234,10 @@ TEST_F(InputTest, EachPressAndReleaseIsReadWhereItHappenedThoughThePointerMovedO
          {10, 10, 500}},
         {"a tap; then, before the release is read, a move and a second tap",
          {{{10, 10, 1}, {10, 10, 0}}, {{500, 10}, {500, 10, 1}, {500, 10, 0}}, {}, {}, {}},
+         "prpr-",
+         {10, 10, 500, 500, 500}},
+        {"two taps at two places between two updates",
+         {{{10, 10, 1}, {10, 10, 0}, {500, 10}, {500, 10, 1}, {500, 10, 0}}, {}, {}, {}, {}},
          "prpr-",
          {10, 10, 500, 500, 500}},
         {"a press, a move, the release and another move between two updates",
@@ -361,17 +367,23 @@ TEST_F(InputTest, DoubleClickNeedsTwoPrimaryPressesWithinAQuarterSecondOfFrameTi
         }
     }
 
-    // Both clicks of a double click inside one slow frame: still a double click, and only once.
+    // Both clicks of a double click inside one slow frame are read in turn, and the second press is
+    // a double click, once, however slow the frames that read them.
     platform::resetInput();
     cWin32Input in;
     in.init();
     in.update(0.016f);
     for (const bool down : {true, false, true, false}) sendButton(SDL_BUTTON_LEFT, down);
-    in.update(0.2f);
-    EXPECT_TRUE(in.isDown(kMouseDoubleClick));
-    in.update(0.016f);
-    EXPECT_FALSE(in.isDown(kMouseDoubleClick));
-    EXPECT_TRUE(in.isReleased(kMousePrimary));
+    std::string seen;  // p press, r release, d a press that is a double click
+    for (int i = 0; i < 5; ++i) {
+        in.update(0.2f);
+        const bool pressed = in.isPressed(kMousePrimary);
+        seen += pressed && in.isDown(kMouseDoubleClick) ? 'd' : pressed ? 'p' : in.isReleased(kMousePrimary) ? 'r' : '-';
+        if (!pressed) {
+            EXPECT_FALSE(in.isDown(kMouseDoubleClick)) << "update " << i;
+        }
+    }
+    EXPECT_EQ(seen, "prdr-");
 }
 
 TEST_F(InputTest, MouseButtonsPositionMotionAndWheel) {
