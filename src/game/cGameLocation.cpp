@@ -350,6 +350,8 @@ void cGameLocation::run() {
         return;
     }
     cSceneWindow::show();
+    // The place takes the pointer: a press made before it came is not its click.
+    cGameScene::instance()->handOverPointer();
     cGameState* state = cGameState::current();
     if (game && game->currentLocation() == this && state && !state->pendingMovie.empty())
         game->playMovie(state->pendingMovie);
@@ -383,6 +385,9 @@ void cGameLocation::stop() {
     }
     if (!isShowingOrShown()) return;
     cSceneWindow::close();
+    // The pointer goes back to the place under this one, or to the next: a press this place took
+    // is no click there.
+    cGameScene::instance()->handOverPointer();
     if (panel) panel->restoreFadesUnder(this);
     callScript("onStopLocation");
     if (m_savedState && !m_savedState->onExit.empty()) {

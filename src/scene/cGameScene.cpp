@@ -6,6 +6,7 @@
 
 #include "app/cConfig.h"
 #include "app/cResourceManager.h"
+#include "app/cWin32Input.h"
 #include "core/HookReport.h"
 #include "core/cLog.h"
 #include "scene/cAnimObject.h"
@@ -25,6 +26,7 @@
 #include "scene/cSlider.h"
 #include "scene/cTextObject.h"
 #include "scene/cSceneResource.h"
+#include "scene/cSceneWindow.h"
 #include "scene/cZoomer.h"
 
 namespace {
@@ -109,7 +111,14 @@ cGameScene::~cGameScene() {
 
 // ---- Passes --------------------------------------------------------------------------------------
 
-bool cGameScene::dispatchInput() { return m_root.dispatchInput(m_modal.empty()); }
+bool cGameScene::dispatchInput() {
+    cWin32Input* input = cWin32Input::instance();
+    if (input->isPressed(kMousePrimary))
+        m_pressHolder = m_pointerHolder;
+    else if (m_pressHolder != m_pointerHolder && (input->isDown(kMousePrimary) || input->isReleased(kMousePrimary)))
+        input->dropPress(kMousePrimary);
+    return m_root.dispatchInput(m_modal.empty());
+}
 
 void cGameScene::update(float dt) {
     // Loader threads fill the queue: it is looked at under its lock only.
@@ -260,11 +269,15 @@ void cGameScene::pushModal(cGameObject* obj) {
     if (!obj || std::find(m_modal.begin(), m_modal.end(), obj) != m_modal.end()) return;
     m_modal.push_back(obj);
     obj->setFlags(cGameObject::kModal, true, false);
+    // A window coming over everything takes the pointer; a control holding it for its own drag
+    // (a slider's thumb) keeps the press it took.
+    if (dynamic_cast<const cSceneWindow*>(obj)) handOverPointer();
 }
 
 void cGameScene::removeModal(cGameObject* obj) {
     auto it = std::find(m_modal.begin(), m_modal.end(), obj);
     if (it == m_modal.end()) return;
+    if (obj == m_modal.back() && dynamic_cast<const cSceneWindow*>(obj)) handOverPointer();
     m_modal.erase(it);
     obj->setFlags(cGameObject::kModal, false, false);
 }

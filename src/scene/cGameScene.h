@@ -64,8 +64,14 @@ public:
 
     // ---- Frame passes (main thread) ----
     // The input pass from the root, locked to the top modal object while the modal stack is not
-    // empty; true when an object consumed the input.
+    // empty; true when an object consumed the input. A press of the left button belongs to whoever
+    // held the pointer when it was made; when the pointer has gone to someone else since (a window
+    // come to the top of the modal stack or gone from it, a place handed over), the button reads as
+    // up until it is let go, so that its release is no one's click.
     bool dispatchInput();
+    // The pointer goes to something new that is no modal window: a place of the game starts or
+    // stops taking it. A press made before is not its.
+    void handOverPointer() { ++m_pointerHolder; }
     // Attaches what the loaders queued (handlers run under the scene lock), updates the tree and
     // refreshes the root's children.
     void update(float dt);
@@ -159,6 +165,10 @@ private:
     std::recursive_mutex m_lock;
     cGameObject m_root;
     std::deque<cGameObject*> m_modal;
+    // Who holds the pointer, as a count of its hand-overs (a window come to the top of the modal
+    // stack or gone from it included); and who held it when the left button went down.
+    u32 m_pointerHolder = 0;
+    u32 m_pressHolder = 0;
     renderList m_renderList;
     RenderContext m_rootContext;  // the empty context the render collection starts with
     std::vector<AttachEntry> m_attachQueue;

@@ -70,6 +70,7 @@ diary_button_at="950 738"
 next_at="904 620"
 map_button_at="512 620"
 hall_place_at="300 398"
+yard_place_at="724 398"
 guide_button_at="64 23"
 first_chapter_at="512 228"
 picture_at="512 318"
@@ -202,6 +203,25 @@ game_sleep 0.6
 # shellcheck disable=SC2086
 click_design $close_at
 game_sleep 0.6
+
+# The panel's map in the hall: the yard's plate pressed and held until the yard runs. The map
+# travels on the press; the release, made in the yard over its sea chart, is no click there.
+maps=$(count_text "$log" "Map: 2 place(s) to press")
+# shellcheck disable=SC2086
+click_design $map_panel_at
+check "the panel's map button opens the map again" wait_count "$log" "Map: 2 place(s) to press" $((maps + 1)) 60
+check "the map comes to rest" shot_settled map_again
+# shellcheck disable=SC2086
+move_design $yard_place_at
+game_frames 2
+yard_runs=$(count_text "$log" "loc_yard: running")
+yard_clicks=$(count_text "$log" "loc_yard: clicked")
+xdotool mousedown 1 2>/dev/null
+check "the yard's plate, pressed and held, travels to the yard" wait_count "$log" "loc_yard: running" $((yard_runs + 1)) 60
+xdotool mouseup 1 2>/dev/null
+game_frames 3
+check "the release in the yard clicks nothing there" test "$(count_text "$log" "loc_yard: clicked")" = "$yard_clicks"
+check "the island minigame under the pointer does not start" bash -c "! grep -qF 'mgame_l04 started' '$log'"
 
 end_game_cleanly "diary" "$folder"
 finish

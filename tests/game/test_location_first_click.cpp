@@ -8,9 +8,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/cWin32Input.h"
 #include "game/cFader.h"
@@ -138,6 +140,8 @@ function on_click(h, name)
   game_set_var("global", "clicks", game_get_var("global", "clicks") .. here .. ":" .. name .. ",")
   if name == "door" and here == "loc_a" then game_location_run("loc_b") end
 end
+function go_a(h) game_location_run("loc_a") end
+function go_b(h) game_location_run("loc_b") end
 )";
         write("game_pack/scripts/loc_a.lua", "here = 'loc_a'" + room);
         write("game_pack/scripts/loc_b.lua", "here = 'loc_b'" + room);
@@ -177,25 +181,204 @@ end
         return false;
     }
     std::string clicks() { return state->variables[NameId("global")]["clicks"]; }
+    // The game goes to the room NAME, as a script sends it ("go_a" or "go_b" of the rooms' script).
+    void travel(const char* go) {
+        if (cGameLocation* location = m_game->currentLocation()) location->callScript(go);
+    }
+    // The first room, shown.
+    void startInA() {
+        if (!m_game->currentLocation()) {
+            m_game->setGameInProgress(true);
+            state->currentLocationName = "loc_a";
+            m_game->beginGame();
+        } else {
+            travel("go_a");
+        }
+        ASSERT_TRUE(shown("loc_a"));
+    }
 };
 
 }  // namespace
 
 // A slow frame: the player clicks the vase, moves to the door and clicks it before the game reads the
-// first click's release. Each click is taken where it was made: the vase, then the door; the
-// door's room takes no click, though its own door stands where the pointer rests.
+// first click's release, or before it reads the first click at all. Each click is taken where it
+// was made: the vase, then the door; the door's room takes no click, though its own door stands
+// where the pointer rests.
 TEST_F(QuickClicksTest, TwoClicksBetweenTwoFramesAreTakenWhereTheyWereMade) {
-    m_game->setGameInProgress(true);
-    state->currentLocationName = "loc_a";
-    m_game->beginGame();
-    ASSERT_TRUE(shown("loc_a"));
-    inputtest::sendButton(SDL_BUTTON_LEFT, true, 0, 0);
-    inputtest::sendButton(SDL_BUTTON_LEFT, false, 0, 0);
-    frame();
-    inputtest::sendMotion(500, 0);
-    inputtest::sendButton(SDL_BUTTON_LEFT, true, 500, 0);
-    inputtest::sendButton(SDL_BUTTON_LEFT, false, 500, 0);
-    ASSERT_TRUE(shown("loc_b")) << clicks();
-    for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(clicks(), "loc_a:vase,loc_a:door,");
+    for (const bool frameBetween : {true, false}) {
+        SCOPED_TRACE(frameBetween ? "a frame reads the first press before the second click"
+                                  : "both clicks before a frame reads either");
+        ASSERT_NO_FATAL_FAILURE(startInA());
+        state->variables[NameId("global")]["clicks"] = "";
+        inputtest::sendButton(SDL_BUTTON_LEFT, true, 0, 0);
+        inputtest::sendButton(SDL_BUTTON_LEFT, false, 0, 0);
+        if (frameBetween) frame();
+        inputtest::sendMotion(500, 0);
+        inputtest::sendButton(SDL_BUTTON_LEFT, true, 500, 0);
+        inputtest::sendButton(SDL_BUTTON_LEFT, false, 500, 0);
+        ASSERT_TRUE(shown("loc_b")) << clicks();
+        for (int i = 0; i < 10; ++i) frame();
+        EXPECT_EQ(clicks(), "loc_a:vase,loc_a:door,");
+    }
+}
+
+namespace {
+
+// A window over the rooms that does what its owner gives it when the left button goes down, or
+// when it is let go, and swallows every other input while it is up.
+class cButtonWindow : public cModalWindow {
+public:
+    cButtonWindow(cGameObject* parent, std::function<void(cButtonWindow&)> onPress,
+                  std::function<void(cButtonWindow&)> onRelease)
+        : cModalWindow(NameId("test_window"), parent), m_onPress(std::move(onPress)), m_onRelease(std::move(onRelease)) {
+        deleteAfterHide = true;
+    }
+    bool handleInput() override {
+        const cWin32Input* input = cWin32Input::instance();
+        if (state() == kShown && input->isPressed(kMousePrimary) && m_onPress) m_onPress(*this);
+        if (state() == kShown && input->isReleased(kMousePrimary) && m_onRelease) m_onRelease(*this);
+        return true;
+    }
+
+private:
+    std::function<void(cButtonWindow&)> m_onPress;
+    std::function<void(cButtonWindow&)> m_onRelease;
+};
+
+// Something over the room that opens a window when the left button goes down, once.
+class cPressOpener : public cGameObject {
+public:
+    cPressOpener(cGameObject* parent, std::function<void()> open)
+        : cGameObject(NameId("opener"), parent), m_open(std::move(open)) {}
+    bool handleInput() override {
+        if (hasFlags(kDeleteMe) || !cWin32Input::instance()->isPressed(kMousePrimary)) return false;
+        m_open();
+        setFlags(kDeleteMe, true, false);
+        return true;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+class PointerHandOverTest : public QuickClicksTest {
+protected:
+    void SetUp() override {
+        QuickClicksTest::SetUp();
+    }
+    // Where the rooms' vase and door stand.
+    static constexpr int kVase = 0;
+    static constexpr int kDoor = 500;
+    static void press(int x) { inputtest::sendButton(SDL_BUTTON_LEFT, true, x, 0); }
+    static void release(int x) { inputtest::sendButton(SDL_BUTTON_LEFT, false, x, 0); }
+    // A window shown over the rooms, up once its show has ended.
+    cButtonWindow* openWindow(std::function<void(cButtonWindow&)> onPress,
+                              std::function<void(cButtonWindow&)> onRelease) {
+        auto* window = new cButtonWindow(&cGameScene::instance()->root(), std::move(onPress), std::move(onRelease));
+        window->show();
+        return window;
+    }
+    bool windowShown(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const cGameObject* top = cGameScene::instance()->topModal();
+            if (top && top->name() == NameId("test_window") &&
+                static_cast<const cSceneWindow*>(top)->state() == cSceneWindow::kShown)
+                return true;
+            frame();
+        }
+        return false;
+    }
+    bool windowGone(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (!cGameScene::instance()->root().findChild(NameId("test_window"))) return true;
+            frame();
+        }
+        return false;
+    }
+    std::vector<std::string> m_window;  // what the windows did
+};
+
+}  // namespace
+
+// The roads on which a press hands the pointer to something new before its release. The release is
+// a click only for whoever took the press: a room handed over, or a window shown or gone, between the
+// two takes no click from it, though the thing under the pointer would take one. A click of its own
+// it takes: after each road a whole click is made where the pointer rests.
+TEST_F(PointerHandOverTest, AReleaseIsAClickOnlyForWhoeverTookItsPress) {
+    struct Road {
+        const char* what;
+        std::function<void()> pressAndHandOver;  // ends with the button down and the pointer handed over
+        const char* clicks;                      // the rooms' clicks after the release
+        std::vector<std::string> window;         // what the windows did by then
+        const char* afterOwnClick;               // the rooms' clicks after a whole click of their own
+        std::vector<std::string> windowAfterOwnClick;
+    };
+    const Road roads[] = {
+        {"a window acts on the press: it closes and sends the player on, as the travel map does",
+         [this] {
+             openWindow([this](cButtonWindow& window) {
+                 m_window.push_back("travel");
+                 window.close();
+                 travel("go_b");
+             }, nullptr);
+             ASSERT_TRUE(windowShown(20));
+             press(kDoor);
+             ASSERT_TRUE(shown("loc_b")) << clicks();
+         },
+         "", {"travel"}, "loc_b:door,", {"travel"}},
+        {"a door clicked twice: the second press goes to the room being left, its room comes",
+         [this] {
+             press(kDoor);
+             frame();
+             release(kDoor);
+             frame();
+             press(kDoor);
+             ASSERT_TRUE(shown("loc_b")) << clicks();
+         },
+         "loc_a:door,", {}, "loc_a:door,loc_b:door,", {}},
+        {"a thing in the room opens a window on the press; the window closes on a click",
+         [this] {
+             new cPressOpener(&cGameScene::instance()->root(), [this] {
+                 openWindow(nullptr, [this](cButtonWindow& window) {
+                     m_window.push_back("closed");
+                     window.close();
+                 });
+             });
+             press(kDoor);
+             ASSERT_TRUE(windowShown(20));
+         },
+         "", {}, "", {"closed"}},
+        {"a window over the room closes on a press, as a comics page does",
+         [this] {
+             openWindow([this](cButtonWindow& window) {
+                 m_window.push_back("closed");
+                 window.close();
+             }, nullptr);
+             ASSERT_TRUE(windowShown(20));
+             press(kDoor);
+             ASSERT_TRUE(windowGone(20));
+         },
+         "", {"closed"}, "loc_a:door,", {"closed"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        ASSERT_NO_FATAL_FAILURE(startInA());
+        for (int i = 0; i < 3; ++i) frame();
+        state->variables[NameId("global")]["clicks"] = "";
+        m_window.clear();
+        inputtest::sendMotion(kDoor, 0);
+        road.pressAndHandOver();
+        if (HasFatalFailure()) return;
+        release(kDoor);
+        for (int i = 0; i < 10; ++i) frame();
+        EXPECT_EQ(clicks(), road.clicks) << "the release was taken as a click by someone who did not take its press";
+        EXPECT_EQ(m_window, road.window);
+        press(kDoor);
+        frame();
+        release(kDoor);
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_TRUE(windowGone(20));
+        EXPECT_EQ(clicks(), road.afterOwnClick) << "a click of one's own";
+        EXPECT_EQ(m_window, road.windowAfterOwnClick);
+    }
 }
