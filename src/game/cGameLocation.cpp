@@ -83,15 +83,28 @@ bool pointerOnShownButton(const cGameObject* object) {
     return false;
 }
 
+// What the panel lays over the room on behalf of a find or a hint belongs to what it shows, not to
+// the panel: the sparkle over a room's object, the collect effect of a find (its ring and the
+// picture flying to the list), the hint button's rays.
+bool laidOverTheRoom(cGamePanel& panel, const cGameObject* child) {
+    if (child == panel.sparkleEffect()) return true;
+    const auto& effects = panel.collectEffects();
+    return std::find(effects.begin(), effects.end(), child) != effects.end();
+}
+
 // The pointer on anything the panel draws over the room, by the shapes: its bar, the search's strip
-// with the list, silhouettes or selection shown in it, whatever a game's panel adds. The sparkle it
-// lays over a room's object from time to time belongs to that object.
+// with the list, silhouettes or selection shown in it, whatever a game's panel adds. The hint
+// button counts by its own shape, without its rays.
 bool pointerOnPanelPicture(cGamePanel& panel) {
     if (panel.hitTestPointer()) return true;
-    for (cGameObject* child : panel.children())
-        if (child != panel.sparkleEffect() && child->hasFlags(cGameObject::kVisible | cGameObject::kEnabled) &&
-            pointerHitsSubtree(child))
+    const cHintInterface* hint = panel.hintButton();
+    for (cGameObject* child : panel.children()) {
+        if (laidOverTheRoom(panel, child) || !child->hasFlags(cGameObject::kVisible | cGameObject::kEnabled))
+            continue;
+        if (hint && dynamic_cast<const cHintInterface*>(child) == hint ? child->hitTestPointer()
+                                                                      : pointerHitsSubtree(child))
             return true;
+    }
     return false;
 }
 

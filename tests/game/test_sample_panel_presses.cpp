@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -14,9 +15,11 @@
 #include "app/cResourceManager.h"
 #include "app/cWin32Input.h"
 #include "game/cGame.h"
+#include "game/cEffIspy.h"
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/cHintActor.h"
 #include "game/cInventory.h"
 #include "game/cIspyController.h"
 #include "graphics/cGScene.h"
@@ -208,4 +211,119 @@ TEST_F(SamplePanelPressesTest, OutsideASearchAnObjectUnderTheBarIsNotClicked) {
     placeAt(room, key, kAboveTheBar);
     press(room, kAboveTheBar);
     EXPECT_EQ(log.count("clicked key_a"), 1u) << "just above the bar it is";
+}
+
+namespace {
+
+// The pointer on the object or on anything of its visible and enabled subtree, by the shapes.
+bool pointerOnSubtree(cGameObject* object) {
+    if (object->hitTestPointer()) return true;
+    for (cGameObject* child : object->children())
+        if (child->hasFlags(cGameObject::kVisible | cGameObject::kEnabled) && pointerOnSubtree(child)) return true;
+    return false;
+}
+
+// Sets the scene's pick ray at the design point, as a press there does.
+void pointAt(DesignPoint at) {
+    cRay& ray = cGameScene::instance()->pickRay();
+    ray = {{at.x, 768.0f - at.y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+    cTransform::setScenePickRay(&ray);
+}
+
+}  // namespace
+
+// What the panel lays over the room on behalf of a find belongs to the find, not to the panel: the
+// collect effect's ring swelling over the found thing, and the effect flying with its picture to the
+// list. A press through either finds the thing that lies under it. (The panel's own picture stays
+// the panel's: the tests above.)
+TEST_F(SamplePanelPressesTest, APressThroughAFindsCollectEffectFindsTheThingUnderIt) {
+    enum Where { kBesideOnceSwelled, kOnItsWay };
+    struct Row {
+        const char* room;
+        const char* first;
+        const char* second;
+        Where where;
+    };
+    const Row rows[] = {{"loc_ho_list", "key_a", "key_b", kBesideOnceSwelled},
+                        {"loc_ho_list", "key_a", "key_b", kOnItsWay},
+                        {"loc_ho_group", "clock_face", "clock_hand", kBesideOnceSwelled},
+                        {"loc_ho_group", "clock_face", "clock_hand", kOnItsWay}};
+    const DesignPoint firstAt{300, 300};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.room << ": " << r.second << " after " << r.first << ", "
+                                        << (r.where == kOnItsWay ? "on the effect's way" : "beside, the ring swelled"));
+        // A first visit, whose set-up asks for the search.
+        state->locationStates.erase(NameId(r.room));
+        state->hiddenObjectScenes.erase(r.room);
+        cGameLocation* room = enter(r.room);
+        const std::unique_ptr<cGameLocation, std::function<void(cGameLocation*)>> leaving(
+            room, [this](cGameLocation* left) { leave(left); });
+        ASSERT_TRUE(m_ispy->isRunning());
+        cGameObject* first = room->findObject(r.first);
+        cGameObject* second = room->findObject(r.second);
+        ASSERT_TRUE(first && second);
+        placeAt(room, first, firstAt);
+        press(room, firstAt);
+        ASSERT_EQ(found(), 1u);
+        ASSERT_EQ(m_panel->collectEffects().size(), 1u);
+        auto* effect = static_cast<cEffIspy*>(m_panel->collectEffects().front());
+        // The frames go on until the effect is where the row wants it.
+        DesignPoint secondAt = firstAt;
+        bool there = false;
+        for (int frame = 0; frame < 200 && !there && !m_panel->collectEffects().empty(); ++frame) {
+            cGameScene::instance()->update(0.02f);
+            settle(room);
+            const cMatrix& world = effect->transform().world();
+            if (r.where == kBesideOnceSwelled) {
+                secondAt = {firstAt.x + 30.0f, firstAt.y};
+                there = effect->state() >= cEffIspy::kWorking;
+            } else {
+                secondAt = {world[3][0], 768.0f - world[3][1]};
+                there = std::abs(secondAt.x - firstAt.x) + std::abs(secondAt.y - firstAt.y) > 120.0f;
+            }
+        }
+        ASSERT_TRUE(there) << "the effect never got there";
+        pointAt(secondAt);
+        ASSERT_TRUE(pointerOnSubtree(effect)) << "the effect lies under (" << secondAt.x << ", " << secondAt.y << ")";
+        placeAt(room, second, secondAt);
+        press(room, secondAt);
+        EXPECT_EQ(found(), 2u) << r.second << " under the effect is not found";
+        EXPECT_EQ(m_ispy->missCount(), 0);
+    }
+}
+
+// The rays of the hint button burst over the room when a hint is used, above the bar: a room's
+// object under them is clicked. The button's own tile stays the panel's.
+TEST_F(SamplePanelPressesTest, AnObjectUnderTheHintButtonsRaysIsClicked) {
+    cGameLocation* room = enter("loc_ho_list");
+    leave(room);
+    state->hiddenObjectScenes.erase("loc_ho_list");
+    room = enter("loc_ho_list");
+    ASSERT_FALSE(m_ispy->isRunning());
+    cGameScene::instance()->update(0.0f);
+    settle(room);
+    auto* hint = dynamic_cast<cHintActor*>(m_panel->findByMarker(std::string("hint_region")));
+    ASSERT_NE(hint, nullptr);
+    cGameObject* rays = hint->findChild(std::string("rays"));
+    ASSERT_NE(rays, nullptr);
+    hint->setState(cHintInterface::kCharged);
+    ASSERT_TRUE(hint->useAt({512.0f, 384.0f, 0.0f}));
+    // The rays swell over the room during the use.
+    const DesignPoint underTheRays{70, 640};
+    bool swelled = false;
+    for (int frame = 0; frame < 40 && !swelled; ++frame) {
+        m_panel->update(0.02f);
+        settle(room);
+        pointAt(underTheRays);
+        swelled = rays->hitTestPointer() && !hint->hitTestPointer();
+    }
+    ASSERT_TRUE(swelled) << "the rays never reached above the button";
+    LogCapture log;
+    cGameObject* key = room->findObject("key_a");
+    placeAt(room, key, underTheRays);
+    press(room, underTheRays);
+    EXPECT_EQ(log.count("clicked key_a"), 1u) << "the key under the hint's rays is not clicked";
+    placeAt(room, key, {70, 713});
+    press(room, {70, 713});
+    EXPECT_EQ(log.count("clicked key_a"), 1u) << "the hint button's tile is the panel's, not the room's";
 }
