@@ -7,7 +7,7 @@
 # covering the list's strip; then the door leads through the group, silhouette and both
 # selection rooms, where each search opens and takes one find; both selections are played to their
 # end, the plate under the last find ending each, and every thing found leaves its place for the
-# room's tray.
+# room's tray. The wrong-click window's line reads against the list room.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -144,6 +144,28 @@ misses_show_window() {
     return 1
 }
 
+# wrong_line_reads: the wrong-click line reads at 4.5 to 1 at least against what lies under its
+# glyphs, from screenshots with the line shown and hidden. The window fades its line out as soon as
+# it shows, so the test client holds it at its full colour: the window shown, its fade started and
+# stopped at once; the line alone is then hidden, and the window again after.
+wrong_line_reads() {
+    move_design 300 250
+    game_query --visible games_panel.wrong 1 --play games_panel.wrong appear \
+        --stop games_panel.wrong appear >/dev/null
+    game_frames 2
+    shot "wrong_line_$how"
+    game_query --visible games_panel.wrong.line 0 >/dev/null
+    game_frames 2
+    shot "wrong_under_$how"
+    game_query --visible games_panel.wrong.line 1 --visible games_panel.wrong 0 >/dev/null
+    if text_contrast "wrong_line_$how" "wrong_under_$how" 200 330 824 406; then
+        check "$how: the wrong-click line ($contrast_glyph) reads on what it covers ($contrast_under): $contrast_ratio to 1" \
+            ratio_at_least "$contrast_ratio" 4.5
+    else
+        fail "$how: the wrong-click line draws nothing"
+    fi
+}
+
 # travel_map_is STATE: the travel map, a window among the panel's children (beside its button of the
 # same name), is in the window state STATE.
 travel_map_is() {
@@ -247,6 +269,7 @@ play_search() {
     check "$how: the wrong-click window swallows the click" bash -c "! grep -qF 'Hidden objects: found key_a' '$log'"
     # The window fades out over two seconds and lets the clicks through again.
     wait_until 60 window_hidden wrong || fail "$how: the wrong-click window never closed"
+    wrong_line_reads
     panel_presses_miss_nothing
 
     find_in "$out" loc_ho_list key_a key_b key_c
