@@ -7,7 +7,8 @@
 # covering the list's strip; then the door leads through the group, silhouette and both
 # selection rooms, where each search opens and takes one find; both selections are played to their
 # end, the plate under the last find ending each, and every thing found leaves its place for the
-# room's tray. The wrong-click window's line reads against the list room.
+# room's tray. The wrong-click window's line reads against the list room. In the group room three
+# things are clicked a tenth of a second apart, each through the effects of the finds before it.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -34,6 +35,33 @@ find_in() {
             ok "$how: $location: a click finds $name"
         else
             fail "$how: $location: a click finds $name"
+        fi
+    done
+}
+
+# finds_in_a_row OUT LOCATION NAME...: clicks the named objects one after the other as a quick player
+# does, a tenth of a second apart, whatever the game has made of the last one yet: each click lands
+# while the collect effect of the find before it swells over its thing and flies off to the list.
+# One click each, and each is found. (The tenth of a second is the player's rhythm, not a wait.)
+finds_in_a_row() {
+    local out=$1 location=$2 name
+    local -a points=() before=()
+    shift 2
+    for name in "$@"; do
+        points+=("$(child_point "$out" "$location" "$name")")
+        before+=("$(count_text "$log" "Hidden objects: found $name")")
+    done
+    for i in "${!points[@]}"; do
+        [ "$i" = 0 ] || sleep 0.1
+        # shellcheck disable=SC2086
+        click_design ${points[i]}
+    done
+    for i in "${!points[@]}"; do
+        name=${*:i+1:1}
+        if wait_until 30 count_above "$log" "Hidden objects: found $name" "${before[i]}"; then
+            ok "$how: $location: one of the clicks a tenth of a second apart finds $name"
+        else
+            fail "$how: $location: one of the clicks a tenth of a second apart finds $name"
         fi
     done
 }
@@ -288,6 +316,7 @@ play_search() {
         fail "$how: the door of loc_ho_list leads nowhere"
     enter "$out" loc_ho_group ring games_panel.ispy_panel.field_3
     find_in "$out" loc_ho_group lamp_base
+    finds_in_a_row "$out" loc_ho_group clock_face clock_hand ring
     import -window root "$work/group_$how.png" 2>/dev/null
     # shellcheck disable=SC2086
     click_until_logged $(child_point "$out" loc_ho_group door) "loc_ho_shadow: running" ||
