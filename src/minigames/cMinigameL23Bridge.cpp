@@ -112,6 +112,10 @@ bool cMinigameL23Bridge::handleInput() {
                 m_held = m_pieces[colour];
                 m_heldColour = static_cast<u8>(colour);
                 m_gameState = kDragging;
+                // The piece follows the pointer from where it was pressed: the way the pointer came
+                // to it in this frame (all of it when it arrived and pressed at once) is not the
+                // piece's, or the piece would leap away from under the pointer.
+                m_motion = cVec3{0.0f, 0.0f, 0.0f};
                 if (cGameObject* place = occupant(m_held)) {
                     m_cameFrom = place;
                     m_occupancy.erase(m_held);
@@ -120,10 +124,21 @@ bool cMinigameL23Bridge::handleInput() {
                 break;
             }
         } else if (m_gameState == kDragging && !input->isDown(kMousePrimary)) {
+            // The pointer's last move came before the release: the piece is dropped where the
+            // pointer let it go, though both came in this frame.
+            follow(m_motion);
             drop();
         }
     }
     return cMinigame::handleInput();
+}
+
+void cMinigameL23Bridge::follow(const cVec3& motion) {
+    cVec3 at = worldTranslation(*m_held);
+    at.x += motion.x;
+    at.y += motion.y;
+    at.z = kRaisedDepth;
+    setWorldTranslation(*m_held, at);
 }
 
 void cMinigameL23Bridge::drop() {
@@ -161,14 +176,9 @@ void cMinigameL23Bridge::update(float dt) {
         case kHint:
             if (!animations().isAnyPlaying()) m_gameState = kWaiting;
             break;
-        case kDragging: {
-            cVec3 at = worldTranslation(*m_held);
-            at.x += m_motion.x;
-            at.y += m_motion.y;
-            at.z = kRaisedDepth;
-            setWorldTranslation(*m_held, at);
+        case kDragging:
+            follow(m_motion);
             break;
-        }
         case kGliding:
             for (auto move = m_moves.begin(); move != m_moves.end();) {
                 if (move->timeLeft > 0.0f) {

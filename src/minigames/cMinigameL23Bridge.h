@@ -60,6 +60,8 @@ public:
 
 private:
     void drop();
+    // The held piece moved by the pointer's motion in x and y, raised in front of the board.
+    void follow(const cVec3& motion);
     void addMove(cGameObject* piece, cGameObject* place);
     void setOccupied(cGameObject* piece, cGameObject* place);
 

@@ -75,12 +75,20 @@ void cMinigameL28Traverse::readBoard() {
             link.delta = link.to - link.from;
             link.vertical = std::fabs(link.delta.x) * 0.5f < std::fabs(link.delta.y);
             link.corridor = cBox(link.from, link.to);
+            // Open across the drag, and past the linked place along it: a quick drag that overshoots
+            // the place still drags along the link (its step carries the unit there), where a closed
+            // end would drop the link and leave the unit drawn half-way. Only back past the link's
+            // start does the pointer leave, to choose another link.
             if (link.vertical) {
                 link.corridor.min.x = -kFar;
                 link.corridor.max.x = kFar;
+                if (link.delta.y > 0.0f) link.corridor.max.y = kFar;
+                else link.corridor.min.y = -kFar;
             } else {
                 link.corridor.min.y = -kFar;
                 link.corridor.max.y = kFar;
+                if (link.delta.x > 0.0f) link.corridor.max.x = kFar;
+                else if (link.delta.x < 0.0f) link.corridor.min.x = -kFar;
             }
         }
     }
@@ -166,8 +174,7 @@ bool cMinigameL28Traverse::handleInput() {
     if (!completed && !m_broken && state() == kShown) {
         cWin32Input* input = cWin32Input::instance();
         const cVec3 point = mouse();
-        const cVec3 moved = point - m_lastMouse;
-        const float d = std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z);
+        const bool down = input->isDown(kMousePrimary);
         if (m_state == kHolding && !m_heldUnit) {
             if (input->isPressed(kMousePrimary)) {
                 for (const auto& [unit, place] : m_unitPlaces) {
@@ -182,45 +189,60 @@ bool cMinigameL28Traverse::handleInput() {
                 }
             }
         } else if (m_state == kHolding) {
-            if (!input->isDown(kMousePrimary)) {
-                clearMove();
-            } else if (d > m_gestureDist) {
-                cGameObject* linked = nullptr;
-                if (const TraverseLink* link = chooseLink(point, linked)) {
-                    m_target = &m_places[linked];
-                    m_link = link;
-                    m_progress = 0.0f;
+            // What this frame's pointer did comes before its release: a frame can carry both the
+            // gesture and the release of a quick flick.
+            const cVec3 moved = point - m_lastMouse;
+            const float d = std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z);
+            cGameObject* linked = nullptr;
+            const TraverseLink* link = d > m_gestureDist ? chooseLink(point, linked) : nullptr;
+            if (link) {
+                m_target = &m_places[linked];
+                m_link = link;
+                m_progress = 0.0f;
+                m_state = kDragging;
+                // A link between two places at one spot has no way to drag along: it is decided
+                // at once.
+                if (isZeroLength(*link)) {
                     m_lastMouse = point;
-                    m_state = kDragging;
-                    // A link between two places at one spot has no way to drag along: it is decided
-                    // at once.
-                    if (isZeroLength(*link)) {
-                        if (m_target->unit) bounce();
-                        else {
-                            m_progress = 1.0f;
-                            commit();
-                        }
+                    if (m_target->unit) bounce();
+                    else {
+                        m_progress = 1.0f;
+                        commit();
                     }
                 }
-            }
-        } else if (m_state == kDragging) {
-            if (!input->isDown(kMousePrimary)) {
-                bounce();
-            } else if (!corridorHolds(m_link->corridor, point)) {
-                m_link = nullptr;
-                m_state = kHolding;
-            } else {
-                m_progress += m_link->vertical ? (point.y - m_lastMouse.y) / m_link->delta.y
-                                               : (point.x - m_lastMouse.x) / m_link->delta.x;
-                m_lastMouse = point;
-                if (m_progress > m_traverseDist) {
-                    if (m_target->unit) bounce();
-                    else commit();
-                }
+                // Otherwise lastMouse stays where the gesture began: the move that made the gesture
+                // is already drag along the link, and the step below counts it in this frame.
+            } else if (!down) {
+                // A unit at rest stands on its place.
+                placeAt(m_heldUnit, worldOf(m_source->place).row3());
+                clearMove();
             }
         }
+        if (m_state == kDragging) dragStep(point, down);
     }
     return cMinigame::handleInput();
+}
+
+void cMinigameL28Traverse::dragStep(const cVec3& point, bool down) {
+    m_progress += m_link->vertical ? (point.y - m_lastMouse.y) / m_link->delta.y
+                                   : (point.x - m_lastMouse.x) / m_link->delta.x;
+    m_lastMouse = point;
+    if (m_progress > m_traverseDist) {
+        // However far this frame carried it, even to the linked place or beyond: commit ends on the
+        // target and bounce back on the source.
+        if (m_target->unit) bounce();
+        else commit();
+    } else if (!down) {
+        bounce();
+    } else if (!corridorHolds(m_link->corridor, point)) {
+        // Back past the link's start: the unit, still held, stands on its place until a new gesture
+        // chooses a link.
+        placeAt(m_heldUnit, m_link->from);
+        m_link = nullptr;
+        m_target = nullptr;
+        m_progress = 0.0f;
+        m_state = kHolding;
+    }
 }
 
 void cMinigameL28Traverse::commit() {

@@ -63,6 +63,10 @@ private:
     // Puts the unit's origin at the world position.
     static void placeAt(cGameObject* unit, const cVec3& position);
     void clearMove();
+    // One frame of the drag along the link: the pointer's move along it, then commit or bounce past
+    // the traverse distance, the slide back on a release, or the link dropped when the pointer has
+    // gone back past its start.
+    void dragStep(const cVec3& point, bool down);
 
     u32 m_state = kHolding;
     float m_traverseTime = 0.5f;

@@ -2,8 +2,9 @@
 # The two board minigames in the real game, from the content folders and from the packs:
 # "-minigame mgame_l08" opens the units board and three clicks on the places (positions read through
 # the test client) bring both units home; "-minigame mgame_l28" opens the traverse board and six drags
-# along its bars (button down on a unit, the pointer moved past half way, button up) solve it; in the
-# yard, the two tables open the same boards with loc_game, and both are solved there again.
+# along its bars (button down on a unit, the pointer moved past half way, button up; one of them a
+# quick flick a little past its place) solve it; in the yard, the two tables open the same boards
+# with loc_game, and both are solved there again.
 set -u
 
 source "$(dirname "$0")/lib/common.bash"
@@ -32,6 +33,30 @@ drag() {
         xdotool mousemove --window "$window_id" $point 2>/dev/null
         [ "$step" = 0 ] && xdotool mousedown 1 2>/dev/null
         game_frames 1
+    done
+    xdotool mouseup 1 2>/dev/null
+}
+
+# flick OUT FROM TO: a quick flick, as a player makes one: the button goes down on FROM's position,
+# the pointer goes to TO's position and a little past it in four moves with no frame waited for
+# between them, and the button comes up at once; however the game's frames split the moves and the
+# release, the unit ends on TO.
+flick() {
+    local from to fx fy tx ty width height step point
+    from=$(object_point "$1" "$2") && to=$(object_point "$1" "$3") || return 1
+    read -r fx fy <<<"$from"
+    read -r tx ty <<<"$to"
+    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
+        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    [ -n "$width" ] || return 1
+    point=$(fit_point "$width" "$height" "$fx" "$fy")
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window_id" $point mousedown 1 2>/dev/null
+    game_frames 1
+    for step in 25 50 75 105; do
+        point=$(fit_point "$width" "$height" $((fx + (tx - fx) * step / 100)) $((fy + (ty - fy) * step / 100)))
+        # shellcheck disable=SC2086
+        xdotool mousemove --window "$window_id" $point 2>/dev/null
     done
     xdotool mouseup 1 2>/dev/null
 }
@@ -82,16 +107,25 @@ solve_units() {
 # solve_traverse OUT PREFIX: blue from c through b up to d, red from a through b to c, blue from d
 # through b to a. Each drag is made until its unit has slid to the place it was dragged to (three
 # tries; the last move wins, and a won board goes away), then a frame passes: the board takes the
-# next drag once it has tested the move.
+# next drag once it has tested the move. Blue goes from b up to d with one quick flick, which must
+# end on d at the first try.
 solve_traverse() {
-    local b="${2}mgame_l28" move unit from to try
-    for move in blue:c:b blue:b:d red:a:b red:b:c blue:d:b blue:b:a; do
-        IFS=: read -r unit from to <<<"$move"
-        for try in 1 2 3; do
-            drag "$1" "$b.place_$from" "$b.place_$to" || return 1
-            wait_until 30 moved_or_won "$b.$unit" "$b.place_$to" && break
-            [ "$try" = 3 ] && return 1
-        done
+    local b="${2}mgame_l28" move gesture unit from to try
+    for move in drag:blue:c:b flick:blue:b:d drag:red:a:b drag:red:b:c drag:blue:d:b drag:blue:b:a; do
+        IFS=: read -r gesture unit from to <<<"$move"
+        if [ "$gesture" = flick ]; then
+            flick "$1" "$b.place_$from" "$b.place_$to" || return 1
+            if ! wait_until 30 moved_or_won "$b.$unit" "$b.place_$to"; then
+                echo "solve_traverse: the flick did not bring $unit from $from to $to"
+                return 1
+            fi
+        else
+            for try in 1 2 3; do
+                drag "$1" "$b.place_$from" "$b.place_$to" || return 1
+                wait_until 30 moved_or_won "$b.$unit" "$b.place_$to" && break
+                [ "$try" = 3 ] && return 1
+            done
+        fi
         game_frames 1
     done
 }

@@ -35,6 +35,25 @@ drag_design() {
     release
 }
 
+# fast_drag_design X1 Y1 X2 Y2: as a hurried player drags: the pointer comes from the far corner onto
+# the first point and the button goes down there at once, the pointer goes on to the second point in
+# three moves, and the button comes up there at once; no frame is waited for between them, so the game
+# reads the arrival with the press, and the last moves with the release.
+fast_drag_design() {
+    local step
+    move_design 1000 740
+    game_frames 1
+    window_size || return 1
+    fit_xy "$window_width" "$window_height" "$1" "$2"
+    xdotool mousemove --window "$window_id" "$fit_x" "$fit_y" mousedown 1 2>/dev/null
+    for step in 33 66 100; do
+        fit_xy "$window_width" "$window_height" $(($1 + ($3 - $1) * step / 100)) $(($2 + ($4 - $2) * step / 100))
+        xdotool mousemove --window "$window_id" "$fit_x" "$fit_y" 2>/dev/null
+    done
+    xdotool mouseup 1 2>/dev/null
+    game_frames 1
+}
+
 # open_minigame HOW FOLDER KEY OBJECTS...: starts the game on the minigame with the probe describing
 # the objects (names under KEY) into $out; false when no window appeared.
 open_minigame() {
@@ -79,14 +98,15 @@ solve_shuffle() {
     wait_text "$log" "Minigame: mgame_l01 completed" 30
 }
 
-# The bridge: every piece onto the target place of its colour, one glide after the other.
+# The bridge: every piece onto the target place of its colour, one glide after the other; the red
+# one with a hurried drag that presses as the pointer arrives and lets go with its last moves.
 solve_bridge() {
     local colour from to
     for colour in red yellow white blue green brown orange gray; do
         from=$(object_point "$out" "mgame_l23.$colour") || return 1
         to=$(object_point "$out" "mgame_l23.${colour}_place") || return 1
         # shellcheck disable=SC2086
-        drag_design $from $to
+        if [ "$colour" = red ]; then fast_drag_design $from $to; else drag_design $from $to; fi
         game_sleep 0.6
     done
 }
@@ -140,7 +160,7 @@ play_minigames() {
     if open_minigame "$how" "$folder" mgame_l23 gray red yellow white blue green brown orange gray \
         red_place yellow_place white_place blue_place green_place brown_place orange_place gray_place; then
         solve_bridge || fail "$how: the bridge's pieces were not found by the test client"
-        close_minigame "$how" mgame_l23 "eight drags onto the targets win the bridge"
+        close_minigame "$how" mgame_l23 "eight drags onto the targets, one of them hurried, win the bridge"
     fi
     if open_minigame "$how" "$folder" mgame_l05 down_button hook_cont objective_3 right_button down_button; then
         solve_hook || fail "$how: the hook's carriage or buttons were not found by the test client"

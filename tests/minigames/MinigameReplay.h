@@ -17,6 +17,7 @@
 #include "game/cGame.h"
 #include "game/cGameState.h"
 #include "minigames/cMinigame.h"
+#include "platform/PlatformInput.h"
 #include "scene/cGameScene.h"
 #include "support/GameTestKit.h"
 #include "support/InputEventKit.h"
@@ -44,16 +45,30 @@ function reset_events() events = "" end
 
 // Scripted input at a fixed step. Each frame: the input devices read what was sent, the pointer ray
 // goes straight down onto the pointer's point, the target's subtree gets its input pass, then the
-// scene updates.
+// scene updates. The pointer's point is the one set with pointAt, or, once the replay follows the
+// input's pointer, the mouse position the input read in that frame from the events sent before it
+// (as the scene's camera turns that position into its pick ray, which needs a graphics device).
 class cInputReplay {
 public:
     explicit cInputReplay(float dt = 1.0f / 60.0f) : m_dt(dt) {}
+    ~cInputReplay() {
+        if (m_followInput) platform::resetInput();
+    }
+    cInputReplay(const cInputReplay&) = delete;
+    cInputReplay& operator=(const cInputReplay&) = delete;
 
     // The object whose subtree gets the input passes (the live minigame when none is set).
     void setTarget(cGameObject* target) { m_target = target; }
     void pointAt(float x, float y) {
         m_x = x;
         m_y = y;
+    }
+    // From the next frame on, the ray goes down onto the input's mouse position, which only pointer
+    // and button events move (inputtest::sendMotion, sendButton with its point); pointAt is then
+    // unused. Starts from input with no button down and the pointer at (0, 0).
+    void followInputPointer() {
+        platform::resetInput();
+        m_followInput = true;
     }
     // One frame with the left button going down at (x, y), one with it coming up.
     void click(float x, float y) {
@@ -82,9 +97,12 @@ public:
         return done();
     }
     void frame() {
-        cWin32Input::instance()->update(m_dt);
+        cWin32Input* input = cWin32Input::instance();
+        input->update(m_dt);
+        cVec3 pointer(m_x, m_y, 0.0f);
+        if (m_followInput) pointer = *input->positions()[kInputMouse];
         cRay& ray = cGameScene::instance()->pickRay();
-        ray = {{m_x, m_y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
+        ray = {{pointer.x, pointer.y, -1000.0f}, {0.0f, 0.0f, 2000.0f}};
         cTransform::setScenePickRay(&ray);
         if (cGameObject* target = m_target ? m_target : cMinigame::current) target->dispatchInput(true);
         cGameScene::instance()->update(m_dt);
@@ -95,6 +113,7 @@ private:
     float m_dt;
     float m_x = 0.0f;
     float m_y = 0.0f;
+    bool m_followInput = false;
     cGameObject* m_target = nullptr;
 };
 

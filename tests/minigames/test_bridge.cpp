@@ -1,6 +1,9 @@
 // The bridge minigame through the input replay: the starting places, the drop radius, the swap and
-// return rules, the glides and the check, the hint, and scenes short of pieces, targets or places.
+// return rules, the glides and the check, the hint, fast drags through the platform's input (a
+// press in the frame the pointer arrives, a release with the last moves), and scenes short of
+// pieces, targets or places.
 #include <string>
+#include <utility>
 
 #include "minigames/MinigameDrag.h"
 #include "minigames/cMinigameL23Bridge.h"
@@ -159,6 +162,51 @@ TEST_F(BridgeTest, SwapAndReturnRules) {
     EXPECT_FLOAT_EQ(at(yellow).x, 800.0f);  // place_8
     EXPECT_FLOAT_EQ(at(yellow).y, 100.0f);
     bridge->stop();
+}
+
+// A fast drag through the platform's input: the pointer comes from afar and the button goes down on
+// the piece before the frame that reads them; the piece is picked there and stays under the pointer
+// (where it was pressed on it) through the moves that follow, several a frame, and settles on the
+// target it was let go over, also when the release comes with the last moves.
+TEST_F(BridgeTest, APressInTheFrameThePointerArrivesPicksThePiece) {
+    for (const bool releaseWithLastMoves : {false, true}) {
+        SCOPED_TRACE(releaseWithLastMoves ? "released with the last moves" : "released a frame after");
+        cMinigameL23Bridge* bridge = openBridge();
+        ASSERT_NE(bridge, nullptr);
+        replay.followInputPointer();
+        cGameObject* red = bridge->pieces()[0];
+        cGameObject* redPlace = bridge->targets()[0];
+        ASSERT_FLOAT_EQ(at(red).x, 500.0f);
+        ASSERT_FLOAT_EQ(at(red).y, 100.0f);
+        minigametest::events::moveTo(900, 400);
+        replay.frames(2);
+
+        // Four moves onto the piece, 10 right of and 10 below its centre, and the press, in one frame.
+        for (const auto& [x, y] : {std::pair{800, 330}, std::pair{700, 250}, std::pair{600, 170}, std::pair{510, 90}})
+            minigametest::events::moveTo(x, y);
+        minigametest::events::pressAt(510, 90);
+        replay.frame();
+        EXPECT_EQ(bridge->gameState(), cMinigameL23Bridge::kDragging);
+        EXPECT_FLOAT_EQ(at(red).x, 500.0f);  // picked where it lay
+        EXPECT_FLOAT_EQ(at(red).y, 100.0f);
+        EXPECT_FLOAT_EQ(at(red).z, cMinigameL23Bridge::kRaisedDepth);
+
+        // To the red target in two frames of four moves each.
+        minigametest::events::sweep(replay, 510, 90, 110, 490, 2, 4, releaseWithLastMoves);
+        if (!releaseWithLastMoves) {
+            EXPECT_FLOAT_EQ(at(red).x, 100.0f);  // under the pointer as it was pressed
+            EXPECT_FLOAT_EQ(at(red).y, 500.0f);
+            minigametest::events::releaseAt(110, 490);
+            replay.frame();
+        }
+        EXPECT_EQ(bridge->gameState(), cMinigameL23Bridge::kGliding);
+        replay.frames(30);
+        EXPECT_EQ(bridge->occupant(redPlace), red);
+        EXPECT_FLOAT_EQ(at(red).x, 100.0f);
+        EXPECT_FLOAT_EQ(at(red).y, 500.0f);
+        bridge->stop();
+        ASSERT_TRUE(replay.until([] { return cMinigame::current == nullptr; }, 120));
+    }
 }
 
 TEST_F(BridgeTest, EveryColourOnItsTargetSolvesAfterTheLastGlide) {

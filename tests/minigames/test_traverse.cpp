@@ -1,11 +1,12 @@
 // The traverse minigame played through the input replay: the gesture that picks a link by its
-// corridor and nearness, the drag, commit and bounce, the slide back on an early release, a link
-// of no length, and boards that would lead a unit to a place without a position.
+// corridor and nearness, the drag, commit and bounce, the slide back on an early release, quick
+// flicks of a few frames with many pointer moves each (through the platform's input), a link of no
+// length, and boards that would lead a unit to a place without a position.
 #include <initializer_list>
 #include <string>
 #include <utility>
 
-#include "minigames/MinigameReplay.h"
+#include "minigames/MinigameDrag.h"
 #include "minigames/cMinigameL28Traverse.h"
 #include "support/LogCapture.h"
 
@@ -32,6 +33,11 @@ link_3 = p_u, p_c
 link_4 = p_c
 unit_1 = u1, p_c, p_r
 unit_2 = u2, p_u, p_u
+[tee]
+link_1 = p_c, p_r, p_u
+link_2 = p_r, p_c
+link_3 = p_u, p_c
+unit_1 = u1, p_c, p_r
 [same]
 traverse_time = 0.25
 link_1 = p_c, p_same
@@ -64,7 +70,7 @@ protected:
         MinigameFixture::SetUp();
         write("game_pack/minigames.ini", kBoards);
         ASSERT_NO_FATAL_FAILURE(startRecordingGame());
-        const auto keys = {"cross", "same", "dangling", "start_off", "no_units", "shared_start", "twice"};
+        const auto keys = {"cross", "tee", "same", "dangling", "start_off", "no_units", "shared_start", "twice"};
         for (const char* key : keys) m_scenes.add(key, kScene);
         registerMinigame<cMinigameL28Traverse>(keys);
     }
@@ -159,10 +165,14 @@ TEST_F(TraverseTest, PastTheTraverseDistanceAUnitBouncesFromATakenPlaceAndCommit
     cMinigameL28Traverse* traverse = open("cross");
     ASSERT_NE(traverse, nullptr);
 
-    // Up towards u2's place: half way is not yet beyond, a little more bounces.
-    press({{300.0f, 300.0f}, {300.0f, 320.0f}, {300.0f, 420.0f}});
+    // Up towards u2's place: the gesture's own move counts, and half way is not yet beyond; a little
+    // more bounces.
+    press({{300.0f, 300.0f}, {300.0f, 320.0f}});
     EXPECT_EQ(traverse->moveState(), cMinigameL28Traverse::kDragging);
-    EXPECT_FLOAT_EQ(traverse->progress(), 0.5f);
+    EXPECT_NEAR(traverse->progress(), 0.1f, 1e-5f);
+    press({{300.0f, 400.0f}});
+    EXPECT_EQ(traverse->moveState(), cMinigameL28Traverse::kDragging);
+    EXPECT_NEAR(traverse->progress(), 0.5f, 1e-5f);
     replay.frames(1);
     EXPECT_FLOAT_EQ(at(traverse, "u1").y, 400.0f);  // drawn half way
     press({{300.0f, 430.0f}});
@@ -173,24 +183,28 @@ TEST_F(TraverseTest, PastTheTraverseDistanceAUnitBouncesFromATakenPlaceAndCommit
     EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
     EXPECT_FALSE(traverse->isCompleted());
 
-    // A drag that leaves the corridor keeps the unit held without a link; released then, the unit
-    // stays where it was drawn, still standing on its place.
-    press({{300.0f, 300.0f}, {320.0f, 300.0f}, {380.0f, 300.0f}, {380.0f, 300.0f}});
+    // A drag that goes back past the link's start leaves its corridor: the unit is held without a
+    // link, back on its place; released then, it stays there.
+    press({{300.0f, 300.0f}, {320.0f, 300.0f}, {360.0f, 300.0f}, {360.0f, 300.0f}});
     EXPECT_NEAR(traverse->progress(), 0.3f, 1e-5f);
-    press({{550.0f, 300.0f}});
+    replay.frames(1);
+    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 360.0f);
+    press({{250.0f, 300.0f}});
     EXPECT_EQ(traverse->link(), nullptr);
     EXPECT_NE(traverse->heldUnit(), nullptr);
+    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
     release();
     settle(traverse);
-    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 360.0f);
+    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
+    EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
     EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
 
-    // Right, to the free place, grabbed where it was left: drawn from the link's start, it slides on
-    // after the release and the board is solved.
-    press({{360.0f, 300.0f}, {380.0f, 300.0f}});
+    // Right, to the free place: the unit follows the pointer from the gesture on, slides on after
+    // the release and the board is solved.
+    press({{300.0f, 300.0f}, {320.0f, 300.0f}});
     replay.frames(1);
-    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
-    press({{490.0f, 300.0f}});
+    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 320.0f);
+    press({{420.0f, 300.0f}});
     EXPECT_EQ(traverse->moveState(), cMinigameL28Traverse::kSliding);
     EXPECT_EQ(placeOf(traverse, "u1"), "p_r");
     release();
@@ -203,7 +217,7 @@ TEST_F(TraverseTest, PastTheTraverseDistanceAUnitBouncesFromATakenPlaceAndCommit
 TEST_F(TraverseTest, AnEarlyReleaseSlidesTheUnitBackInTheTimeItsProgressGives) {
     cMinigameL28Traverse* traverse = open("cross");
     ASSERT_NE(traverse, nullptr);
-    press({{300.0f, 300.0f}, {320.0f, 300.0f}, {380.0f, 300.0f}});  // progress 0.3
+    press({{300.0f, 300.0f}, {320.0f, 300.0f}, {360.0f, 300.0f}});  // progress 0.3
     release();
     EXPECT_EQ(traverse->moveState(), cMinigameL28Traverse::kSliding);
     // The way back takes progress x (1 - progress) x traverse time: 0.105 s, under 7 frames.
@@ -215,6 +229,100 @@ TEST_F(TraverseTest, AnEarlyReleaseSlidesTheUnitBackInTheTimeItsProgressGives) {
     EXPECT_GE(frames, 6);
     EXPECT_LE(frames, 8);
     EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
+    close(traverse);
+}
+
+// Quick flicks through the platform's input, as a player makes them: the button goes down on the
+// unit, eight pointer moves (the last on the place or a little past it) come in one, two or four
+// frames, and the button comes up in the frame after or with the last moves. Every flick ends with
+// the unit on the free place above; a flick back down ends on the first place.
+TEST_F(TraverseTest, AQuickFlickEndsOnTheFreePlaceInHoweverFewFrames) {
+    cMinigameL28Traverse* traverse = open("tee");
+    ASSERT_NE(traverse, nullptr);
+    ASSERT_FALSE(traverse->isBroken());
+    replay.followInputPointer();
+    struct Case {
+        int frames;
+        int end;  // how far past the place the last move goes
+        bool releaseWithLastMoves;
+    };
+    const Case cases[] = {{1, 0, false},  {2, 0, false}, {4, 0, false}, {1, 12, false}, {2, 12, false},
+                          {4, 12, false}, {1, 0, true},  {2, 12, true}, {4, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.end << " past, release "
+                                        << (c.releaseWithLastMoves ? "with the last moves" : "after"));
+        const int perFrame = 8 / c.frames;
+        minigametest::events::press(replay, 300, 300);
+        ASSERT_NE(traverse->heldUnit(), nullptr);
+        minigametest::events::sweep(replay, 300, 300, 300, 500 + c.end, c.frames, perFrame, c.releaseWithLastMoves);
+        if (!c.releaseWithLastMoves) {
+            minigametest::events::releaseAt(300, 500 + c.end);
+            replay.frame();
+        }
+        settle(traverse);
+        EXPECT_EQ(placeOf(traverse, "u1"), "p_u");
+        EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
+        EXPECT_FLOAT_EQ(at(traverse, "u1").y, 500.0f);
+
+        // Back down, as quickly.
+        minigametest::events::press(replay, 300, 500);
+        ASSERT_NE(traverse->heldUnit(), nullptr);
+        minigametest::events::sweep(replay, 300, 500, 300, 300 - c.end, c.frames, perFrame, c.releaseWithLastMoves);
+        if (!c.releaseWithLastMoves) {
+            minigametest::events::releaseAt(300, 300 - c.end);
+            replay.frame();
+        }
+        settle(traverse);
+        EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
+        EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
+        EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
+    }
+    EXPECT_FALSE(traverse->isCompleted());
+    close(traverse);
+}
+
+// A flick towards a taken place that carries the unit past it in a single frame bounces: the unit
+// ends on its own place, the other stays on its.
+TEST_F(TraverseTest, AOneFrameFlickOntoATakenPlaceEndsBackOnTheSource) {
+    cMinigameL28Traverse* traverse = open("cross");
+    ASSERT_NE(traverse, nullptr);
+    replay.followInputPointer();
+    minigametest::events::press(replay, 300, 300);
+    minigametest::events::sweep(replay, 300, 300, 300, 540, 1, 6);
+    EXPECT_NE(traverse->moveState(), cMinigameL28Traverse::kDragging);
+    minigametest::events::releaseAt(300, 540);
+    replay.frame();
+    settle(traverse);
+    EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
+    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
+    EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
+    EXPECT_EQ(placeOf(traverse, "u2"), "p_u");
+    EXPECT_FLOAT_EQ(at(traverse, "u2").y, 500.0f);
+    close(traverse);
+}
+
+// A quick drag let go short of the traverse distance: the unit, drawn where the pointer took it,
+// slides back and comes to rest on its place.
+TEST_F(TraverseTest, AQuickDragReleasedMidWaySlidesBackOntoItsPlace) {
+    cMinigameL28Traverse* traverse = open("tee");
+    ASSERT_NE(traverse, nullptr);
+    replay.followInputPointer();
+    minigametest::events::press(replay, 300, 300);
+    minigametest::events::sweep(replay, 300, 300, 300, 380, 2, 4);  // 0.4 of the way
+    EXPECT_EQ(traverse->moveState(), cMinigameL28Traverse::kDragging);
+    EXPECT_NEAR(traverse->progress(), 0.4f, 1e-5f);
+    replay.frame();
+    EXPECT_FLOAT_EQ(at(traverse, "u1").y, 380.0f);
+    minigametest::events::releaseAt(300, 380);
+    replay.frame();
+    EXPECT_EQ(traverse->moveState(), cMinigameL28Traverse::kSliding);
+    replay.frame();
+    EXPECT_LT(at(traverse, "u1").y, 380.0f);
+    EXPECT_GT(at(traverse, "u1").y, 300.0f);
+    settle(traverse);
+    EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
+    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
+    EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
     close(traverse);
 }
 
