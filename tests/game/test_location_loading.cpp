@@ -2,7 +2,8 @@
 // tree, and let run freely), the main menu (also beside new games and profile changes) and a comics
 // page. Until its hand-over a window being built belongs to its loader alone: the game has no
 // current location, the holders have no window, and the panel's hidden-object search does not look
-// into the half-built tree.
+// into the half-built tree. At its hand-over a room arrives only when the game still wants it after
+// its script's own lines ran.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -123,25 +124,43 @@ if game_get_var("global", "stage") == "" then game_ispy_type("global", "ispy_cou
 function onLoadLocation(h) loc_set_var(h, "setups", loc_get_var(h, "setups") .. "x") end
 )";
 
+// A room whose own lines (the top of its script, run as the script is taken for a visit) do what the
+// global "own_lines" asks, once. The lines and the room's events note themselves in its "events".
+const char* const kOwnLinesScript = R"(
+local function note(what) game_set_var("loc_own", "events", game_get_var("loc_own", "events") .. what .. ",") end
+note("own")
+local asked = game_get_var("global", "own_lines")
+game_set_var("global", "own_lines", "")
+if asked == "Travel" then game_location_run("loc_y")
+elseif asked == "MainMenu" then game_to_main_menu()
+elseif asked == "NewGame" then game_restart() game_new_game()
+elseif asked == "Restart" then game_restart_loc("loc_own")
+end
+function onLoadLocation(h) note("load") end
+function onRunLocation(h) note("run") end
+)";
+
 class LoadingFramesTest : public GameFolderFixture {
 protected:
     void SetUp() override {
         GameFolderFixture::SetUp();
         LoaderGate::instance().reset();
         cGameScene::instance()->registerCreator(NameId("held"), &createHeld);
-        write("game_pack/scripts/main.lua", "\n");
+        write("game_pack/scripts/main.lua", mainScript);
         write("game_pack/scripts/loc_hall.lua", kHallScript);
         write("game_pack/scripts/loc_x.lua", kRoomScript);
         write("game_pack/scripts/loc_big.lua", kRoomScript);
         write("game_pack/scripts/loc_y.lua", kArrivalScript);
         write("game_pack/scripts/loc_a.lua", kCountedSetUp);
         write("game_pack/scripts/loc_b.lua", kCountedSetUp);
+        write("game_pack/scripts/loc_own.lua", kOwnLinesScript);
         m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a" marker="a"/><held name="gate"/><object name="b" marker="b"/></s>)");
         m_scenes.add("loc_big", bigRoom());
         m_scenes.add("loc_y", R"(<s><object name="background"/><object name="a"/><object name="b"/></s>)");
         m_scenes.add("loc_a", roomOfSize(150));
         m_scenes.add("loc_b", roomOfSize(150));
+        m_scenes.add("loc_own", roomOfSize(50));
         m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
@@ -154,6 +173,14 @@ protected:
     }
 
     void frame() { m_game->update(0.05f); }
+    // Lua run on the main thread as a script of the game runs it (a room's handler, a timer).
+    static void runLua(const std::string& code) {
+        cMemoryStream source;
+        source.write(code.data(), u32(code.size()));
+        source.seek(0, cStream::kBegin);
+        cScriptState script(NameId("test_lines"), source);
+    }
+    static void travel(const std::string& place) { runLua("game_location_run('" + place + "')"); }
     // Frames until `done` holds, each with `before` ahead of it and `after` behind it, `pause` apart;
     // false when it does not hold within a generous deadline (a loader thread on a busy machine).
     template <class Done, class Before, class After>
@@ -194,6 +221,8 @@ protected:
         ASSERT_TRUE(framesUntil([this] { return m_game->panel() != nullptr; }));
     }
     cIspyController* search() { return m_game->panel() ? m_game->panel()->ispySearch() : nullptr; }
+    // The game's script "main".
+    std::string mainScript = "\n";
     // The captured entries that contain text, one per line.
     static std::string entriesWith(const LogCapture& log, const char* text) {
         std::string lines;
@@ -398,6 +427,70 @@ TEST_F(LoadingFramesTest, BindingsTouchingTheGameStateRunFrameByFrameWhileARoomI
     EXPECT_NE(entriesWith(log, "Location: nowhere not found"), "");
     EXPECT_NE(state->currentLocationName, "nowhere");
 }
+
+// What a room's own lines may ask for as its script is taken at the hand-over, on a revisit (the
+// room's script is taken anew): the room arrives only when the game still wants it after them, and
+// the game is wherever the lines sent it. Its own lines come before its set-up, and that before its
+// run.
+struct OwnLinesCase {
+    const char* asks;     // what the own lines do (the test's name)
+    const char* current;  // the room current and shown once the game has settled; "" for none
+    bool mainMenu;        // the main menu is up
+    bool inProgress;      // a game is in progress
+    const char* place;    // the place the game state names: where a save sends the player
+    const char* events;   // the room's events over both visits
+};
+
+const OwnLinesCase kOwnLinesCases[] = {
+    {"Travel", "loc_y", false, true, "loc_y", "own,load,run,own,"},
+    {"MainMenu", "", true, false, "loc_own", "own,load,run,own,"},
+    // The new game's start takes the player to the hall; the old game's variables are gone.
+    {"NewGame", "loc_hall", false, true, "loc_hall", ""},
+    // The room is wanted still: a first visit again, its set-up on a new record.
+    {"Restart", "loc_own", false, true, "loc_own", "own,load,run,own,load,run,"},
+};
+
+void PrintTo(const OwnLinesCase& c, std::ostream* out) { *out << c.asks; }
+
+class OwnLinesTest : public LoadingFramesTest, public ::testing::WithParamInterface<OwnLinesCase> {
+protected:
+    OwnLinesTest() { mainScript = "function on_start_game() game_location_run('loc_hall') end\n"; }
+};
+
+TEST_P(OwnLinesTest, TheRoomArrivesOnlyWhenTheGameStillWantsItAfterItsOwnLines) {
+    const OwnLinesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    travel("loc_own");
+    ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_own"); }));
+    travel("loc_hall");
+    ASSERT_TRUE(
+        framesUntil([this] { return currentIsShown("loc_hall") && m_game->handleOfLocation(NameId("loc_own")) == 0; }));
+    state->variables[NameId("global")]["own_lines"] = c.asks;
+    travel("loc_own");
+    cWindowHolder& menu = m_game->holder(cGame::kMainMenu);
+    auto menuUp = [&menu] { return menu.window() && menu.window()->isVisible(); };
+    // Settled: nothing is built or waits to be handed over, and a room is shown or the menu is up.
+    ASSERT_TRUE(framesUntil([this, &menuUp] {
+        if (cSceneLoaderBase::isLoading() || cGameScene::instance()->pendingAttachCount() != 0) return false;
+        const cGameLocation* current = m_game->currentLocation();
+        return (current && current->state() == cSceneWindow::kShown) || menuUp();
+    }));
+    const cGameLocation* current = m_game->currentLocation();
+    EXPECT_EQ(current ? current->name().toString() : std::string(), c.current);
+    EXPECT_EQ(menuUp(), c.mainMenu);
+    EXPECT_EQ(m_game->gameInProgress(), c.inProgress);
+    EXPECT_EQ(state->currentLocationName, c.place) << "where a save sends the player";
+    EXPECT_EQ(state->variables[NameId("loc_own")]["events"], c.events);
+    if (current) {
+        EXPECT_EQ(current->savedState(), state->locationStates.find(current->name()).get())
+            << "the room plays on the game's record";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Asks, OwnLinesTest, ::testing::ValuesIn(kOwnLinesCases),
+                         [](const ::testing::TestParamInfo<OwnLinesCase>& info) {
+                             return std::string(info.param.asks);
+                         });
 
 // The main menu's loader: the holder has no window while frames run, and one shown afterwards.
 TEST_F(LoadingFramesTest, TheMainMenuArrivesWhileFramesRun) {
