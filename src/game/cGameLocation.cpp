@@ -255,6 +255,8 @@ void cGameLocation::joinGameState() {
     }
     m_exitHover = false;
     if (!hasMouseCursor()) new cExitsShow(NameId("exits_show"), m_contentRoot);
+    // Inventory places among the objects join the panel's strip here, on the main thread.
+    if (cGamePanel* panel = cGamePanel::instance()) panel->strip().addToPoolUnder(*this);
 }
 
 cGameLocation::~cGameLocation() {
