@@ -690,9 +690,15 @@ void cGame::leavePlay(bool toMainMenu) {
 void cGame::onLocationLoaded(cGameObject* location) {
     if (auto* arrived = dynamic_cast<cGameLocation*>(location); arrived && !arrived->isPublished()) {
         m_locationArriving = false;
-        if (!m_gameInProgress || m_arrivalGame != m_newGames) {
-            // The way back to the main menu, or a new game, was taken while the location was built.
-            VLOG(kLogPlain, "Game: location %s arrived after the game had left; dropped\n",
+        // The room's own script lines run as its script is taken, and may send the game elsewhere as
+        // a script on the main thread may while the room was built: it is asked for before and after.
+        bool wanted = wantsArrival(*arrived);
+        if (wanted) {
+            arrived->takeScript();
+            wanted = wantsArrival(*arrived);
+        }
+        if (!wanted) {
+            VLOG(kLogPlain, "Game: location %s arrived after the game had moved on; dropped\n",
                  arrived->name().toString().c_str());
             arrived->setFlags(cGameObject::kDeleteMe, true, false);
             return;
@@ -713,6 +719,14 @@ void cGame::onLocationLoaded(cGameObject* location) {
     // set-up ran when the room was handed over).
     if (auto* arrived = dynamic_cast<cGameLocation*>(location)) arrived->finishLoading();
     fireGameEvent("on_location_loaded");
+}
+
+bool cGame::wantsArrival(const cGameLocation& location) const {
+    // Neither the way back to the main menu nor a new game was taken, and the game state still names
+    // the place.
+    if (!m_gameInProgress || m_arrivalGame != m_newGames) return false;
+    const cGameState* state = cGameState::current();
+    return !state || NameId(state->currentLocationName.c_str()) == location.name();
 }
 
 void cGame::fireGameEvent(const std::string& event) {

@@ -207,6 +207,9 @@ private:
     // game_location_run (name): the named location becomes the current one; the current location
     // leaves and the next frames build the new one.
     void bindLocationRun(cScriptCall* call);
+    // Whether a location built on a loader thread is still the one the game waits for at its
+    // hand-over: the game it was built for goes on and names its place.
+    bool wantsArrival(const cGameLocation& location) const;
 
     std::recursive_mutex m_lock;
     bool m_guideAvailable = false;

@@ -201,18 +201,26 @@ cGameLocation::cGameLocation(const NameId& name, cGameLocation* parent, Purpose 
     if (m_freezeScene) m_freezeScene->setVisible(m_frozen);
 }
 
+void cGameLocation::takeScript() {
+    if (m_scriptTaken) return;
+    m_scriptTaken = true;
+    cGameState* state = cGameState::current();
+    std::unique_lock<std::recursive_mutex> stateLock;
+    if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
+    m_script.acquire(name());
+}
+
 void cGameLocation::joinGameState() {
     const NameId& place = name();
     cGameState* state = cGameState::current();
     std::unique_lock<std::recursive_mutex> stateLock;
+    if (state) stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
+    // The script's own lines run first: a restart of the place there makes this visit a first one.
+    takeScript();
     if (state) {
-        stateLock = std::unique_lock<std::recursive_mutex>(state->lock());
         m_savedState = state->locationState(place);
         m_stateOwner = state;
     }
-    // The script's own lines run as it is taken, and may call bindings (a search room names its
-    // search's kind there): it is taken here, on the main thread.
-    m_script.acquire(place);
     // A place that does not exist is dropped as the one to return to, so that it is not tried again.
     if (!m_built && !m_parentLocation && !m_setUpOnly && state && state->currentLocationName == place.toString())
         state->currentLocationName.clear();
@@ -260,6 +268,8 @@ void cGameLocation::joinGameState() {
     }
     m_exitHover = false;
     if (!hasMouseCursor()) new cExitsShow(NameId("exits_show"), m_contentRoot);
+    // Inventory places among the objects join the panel's strip here, on the main thread.
+    if (cGamePanel* panel = cGamePanel::instance()) panel->strip().addToPoolUnder(*this);
 }
 
 cGameLocation::~cGameLocation() {

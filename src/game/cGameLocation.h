@@ -51,6 +51,10 @@ public:
     // the object states are stored. Nothing when it ran already or is not needed. run() calls it.
     void finishLoading();
     bool loadPending() const { return m_loadPending; }
+    // Takes the location's script, on the main thread under the game-state lock: its own lines run
+    // as it is taken, and may call bindings that send the game elsewhere (another place, the main
+    // menu, a new game). Once; joining the game state takes it when this was not called first.
+    void takeScript();
     // The hand-over of a location built with Publish::kAtHandOver, on the main thread: it joins the
     // game state, enters the game's open locations under its handle, becomes the current location
     // and the game is in progress. Nothing when it is published already.
@@ -203,8 +207,8 @@ public:
     static bool (*hasMouseCursor)();
 
 private:
-    // What the location takes of the game state, on the main thread: its record, its script (whose
-    // own lines may call bindings as it is taken), the stored objects of a revisit or the
+    // What the location takes of the game state, on the main thread: its script (whose own lines
+    // may call bindings as it is taken) and then its record, the stored objects of a revisit or the
     // interaction roots of a first visit (a close-up's set-up runs here), the place's "new" mark off
     // the travel map, the first snapshot, the back button's exit lock. A place not found stops being
     // the one to return to.
@@ -276,6 +280,7 @@ private:
     bool m_built = false;
     bool m_loadPending = false;
     bool m_published = false;
+    bool m_scriptTaken = false;
     cGameObject* m_lastSparkle = nullptr;
     std::string m_cursorName;
 };

@@ -24,6 +24,13 @@ cInventoryStrip* strip() {
     return panel ? &panel->strip() : nullptr;
 }
 
+// The game panel the object is built in, when it is one's.
+cGamePanel* panelAbove(const cGameObject& object) {
+    for (cGameObject* above = object.parent(); above; above = above->parent())
+        if (auto* panel = dynamic_cast<cGamePanel*>(above)) return panel;
+    return nullptr;
+}
+
 // Whether the scene's pick ray meets the box in the object's local space.
 bool pointerOverBox(cGameObject& object, const cBox& box) {
     if (box.isEmpty()) return false;
@@ -40,7 +47,8 @@ const NameId& cInventory::key() {
 }
 
 cInventory::cInventory(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
-    if (cInventoryStrip* s = strip()) s->addToPool(this);
+    // The strip of the panel being built is part of the same tree, whichever thread builds it.
+    if (cGamePanel* panel = panelAbove(*this)) panel->strip().addToPool(this);
     registerResourceProperty(properties(), "model", this, &cInventory::getModelProperty,
                              &cInventory::setModelProperty);
 }

@@ -13,7 +13,8 @@ class cGameScene;
 
 class cInventory : public cGameObject {
 public:
-    // Joins the strip's pool when the game panel exists.
+    // Built in a game panel, joins that panel's strip's pool. One built anywhere else (a room, maybe
+    // on a loader thread) touches no panel: its room adds it to the strip when it joins the game.
     cInventory(const NameId& name, cGameObject* parent);
     // Leaves the strip's pool and item list when the game panel exists.
     ~cInventory() override;

@@ -41,6 +41,13 @@ void cInventoryStrip::addToPool(cInventory* object) {
     if (!contains(m_pool, object)) m_pool.push_back(object);
 }
 
+void cInventoryStrip::addToPoolUnder(cGameObject& root) {
+    for (cGameObject* child : root.children()) {
+        if (auto* object = dynamic_cast<cInventory*>(child)) addToPool(object);
+        addToPoolUnder(*child);
+    }
+}
+
 void cInventoryStrip::forget(cInventory* object) {
     std::erase(m_pool, object);
     std::erase(m_items, object);

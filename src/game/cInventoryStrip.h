@@ -46,6 +46,9 @@ public:
     // The pool learns about an object built or deleted.
     void addToPool(cInventory* object);
     void forget(cInventory* object);
+    // The pool learns about the inventory objects of a tree built outside the panel (a room's, as it
+    // joins the game on the main thread).
+    void addToPoolUnder(cGameObject& root);
 
     const std::vector<cInventory*>& pool() const { return m_pool; }
     const std::vector<cInventory*>& items() const { return m_items; }

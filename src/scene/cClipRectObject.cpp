@@ -6,7 +6,6 @@
 #include "scene/cGameScene.h"
 
 cClipRect::cClipRect(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
-    if (cGameScene::isAlive() && cGameScene::instance()->camera()) m_camera = cGameScene::instance()->camera()->camera();
     registerResourceProperty(properties(), "model", this, nullptr, &cClipRect::setModel);
 }
 
@@ -27,6 +26,12 @@ void cClipRect::setModel(const NamePair& ref) {
 }
 
 void cClipRect::collectRenderables(renderList& list, RenderContext*& context) {
+    // The scene camera is the main thread's (a change of video mode sets it again): it is copied
+    // here rather than where the object is built, which may be a loader thread.
+    if (!m_cameraTaken && cGameScene::isAlive() && cGameScene::instance()->camera()) {
+        m_camera = cGameScene::instance()->camera()->camera();
+        m_cameraTaken = true;
+    }
     cCollisionShape& shape = transform().collision();
     shape.updateWorldBounds();
     m_camera.setClipBox(true, shape.worldBox());

@@ -7,7 +7,8 @@
 
 class cClipRect : public cGameObject {
 public:
-    // Copies the scene camera when the scene exists.
+    // Touches nothing beyond the object: the scene camera is copied when the object is first
+    // collected for drawing, on the main thread, while the scene has one.
     cClipRect(const NameId& name, cGameObject* parent);
 
     const NameId& typeId() const override;
@@ -22,5 +23,6 @@ private:
     void setModel(const NamePair& ref);
 
     cGCamera m_camera;
+    bool m_cameraTaken = false;
     RenderContext m_context;
 };

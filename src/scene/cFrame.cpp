@@ -37,8 +37,9 @@ const NameId& cFrame::key() {
 
 const NameId& cFrame::classKey() const { return key(); }
 
-cFrame::cFrame(const NameId& name, cGameObject* parent)
-    : cGameObject(name, parent), m_maxSize(i32(cDirectGraphics::currentViewport().width)) {
+// The viewport is the main thread's (a change of video mode sets it): it is read where the text is
+// laid out, not where the object is built, which may be a loader thread.
+cFrame::cFrame(const NameId& name, cGameObject* parent) : cGameObject(name, parent) {
     setFlags(kAlwaysCollect, true, false);
     m_vertices.setFormat(kFvfXyz | kFvfTex1, nullptr, 0);
     cPropertySet& props = properties();
@@ -55,6 +56,10 @@ cFrame::cFrame(const NameId& name, cGameObject* parent)
 }
 
 cFrame::~cFrame() = default;
+
+void cFrame::getMaxSize(i32& out) const {
+    out = m_maxSizeSet ? m_maxSize : i32(cDirectGraphics::currentViewport().width);
+}
 
 void cFrame::onLoaded() {
     m_textChild = findChild(NameId("text"));
@@ -221,7 +226,9 @@ void cFrame::setText(const std::u16string& text) {
     const u32 flags = layout.flags();
     layout.setFlags(cTextLayout::kPlaceTop);
     const DeviceViewport& vp = cDirectGraphics::currentViewport();
-    layout.layout(sRect{i32(vp.x), i32(vp.y), m_maxSize, i32(vp.y + vp.height)}, text);
+    i32 maxSize = 0;
+    getMaxSize(maxSize);
+    layout.layout(sRect{i32(vp.x), i32(vp.y), maxSize, i32(vp.y + vp.height)}, text);
     layout.setFlags(flags);
 
     const float* b = layout.bounds();

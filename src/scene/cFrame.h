@@ -75,8 +75,12 @@ private:
     void setTop(const i32& v) { m_top = v; }
     void getBottom(i32& out) const { out = m_bottom; }
     void setBottom(const i32& v) { m_bottom = v; }
-    void getMaxSize(i32& out) const { out = m_maxSize; }
-    void setMaxSize(const i32& v) { m_maxSize = v; }
+    // Without a "max_size" of its own, the width of the viewport as the text is laid out.
+    void getMaxSize(i32& out) const;
+    void setMaxSize(const i32& v) {
+        m_maxSize = v;
+        m_maxSizeSet = true;
+    }
     void getPattern(bool& out) const { out = m_pattern; }
     void setPattern(const bool& v) { m_pattern = v; }
 
@@ -92,6 +96,7 @@ private:
     cBox m_meshBounds;
     cVec3 m_offset{0.0f, 0.0f, 0.0f};
     i32 m_maxSize = 0;
+    bool m_maxSizeSet = false;
     bool m_pattern = false;
     u32 m_rebuilds = 0;
 };

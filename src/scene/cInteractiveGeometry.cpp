@@ -61,11 +61,17 @@ void cInteractiveGeometry::addStates(const std::string& text) {
     if (atEnd) m_current = m_states.size();
 }
 
-void cInteractiveGeometry::startState() {
+void cInteractiveGeometry::startState(bool soundNow) {
     const State& state = m_states[m_current];
     animations().play(state.animation);  // recursive over the subtree
+    m_soundPending = false;
     if (!state.sound.isValid()) return;
     m_sound.acquire(state.sound);
+    m_soundPending = !soundNow;
+    if (soundNow) playSound();
+}
+
+void cInteractiveGeometry::playSound() {
     if (m_sound && cSnd::isAlive()) cSnd::instance()->soundChannel().play(m_sound.get(), false);
 }
 
@@ -75,11 +81,15 @@ void cInteractiveGeometry::onLoaded() {
     if (m_states.empty()) return;
     m_done = false;
     m_current = m_states.size() - 1;
-    startState();
+    startState(false);
 }
 
 void cInteractiveGeometry::update(float dt) {
     cGeometry::update(dt);
+    if (m_soundPending) {
+        m_soundPending = false;
+        playSound();
+    }
     if (!live() || m_current >= m_states.size()) return;
     if (animations().isPlaying(m_states[m_current].animation)) return;
     ++m_current;

@@ -23,11 +23,13 @@ public:
     ~cInteractiveGeometry() override;
 
     const NameId& typeId() const override;
-    // Idle; with states, plays the last one once before "main".
+    // Idle; with states, plays the last one once before "main". Its sound waits for the first
+    // update: on-loaded may run on a loader thread, and the sound channel is the main thread's.
     void onLoaded() override;
     // True only when a click starts the sequence.
     bool handleInput() override;
-    // Moves to the next state when the current one has finished playing.
+    // Plays a sound that on-loaded left; moves to the next state when the current one has finished
+    // playing.
     void update(float dt) override;
 
     // Appends one state per non-empty ';'-separated piece "animation[:sound]".
@@ -46,11 +48,14 @@ private:
     void setStatesText(const std::string& text) { addStates(text); }
     void setClickText(const std::string&) {}
     bool live() const { return hasFlags(kReallyVisible | kReallyEnabled); }
-    void startState();
+    // Plays the current state's animation; its sound at once, or at the next update when asked.
+    void startState(bool soundNow = true);
+    void playSound();
 
     u32 m_input = kStateNone;
     bool m_done = false;
     std::vector<State> m_states;
     size_t m_current = 0;
     cResourceHandle<cSoundResource> m_sound;
+    bool m_soundPending = false;
 };

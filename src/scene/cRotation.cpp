@@ -3,6 +3,7 @@
 #include "scene/cRotation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "app/cWin32Input.h"
@@ -12,7 +13,9 @@
 #include "sound/cSoundResource.h"
 
 namespace {
-cRotation* g_grabbed = nullptr;
+// Written by the main thread's input and by every constructor, which a loader thread may run while
+// the player turns a knob on the main thread.
+std::atomic<cRotation*> g_grabbed{nullptr};
 
 constexpr float kDegrees = 57.29578f;
 
@@ -85,7 +88,9 @@ void cRotation::onLoaded() {
 void cRotation::handlePointer(const cVec3& point, bool over, bool pressed, bool held, bool released) {
     const cVec3 position = transform().world().row3();
     if (pressed) {
-        const bool blocked = g_grabbed && g_grabbed != this && !(position.z < g_grabbed->transform().world().row3().z);
+        // Read once: a constructor elsewhere may let go of it meanwhile.
+        const cRotation* other = g_grabbed;
+        const bool blocked = other && other != this && !(position.z < other->transform().world().row3().z);
         if (!over || blocked) {
             if (g_grabbed == this) g_grabbed = nullptr;
             return;

@@ -107,36 +107,44 @@ bool cSndChannel::managerEnabled() const { return !m_owner || m_owner->isEnabled
 
 void cSndChannel::play(cSoundResource* sound, bool loop) {
     if (!sound) return;
-    OptionalDeviceLock guard(device());
-    if (m_singleTrack && !m_instances.empty()) {
-        cSndInstance* newest = m_instances.back();
-        if (newest->sound() == sound && (newest->state() == cSndInstance::kFadingIn ||
-                                         newest->state() == cSndInstance::kPlaying)) {
-            return;  // the track keeps playing
+    {
+        OptionalDeviceLock guard(device());
+        if (m_singleTrack && !m_instances.empty()) {
+            cSndInstance* newest = m_instances.back();
+            if (newest->sound() == sound &&
+                (newest->state() == cSndInstance::kFadingIn || newest->state() == cSndInstance::kPlaying)) {
+                return;  // the track keeps playing
+            }
         }
     }
-    cSndInstance* instance = createInstance(sound);
+    cSndInstance* instance = makeInstance(sound);
     if (!instance) return;
+    OptionalDeviceLock guard(device());
+    addInstance(instance);
     instance->setLoop(m_singleTrack || loop);
     instance->play();
     if (!managerEnabled()) instance->pause();
 }
 
 cSndInstance* cSndChannel::createInstance(cSoundResource* sound) {
+    cSndInstance* instance = makeInstance(sound);
+    if (!instance) return nullptr;
+    OptionalDeviceLock guard(device());
+    addInstance(instance);
+    return instance;
+}
+
+cSndInstance* cSndChannel::makeInstance(cSoundResource* sound) {
     cSoundDevice* dev = device();
     if (!sound || !sound->source() || !dev || !dev->isValid()) return nullptr;
-    cSndInstance* instance = nullptr;
-    {
-        cSoundDeviceLock guard(*dev);
-        instance = dev->createBuffer(this, sound);
-    }
-    if (!instance) return nullptr;
-    cSoundDeviceLock guard(*dev);
+    return dev->createBuffer(this, sound);
+}
+
+void cSndChannel::addInstance(cSndInstance* instance) {
     if (m_singleTrack && !m_instances.empty()) m_instances.back()->startFadeOut();
     m_instances.push_back(instance);
     instance->setVolume(m_volume);
     if (m_singleTrack) instance->setLoop(true);
-    return instance;
 }
 
 void cSndChannel::stop(cSoundResource* sound) {
@@ -197,8 +205,9 @@ void cSndChannel::update(float dt) {
                 ++it;
             }
         }
-        for (cSndInstance* instance : doomed) delete instance;
     }
+    // Off the list, the streaming thread no longer reaches them.
+    for (cSndInstance* instance : doomed) delete instance;
 }
 
 void cSndChannel::refill() {

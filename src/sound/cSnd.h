@@ -117,7 +117,8 @@ public:
     // Stores volume and makes it the target of every instance in the list.
     void setVolume(float volume);
 
-    // The fade steps, then the removal of released instances and of those that have ended.
+    // The fade steps, then the removal of released instances and of those that have ended (deleted
+    // after the device lock is let go: each lets go of its sound).
     void update(float dt);
     // Refills every instance in states 0 to 3 (streaming thread, under the device lock).
     void refill();
@@ -135,6 +136,13 @@ public:
 private:
     cSoundDevice* device() const;
     bool managerEnabled() const;
+    // A new instance and its buffer, made outside the device lock: the instance takes a reference
+    // to its sound under the resource manager's lock, which is never taken inside the device lock
+    // (a script's own lines, run as the script loads under the resource manager's lock, stop sounds).
+    // Null when the sound has no source or there is no valid device.
+    cSndInstance* makeInstance(cSoundResource* sound);
+    // Lists a new instance at the channel volume; under the device lock.
+    void addInstance(cSndInstance* instance);
 
     std::list<cSndInstance*> m_instances;
     bool m_singleTrack;

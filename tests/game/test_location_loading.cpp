@@ -1,13 +1,15 @@
 // Game frames that run while a loader thread builds a window: a location (held midway through its
-// tree, and let run freely), the main menu (also beside new games and profile changes) and a comics
-// page. Until its hand-over a window being built belongs to its loader alone: the game has no
-// current location, the holders have no window, and the panel's hidden-object search does not look
-// into the half-built tree.
+// tree, and let run freely; holding each kind of object), the main menu (also beside new games and
+// profile changes) and a comics page. Until its hand-over a window being built belongs to its loader
+// alone: the game has no current location, the holders have no window, and the panel's hidden-object
+// search does not look into the half-built tree. At its hand-over a room arrives only when the game
+// still wants it after its script's own lines ran.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,15 +24,23 @@
 #include "game/cGameLocation.h"
 #include "game/cGamePanel.h"
 #include "game/cGameState.h"
+#include "game/cInventory.h"
 #include "game/cIspyController.h"
 #include "game/cLocationState.h"
 #include "game/cProfileManager.h"
 #include "game/cWindowHolder.h"
+#include "graphics/cDirectGraphics.h"
 #include "scene/cGameScene.h"
+#include "scene/cMovieRenderNode.h"
+#include "scene/cRotation.h"
 #include "scene/cSceneLoaderBase.h"
 #include "screens/cComicsWindow.h"
+#include "sound/cDirectSound.h"
+#include "sound/cSnd.h"
+#include "sound/cSoundResource.h"
 #include "support/GameTestKit.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestKit.h"
 
 namespace {
 
@@ -48,17 +58,23 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         m_arrivals = 0;
         m_releases = 0;
+        m_seen.store(0, std::memory_order_relaxed);
     }
     // On the building thread. A test that never releases does not hang its loader for ever.
     void pass() {
         std::unique_lock<std::mutex> lock(m_mutex);
         const int arrival = ++m_arrivals;
+        m_seen.fetch_add(1, std::memory_order_relaxed);
         m_cv.wait_for(lock, std::chrono::seconds(60), [&] { return m_releases >= arrival; });
     }
     int arrivals() {
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_arrivals;
     }
+    // The arrivals as a look that does not synchronise with the building thread: what the main
+    // thread does after it stays unordered with what the build did before the gate, as in a game,
+    // so that the thread checker sees the two meet when they touch the same thing.
+    int arrivalsSeenUnordered() const { return m_seen.load(std::memory_order_relaxed); }
     void release(int count = 1) {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_releases += count;
@@ -70,6 +86,7 @@ private:
     std::condition_variable m_cv;
     int m_arrivals = 0;
     int m_releases = 0;
+    std::atomic<int> m_seen{0};
 };
 
 cGameObject* createHeld(const SceneNodeDesc& desc, cGameObject* parent) {
@@ -123,25 +140,46 @@ if game_get_var("global", "stage") == "" then game_ispy_type("global", "ispy_cou
 function onLoadLocation(h) loc_set_var(h, "setups", loc_get_var(h, "setups") .. "x") end
 )";
 
+// A room whose own lines (the top of its script, run as the script is taken for a visit) do what the
+// global "own_lines" asks, once. The lines and the room's events note themselves in its "events".
+const char* const kOwnLinesScript = R"(
+local function note(what) game_set_var("loc_own", "events", game_get_var("loc_own", "events") .. what .. ",") end
+note("own")
+local asked = game_get_var("global", "own_lines")
+game_set_var("global", "own_lines", "")
+if asked == "Travel" then game_location_run("loc_y")
+elseif asked == "MainMenu" then game_to_main_menu()
+elseif asked == "NewGame" then game_restart() game_new_game()
+elseif asked == "Restart" then game_restart_loc("loc_own")
+end
+function onLoadLocation(h) note("load") end
+function onRunLocation(h) note("run") end
+)";
+
 class LoadingFramesTest : public GameFolderFixture {
 protected:
     void SetUp() override {
         GameFolderFixture::SetUp();
         LoaderGate::instance().reset();
         cGameScene::instance()->registerCreator(NameId("held"), &createHeld);
-        write("game_pack/scripts/main.lua", "\n");
+        // Sound files are known from the mount on when the sound manager is up before it.
+        cSnd::instance();
+        write("game_pack/creak.wav", soundtest::toneWav(8000, 2.0));
+        write("game_pack/scripts/main.lua", mainScript);
         write("game_pack/scripts/loc_hall.lua", kHallScript);
         write("game_pack/scripts/loc_x.lua", kRoomScript);
         write("game_pack/scripts/loc_big.lua", kRoomScript);
         write("game_pack/scripts/loc_y.lua", kArrivalScript);
         write("game_pack/scripts/loc_a.lua", kCountedSetUp);
         write("game_pack/scripts/loc_b.lua", kCountedSetUp);
+        write("game_pack/scripts/loc_own.lua", kOwnLinesScript);
         m_scenes.add("loc_hall", R"(<s><object name="background"/></s>)");
         m_scenes.add("loc_x", R"(<s><object name="background"/><object name="a" marker="a"/><held name="gate"/><object name="b" marker="b"/></s>)");
         m_scenes.add("loc_big", bigRoom());
         m_scenes.add("loc_y", R"(<s><object name="background"/><object name="a"/><object name="b"/></s>)");
         m_scenes.add("loc_a", roomOfSize(150));
         m_scenes.add("loc_b", roomOfSize(150));
+        m_scenes.add("loc_own", roomOfSize(50));
         m_scenes.add("games_panel", R"(<s><object name="inv_panel"/><object name="ispy_panel"/></s>)");
         m_scenes.add("ispy_field_text", R"(<s><text name="ispy_text_1"/><text name="ispy_text_2"/></s>)");
         ASSERT_NO_FATAL_FAILURE(startGame());
@@ -150,10 +188,20 @@ protected:
         // A test that stopped early lets its loader finish before the game goes.
         LoaderGate::instance().release(1000);
         cSceneLoaderBase::waitForAll(60000);
+        // Sounds still playing go before the content they come from.
+        cSnd::instance()->soundChannel().destroyAll();
         GameFolderFixture::TearDown();
     }
 
     void frame() { m_game->update(0.05f); }
+    // Lua run on the main thread as a script of the game runs it (a room's handler, a timer).
+    static void runLua(const std::string& code) {
+        cMemoryStream source;
+        source.write(code.data(), u32(code.size()));
+        source.seek(0, cStream::kBegin);
+        cScriptState script(NameId("test_lines"), source);
+    }
+    static void travel(const std::string& place) { runLua("game_location_run('" + place + "')"); }
     // Frames until `done` holds, each with `before` ahead of it and `after` behind it, `pause` apart;
     // false when it does not hold within a generous deadline (a loader thread on a busy machine).
     template <class Done, class Before, class After>
@@ -194,6 +242,8 @@ protected:
         ASSERT_TRUE(framesUntil([this] { return m_game->panel() != nullptr; }));
     }
     cIspyController* search() { return m_game->panel() ? m_game->panel()->ispySearch() : nullptr; }
+    // The game's script "main".
+    std::string mainScript = "\n";
     // The captured entries that contain text, one per line.
     static std::string entriesWith(const LogCapture& log, const char* text) {
         std::string lines;
@@ -397,6 +447,173 @@ TEST_F(LoadingFramesTest, BindingsTouchingTheGameStateRunFrameByFrameWhileARoomI
                                     }));
     EXPECT_NE(entriesWith(log, "Location: nowhere not found"), "");
     EXPECT_NE(state->currentLocationName, "nowhere");
+}
+
+// What a room's own lines may ask for as its script is taken at the hand-over, on a revisit (the
+// room's script is taken anew): the room arrives only when the game still wants it after them, and
+// the game is wherever the lines sent it. Its own lines come before its set-up, and that before its
+// run.
+struct OwnLinesCase {
+    const char* asks;     // what the own lines do (the test's name)
+    const char* current;  // the room current and shown once the game has settled; "" for none
+    bool mainMenu;        // the main menu is up
+    bool inProgress;      // a game is in progress
+    const char* place;    // the place the game state names: where a save sends the player
+    const char* events;   // the room's events over both visits
+};
+
+const OwnLinesCase kOwnLinesCases[] = {
+    {"Travel", "loc_y", false, true, "loc_y", "own,load,run,own,"},
+    {"MainMenu", "", true, false, "loc_own", "own,load,run,own,"},
+    // The new game's start takes the player to the hall; the old game's variables are gone.
+    {"NewGame", "loc_hall", false, true, "loc_hall", ""},
+    // The room is wanted still: a first visit again, its set-up on a new record.
+    {"Restart", "loc_own", false, true, "loc_own", "own,load,run,own,load,run,"},
+};
+
+void PrintTo(const OwnLinesCase& c, std::ostream* out) { *out << c.asks; }
+
+class OwnLinesTest : public LoadingFramesTest, public ::testing::WithParamInterface<OwnLinesCase> {
+protected:
+    OwnLinesTest() { mainScript = "function on_start_game() game_location_run('loc_hall') end\n"; }
+};
+
+TEST_P(OwnLinesTest, TheRoomArrivesOnlyWhenTheGameStillWantsItAfterItsOwnLines) {
+    const OwnLinesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    travel("loc_own");
+    ASSERT_TRUE(framesUntil([this] { return currentIsShown("loc_own"); }));
+    travel("loc_hall");
+    ASSERT_TRUE(
+        framesUntil([this] { return currentIsShown("loc_hall") && m_game->handleOfLocation(NameId("loc_own")) == 0; }));
+    state->variables[NameId("global")]["own_lines"] = c.asks;
+    travel("loc_own");
+    cWindowHolder& menu = m_game->holder(cGame::kMainMenu);
+    auto menuUp = [&menu] { return menu.window() && menu.window()->isVisible(); };
+    // Settled: nothing is built or waits to be handed over, and a room is shown or the menu is up.
+    ASSERT_TRUE(framesUntil([this, &menuUp] {
+        if (cSceneLoaderBase::isLoading() || cGameScene::instance()->pendingAttachCount() != 0) return false;
+        const cGameLocation* current = m_game->currentLocation();
+        return (current && current->state() == cSceneWindow::kShown) || menuUp();
+    }));
+    const cGameLocation* current = m_game->currentLocation();
+    EXPECT_EQ(current ? current->name().toString() : std::string(), c.current);
+    EXPECT_EQ(menuUp(), c.mainMenu);
+    EXPECT_EQ(m_game->gameInProgress(), c.inProgress);
+    EXPECT_EQ(state->currentLocationName, c.place) << "where a save sends the player";
+    EXPECT_EQ(state->variables[NameId("loc_own")]["events"], c.events);
+    if (current) {
+        EXPECT_EQ(current->savedState(), state->locationStates.find(current->name()).get())
+            << "the room plays on the game's record";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Asks, OwnLinesTest, ::testing::ValuesIn(kOwnLinesCases),
+                         [](const ::testing::TestParamInfo<OwnLinesCase>& info) {
+                             return std::string(info.param.asks);
+                         });
+
+// Every kind of object the scene's factory builds, each in a room of its own that a loader thread
+// builds while the main thread touches what such an object could reach beyond its own tree: the
+// panel's inventory strip (as an item coming in does), the sound channel (as the sound bindings do),
+// the grabbed knob (as a knob's input does), the viewport and the scene camera (as a change of video
+// mode does). Under the thread checker no build meets those; in any build the room arrives whole, and
+// what an object joins beyond its room it joins at the hand-over.
+TEST_F(LoadingFramesTest, ARoomHoldingAnyKindOfObjectIsBuiltBesideTheFrames) {
+    // The game's main function adds these kinds.
+    registerInventoryType(*cGameScene::instance());
+    registerMovieSupport();
+    cResourceHandle<cSoundResource> creak;
+    creak.acquire(NameId("creak"));
+    ASSERT_TRUE(creak);
+    const bool audible = cSnd::instance()->device() && cSnd::instance()->device()->isValid();
+    struct Kind {
+        const char* xml;  // the room's one object, named "k", with what makes it reach out
+        // What it joined at the hand-over, seen once the room is shown; null when nothing.
+        void (*joined)(cGameLocation& room, cGame& game, cSoundResource* creak, bool audible);
+    };
+    const Kind kinds[] = {
+        {R"(<object name="k"/>)", nullptr},
+        {R"(<camera name="k"/>)", nullptr},
+        {R"(<geometry name="k"/>)", nullptr},
+        {R"(<clip_rect name="k"/>)", nullptr},
+        {R"(<light_manager name="k"><light name="l"/></light_manager>)", nullptr},
+        {R"(<text name="k" text="a text"/>)", nullptr},
+        {R"(<button name="k"/>)", nullptr},
+        {R"(<button_text name="k"/>)", nullptr},
+        {R"(<button_check name="k" check="true"/>)", nullptr},
+        {R"(<button_anim name="k"/>)", nullptr},
+        {R"(<button_menu name="k"><object name="selection"/></button_menu>)", nullptr},
+        {R"(<button_radio name="k" radio="true"/>)", nullptr},
+        {R"(<frame name="k"><text name="text"/></frame>)", nullptr},
+        {R"(<zoomer name="k"/>)", nullptr},
+        {R"(<econtrol name="k"/>)", nullptr},
+        {R"(<interactive_geometry name="k" states="open;shut:creak"/>)",
+         [](cGameLocation&, cGame&, cSoundResource* sound, bool audible) {
+             if (audible) {
+                 EXPECT_TRUE(cSnd::instance()->soundChannel().isPlaying(sound)) << "the last state's sound";
+             }
+         }},
+        {R"(<anim_object name="k"/>)", nullptr},
+        {R"(<particles name="k"/>)", nullptr},
+        {R"(<editbox name="k" text="abc"/>)", nullptr},
+        {R"(<slider name="k"/>)", nullptr},
+        {R"(<rotation name="k"/>)", nullptr},
+        {R"(<scroller name="k"/>)", nullptr},
+        {R"(<scroll_controller name="k"><object name="item"/></scroll_controller>)", nullptr},
+        {R"(<scroll_bar name="k"><scroll_button name="b"/></scroll_bar>)", nullptr},
+        {R"(<scroll_button name="k"/>)", nullptr},
+        {R"(<movie_player name="k"/>)", nullptr},
+        {R"(<eff_fly name="k"/>)", nullptr},
+        {R"(<eff_holder name="k"/>)", nullptr},
+        {R"(<hint_actor name="k"/>)", nullptr},
+        {R"(<aim_controller name="k"/>)", nullptr},
+        {R"(<diary_button name="k"/>)", nullptr},
+        {R"(<inventory name="k"><object name="text"/></inventory>)",
+         [](cGameLocation& room, cGame& game, cSoundResource*, bool) {
+             const cInventoryStrip& strip = game.panel()->strip();
+             const auto* place = dynamic_cast<const cInventory*>(room.findChild(std::string("k")));
+             ASSERT_NE(place, nullptr);
+             EXPECT_EQ(std::count(strip.pool().begin(), strip.pool().end(), place), 1) << "a place of the strip";
+         }},
+        {R"(<mg03b_level name="k"/>)", nullptr},
+        {R"(<mg03b_boat name="k"/>)", nullptr},
+        {R"(<mg03b_checkpoint name="k"/>)", nullptr},
+        {R"(<mg03b_hazard name="k"/>)", nullptr},
+        {R"(<mg03b_shelf name="k"/>)", nullptr},
+        {R"(<mg03b_whirlpool name="k"/>)", nullptr},
+        {R"(<mg03b_shark name="k"/>)", nullptr},
+        {R"(<mg03b_octopus name="k"/>)", nullptr},
+    };
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    int rooms = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.xml);
+        const std::string place = "loc_kind_" + std::to_string(rooms++);
+        m_scenes.add(place, std::string(R"(<s><object name="background"/>)") + kind.xml + R"(<held name="gate"/></s>)");
+        travel(place);
+        frame();  // its loader starts
+        // Once the build has gone past the object (the loader waits at the gate), the main thread
+        // touches each of those things, before anything of its own orders it after the build.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (LoaderGate::instance().arrivalsSeenUnordered() < rooms) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // What they hold does not matter here, only that the main thread reads and writes them now.
+        [[maybe_unused]] const size_t places = m_game->panel()->strip().pool().size();
+        [[maybe_unused]] const bool sounding = cSnd::instance()->soundChannel().isPlaying(creak.get());
+        [[maybe_unused]] const cRotation* knob = cRotation::grabbed();
+        cDirectGraphics::setViewport(cDirectGraphics::currentViewport());
+        cGameScene::instance()->resetCamera();
+        LoaderGate::instance().release();
+        ASSERT_TRUE(framesUntil([&] { return currentIsShown(place.c_str()); }));
+        cGameLocation* room = m_game->currentLocation();
+        ASSERT_NE(room->findChild(std::string("k")), nullptr) << "the factory builds the kind";
+        if (kind.joined) kind.joined(*room, *m_game, creak.get(), audible);
+        // The sound waits for the next room's own start.
+        cSnd::instance()->soundChannel().destroyAll();
+    }
 }
 
 // The main menu's loader: the holder has no window while frames run, and one shown afterwards.
