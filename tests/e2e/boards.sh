@@ -15,18 +15,25 @@ windowed_config
 # Screenshots are kept where VELMOR_SHOTS names a folder.
 shots=${VELMOR_SHOTS:-$work}
 
-# drag OUT FROM TO: the button goes down on FROM's position, the pointer moves in three steps to
-# three quarters of the way to TO's position, and the button comes up there. The game reads the
-# pointer once a frame and follows a drag from frame to frame, so each step waits for a frame it
-# presented. The window's size is read once for the whole drag.
-drag() {
-    local from to fx fy tx ty width height step point
+# drag_ends OUT FROM TO: sets fx fy and tx ty to the design points of FROM's and TO's positions in
+# OUT, and width height to the window's size; false when one of them is not known.
+drag_ends() {
+    local from to
     from=$(object_point "$1" "$2") && to=$(object_point "$1" "$3") || return 1
     read -r fx fy <<<"$from"
     read -r tx ty <<<"$to"
     read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
         sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-    [ -n "$width" ] || return 1
+    [ -n "$width" ]
+}
+
+# drag OUT FROM TO: the button goes down on FROM's position, the pointer moves in three steps to
+# three quarters of the way to TO's position, and the button comes up there. The game reads the
+# pointer once a frame and follows a drag from frame to frame, so each step waits for a frame it
+# presented. The window's size is read once for the whole drag.
+drag() {
+    local step point
+    drag_ends "$@" || return 1
     for step in 0 10 40 75; do
         point=$(fit_point "$width" "$height" $((fx + (tx - fx) * step / 100)) $((fy + (ty - fy) * step / 100)))
         # shellcheck disable=SC2086
@@ -42,13 +49,8 @@ drag() {
 # between them, and the button comes up at once; however the game's frames split the moves and the
 # release, the unit ends on TO.
 flick() {
-    local from to fx fy tx ty width height step point
-    from=$(object_point "$1" "$2") && to=$(object_point "$1" "$3") || return 1
-    read -r fx fy <<<"$from"
-    read -r tx ty <<<"$to"
-    read -r width height <<<"$(xdotool getwindowgeometry "$window_id" 2>/dev/null |
-        sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-    [ -n "$width" ] || return 1
+    local step point
+    drag_ends "$@" || return 1
     point=$(fit_point "$width" "$height" "$fx" "$fy")
     # shellcheck disable=SC2086
     xdotool mousemove --window "$window_id" $point mousedown 1 2>/dev/null

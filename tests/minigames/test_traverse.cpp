@@ -2,6 +2,7 @@
 // corridor and nearness, the drag, commit and bounce, the slide back on an early release, quick
 // flicks of a few frames with many pointer moves each (through the platform's input), a link of no
 // length, and boards that would lead a unit to a place without a position.
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -113,6 +114,13 @@ protected:
         const cGameObject* place = traverse->unitPlaces().at(traverse->findChild(std::string(unit)));
         return place ? place->name().toString() : "?";
     }
+    // The unit's place and where it is drawn: "p_c at 300,300".
+    static std::string standing(cMinigameL28Traverse* traverse, const char* unit) {
+        const cVec3 position = at(traverse, unit);
+        char text[64];
+        std::snprintf(text, sizeof text, " at %g,%g", position.x, position.y);
+        return placeOf(traverse, unit) + text;
+    }
 };
 
 }  // namespace
@@ -154,9 +162,7 @@ TEST_F(TraverseTest, AGestureBeyondItsThresholdChoosesTheNearestLinkWhoseCorrido
         settle(traverse);
         // Nothing was carried far enough: the unit is back on its place and no longer held.
         EXPECT_EQ(traverse->heldUnit(), nullptr);
-        EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
-        EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
-        EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
+        EXPECT_EQ(standing(traverse, "u1"), "p_c at 300,300");
     }
     close(traverse);
 }
@@ -260,9 +266,7 @@ TEST_F(TraverseTest, AQuickFlickEndsOnTheFreePlaceInHoweverFewFrames) {
             replay.frame();
         }
         settle(traverse);
-        EXPECT_EQ(placeOf(traverse, "u1"), "p_u");
-        EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
-        EXPECT_FLOAT_EQ(at(traverse, "u1").y, 500.0f);
+        EXPECT_EQ(standing(traverse, "u1"), "p_u at 300,500");
 
         // Back down, as quickly.
         minigametest::events::press(replay, 300, 500);
@@ -273,9 +277,7 @@ TEST_F(TraverseTest, AQuickFlickEndsOnTheFreePlaceInHoweverFewFrames) {
             replay.frame();
         }
         settle(traverse);
-        EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
-        EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
-        EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
+        EXPECT_EQ(standing(traverse, "u1"), "p_c at 300,300");
     }
     EXPECT_FALSE(traverse->isCompleted());
     close(traverse);
@@ -293,9 +295,7 @@ TEST_F(TraverseTest, AOneFrameFlickOntoATakenPlaceEndsBackOnTheSource) {
     minigametest::events::releaseAt(300, 540);
     replay.frame();
     settle(traverse);
-    EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
-    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
-    EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
+    EXPECT_EQ(standing(traverse, "u1"), "p_c at 300,300");
     EXPECT_EQ(placeOf(traverse, "u2"), "p_u");
     EXPECT_FLOAT_EQ(at(traverse, "u2").y, 500.0f);
     close(traverse);
@@ -320,9 +320,7 @@ TEST_F(TraverseTest, AQuickDragReleasedMidWaySlidesBackOntoItsPlace) {
     EXPECT_LT(at(traverse, "u1").y, 380.0f);
     EXPECT_GT(at(traverse, "u1").y, 300.0f);
     settle(traverse);
-    EXPECT_EQ(placeOf(traverse, "u1"), "p_c");
-    EXPECT_FLOAT_EQ(at(traverse, "u1").x, 300.0f);
-    EXPECT_FLOAT_EQ(at(traverse, "u1").y, 300.0f);
+    EXPECT_EQ(standing(traverse, "u1"), "p_c at 300,300");
     close(traverse);
 }
 
