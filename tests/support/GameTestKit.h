@@ -60,10 +60,7 @@ protected:
     }
 
     // The application leaves its containers mounted; each test mounts its own folder's.
-    static void unmountContent() {
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-    }
+    static void unmountContent() { windowtest::unmountContent(); }
     // The profile's slot as it is on disk now, read back into saved.
     ::testing::AssertionResult readBackSlot(GameStateMembers& saved) const {
         std::ifstream in(state->slotPath(), std::ios::binary);
