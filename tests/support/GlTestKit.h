@@ -34,6 +34,8 @@ inline void designCamera(float width = 1024.0f, float height = 768.0f) {
     platform::gfx::setTransform(platform::gfx::kTsView, &cMatrix::identity.m[0][0]);
     platform::gfx::setTransform(platform::gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
     cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    // It cuts nothing, whatever clip rectangle the process drew last.
+    platform::gfx::setRenderState(platform::gfx::kRsScissorTestEnable, 0);
 }
 
 // One frame's start with the design camera and no texture.
