@@ -42,12 +42,9 @@ u32 makeTexture(const std::vector<u32>& argb) {
 // The screen pixel inside a quad placed at design (x, y), at column offset dx.
 u32 shownAt(float x, float y, int dx = 10) { return pixel(int(x) + dx, 768 - int(y) - 32); }
 
-// The textures here are the device's own, bound without a texture matrix of their own: the frame
-// starts with the identity there, whatever an earlier draw of the process left.
 void startFrame(cDirectGraphics* graphics) {
     graphics->setDefaultFilter(gfx::kFilterPoint);
     gltest::startFrame(graphics);
-    gfx::setTransform(gfx::kTsTexture0, &cMatrix::identity.m[0][0]);
 }
 
 constexpr u32 kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
