@@ -348,6 +348,7 @@ void cLog::init() {
         std::lock_guard<std::recursive_mutex> guard(logLock());
         g_folder = getCurrentDirectory() + "/";
         g_path = g_folder + "log.txt";
+        g_inAppData = false;  // the place is chosen anew, as when the program starts
         cFile probe;
         if (probe.open(g_path, cFile::kOpenAlways, cFile::kRead | cFile::kWrite, cFile::kShareRead)) {
             debugOutput(g_path + "\n");

@@ -297,6 +297,7 @@ TEST_F(CrashTest, ALogPastItsBoundStillLeavesTheReport) {
     EXPECT_EXIT(
         {
             prepareChild(m_dir);
+            cLog::clear();  // the bound counts from here, not from what the tests before wrote
             cLog::setEchoToStderr(false);
             cLog::setFileLimit(4096);
             for (int i = 0; i < 1000; ++i) VLOG(kLogError, "Object 'obj_%d' not found\n", i);

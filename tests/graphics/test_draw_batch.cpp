@@ -74,6 +74,7 @@ size_t differing(const std::vector<u32>& a, const std::vector<u32>& b) {
 // A tint that varies from quad to quad, half transparent so that the order of overlaps shows.
 cColor tintOf(int i) { return cColor(float((i * 37) % 256) / 255.0f, float((i * 91) % 256) / 255.0f, float((i * 53) % 256) / 255.0f, 0.5f); }
 
+// Blending as the device sets it up, which the tests after these expect to find.
 void blendOn() {
     gfx::setRenderState(gfx::kRsAlphaBlendEnable, 1);
     gfx::setRenderState(gfx::kRsSrcBlend, gfx::kBlendSrcAlpha);
@@ -119,7 +120,6 @@ TEST(DrawBatch, BatchedDrawsGiveThePixelsOfSeparateDrawsInFewerDraws) {
                 c.quad->draw(graphics, world, tintOf(i));
             }
             gfx::setTexture(0, 0);
-            gfx::setRenderState(gfx::kRsAlphaBlendEnable, 0);
         };
         const Drawn separate = drawFrame(graphics, false, scene);
         const Drawn batched = drawFrame(graphics, true, scene);
@@ -173,7 +173,7 @@ TEST(DrawBatch, AStateChangeBetweenDrawsEndsTheBatchAndKeepsTheOrder) {
             // Back to the frame's defaults for the next case.
             gfx::setTexture(0, 0);
             gfx::setTexture(1, 0);
-            gfx::setRenderState(gfx::kRsAlphaBlendEnable, 0);
+            blendOn();
             gfx::setRenderState(gfx::kRsScissorTestEnable, 0);
             gfx::setRenderState(gfx::kRsClipPlaneEnable, 0);
             gfx::setStageState(0, gfx::kTssColorOp, gfx::kTopModulate);

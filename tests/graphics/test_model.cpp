@@ -338,6 +338,9 @@ TEST_F(ModelTest, ModelDrawsAtItsPlaceWithItsTextureTintedByTheColour) {
     model.setTextureOffset(0.5f, 0.0f);
     model.draw(cColor(1, 1, 1, 1));
     cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    // The shift stays in the device's texture matrix until the next bind: later tests bind their own
+    // device textures, which carry none.
+    gfx::setTransform(gfx::kTsTexture0, &cMatrix::identity.m[0][0]);
     expectColor(pixel(316, 520), kGreen, "moved by 200, left half now shows the right texels");
     expectColor(pixel(316, 552), kWhite, "moved by 200, bottom left shows white");
     graphics->endFrame();

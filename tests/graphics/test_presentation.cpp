@@ -275,6 +275,7 @@ TEST(Presentation, ATextureDrawnOneToOneThroughTheSceneCameraMatchesItsTexelsEve
     gfx::setTransform(gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
     cDirectGraphics::setWorldMatrix(cMatrix::identity);
     gfx::setTexture(0, texture);
+    gltest::noTextureMatrix();
     graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
     const std::vector<u32> shown = gltest::readPixels(0, 0, 1024, 768);
     size_t wrong = 0, firstWrong = 0;
@@ -357,6 +358,7 @@ TEST(Presentation, TheDesignCoversExactlyItsPlaceInTheWindowWithItsOwnEdgeColour
         graphics->beginFrame();
         layoutCamera(graphics);
         gfx::setTexture(0, texture);
+        gltest::noTextureMatrix();
         graphics->screenQuad().fillScreen(cColor(1, 1, 1, 1));
         gfx::setTexture(0, 0);
         graphics->endFrame();

@@ -73,8 +73,10 @@ struct FakeLayer : cTextureDeviceLayer {
 
 struct LayerScope {
     FakeLayer layer;
+    // The layer before, which may be the one of a device a test before made: later tests draw on it.
+    cTextureDeviceLayer* const before = cDirectGraphicsTexture::deviceLayer();
     LayerScope() { cDirectGraphicsTexture::setDeviceLayer(&layer); }
-    ~LayerScope() { cDirectGraphicsTexture::setDeviceLayer(nullptr); }
+    ~LayerScope() { cDirectGraphicsTexture::setDeviceLayer(before); }
 };
 
 using imagetest::maskedFile;

@@ -33,9 +33,10 @@ cRay into(float x, float y) { return {{x, y, -500.0f}, {0.0f, 0.0f, 1000.0f}}; }
 TEST(GSceneCollision, PickingThroughCollisionMeshesFindsTheRightObjects) {
     const std::vector<u8> bytes = sampleScene();
     ASSERT_FALSE(bytes.empty());
-    // The resource enters the "gscene" registry under its name; nothing is loaded yet.
-    auto* resource = new cGSceneResource(NameId("sample"), new scenetest::cMemoryAccessor(bytes));
-    ASSERT_EQ(findGSceneResource(NameId("sample")), resource);
+    // The resource enters the "gscene" registry under its name; nothing is loaded yet. The name is
+    // its own: the sample content, which other tests of this program keep mounted, holds a "sample".
+    auto* resource = new cGSceneResource(NameId("picking"), new scenetest::cMemoryAccessor(bytes));
+    ASSERT_EQ(findGSceneResource(NameId("picking")), resource);
     // The scene's own pick ray and loader go back in place at the end: later tests pick through them.
     const cRay* savedRay = cTransform::scenePickRay();
     const cGameObject::CollisionLoader savedLoader = cGameObject::collisionLoader();
@@ -47,10 +48,10 @@ TEST(GSceneCollision, PickingThroughCollisionMeshesFindsTheRightObjects) {
         auto* coin = new cGameObject(NameId("coin"), &root);
         auto* crate = new cGameObject(NameId("crate"), &root);
         auto* nothing = new cGameObject(NameId("nothing"), &root);
-        board->properties().find("collision")->setString("sample.board_hit");
-        coin->properties().find("collision")->setString("sample.coin_hit");
-        crate->properties().find("collision")->setString("sample.crate_hit");
-        nothing->properties().find("collision")->setString("sample.no_such_mesh");
+        board->properties().find("collision")->setString("picking.board_hit");
+        coin->properties().find("collision")->setString("picking.coin_hit");
+        crate->properties().find("collision")->setString("picking.crate_hit");
+        nothing->properties().find("collision")->setString("picking.no_such_mesh");
         EXPECT_EQ(resource->refCount(), 3);  // one per mesh held
         ASSERT_NE(resource->scene(), nullptr);
         EXPECT_EQ(nothing->collisionHolder(), nullptr);
@@ -93,5 +94,5 @@ TEST(GSceneCollision, PickingThroughCollisionMeshesFindsTheRightObjects) {
     EXPECT_EQ(resource->scene(), nullptr);
     cGameObject::setCollisionLoader(savedLoader);
     delete resource;
-    EXPECT_EQ(findGSceneResource(NameId("sample")), nullptr);
+    EXPECT_EQ(findGSceneResource(NameId("picking")), nullptr);
 }

@@ -54,6 +54,7 @@ protected:
         platform::resetInput();
         registerAnimatedType();
         clearScene();
+        unmountContent();  // the boxes are the test's own, or none
     }
     void TearDown() override {
         clearScene();

@@ -146,6 +146,22 @@ TEST(SoundChannel, VolumeBecomesTheTargetOfEveryInstance) {
 }
 
 TEST(SoundManager, ConfigurationVolumesReachTheChannels) {
+    // The process's manager outlives the test: its volumes and the data folder go back as they were.
+    struct Kept {
+        Kept() {
+            for (int i = 0; i < 3; ++i) channel(i).getVolume(volumes[i]);
+        }
+        ~Kept() {
+            for (int i = 0; i < 3; ++i) channel(i).setVolume(volumes[i]);
+            setAppDataFolder(dataFolder);
+        }
+        static cSndChannel& channel(int i) {
+            cSnd* snd = cSnd::instance();
+            return i == 0 ? snd->soundChannel() : i == 1 ? snd->speechChannel() : snd->musicChannel();
+        }
+        float volumes[3] = {};
+        const std::string dataFolder = getAppDataFolder();
+    } kept;
     TempFolder folder;
     setAppDataFolder(folder.str() + "/");
     const std::string settings = folder / "zorvi-games/Velmor_survey";

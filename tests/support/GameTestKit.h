@@ -1,6 +1,6 @@
 // The game tests' working folder: a temporary folder with a game pack (its scripts folder and a
-// config) and the player's data folder inside it, the content containers unmounted around each test,
-// and the game with the profile "Ann" for the tests that start one.
+// config) and the player's data folder inside it, the content containers unmounted and the texts put
+// back around each test, and the game with the profile "Ann" for the tests that start one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "game/cGame.h"
 #include "game/cGameState.h"
 #include "game/cProfileManager.h"
+#include "support/KeptTextsKit.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestKit.h"
 
@@ -59,10 +60,7 @@ protected:
     }
 
     // The application leaves its containers mounted; each test mounts its own folder's.
-    static void unmountContent() {
-        for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash"})
-            cResourceManager::instance()->removeContainer(name);
-    }
+    static void unmountContent() { windowtest::unmountContent(); }
     // The profile's slot as it is on disk now, read back into saved.
     ::testing::AssertionResult readBackSlot(GameStateMembers& saved) const {
         std::ifstream in(state->slotPath(), std::ios::binary);
@@ -74,6 +72,8 @@ protected:
     }
     static void write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
+    // Declared first, so that the texts are put back after everything else of the test has gone.
+    texttest::KeptTexts m_texts;
     TempFolder m_temp;
     std::filesystem::path m_previous;
     std::string m_previousData;

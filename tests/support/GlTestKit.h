@@ -34,13 +34,21 @@ inline void designCamera(float width = 1024.0f, float height = 768.0f) {
     platform::gfx::setTransform(platform::gfx::kTsView, &cMatrix::identity.m[0][0]);
     platform::gfx::setTransform(platform::gfx::kTsProjection, &cDirectGraphics::projectionMatrix().m[0][0]);
     cDirectGraphics::setWorldMatrix(cMatrix::identity);
+    // It cuts nothing, whatever clip rectangle the process drew last.
+    platform::gfx::setRenderState(platform::gfx::kRsScissorTestEnable, 0);
 }
+
+// The first stage's texture matrix as the identity. A texture bound through its resource sets its
+// own matrix there (a shift, the scale of a padded picture), which stays until the next bind; a
+// device texture that a test binds itself carries none.
+inline void noTextureMatrix() { platform::gfx::setTransform(platform::gfx::kTsTexture0, &cMatrix::identity.m[0][0]); }
 
 // One frame's start with the design camera and no texture.
 inline void startFrame(cDirectGraphics* graphics) {
     graphics->beginFrame();
     designCamera();
     platform::gfx::setTexture(0, 0);
+    noTextureMatrix();
 }
 
 // A texture of the device layer with the given ARGB texels, width x height.

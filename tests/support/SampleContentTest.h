@@ -1,9 +1,13 @@
 // The fixture of the tests that draw the sample content: an OpenGL device (the test is skipped
-// without one), the content the build assembles mounted, and the scene drawing on that device.
+// without one), the content the build assembles mounted, the scene drawing on that device, and the
+// texts the test adds taken back when it ends.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "support/KeptTextsKit.h"
 #include "support/SampleScreen.h"
 
 class SampleContentTest : public testing::Test {
@@ -13,6 +17,8 @@ protected:
         if (!graphics) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
         samplescreen::Content& content = samplescreen::content(VELMOR_SOURCE_DIR, VELMOR_BINARY_DIR);
         ASSERT_TRUE(content.mounted) << "missing: " << content.missing;
+        // The sample's texts stay for the next test; what this test adds goes when it ends.
+        m_keptTexts.emplace();
         // Other tests of this program may have installed hooks of their own.
         useGraphicsDeviceForScene();
     }
@@ -20,4 +26,7 @@ protected:
     bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
 
     cDirectGraphics* graphics = nullptr;
+
+private:
+    std::optional<texttest::KeptTexts> m_keptTexts;
 };

@@ -3,11 +3,14 @@
 // built through the scene from its description.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/cResource.h"
 #include "app/cResourceManager.h"
+#include "app/cResourcesContainer.h"
 #include "app/cScriptServer.h"
 #include "app/cTextManager.h"
 #include "app/cTextTableResource.h"
@@ -53,8 +56,18 @@ struct Content {
         // is mounted: the pack's scripts then mount as scripts, not as files of no known type.
         cScriptServer::instance();
         for (const std::string& folder : {source + "/content/game_pack", binary + "/content/game_pack/scenes",
-                                          binary + "/content/game_pack/fonts", source + "/content/lang_pack"})
-            if (!manager->addContainer(folder)) missing += folder + " ";
+                                          binary + "/content/game_pack/fonts", source + "/content/lang_pack"}) {
+            manager->removeContainer(folder);  // what another test left under the same name
+            if (manager->addContainer(folder))
+                containers.push_back(manager->findContainer(folder));
+            else
+                missing += folder + " ";
+        }
+        // A test of another suite may remove one of them, and its resources with it: the game tests
+        // mount their own game pack.
+        manager->addRemovalListener(this, [this](const cResourcesContainer& container) {
+            if (std::find(containers.begin(), containers.end(), &container) != containers.end()) lost = true;
+        });
         font16.acquire(NameId("dejavu16"));
         font24.acquire(NameId("dejavu24"));
         texts.acquire(NameId("first_screen_texts"));
@@ -68,13 +81,17 @@ struct Content {
         cTextManager::instance()->addTable(texts->records);
         mounted = true;
     }
+
+    std::vector<const cResourcesContainer*> containers;
+    bool lost = false;  // a container was removed since
 };
 
-// source: the project folder; binary: the build folder. The first call mounts. The content is never
-// destroyed: its handles would release their resources at exit, after a test of another suite in
-// the same process may have removed the containers, and with them those resources.
+// source: the project folder; binary: the build folder. The first call mounts, and so does a call
+// with the folders once a container of the content was removed. A content is never destroyed: its
+// handles would release resources that may have gone with their containers.
 inline Content& content(const std::string& source = {}, const std::string& binary = {}) {
-    static Content* made = new Content(source, binary);
+    static Content* made = nullptr;
+    if (!made || (!source.empty() && made->lost)) made = new Content(source, binary);
     return *made;
 }
 

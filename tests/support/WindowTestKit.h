@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cResourceManager.h"
 #include "scene/cCameraObject.h"
 #include "scene/cGameScene.h"
 #include "scene/cSceneResource.h"
@@ -103,6 +104,14 @@ inline void clearScene() {
         if (child != scene->camera()) delete child;
     }
     scene->deleteCameraChildren();
+}
+
+// No content mounted: the game's containers, which a test or the application may have left, and the
+// sample content's folders of scenes and fonts, which tests of the same program keep mounted (their
+// descriptions include the real message boxes and screens).
+inline void unmountContent() {
+    for (const char* name : {"game_pack", "lang_pack", "audio_pack", "splash", "scenes", "fonts"})
+        cResourceManager::instance()->removeContainer(name);
 }
 
 }  // namespace windowtest
