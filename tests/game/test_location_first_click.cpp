@@ -266,8 +266,7 @@ protected:
     void SetUp() override {
         QuickClicksTest::SetUp();
     }
-    // Where the rooms' vase and door stand.
-    static constexpr int kVase = 0;
+    // Where the rooms' door stands.
     static constexpr int kDoor = 500;
     static void press(int x) { inputtest::sendButton(SDL_BUTTON_LEFT, true, x, 0); }
     static void release(int x) { inputtest::sendButton(SDL_BUTTON_LEFT, false, x, 0); }
