@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # The layering check on small made-up source trees: which includes it accepts and which it reports.
-set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/lib/script-test.sh"
 check="$root/scripts/check-layers.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # file under src/ | line added to it | expected result (ok, or the text the report must contain)
 cases=(
@@ -26,7 +23,6 @@ cases=(
   'extras/cPuzzle.cpp|#include "core/cLog.h"|src/extras/cPuzzle.cpp: the folder '"'"'extras'"'"' has no place in the layer order'
 )
 
-failures=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$entry"
   src="$scratch/src"
@@ -38,20 +34,16 @@ for entry in "${cases[@]}"; do
   status=$?
   if [ "$expected" = ok ]; then
     if [ $status -ne 0 ]; then
-      echo "FAIL: $file with '$line' was rejected: $output"
-      failures=$((failures + 1))
+      fail "$file with '$line' was rejected: $output"
     fi
   elif [ $status -eq 0 ] || ! grep -qF -- "$expected" <<<"$output"; then
-    echo "FAIL: $file with '$line': expected a report containing '$expected', got (status $status): $output"
-    failures=$((failures + 1))
+    fail "$file with '$line': expected a report containing '$expected', got (status $status): $output"
   fi
 done
 
 # The repository's own tree passes.
 if ! output=$(bash "$check" 2>&1); then
-  echo "FAIL: the repository's src/ breaks the layering: $output"
-  failures=$((failures + 1))
+  fail "the repository's src/ breaks the layering: $output"
 fi
 
-[ $failures -eq 0 ] && echo "every case behaves"
-exit $((failures > 0))
+finish "every case behaves"

@@ -4,17 +4,8 @@
 # whole folder deleted. After each build the folder holds exactly the committed content beside the
 # assets the tools made, and a file that did not change is not written again (same inode, same time),
 # since games and scripts may be reading it while the build runs.
-set -uo pipefail
+source "$(dirname "$0")/lib/script-test.sh"
 export LC_ALL=C
-root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # The repository as it stands (committed or not), without build folders, as a repository of its own.
 repo="$scratch/repo"
@@ -100,5 +91,4 @@ build_content
 diff <(stats_of "$out") "$scratch/after" >"$scratch/rewritten" ||
   fail "a build with nothing changed wrote build/content again: $(head -4 "$scratch/rewritten")"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

@@ -3,16 +3,7 @@
 # script's children a signal ends before they have become their command (the watch of a query ends
 # its probe that way when the game has gone), and it goes when the script ends, normally or by a
 # signal.
-set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib/script-test.sh"
 
 # The made-up end-to-end script: makes its scratch folder, names it in $scratch/work.N, then starts
 # ROUNDS children that another child ends with SIGTERM at once, and stops at the first round that
@@ -63,5 +54,4 @@ wait "$held" 2>/dev/null
 work=$(cat "$scratch/work.t" 2>/dev/null)
 [ -n "$work" ] && [ ! -e "$work" ] || fail "a script ended by SIGTERM left its scratch folder ($work)"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # The failure explainer on made-up CTest logs: a failure in the test body, one at process exit for
 # each cause it names, and the failure list CTest leaves behind after a clean run.
-set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/lib/script-test.sh"
 explain="$root/scripts/explain-test-failures.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/Testing/Temporary"
 log="$scratch/Testing/Temporary/LastTest.log"
 failed="$scratch/Testing/Temporary/LastTestsFailed.log"
@@ -36,7 +33,6 @@ section() {
 printf '1:Suite.BodyFails\n2:Suite.TracerCrash\n3:Suite.Leaks\n4:Suite.ExitCode\n6:Suite.PassedNow\n8:Suite.Crash\n9:Suite.Race\n' >"$failed"
 
 output=$(bash "$explain" "$scratch")
-failures=0
 # test name | text its line must contain ('-' when the test must not be listed)
 expectations=(
   'Suite.BodyFails|failed in the test body'
@@ -52,10 +48,9 @@ for entry in "${expectations[@]}"; do
   IFS='|' read -r name expected <<<"$entry"
   line=$(grep "^$name: " <<<"$output")
   if [ "$expected" = - ]; then
-    [ -z "$line" ] || { echo "FAIL: $name is listed: $line"; failures=$((failures + 1)); }
+    [ -z "$line" ] || fail "$name is listed: $line"
   elif [[ "$line" != *"$expected"* ]]; then
-    echo "FAIL: $name: expected '$expected', got '$line'"
-    failures=$((failures + 1))
+    fail "$name: expected '$expected', got '$line'"
   fi
 done
 
@@ -63,7 +58,6 @@ done
 section 1 Suite.BodyFails Passed '[  PASSED  ] 1 test.' >"$log"
 printf '1:Suite.BodyFails\n' >"$failed"
 clean=$(bash "$explain" "$scratch")
-[ -z "$clean" ] || { echo "FAIL: a clean run printed: $clean"; failures=$((failures + 1)); }
+[ -z "$clean" ] || fail "a clean run printed: $clean"
 
-[ "$failures" -eq 0 ] && echo "all cases pass"
-exit "$failures"
+finish "all cases pass"

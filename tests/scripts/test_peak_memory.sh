@@ -2,11 +2,8 @@
 # The peak-memory stand-in on a made-up game: the game keeps the caller's process id and its exit
 # code, each run logs its own high-water mark with its folder and arguments, and the summary names
 # the largest run.
-set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/lib/script-test.sh"
 stand_in="$root/scripts/peak-memory.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # The made-up game: prints its process id, holds MIB mebibytes for a moment and lets them go, then
 # runs half a second more (a peak is not what the game holds at its end) and exits with CODE.
@@ -22,12 +19,6 @@ sleep 0.5
 GAME
 chmod +x "$scratch/game"
 export VELMOR_PEAK_REAL_BIN="$scratch/game" VELMOR_PEAK_LOG="$scratch/peaks.txt"
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # size in MiB | exit code
 for run in "8|0" "64|3"; do
@@ -55,5 +46,4 @@ summary=$(bash "$stand_in" summary "$scratch/peaks.txt")
 grep -qF "largest peak of 2 runs: ${large:-?} KiB" <<<"$summary" && grep -qF "$scratch/run64 64 3" <<<"$summary" ||
   fail "the summary does not name the largest run: $summary"
 
-[ $failures -eq 0 ] && echo "every case behaves"
-exit $((failures > 0))
+finish "every case behaves"
